@@ -30,10 +30,11 @@
 // 20 MB of record copies and an 8 MB table of them, with the next 7 bytes of each copy's key
 // beside it (record_image_cache.h): its B-tree nodes hold 4 bytes of each key where SQLite's
 // pages hold whole keys. It also keeps up to 2 MB of the partners the prototype/definition
-// pairing met, a 1 MB filter of the tag keys a new database holds (tag_partner_cache.h) and where
-// each class record it met lies (tag_class_positions.h, some 160 KB for 2,000 classes). So ours
-// is allowed its block cache plus 32 MB, and SQLite gets that much as its page cache
-// (kPeerCacheKilobytes). SQLite runs with the journal off and synchronous off, and inserts in one
+// pairing met, a 1 MB filter of the tag keys a new database holds (tag_partner_cache.h), where
+// each class record it met lies (tag_class_positions.h, some 160 KB for 2,000 classes) and up to
+// 12 MB of copies of the blocks records were read from while not in the block cache
+// (block_copies.h). So ours is allowed its block cache plus 44 MB, and SQLite gets that much as
+// its page cache (kPeerCacheKilobytes). SQLite runs with the journal off and synchronous off, and inserts in one
 // transaction with prepared statements; a prefix is a range of its index (name >= prefix AND
 // name < the prefix with its last byte raised, without regard to case), as a tuned caller asks.
 // The queries run on the database the process filled (ours finds the copies its insert kept,
@@ -66,6 +67,7 @@
 #include "bench/bench_check.h"
 #include "bench/tags/header_tree_tags.h"
 #include "common/tests/temp_dir.h"
+#include "ext/symstore/block_copies.h"
 #include "ext/symstore/database_file.h"
 #include "ext/symstore/database_tables.h"
 #include "ext/symstore/tag_databases.h"
@@ -207,7 +209,7 @@ private:
 // The block cache our databases run with in this process (see above), what ours is allowed
 // beside it, and so SQLite's page cache.
 constexpr int32_t kCacheBytes = kCreateCacheSize;
-constexpr int32_t kBesideCacheBytes = 32 << 20;
+constexpr int32_t kBesideCacheBytes = (32 << 20) + int32_t(BlockCopies::kBytes);
 constexpr int32_t kPeerCacheKilobytes = (kCacheBytes + kBesideCacheBytes) / 1024;
 
 void ReportPeak(benchmark::State& state, double peak) {

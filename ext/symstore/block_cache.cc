@@ -22,7 +22,6 @@
 #endif
 
 namespace symstore {
-
 namespace {
 
 // Under the address sanitizer every node of a slab is followed by a poisoned gap, so that
@@ -334,14 +333,17 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
     node->owner = this;
     // A loaded block is read whole in one positional read (the file's own position is left
     // alone); only a block made without reading needs its zeros.
-    if (load) {
+    if (load && !block_copies_.Take(position, node->Bytes(), size)) {
         if (ReadFileAt(file_handle_, node->Bytes(), size, position) != size) {
             pool_->FreeNode(node);
             *error = kErrInsufficientMemory;
             return nullptr;
         }
     }
-    if (!load) std::memset(node->Bytes(), 0, static_cast<size_t>(size));
+    if (!load) {
+        block_copies_.Forget(position, size);  // the file's bytes there no longer count
+        std::memset(node->Bytes(), 0, static_cast<size_t>(size));
+    }
     node->dirty = load ? 0 : 1;  // a block made without reading must reach the file later
     node->position = position;
     node->used = pool_->fetches_++;
@@ -349,10 +351,32 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
     return node->Bytes();
 }
 
+const uint8_t* DatabaseCache::PeekCacheBlock(int32_t position, int* error) {
+    int32_t size = pool_->block_size_;
+    if (position <= 0 || position >= kBlockPositionLimit || size <= 0 || position % size != 0)
+        return FetchCacheBlock(position, true, error);
+    int32_t index = position / size;
+    // A cached block, or room in the pool: the pool serves as ever.
+    if ((index < capacity_ && table_[index]) || pool_->count_ < pool_->max_nodes_)
+        return FetchCacheBlock(position, true, error);
+    if (const uint8_t* copy = block_copies_.Find(position, size)) return copy;
+    uint8_t* slot = block_copies_.Slot(position, size);
+    if (!slot) return FetchCacheBlock(position, true, error);
+    if (ReadFileAt(file_handle_, slot, size, position) != size) {
+        block_copies_.Forget(position, size);
+        if (error) *error = kErrInsufficientMemory;
+        return nullptr;
+    }
+    return slot;
+}
+
 int DatabaseCache::FlushCache(bool write, bool drop) {
     int first_error = kOk;
     // Dropped blocks are read again from the file, which need not hold what was changed.
-    if (drop) record_images_.Clear();
+    if (drop) {
+        record_images_.Clear();
+        block_copies_.Clear();
+    }
     for (int32_t i = 0; i < capacity_; ++i) {
         CacheNode* node = table_[i];
         if (!node) continue;
@@ -376,6 +400,7 @@ int DatabaseCache::FlushCache(bool write, bool drop) {
 int DatabaseCache::CloseCache(bool write) {
     int rc = FlushCache(write, true);
     record_images_.Release();
+    block_copies_.Release();
     table_.reset();
     capacity_ = 0;
     return rc;

@@ -29,10 +29,12 @@
 //   - a dirty node reaches its owner's BlockWriter before its node is reused or freed by a
 //     writing flush.
 //
-// Transitions: a block becomes cached in FetchCacheBlock (read from the file, or zero-filled and
-// dirty when not loaded), is written back and possibly reused in GetFreeNode (eviction; dirty
-// blocks beside the victim in the file may be written in the same call and stay cached, clean),
-// is written in FlushCache, and leaves the cache in FlushCache with drop or CloseCache.
+// Transitions: a block becomes cached in FetchCacheBlock (read from the file, or taken from the
+// database's copies of blocks read for reading only (block_copies.h, PeekCacheBlock), or
+// zero-filled and dirty when not loaded), is written back and possibly reused in GetFreeNode
+// (eviction; dirty blocks beside the victim in the file may be written in the same call and stay
+// cached, clean), is written in FlushCache, and leaves the cache in FlushCache with drop or
+// CloseCache (which drop the copies as well).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,7 @@
 #include <string>
 
 #include "common/grow_array.h"
+#include "ext/symstore/block_copies.h"
 #include "ext/symstore/pending_positions.h"
 #include "ext/symstore/record_image_cache.h"
 
@@ -179,6 +182,12 @@ public:
     // write-back failed: then *error, when given, holds the code).
     uint8_t* FetchCacheBlock(int32_t position, bool load, int* error = nullptr);
 
+    // The bytes of the block at `position` for reading only, valid until the next fetch or
+    // peek of this cache: the pool's node when the block is cached (then as FetchCacheBlock
+    // with `load`), else a copy kept beside the pool (block_copies.h), read from the file into
+    // it when there is none. The pool's ring is left alone then. Null as FetchCacheBlock.
+    const uint8_t* PeekCacheBlock(int32_t position, int* error = nullptr);
+
     // Writes back dirty blocks (when `write`) and releases them (when `drop`), in block order.
     // After the first write error nothing more is written but dropping goes on. First error or 0.
     int FlushCache(bool write, bool drop);
@@ -201,6 +210,8 @@ public:
     // The memory this database's indexes share for positions not yet written into their
     // position chains (pending_positions.h).
     PendingAllowance& PendingPositionAllowance() { return pending_allowance_; }
+    // Copies of this database's blocks read for reading only (block_copies.h).
+    const BlockCopies& EvictedCopies() const { return block_copies_; }
 
 private:
     friend class NodePool;
@@ -223,6 +234,7 @@ private:
     std::unique_ptr<CacheNode*[]> table_;
     int32_t capacity_ = 0;
     RecordImageCache record_images_;
+    BlockCopies block_copies_;
     PendingAllowance pending_allowance_;
 };
 

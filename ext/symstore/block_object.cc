@@ -26,13 +26,15 @@ void BlockObject::ReleaseBlock() {
     block_ = nullptr;
 }
 
-int BlockObject::Load(DatabaseCache& cache, int32_t position, bool slotted) {
+int BlockObject::Load(DatabaseCache& cache, int32_t position, bool slotted, bool view) {
     if (position < 0) return kErrDbInvalidSeekPosition;
     int32_t size = cache.BlockSize();
     int32_t offset = position % size;
     int32_t block_position = position - offset;
     int error = kOk;
-    uint8_t* block = cache.FetchCacheBlock(block_position, true, &error);
+    // A view's bytes are never written through it (see ViewBlockObject).
+    uint8_t* block = view ? const_cast<uint8_t*>(cache.PeekCacheBlock(block_position, &error))
+                          : cache.FetchCacheBlock(block_position, true, &error);
     if (!block) return error == kErrDbInvalidSeekPosition ? error : kErrInsufficientMemory;
     uint8_t* bytes;
     int32_t capacity;
@@ -47,15 +49,23 @@ int BlockObject::Load(DatabaseCache& cache, int32_t position, bool slotted) {
         capacity = size - offset;
     }
     FreePrivateCopy();  // only now: a refused load leaves the object as it was
-    PinBlock(block);  // before the unpin: the new block may be the old one
-    UnpinBlock(block_);
-    block_ = block;
+    if (view) {
+        ReleaseBlock();
+    } else {
+        PinBlock(block);  // before the unpin: the new block may be the old one
+        UnpinBlock(block_);
+        block_ = block;
+    }
     SetData(bytes, capacity);
     return Validate();
 }
 
 int BlockObject::LoadBlockObject(DatabaseCache& cache, int32_t position) {
     return Load(cache, position, IsSlotted());
+}
+
+int BlockObject::ViewBlockObject(DatabaseCache& cache, int32_t position) {
+    return Load(cache, position, IsSlotted(), true);
 }
 
 int BlockObject::LoadRawBlockObject(DatabaseCache& cache, int32_t position) {

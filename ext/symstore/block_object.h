@@ -5,7 +5,9 @@
 //   a pinned block of the cache    the block   0               inside the block
 //   its own heap copy              null        size of copy    the copy
 //   memory it does not own         null        0               the caller's bytes (AttachImage,
-//                                                              or another object's, Assign)
+//                                                              or another object's, Assign), or
+//                                                              a block read for reading only
+//                                                              (ViewBlockObject)
 //
 // While bound to a block the object holds one pin on it, so the block stays cached; changes go
 // straight into the cached bytes and MarkObjectDirty sends them to the file at the next flush.
@@ -46,6 +48,10 @@ public:
     int LoadBlockObject(DatabaseCache& cache, int32_t position);
     // The same, always in byte form.
     int LoadRawBlockObject(DatabaseCache& cache, int32_t position);
+    // Binds the object, for reading only, to the stored object at `position` as
+    // LoadBlockObject does, but through DatabaseCache::PeekCacheBlock and without a pin: the
+    // image is valid until the cache's next fetch or peek, and must not be changed.
+    int ViewBlockObject(DatabaseCache& cache, int32_t position);
     // Gives the object a private copy of its image and lets go of the block.
     int DetachBlockObject();
     // Makes sure the object owns at least n bytes unless its image is in a block or memory it
@@ -71,7 +77,7 @@ protected:
     }
 
 private:
-    int Load(DatabaseCache& cache, int32_t position, bool slotted);
+    int Load(DatabaseCache& cache, int32_t position, bool slotted, bool view = false);
     void FreePrivateCopy();
     void ReleaseBlock();
 

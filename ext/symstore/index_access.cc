@@ -16,7 +16,9 @@ int StoredRecordImage(Database db, const RecordLayout& layout, int32_t position,
                       RecordBuffer& view, const uint8_t** image, int32_t* length, bool keep) {
     RecordImageCache& copies = db.cache->RecordImages();
     if ((*image = copies.Find(position, length))) return kOk;
-    int rc = LoadRecordView(db, layout, position, view);
+    if (position <= 0 || position >= db.header->FileEnd()) return kErrDbInvalidSeekPosition;
+    // Read in place, without a pin: the image is used before the cache is asked again.
+    int rc = view.ViewStoredRecord(layout, *db.cache, position);
     if (rc < 0) return rc;
     *image = view.ConstData();
     if (length) *length = view.RecordLength();

@@ -231,6 +231,13 @@ int RecordBuffer::LoadStoredRecord(const RecordLayout& layout, DatabaseCache& ca
     return LoadBlockObject(cache, position);
 }
 
+int RecordBuffer::ViewStoredRecord(const RecordLayout& layout, DatabaseCache& cache,
+                                   int32_t position) {
+    layout_ = &layout;
+    length_ = VariableStart();  // until Validate reads the stored length
+    return ViewBlockObject(cache, position);
+}
+
 const uint8_t* RecordBuffer::LocateFieldValue(int32_t field, const uint8_t* image) const {
     if (!layout_ || field < 0 || field >= layout_->FieldCount()) return nullptr;
     if (!image) image = ConstData();

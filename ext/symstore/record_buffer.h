@@ -51,6 +51,9 @@ public:
     // LoadBlockObject result. Unlike binding first, no empty own image is made only to be let go
     // by the load; a load refused before the block is reached leaves the image as it was.
     int LoadStoredRecord(const RecordLayout& layout, DatabaseCache& cache, int32_t position);
+    // The same for reading only, through BlockObject::ViewBlockObject: no pin, and the image
+    // is valid until the cache's next fetch or peek.
+    int ViewStoredRecord(const RecordLayout& layout, DatabaseCache& cache, int32_t position);
     const RecordLayout* Layout() const { return layout_; }
     int32_t RecordLength() const { return length_; }
 

@@ -122,9 +122,9 @@ int ReadRecordAt(Database db, TableObject& table, int32_t position, RecordBuffer
     RecordBuffer view;
     const uint8_t* image = nullptr;
     int32_t length = 0;
-    // A record read is not kept: reads of many records would push out the copies searches
-    // compare with.
-    int rc = StoredRecordImage(db, table.Layout(), position, view, &image, &length, false);
+    // A record read is kept: lookups read the records of the names asked for most again and
+    // again, and a copy serves them without their block (the oldest copies make room).
+    int rc = StoredRecordImage(db, table.Layout(), position, view, &image, &length, true);
     if (rc < 0) return rc;
     rc = record.BindRecordBuffer(&table.Layout());
     if (rc < 0) return rc;

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "ext/symstore/block_kind.h"
@@ -303,6 +305,81 @@ TEST(BlockCache, ReadingPastTheFileGivesNullAndKeepsNothing) {
     int error = 0;
     EXPECT_EQ(db.Cache().FetchCacheBlock(kBlockPositionLimit, false, &error), nullptr);
     EXPECT_EQ(error, kErrDbInvalidSeekPosition);
+}
+
+TEST(BlockCache, PeekingAnUncachedBlockLeavesThePoolAlone) {
+    TestDatabase db(512, 4 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    for (int32_t k = 1; k <= 6; ++k) {
+        uint8_t* block = Fetch(db, k);
+        block[7] = uint8_t(k);
+    }
+    ASSERT_EQ(db.Cache().FlushCache(true, false), 0);
+    // The pool holds 0 (kept), 4, 5 and 6; 2 is peeked from the file without evicting any.
+    const uint8_t* peeked = db.Cache().PeekCacheBlock(2 * 512);
+    ASSERT_NE(peeked, nullptr);
+    EXPECT_EQ(peeked[7], 2);
+    EXPECT_EQ(db.Cache().CachedNode(2 * 512), nullptr);
+    for (int32_t k = 4; k <= 6; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 1);
+    // A cached block is peeked in the pool; a fetch takes the copy out.
+    EXPECT_EQ(db.Cache().PeekCacheBlock(5 * 512), db.Cache().CachedNode(5 * 512)->Bytes());
+    EXPECT_EQ(Fetch(db, 2, true)[7], 2);
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);
+    int error = 0;
+    EXPECT_EQ(db.Cache().PeekCacheBlock(40 * 512, &error), nullptr);  // past the file's end
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);
+}
+
+// Against a model of every block's bytes: whatever mix of changes, blocks made anew, flushes
+// and evictions came before, a peek shows the block as last changed.
+TEST(BlockCache, PeeksAlwaysShowTheLatestBytes) {
+    constexpr int32_t kBlocks = 12;
+    TestDatabase db(512, 4 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    std::vector<std::vector<uint8_t>> model(kBlocks, std::vector<uint8_t>(512, 0));
+    for (int32_t k = 1; k < kBlocks; ++k) {
+        uint8_t* block = Fetch(db, k);
+        ASSERT_NE(block, nullptr);
+        block[0] = model[size_t(k)][0] = uint8_t(k);
+    }
+    ASSERT_EQ(db.Cache().FlushCache(true, false), 0);
+    std::mt19937 random(17);
+    for (int step = 0; step < 4000; ++step) {
+        const auto k = int32_t(1 + random() % (kBlocks - 1));
+        std::vector<uint8_t>& bytes = model[size_t(k)];
+        switch (random() % 5) {
+        case 0:
+        case 1: {  // a change through the pool
+            uint8_t* block = Fetch(db, k, true);
+            ASSERT_NE(block, nullptr);
+            const size_t at = random() % 512;
+            block[at] = bytes[at] = uint8_t(random());
+            MarkBlockDirty(block);
+            break;
+        }
+        case 2: {  // the block made anew, without reading (a cached block is only fetched)
+            if (db.Cache().CachedNode(k * 512)) break;
+            uint8_t* block = Fetch(db, k, false);
+            ASSERT_NE(block, nullptr);
+            std::fill(bytes.begin(), bytes.end(), 0);
+            block[1] = bytes[1] = uint8_t(random());
+            break;
+        }
+        case 3:
+            if (random() % 8 == 0) ASSERT_EQ(db.Cache().FlushCache(true, false), 0);
+            break;
+        default: break;
+        }
+        const auto peek = int32_t(1 + random() % (kBlocks - 1));
+        const uint8_t* seen = db.Cache().PeekCacheBlock(peek * 512);
+        ASSERT_NE(seen, nullptr) << step;
+        ASSERT_EQ(std::memcmp(seen, model[size_t(peek)].data(), 512), 0)
+            << "step " << step << " block " << peek;
+    }
+    std::string why;
+    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
 }
 
 TEST(DatabaseHandle, WritersExcludeEveryoneReadersShare) {

@@ -22,17 +22,6 @@ static_assert(sizeof(kBlankRun) == kBlankRunChars + 1);
 // Most pieces are a token or two: below this length a plain loop beats a library call.
 constexpr int32_t kShortPiece = 48;
 
-// The offset of the last `c` in the piece, or -1.
-int32_t LastIndexOf(const char* text, int32_t length, char c) {
-    if (length >= kShortPiece) {
-        const void* found = memrchr(text, c, size_t(length));
-        return found ? int32_t(static_cast<const char*>(found) - text) : -1;
-    }
-    int32_t i = length - 1;
-    while (i >= 0 && text[i] != c) --i;
-    return i;
-}
-
 }  // namespace
 
 void OutputWriter::Start(const OptionValues* options, OutputSink sink, std::string_view line_end) {
@@ -86,10 +75,20 @@ int OutputWriter::WriteBuf(const char* text, int32_t length) {
         if (text[0] != '\n' && text[0] != '\r') WriteBuf(line_end_);
     }
     const int tab = (*options_)[kTabSize];
-    const int32_t last_end = LastIndexOf(text, length, line_end_char_);
+    // One pass from the end: the last line end, and whether a tab follows it.
+    int32_t last_end = -1;
+    bool has_tab = false;
+    if (length < kShortPiece) {
+        last_end = length - 1;
+        for (; last_end >= 0 && text[last_end] != line_end_char_; --last_end)
+            has_tab |= text[last_end] == '\t';
+    } else {
+        const void* found = memrchr(text, line_end_char_, size_t(length));
+        last_end = found ? int32_t(static_cast<const char*>(found) - text) : -1;
+        has_tab = HoldsTab(text + last_end + 1, length - last_end - 1);
+    }
     const char* part = text + last_end + 1;
     const int32_t part_length = length - last_end - 1;
-    const bool has_tab = HoldsTab(part, part_length);
     const bool line_was_indentation = last_end >= 0 || width_ == indent_;
     if (last_end >= 0) {
         width_ = indent_ = 0;

@@ -88,10 +88,11 @@ void Formatter::UpdateReadlineParams() {
     }
     const char* text = scanner.TextAt(from);
     const int64_t length = begin - from;
-    if (length > 0 && !HoldsTab(text, length)) {
+    // From the end: the blanks there, then whether any tab comes before them.
+    int64_t last = length - 1;
+    while (last >= 0 && text[last] == ' ') --last;
+    if (length > 0 && !HoldsTab(text, last + 1)) {
         // No tab: a byte is a column, and only the blanks at the end of the text count.
-        int64_t last = length - 1;
-        while (last >= 0 && text[last] == ' ') --last;
         if (last >= 0) {
             only_blanks_before = false;
             in_blank_run = last < length - 1;

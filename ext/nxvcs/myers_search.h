@@ -25,8 +25,9 @@ namespace nxvcs {
 
 // Pairs common lines of `a` and `b`: for the i-th element of a (1-based) paired with the j-th
 // of b, match[a_base + i] = b_base + j. Pairings are strictly increasing in both sides and
-// maximal in number. `progress`, when set, is called with the number of a's elements before
-// each sub-range as it is taken up.
+// maximal in number. The entries of a's range are expected to be 0 on entry (the search may
+// set them back to 0 when it hands over). `progress`, when set, is called with the number of
+// a's elements before each sub-range as it is taken up, never with a smaller number than before.
 void PairCommonLines(std::span<const uint16_t> a, std::span<const uint16_t> b,
                      std::vector<int32_t>& match, int32_t a_base, int32_t b_base,
                      const std::function<void(int32_t)>& progress = {});

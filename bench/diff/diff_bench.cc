@@ -14,21 +14,22 @@
 //   shuffled/ours, shuffled/diff   the same for the file's first 20,000 lines against a copy
 //                          holding them in a random order.
 //
-// Goal: changed_1pct/ours at most 1.0x changed_1pct/diff. The shuffled case has no goal: the
-// engine's search is Myers' O((N + M) D) algorithm, as the difference engine is specified,
-// and a shuffled copy makes the edit distance D nearly N + M (only about 2 sqrt(N) lines of a
-// random permutation can stay in order), so both sides do quadratic work there; the case shows
-// how the two compare when that happens, not a bound ours must keep. It takes the first 20,000
-// lines only: on all 200,000 each side runs for many minutes, and a whole `make bench` for hours.
+// Goal: ours at most 1.0x diff on both cases. A shuffled copy makes the edit distance D
+// nearly N + M (only about 2 sqrt(N) lines of a random permutation can stay in order), where
+// Myers' O((N + M) D) search does quadratic work; but few of its lines share a fingerprint, and
+// ours then finds a longest common subsequence of the fingerprints from their matching pairs
+// (myers_search.h), in time near linear. The case takes the file's first 20,000 lines: the
+// peer, made to give a minimal script, still does quadratic work, for seconds a run.
 //
 // On changed_1pct both sides must pair the same number of lines: a minimal difference keeps a
 // longest common subsequence, whose length is the same whichever one is found. The shuffled
-// case is not checked so: ours searches on 16-bit fingerprints of the lines and then removes each
-// pairing whose texts differ, as the difference engine is specified, and among 20,000 lines
-// with no order left some fingerprints agree by chance, so its search can follow such a pairing
-// where a minimal one would not (670 lines paired where diff pairs 688). Ours gives its match
-// table's pairs; the peer's are the original's lines less those its script deletes ("< "
-// lines), read from one more run of it, untimed, with its script kept. A side that pairs
+// case is not checked so: ours searches on 16-bit fingerprints of the lines, minimal over them,
+// and then removes each pairing whose texts differ, as the difference engine is specified, and
+// among 20,000 lines with no order left some fingerprints agree by chance, so its search can
+// follow such a pairing where a minimal one over the texts would not (668 lines paired where
+// diff pairs 688). Ours gives its match table's pairs; the peer's are the original's lines less
+// those its script deletes ("< " lines), read from one more run of it, untimed, with its script
+// kept. A side that pairs
 // another number fails instead of giving a time (bench_check.h).
 //
 // The buffers sit behind the API library in an editor of the benchmark's own that reads any

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <climits>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -73,7 +75,8 @@ struct FileOutput {
     OsTempFileClaim claim;  // the temporary file goes at the next start if the editor is killed
     OsFileFacts facts;
     int fd = -1;
-    std::string pending;
+    std::unique_ptr<char[]> block;  // kBlock bytes; the first `used` wait to be written
+    size_t used = 0;
 
     int Open(std::string_view name) {
         int rc = ResolveWriteTarget(name, &target);
@@ -82,18 +85,25 @@ struct FileOutput {
         rc = CreateTempFileIn(DirectoryOf(target), &temp, &claim);
         if (rc < 0) return rc;
         fd = rc;
-        pending.reserve(kBlock);
+        block = std::make_unique_for_overwrite<char[]>(kBlock);
         return 0;
     }
     int Flush() {
-        const int rc = WriteAllThrough(fd, pending.data(), int64_t(pending.size()));
-        pending.clear();
+        const int rc = WriteAllThrough(fd, block.get(), int64_t(used));
+        used = 0;
         return rc;
     }
     static int Write(void* context, const char* text, int32_t length) {
         auto* self = static_cast<FileOutput*>(context);
-        self->pending.append(text, size_t(length));
-        return self->pending.size() >= kBlock ? self->Flush() : 0;
+        const size_t n = size_t(length);
+        if (n > kBlock - self->used) {
+            const int rc = self->Flush();
+            if (rc < 0) return rc;
+            if (n >= kBlock) return WriteAllThrough(self->fd, text, int64_t(n));
+        }
+        std::memcpy(self->block.get() + self->used, text, n);
+        self->used += n;
+        return 0;
     }
     int Commit() {
         int rc = Flush();
@@ -165,6 +175,7 @@ int FormatRun(Language language, const char* input_file, int input_view, const c
         input_handle = OpenInputFile(input_file);
         if (input_handle < 0) return input_handle;
     }
+    BlockedFileInput file_input(input_handle);
     FileOutput file_output;
     BufferOutput buffer_output;
     const bool to_file = !Text(output_file).empty();
@@ -178,9 +189,8 @@ int FormatRun(Language language, const char* input_file, int input_view, const c
     int trace_flags = flags;
     RunRequest request;
     request.language = language;
-    request.read = from_file ? &ReadInputFile : &BufferInput::Read;
-    request.source = from_file ? reinterpret_cast<void*>(intptr_t(input_handle))
-                               : static_cast<void*>(&buffer_input);
+    request.read = from_file ? &BlockedFileInput::Read : &BufferInput::Read;
+    request.source = from_file ? static_cast<void*>(&file_input) : static_cast<void*>(&buffer_input);
     request.sink = to_file ? OutputSink{&FileOutput::Write, &file_output}
                            : OutputSink{&BufferOutput::Write, &buffer_output};
     if (flags & (kTraceToCommand | kTraceToFile)) request.trace = TraceSink{&TraceLine, &trace_flags};

@@ -233,6 +233,12 @@ bool Formatter::OutputMultiLineComment(std::string_view text, int kind, int inpu
     size_t i = pair.start_length;
     int depth = 1;
     bool closed = false;
+    if (!pair.nested && pair.end_length > 0) {
+        // Without nesting the comment ends at the first end marker.
+        const size_t end = text.find(std::string_view(pair.end, pair.end_length), i);
+        closed = end != std::string_view::npos && end + pair.end_length == text.size();
+        i = text.size();
+    }
     while (i < text.size()) {
         if (MatchesAt(text, i, pair.end, pair.end_length)) {
             i += pair.end_length;

@@ -57,6 +57,19 @@ std::string DescribeError(const Formatter& f) {
 
 namespace {
 
+// Counted 255 bytes at a time in byte-wide sums, which vectorize without widening.
+int CountLineEnds(const char* from, const char* to) {
+    int lines = 0;
+    while (from < to) {
+        const size_t chunk = std::min<size_t>(size_t(to - from), 255);
+        uint8_t in_chunk = 0;
+        for (size_t i = 0; i < chunk; ++i) in_chunk += uint8_t(from[i] == '\n');
+        lines += in_chunk;
+        from += chunk;
+    }
+    return lines;
+}
+
 // Source text never holds a NUL byte: input that does is binary and is refused. Sits between
 // the scanner and the caller's reader, ends the input at the block holding the first NUL and
 // remembers its line.
@@ -73,7 +86,7 @@ struct BinaryGuard {
         if (got <= 0) return got;
         const char* nul = static_cast<const char*>(std::memchr(destination, 0, size_t(got)));
         const char* end = nul ? nul : destination + got;
-        const int lines = int(std::count(static_cast<const char*>(destination), end, '\n'));
+        const int lines = CountLineEnds(destination, end);
         if (nul) {
             self->nul_line = self->lines_before + lines + 1;
             return 0;

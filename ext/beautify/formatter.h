@@ -34,6 +34,10 @@ enum ConditionState : int {
     SAW_CONDITION = 3,
 };
 
+// The words among identifiers that can start a label: "default", and the access words
+// "public", "private" and "protected".
+enum class LabelWord : int { kNone, kDefault, kAccess };
+
 // The parser's state; the preprocessor saves and restores whole copies of it.
 struct ParserState {
     // Token stack and indent stack: entry 0 is the outermost level with the caller's initial
@@ -97,6 +101,7 @@ class Formatter {
     int before_last_noncomment = SEMI_TLTK;
     char character = 0;                 // of an OTHER_TLTK token
     std::string identifier;             // of the last identifier (up to 79 characters)
+    LabelWord identifier_label = LabelWord::kNone;  // what `identifier` is among label words
     int token_line = 1;
 
     // ---- Input position of the current token (tabs expanded with orig-tabsize) ----

@@ -1,5 +1,7 @@
 #include "ext/beautify/input_files.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "common/error_codes.h"
@@ -23,6 +25,25 @@ int32_t ReadInputFile(void* source, char* destination, int32_t maximum) {
 }
 
 void CloseInputFile(int handle) { NXFILECLOSE(handle); }
+
+int32_t BlockedFileInput::Read(void* source, char* destination, int32_t maximum) {
+    auto* self = static_cast<BlockedFileInput*>(source);
+    if (maximum <= 0) return 0;
+    if (self->at_ == self->end_) {
+        if (self->block_.empty()) self->block_.resize(size_t(kBlockBytes));
+        self->at_ = 0;
+        self->end_ = ReadInputFile(reinterpret_cast<void*>(intptr_t(self->handle_)),
+                                   self->block_.data(), kBlockBytes);
+        if (self->end_ <= 0) {
+            self->end_ = 0;
+            return 0;
+        }
+    }
+    const int32_t n = std::min(maximum, self->end_ - self->at_);
+    std::memcpy(destination, self->block_.data() + self->at_, size_t(n));
+    self->at_ += n;
+    return n;
+}
 
 void AppendTraceLine(const char* name, std::string_view line) {
     int handle = NXFILEOPEN(name, kReadWriteExisting);

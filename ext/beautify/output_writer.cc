@@ -1,6 +1,7 @@
 #include "ext/beautify/output_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace beautify {
 namespace {
@@ -8,6 +9,18 @@ namespace {
 constexpr size_t kMaxTraceChars = 3995;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Blanks written from here need no string of their own: indentation is at most this wide.
+constexpr int kBlankRunChars = 256;
+constexpr char kBlankRun[kBlankRunChars + 1] =
+    "                                                                "
+    "                                                                "
+    "                                                                "
+    "                                                                ";
+static_assert(sizeof(kBlankRun) == kBlankRunChars + 1);
+
+// Most pieces are a token or two: below this length a plain loop beats a library call.
+constexpr int32_t kShortPiece = 48;
 
 }  // namespace
 
@@ -62,17 +75,20 @@ int OutputWriter::WriteBuf(const char* text, int32_t length) {
         if (text[0] != '\n' && text[0] != '\r') WriteBuf(line_end_);
     }
     const int tab = (*options_)[kTabSize];
+    // One pass from the end: the last line end, and whether a tab follows it.
     int32_t last_end = -1;
     bool has_tab = false;
-    for (int32_t i = length - 1; i >= 0; --i) {
-        if (text[i] == line_end_char_) {
-            last_end = i;
-            break;
-        }
+    if (length < kShortPiece) {
+        last_end = length - 1;
+        for (; last_end >= 0 && text[last_end] != line_end_char_; --last_end)
+            has_tab |= text[last_end] == '\t';
+    } else {
+        const void* found = memrchr(text, line_end_char_, size_t(length));
+        last_end = found ? int32_t(static_cast<const char*>(found) - text) : -1;
+        has_tab = HoldsTab(text + last_end + 1, length - last_end - 1);
     }
     const char* part = text + last_end + 1;
     const int32_t part_length = length - last_end - 1;
-    for (int32_t i = 0; i < part_length; ++i) has_tab |= part[i] == '\t';
     const bool line_was_indentation = last_end >= 0 || width_ == indent_;
     if (last_end >= 0) {
         width_ = indent_ = 0;
@@ -84,7 +100,7 @@ int OutputWriter::WriteBuf(const char* text, int32_t length) {
     if (line_was_indentation) {
         int32_t blanks = 0;
         while (blanks < part_length && IsBlank(part[blanks])) ++blanks;
-        indent_ += ImaginaryLength(part, blanks, indent_ + 1, tab);
+        indent_ += has_tab ? ImaginaryLength(part, blanks, indent_ + 1, tab) : blanks;
     }
     ends_blank_ = IsBlank(text[length - 1]);
     last_char_ = last_end == length - 1 ? 0 : text[length - 1];
@@ -120,11 +136,20 @@ void OutputWriter::WriteNewline() {
 void OutputWriter::WriteBlanks(int start_col, int n) {
     if (n <= 0) return;
     if (Tracing()) Say("***write_indent  indent=" + std::to_string(n));
-    WriteBuf(IndentText(start_col, n, (*options_)[kTabSize], (*options_)[kIndentWithTabs] != 0));
+    const int tab = (*options_)[kTabSize];
+    if ((*options_)[kIndentWithTabs] == 0 || tab <= 0) {
+        WriteSpaces(n);  // what IndentText gives without tabs
+        return;
+    }
+    WriteBuf(IndentText(start_col, n, tab, true));
 }
 
 void OutputWriter::WriteSpaces(int n) {
-    if (n > 0) WriteBuf(std::string(size_t(n), ' '));
+    if (n <= 0) return;
+    if (n <= kBlankRunChars)
+        WriteBuf(kBlankRun, n);
+    else
+        WriteBuf(std::string(size_t(n), ' '));
 }
 
 void OutputWriter::Say(std::string_view text) const {

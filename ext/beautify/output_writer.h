@@ -9,12 +9,21 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "ext/beautify/options.h"
 
 namespace beautify {
+
+// Whether a piece of text holds a tab: a plain loop for the short pieces most are.
+inline bool HoldsTab(const char* text, int64_t length) {
+    if (length >= 48) return std::memchr(text, '\t', size_t(length)) != nullptr;
+    for (int64_t i = 0; i < length; ++i)
+        if (text[i] == '\t') return true;
+    return false;
+}
 
 // Receives each piece of output; answers 0 or a negative error.
 struct OutputSink {

@@ -98,9 +98,8 @@ bool Formatter::IsLabelAtStart() const {
     if (tk != ID_TLTK || ps.in_stmt) return false;
     // "default" labels only inside a switch: elsewhere it starts a statement of its own (a
     // Java default method, or a stray label after its switch closed).
-    if (identifier == "default") return ps.switch_count > 0;
-    return language == Language::kC &&
-           (identifier == "public" || identifier == "private" || identifier == "protected");
+    if (identifier_label == LabelWord::kDefault) return ps.switch_count > 0;
+    return language == Language::kC && identifier_label == LabelWord::kAccess;
 }
 
 void Formatter::PopAligns() {
@@ -450,11 +449,11 @@ void Formatter::IdentifierCase() {
         ps.stmt_line = token_line;
     }
     if (label) {
-        if (identifier == "default" && ps.switch_count > 0) {
+        if (identifier_label == LabelWord::kDefault && ps.switch_count > 0) {
             CaseCase();
             return;
         }
-        if (identifier != "default" && (Prev() == CLASS_TLTK || Prev() == INTERFACE_TLTK)) {
+        if (identifier_label != LabelWord::kDefault && (Prev() == CLASS_TLTK || Prev() == INTERFACE_TLTK)) {
             const int column = ps.indents[size_t(ps.tos >= 2 ? ps.tos - 2 : 0)];
             if (out.Empty()) {
                 IndentTo(column);
@@ -477,9 +476,8 @@ void Formatter::LineEndCase() {
     NewlineCase();
     SkipBlankRun();
     if (ps.in_stmt && (ps.switch_count > 0 || ps.case_count > 0) &&
-        (identifier == "default" ||
-         (language == Language::kC &&
-          (identifier == "public" || identifier == "private" || identifier == "protected"))))
+        (identifier_label == LabelWord::kDefault ||
+         (language == Language::kC && identifier_label == LabelWord::kAccess)))
         ps.in_stmt = 0;
     if (tk == RIGHTPAREN_TLTK || tk == RIGHTBRACKET_TLTK) {
         PopAligns();

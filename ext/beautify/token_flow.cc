@@ -20,6 +20,12 @@ std::string DetectLineEnd(const tokenizer::Scanner& scanner) {
     return "\n";
 }
 
+LabelWord LabelWordOf(std::string_view word) {
+    if (word == "default") return LabelWord::kDefault;
+    if (word == "public" || word == "private" || word == "protected") return LabelWord::kAccess;
+    return LabelWord::kNone;
+}
+
 }  // namespace
 
 void Formatter::BeginInput(const tokenizer::LexerState* state, tokenizer::ReadCallback read,
@@ -39,6 +45,7 @@ void Formatter::BeginInput(const tokenizer::LexerState* state, tokenizer::ReadCa
     last_noncomment = before_last_noncomment = SEMI_TLTK;
     character = 0;
     identifier.clear();
+    identifier_label = LabelWord::kNone;
     token_line = 1;
     readline_ilen = readline_trailing_indent = 0;
     prev_begin = 0;
@@ -61,7 +68,10 @@ void Formatter::Advance() {
     prev_tk = tk;
     tk = scanner.ScanToken();
     if (tk == OTHER_TLTK) character = char(scanner.Character());
-    if (tk == ID_TLTK) identifier.assign(scanner.Text().text, size_t(scanner.Text().length));
+    if (tk == ID_TLTK) {
+        identifier.assign(scanner.Text().text, size_t(scanner.Text().length));
+        identifier_label = LabelWordOf(identifier);
+    }
     token_line = scanner.TokenLine();
     UpdateReadlineParams();
 }
@@ -76,23 +86,40 @@ void Formatter::UpdateReadlineParams() {
         only_blanks_before = true;
         in_blank_run = false;
     }
-    // Walk the text between the previous position and the token, carrying the blank run.
     const char* text = scanner.TextAt(from);
-    int col = readline_ilen + 1;  // 1-based while walking
-    for (int64_t i = 0; i < begin - from; ++i) {
-        const char c = text[i];
-        if (IsBlank(c)) {
-            if (!in_blank_run) {
-                in_blank_run = true;
-                blank_run_column = col - 1;
-            }
-        } else {
-            in_blank_run = false;
+    const int64_t length = begin - from;
+    // From the end: the blanks there, then whether any tab comes before them.
+    int64_t last = length - 1;
+    while (last >= 0 && text[last] == ' ') --last;
+    if (length > 0 && !HoldsTab(text, last + 1)) {
+        // No tab: a byte is a column, and only the blanks at the end of the text count.
+        if (last >= 0) {
             only_blanks_before = false;
+            in_blank_run = last < length - 1;
+            if (in_blank_run) blank_run_column = readline_ilen + int(last) + 1;
+        } else if (!in_blank_run) {
+            in_blank_run = true;
+            blank_run_column = readline_ilen;
         }
-        col += c == '\t' ? OutputWriter::ImaginaryLength(&c, 1, col, tab) : 1;
+        readline_ilen += int(length);
+    } else {
+        // Walk the text between the previous position and the token, carrying the blank run.
+        int col = readline_ilen + 1;  // 1-based while walking
+        for (int64_t i = 0; i < length; ++i) {
+            const char c = text[i];
+            if (IsBlank(c)) {
+                if (!in_blank_run) {
+                    in_blank_run = true;
+                    blank_run_column = col - 1;
+                }
+            } else {
+                in_blank_run = false;
+                only_blanks_before = false;
+            }
+            col += c == '\t' ? OutputWriter::ImaginaryLength(&c, 1, col, tab) : 1;
+        }
+        readline_ilen = col - 1;
     }
-    readline_ilen = col - 1;
     readline_trailing_indent = only_blanks_before ? readline_ilen
                                : in_blank_run     ? readline_ilen - blank_run_column
                                                   : 0;

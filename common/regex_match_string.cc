@@ -176,14 +176,20 @@ int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t sta
     // A forward match lies in the bytes from the start on, and so does the string every match
     // must contain: where that string is missing, the search ends here as it would have after
     // trying the starts, with no match and no groups set.
-    if (state->required.length > 0 && state->tokens && state->last_token >= 0 &&
-        !FindRegexRequired(state->required, from, end)) {
-        state->groups_set = 0;
-        state->cursor_mark = 0;
-        return 0;
+    const uint8_t* required = nullptr;
+    if (state->required.length > 0 && state->tokens && state->last_token >= 0) {
+        required = FindRegexRequired(state->required, from, end);
+        if (!required) {
+            state->groups_set = 0;
+            state->cursor_mark = 0;
+            return 0;
+        }
     }
     // A program with a one-pass form (regex_one_pass.h) gives the same answers without frames.
     if (state->one_pass.count > 0 && state->first_set_valid) {
+        // Its attempts read nothing before their start, so the starts that cannot reach the
+        // required string are passed over here, before the first attempt.
+        if (required) from = FirstStartReachingRequired(state->required, from, required);
         const uint8_t* at = SearchRegexOnePass(matcher, state, bytes, from, end);
         return at ? int32_t(at - bytes) + 1 : 0;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/regex_byte_scan.h"
 #include "common/regex_state.h"
 
 // Fills `out` for the program tokens[0..count) (which ends in its kOpEnd and has no fast runs
@@ -28,6 +29,20 @@ inline const uint8_t* FindRegexRequired(const RegexRequirement& required, const 
         return static_cast<const uint8_t*>(std::memchr(from, c, size_t(end - from)));
     }
     return FindRegexRequiredLonger(required, from, end);
+}
+
+// The first start in [from, found] from which only consumable bytes lie up to `found`, the
+// first occurrence of the required string at or after `from`: every match that begins at or
+// after `from` holds an occurrence no earlier than `found`, and no unconsumable byte before it,
+// so no match begins before that start.
+inline const uint8_t* FirstStartReachingRequired(const RegexRequirement& required,
+                                                 const uint8_t* from, const uint8_t* found) {
+    if (required.few_consumable) {
+        return SkipEitherBackward(from, found, required.consumable_bytes[0],
+                                  required.consumable_bytes[1]);
+    }
+    while (found > from && required.consumable[found[-1]]) --found;
+    return found;
 }
 
 // What the rest of a start's segment says of an attempt from there.

@@ -5,6 +5,7 @@
 // every group must be filled. The sides of a case must come to the same count (and the same
 // captured bytes), else the case fails instead of giving a time (bench_check.h). The
 // nested-repetition case searches a text of its own line by line, as a buffer search meets it.
+// Goal: ours at most 0.8 of the peer's JIT on every case (Release build, pinned, median of 5).
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <pcre2.h>

@@ -17,7 +17,7 @@
 // time. After its timed runs the peer sorts the file once more, untimed, into a file, which must
 // hold exactly the lines ours sorted, in the same order (when ours ran at that size).
 //
-// Goal: ours at most 1.0x gnusort at every size, and ours' time per line (counter "us_per_line")
+// Goal: ours at most 0.8x gnusort at every size, and ours' time per line (counter "us_per_line")
 // growing no faster than log n from one size to the next.
 //
 // The lines are generated like prose or code: 4 to 13 words from a small vocabulary, with

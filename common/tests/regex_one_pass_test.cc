@@ -198,6 +198,38 @@ TEST(SearchRegexOnePass, ALongFailureIsNotRepeatedFromEveryStart) {
     EXPECT_LT(search.polls, 50);
 }
 
+// Starts before the stretch of consumable bytes that leads to the first occurrence of the
+// required string are passed over before any attempt: the match found is still the leftmost,
+// with its groups, wherever the stretch begins (the string's own start, inside a run, the
+// search's start).
+TEST(SearchRegexOnePass, StartsThatCannotReachTheRequiredStringAreSkippedExactly) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        int32_t start;
+        int32_t at;      // 1-based match start, 0 for none
+        int32_t length;  // of the match
+    };
+    const Case cases[] = {
+        {"(a+)*b", "a a xaab", 1, 6, 3},   {"(a+)*b", "a a xaab", 7, 7, 2},
+        {"(a+)*b", "ab aab", 2, 2, 1},     {"(a+)*b", "aa ba", 1, 4, 1},
+        {"(a+)*b", "aaaa a", 1, 0, 0},     {"[ab]*c", "ab bc", 1, 4, 2},
+        {"[ab]*c", "abab", 1, 0, 0},       {"x(y+)z", "xyy xyyz", 1, 5, 4},
+        {"(a+)*bc", "aab abc", 1, 5, 3},   {"(a+)*b", "aab", 3, 3, 1},
+    };
+    for (const Case& c : cases) {
+        PolledSearch search(c.pattern, CountPolls);
+        EXPECT_GT(search.state.required.length, 0) << c.pattern;
+        const int32_t at = search.Find(c.text, c.start);
+        EXPECT_EQ(at, c.at) << c.pattern << " in \"" << c.text << "\" from " << c.start;
+        if (at == 0 || c.at == 0) continue;
+        EXPECT_EQ(search.state.match_length, c.length) << c.pattern << " in " << c.text;
+        if (c.pattern[0] == '(') {  // the repeated group holds the run before the string
+            EXPECT_EQ(search.state.groups_set & 1u, c.length > 1 ? 1u : 0u) << c.pattern;
+        }
+    }
+}
+
 int PressAtSecondPoll(void* context) {
     return ++*static_cast<int*>(context) >= 2;
 }

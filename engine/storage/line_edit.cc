@@ -1535,6 +1535,19 @@ bool AddsLineEnd(const LineRunCopy& run, const uint8_t* text, int64_t length) {
     return run.convert || (!run.list.empty() && StripLineEnds(text, length, *run.source) == length);
 }
 
+// How many listed lines ahead of the one copied the memory is asked for.
+constexpr size_t kListAhead = 8;
+
+// Asks the memory for what ResidentLineText reads of the line (its entry and its first bytes)
+// when its block is resident; reads nothing else and changes nothing.
+void PrefetchListedLine(BlockCache& cache, const LinePosition& line) {
+    const BlockEntry& e = cache.Entry(line.block);
+    if (!e.resident() || e.unsplit()) return;
+    const BlockImage image = cache.View(e.node);
+    __builtin_prefetch(image.text() + image.EntryOffset(-line.line_index));
+    __builtin_prefetch(image.text() + line.line_offset);
+}
+
 // Steps the source to its next line; at_end once the last line was copied.
 int AdvanceSource(BlockCache& cache, LineRunCopy& run) {
     if (!run.list.empty()) {
@@ -1542,6 +1555,10 @@ int AdvanceSource(BlockCache& cache, LineRunCopy& run) {
             run.at_end = true;
         } else {
             run.from = run.list[run.next];
+            // Listed lines (a sort's) lie anywhere: the memory is asked for one a few lines
+            // ahead, so its reads overlap with the copies before it.
+            if (run.next + kListAhead < run.list.size())
+                PrefetchListedLine(cache, run.list[run.next + kListAhead]);
         }
         return 0;
     }

@@ -135,8 +135,10 @@ struct PassScan {
 
 // A pass offers a block's text in slices of this size, and asks for the same slice of the
 // block after it before each: the next block's fetches then run while this one is scanned,
-// instead of all of them waiting in the processor before its scan begins.
-constexpr int32_t kPassSlice = 2048;
+// instead of all of them waiting in the processor before its scan begins. Each slice costs a
+// call of the scan, under its guard, and a carry of the scan's window over its end, so slices
+// are large enough that those cost little beside the scan of their bytes.
+constexpr int32_t kPassSlice = 16384;
 
 // Walks the cursor's counts past the blocks after its own that `pass` lets it pass unread, as
 // the move would have counted them reading them: for each, the line number at its last entry

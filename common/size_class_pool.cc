@@ -46,6 +46,12 @@ bool SizeClassPool::SetUp() {
 
 void* SizeClassPool::Carve(uint32_t need) {
     if (!chunk_ || size_t(chunk_end_ - chunk_next_) < need) {
+        // Blocks held back merge before the pool takes another chunk, so that holding them
+        // never makes the pool grow; the request then tries the lists again.
+        if (HoldsQuickBlocks()) {
+            FlushQuickLists();
+            return Alloc(need - uint32_t(kOverhead));
+        }
         if (!NewChunk()) return nullptr;
     }
     char* header = chunk_next_;
@@ -93,6 +99,13 @@ void SizeClassPool::ReleaseChunks() {
     class_count_ = 0;
     bitmap_words_ = 0;
     chunk_ = chunk_next_ = chunk_end_ = nullptr;
+}
+
+bool SizeClassPool::HoldsQuickBlocks() const {
+    for (int32_t k = 0; k < class_count_; ++k) {
+        if (quick_count_[k] != 0) return true;
+    }
+    return false;
 }
 
 void SizeClassPool::FlushQuickLists() {

@@ -13,7 +13,9 @@
 // Speed: a pool may hold back up to `quick_limit` freed blocks per class in a singly linked
 // quick list, unmerged, and hand them out again first to requests of exactly their size; a
 // free that finds its class's quick list full takes the merging path. Blocks in a quick list
-// count as in use for their neighbours. With a limit of 0 every free merges at once.
+// count as in use for their neighbours. With a limit of 0 every free merges at once. Before
+// the pool takes another chunk, every held block merges and the request tries the lists
+// again, so holding blocks back never makes the pool grow.
 // The free lists are doubly linked but not circular, so a push or pop touches only the block
 // itself and the old list head. A block's size word carries a "previous block is free" bit, so
 // a free reads the previous block's trailer only when there is something to merge; a trailer
@@ -79,6 +81,12 @@ class SizeClassPool {
     // Returns a block of this pool; neighbours that are free merge with it while the merged
     // size stays within the maximum block.
     inline void Free(void* block);
+    // The quick-list halves of Alloc and Free, which the sub-allocator's entry points inline:
+    // a held-back block of exactly the request's class, or null (none held, or the pool not
+    // set up yet; Alloc then takes its other paths); and whether a freed block of this pool
+    // was held back (else Free must take it).
+    inline void* AllocHeld(size_t size);
+    inline bool HoldFreed(void* block);
 
     // Size of a block handed out by any SizeClassPool (header, data and trailer).
     static uint32_t BlockSize(const void* block) {
@@ -117,6 +125,8 @@ class SizeClassPool {
     static char* HeaderOf(FreeLinks* links) { return reinterpret_cast<char*>(links) - 4; }
 
     bool SetUp();
+    // The block size that serves a request of `size` bytes.
+    inline uint32_t BlockSizeFor(size_t size) const;
     uint32_t ClassOf(uint32_t block_size) const {
         return (block_size - uint32_t(min_block_)) >> shift_;
     }
@@ -126,6 +136,7 @@ class SizeClassPool {
     // Takes a free block off its list; its header still says free.
     inline void UnlinkFreeBlock(char* header, uint32_t size);
     inline void MergeAndLink(char* header, uint32_t word);
+    bool HoldsQuickBlocks() const;
     void* Carve(uint32_t need);
     bool NewChunk();
 
@@ -181,23 +192,48 @@ inline void SizeClassPool::UnlinkFreeBlock(char* header, uint32_t size) {
     }
 }
 
-inline void* SizeClassPool::Alloc(size_t size) {
-    assert(size <= size_t(MaxRequest()));
+inline uint32_t SizeClassPool::BlockSizeFor(size_t size) const {
     const uint32_t min = uint32_t(min_block_);
     const uint32_t gran = uint32_t(granularity_);
     uint32_t need = uint32_t(size) + kOverhead;
     if (need < min) need = min;
-    need = (need + gran - 1) & ~(gran - 1);
+    return (need + gran - 1) & ~(gran - 1);
+}
+
+inline void* SizeClassPool::AllocHeld(size_t size) {
+    assert(size <= size_t(MaxRequest()));
+    if (!quick_) return nullptr;
+    const uint32_t c = ClassOf(BlockSizeFor(size));
+    FreeLinks* held = quick_[c];
+    if (!held) return nullptr;
+    quick_[c] = held->next;
+    --quick_count_[c];
+    char* header = HeaderOf(held);
+    SetWord(header, Word(header) & ~kQuickBit);
+    return held;
+}
+
+inline bool SizeClassPool::HoldFreed(void* block) {
+    char* header = static_cast<char*>(block) - 4;
+    const uint32_t word = Word(header);
+    assert(!(word & (kFreeBit | kQuickBit)) && "block freed twice");
+    const uint32_t c = ClassOf(word & ~kFlagBits);
+    if (quick_count_[c] >= quick_limit_) return false;
+    ++quick_count_[c];
+    SetWord(header, word | kQuickBit);
+    auto* links = static_cast<FreeLinks*>(block);
+    links->next = quick_[c];
+    quick_[c] = links;
+    return true;
+}
+
+inline void* SizeClassPool::Alloc(size_t size) {
+    if (void* held = AllocHeld(size)) return held;
+    const uint32_t min = uint32_t(min_block_);
+    const uint32_t need = BlockSizeFor(size);
     if (!heads_ && !SetUp()) return nullptr;
 
     const uint32_t c = ClassOf(need);
-    if (FreeLinks* held = quick_[c]) {
-        quick_[c] = held->next;
-        --quick_count_[c];
-        char* header = HeaderOf(held);
-        SetWord(header, Word(header) & ~kQuickBit);
-        return held;
-    }
     // The first set bit at or above the request's class names the best-fitting list.
     uint32_t w = c / kBitsPerWord;
     uint64_t bits = bitmap_[w] & (~uint64_t(0) << (c % kBitsPerWord));
@@ -231,19 +267,9 @@ inline void* SizeClassPool::Alloc(size_t size) {
 }
 
 inline void SizeClassPool::Free(void* block) {
+    if (HoldFreed(block)) return;
     char* header = static_cast<char*>(block) - 4;
-    const uint32_t word = Word(header);
-    assert(!(word & (kFreeBit | kQuickBit)) && "block freed twice");
-    const uint32_t c = ClassOf(word & ~kFlagBits);
-    if (quick_count_[c] < quick_limit_) {
-        ++quick_count_[c];
-        SetWord(header, word | kQuickBit);
-        auto* links = static_cast<FreeLinks*>(block);
-        links->next = quick_[c];
-        quick_[c] = links;
-        return;
-    }
-    MergeAndLink(header, word);
+    MergeAndLink(header, Word(header));
 }
 
 inline void SizeClassPool::MergeAndLink(char* header, uint32_t word) {

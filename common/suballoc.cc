@@ -56,7 +56,7 @@ void* MovingRealloc(void* block, int64_t size, Alloc alloc, Free free, Usable us
 
 }  // namespace
 
-void* SubAllocator::Alloc(int64_t size) {
+void* SubAllocator::AllocOutOfLine(int64_t size) {
     if (size < 0) return nullptr;
     if (size <= int64_t(kSmallMax) - SizeClassPool::kOverhead) return small_.Alloc(size_t(size));
     if (size <= int64_t(kLargeMax) - SizeClassPool::kOverhead) return large_.Alloc(size_t(size));
@@ -64,7 +64,7 @@ void* SubAllocator::Alloc(int64_t size) {
     return HeapAlloc((size_t(size) + kHeapHeader + kHeapGranularity - 1) & ~(kHeapGranularity - 1));
 }
 
-void SubAllocator::Free(void* block) {
+void SubAllocator::FreeOutOfLine(void* block) {
     if (!block) return;
     const uint32_t size = BlockSize(block);
     if (size <= kSmallMax) {

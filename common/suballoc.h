@@ -53,8 +53,9 @@ class SubAllocator {
     static constexpr size_t kHeapHeader = 16;
     static constexpr size_t kHeapGranularity = 1024;
     // Freed blocks held back per size class for reuse before they merge (see SizeClassPool):
-    // small blocks only (at most 16 * 31 blocks of up to 512 bytes); medium ones merge at once.
-    static constexpr int32_t kSmallQuickLimit = 16;
+    // small blocks without a limit (they all merge before the small pool takes another chunk,
+    // so holding them never grows it); medium ones merge at once.
+    static constexpr int32_t kSmallQuickLimit = INT32_MAX;
     static constexpr int32_t kLargeQuickLimit = 0;
 
     // The quick limits are for tests; the engine's allocator uses the defaults.
@@ -63,10 +64,20 @@ class SubAllocator {
         : small_(10240, 16, 32, int32_t(kSmallMax), small_quick_limit),
           large_(65536, 256, 512, int32_t(kLargeMax), large_quick_limit) {}
 
-    void* Alloc(int64_t size);
+    // A small request whose class holds a freed block back, and a small block its class's
+    // quick list takes, are served inline; everything else goes out of line.
+    void* Alloc(int64_t size) {
+        if (uint64_t(size) <= uint64_t(kSmallMax - SizeClassPool::kOverhead)) {
+            if (void* held = small_.AllocHeld(size_t(size))) return held;
+        }
+        return AllocOutOfLine(size);
+    }
     // Always moves the block (see PoolRealloc).
     void* Realloc(void* block, int64_t size);
-    void Free(void* block);
+    void Free(void* block) {
+        if (block && BlockSize(block) <= kSmallMax && small_.HoldFreed(block)) return;
+        FreeOutOfLine(block);
+    }
     static size_t UsableSize(const void* block);
     // The size word of a block: its whole size for pool blocks (header, data and trailer)
     // and for C-heap blocks (header and data, capped at 0xFFFFFC00).
@@ -81,6 +92,9 @@ class SubAllocator {
     SizeClassPool& large_pool() { return large_; }
 
   private:
+    [[gnu::noinline]] void* AllocOutOfLine(int64_t size);
+    [[gnu::noinline]] void FreeOutOfLine(void* block);
+
     SizeClassPool small_;
     SizeClassPool large_;
 };

@@ -215,6 +215,30 @@ TEST(SizeClassPool, QuickListsHoldFreedBlocksBackUpToTheLimit) {
     held.ReleaseChunks();
 }
 
+TEST(SizeClassPool, HeldBlocksMergeBeforeTheNextChunk) {
+    SizeClassPool held(10240, 16, 32, 512, 1000);
+    // Twenty 512-byte blocks fill the first chunk; all of them are held back when freed.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20; ++i) blocks.push_back(held.Alloc(504));
+    for (void* b : blocks) held.Free(b);
+    EXPECT_EQ(held.CountFree(512), 0);
+    // No list holds a 32-byte block and the chunk is full: the held blocks merge (each stays
+    // a 512-byte block, the maximum) and one of them is split instead of taking a chunk.
+    void* small = held.Alloc(24);
+    EXPECT_EQ(held.ChunkCount(), 1);
+    EXPECT_EQ(held.CountFree(512), 19);
+    EXPECT_EQ(held.CountFree(480), 1);
+    EXPECT_TRUE(held.CheckInvariants());
+    held.Free(small);
+    // With nothing held and nothing free that fits, the pool grows.
+    held.FlushQuickLists();
+    std::vector<void*> again;
+    for (int i = 0; i < 21; ++i) again.push_back(held.Alloc(504));
+    EXPECT_EQ(held.ChunkCount(), 2);
+    EXPECT_TRUE(held.CheckInvariants());
+    held.ReleaseChunks();
+}
+
 // Random allocations, frees and reallocations of the pools and the C heap, each block filled
 // with its own byte pattern; the patterns of every live block are checked against the model,
 // and the pools' tags, rings and bitmaps are checked as they go.

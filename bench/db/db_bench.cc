@@ -40,6 +40,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_check.h"
@@ -545,46 +546,33 @@ void PrefixScanSqliteBench(benchmark::State& state, const Workload& work) {
         static_cast<double>(FileReadCalls() - reads_before), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK_CAPTURE(InsertOursBench, half, kHalfMillion)->Name("insert/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(InsertSqliteBench, half, kHalfMillion)->Name("insert/sqlite")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LookupOursBench, half, kHalfMillion)->Name("lookup/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LookupSqliteBench, half, kHalfMillion)->Name("lookup/sqlite")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PrefixScanOursBench, half, kHalfMillion)->Name("prefix_scan/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PrefixScanSqliteBench, half, kHalfMillion)->Name("prefix_scan/sqlite")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(InsertOursBench, million, kMillion)
-    ->Name("insert_1m/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(InsertSqliteBench, million, kMillion)
-    ->Name("insert_1m/sqlite")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LookupOursBench, million, kMillion)->Name("lookup_1m/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LookupSqliteBench, million, kMillion)->Name("lookup_1m/sqlite")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PrefixScanOursBench, million, kMillion)->Name("prefix_scan_1m/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PrefixScanSqliteBench, million, kMillion)->Name("prefix_scan_1m/sqlite")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(InsertOursBench, two_million, kTwoMillion)
-    ->Name("insert_2m/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(InsertSqliteBench, two_million, kTwoMillion)
-    ->Name("insert_2m/sqlite")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LookupOursBench, two_million, kTwoMillion)->Name("lookup_2m/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LookupSqliteBench, two_million, kTwoMillion)->Name("lookup_2m/sqlite")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PrefixScanOursBench, two_million, kTwoMillion)->Name("prefix_scan_2m/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PrefixScanSqliteBench, two_million, kTwoMillion)
-    ->Name("prefix_scan_2m/sqlite")
-    ->Unit(benchmark::kMillisecond);
+// Each size's six cases, in order: insert, lookup and prefix scan, ours then SQLite's. The
+// 500,000-row case keeps its first names ("insert/ours", ...).
+struct SizeCases {
+    const char* suffix;
+    const Workload* work;
+};
+constexpr SizeCases kSizes[] = {{"", &kHalfMillion}, {"_1m", &kMillion}, {"_2m", &kTwoMillion}};
+
+int RegisterSizes() {
+    using Case = void (*)(benchmark::State&, const Workload&);
+    const std::pair<const char*, Case> cases[] = {
+        {"insert%s/ours", InsertOursBench},
+        {"insert%s/sqlite", InsertSqliteBench},
+        {"lookup%s/ours", LookupOursBench},
+        {"lookup%s/sqlite", LookupSqliteBench},
+        {"prefix_scan%s/ours", PrefixScanOursBench},
+        {"prefix_scan%s/sqlite", PrefixScanSqliteBench},
+    };
+    for (const SizeCases& size : kSizes) {
+        for (const auto& [pattern, run] : cases) {
+            char name[64];
+            std::snprintf(name, sizeof name, pattern, size.suffix);
+            benchmark::RegisterBenchmark(name, run, *size.work)->Unit(benchmark::kMillisecond);
+        }
+    }
+    return 0;
+}
+const int kRegisteredSizes = RegisterSizes();
 
 }  // namespace

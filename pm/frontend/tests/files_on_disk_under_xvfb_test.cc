@@ -28,7 +28,7 @@
 #include "common/tests/temp_dir.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/surface.h"
-#include "pm/frontend/tests/editor_round_trip.h"
+#include "pm/frontend/tests/nx_xvfb_fixture.h"
 
 namespace {
 
@@ -36,22 +36,6 @@ constexpr int kScreenWidth = 800, kScreenHeight = 600;
 using xvfb::kPatienceMs;
 // A point on the status line's command-line part: a click there opens the command line.
 constexpr int kCommandLineX = 200, kCommandLineY = 461;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // Whether the process holds a descriptor open on the file: a buffer still reading its file
 // lazily does; one that read it all ahead does not.
@@ -72,26 +56,13 @@ std::string NumberedLines(size_t bytes) {
     return text;
 }
 
-class FilesOnDiskUnderXvfb : public ::testing::Test {
+class FilesOnDiskUnderXvfb : public xvfb::NxXvfbFixture {
   protected:
-    void SetUp() override {
-        std::string why;
-        const std::string display = server_.Start(kScreenWidth, kScreenHeight, &why);
-        if (display.empty()) GTEST_SKIP() << why;
-        x_ = XOpenDisplay(display.c_str());
-        ASSERT_NE(x_, nullptr);
-        round_trip_ = std::make_unique<xvfb::EditorRoundTrip>(x_);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        setenv("NORVEXCONFIG", dir_.path().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-        setenv("NORVEXMISC", "", 1);
-        setenv("NORVEX", "", 1);
-        unsetenv("NORVEX_HEADLESS");
-    }
+    FilesOnDiskUnderXvfb() : NxXvfbFixture(kScreenWidth, kScreenHeight, "nxdisk") {}
+
     void TearDown() override {
         for (pid_t pid : editors_) xvfb::AwaitExit(pid, 100);
-        round_trip_.reset();
-        if (x_ != nullptr) XCloseDisplay(x_);
+        NxXvfbFixture::TearDown();
     }
 
     // An editor of its own (never handing its files to another) on the words.
@@ -125,47 +96,15 @@ class FilesOnDiskUnderXvfb : public ::testing::Test {
         XGetInputFocus(x_, &focus, &revert);
         return focus;
     }
-    std::string Title(Window w) {
-        char* name = nullptr;
-        std::string title;
-        if (w > PointerRoot && XFetchName(x_, w, &name) && name != nullptr) title = name;
-        if (name != nullptr) XFree(name);
-        return title;
-    }
-    std::string FocusTitle() { return Title(FocusWindow()); }
+    // Here the X keyboard focus alone tells whether a window has the keys.
     bool HasKeys(const std::string& title) { return FocusTitle() == title; }
 
-    void Key(KeySym sym, bool down) {
-        XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
-        XFlush(x_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    void Press(KeySym sym, KeySym modifier = NoSymbol) {
-        if (modifier != NoSymbol) Key(modifier, true);
-        Key(sym, true);
-        Key(sym, false);
-        if (modifier != NoSymbol) Key(modifier, false);
-    }
-    void Type(const std::string& text) {
-        for (const char ch : text) {
-            if (ch == '.') {
-                Press(XK_period);
-            } else if (ch == '-') {
-                Press(XK_minus);
-            } else if (ch == ' ') {
-                Press(XK_space);
-            } else {
-                Press(KeySym(static_cast<unsigned char>(ch)));
-            }
-        }
-    }
     void Click(int x, int y) {
         XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
         XTestFakeButtonEvent(x_, 1, True, CurrentTime);
         XTestFakeButtonEvent(x_, 1, False, CurrentTime);
         XFlush(x_);
     }
-    void Settle() { round_trip_->AwaitSettled(kPatienceMs); }
     void RunCommand(const std::string& command) {
         Click(kCommandLineX, kCommandLineY);
         Settle();
@@ -188,16 +127,7 @@ class FilesOnDiskUnderXvfb : public ::testing::Test {
     }
     void Screenshot(const std::string& name) {
         Settle();
-        pm::Surface surface(kScreenWidth, kScreenHeight);
-        XImage* image = XGetImage(x_, DefaultRootWindow(x_), 0, 0, kScreenWidth, kScreenHeight,
-                                  AllPlanes, ZPixmap);
-        ASSERT_NE(image, nullptr);
-        for (int y = 0; y < kScreenHeight; ++y) {
-            uint32_t* row = surface.Row(y);
-            for (int x = 0; x < kScreenWidth; ++x)
-                row[x] = 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
-        }
-        XDestroyImage(image);
+        const pm::Surface surface = GrabScreen(0, 0, kScreenWidth, kScreenHeight);
         EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, surface));
     }
     // The editor read the whole file ahead: it holds nothing open on it any more.
@@ -206,10 +136,6 @@ class FilesOnDiskUnderXvfb : public ::testing::Test {
             << "the file is still read lazily";
     }
 
-    xvfb::Server server_;
-    Display* x_ = nullptr;
-    std::unique_ptr<xvfb::EditorRoundTrip> round_trip_;
-    TempDir dir_{"nxdisk"};
     std::vector<pid_t> editors_;
 };
 

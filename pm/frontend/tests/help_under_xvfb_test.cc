@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "common/tests/temp_dir.h"
-#include "pm/frontend/tests/editor_round_trip.h"
+#include "pm/frontend/tests/nx_xvfb_fixture.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/surface.h"
 
@@ -45,31 +45,13 @@ std::string ListingWithF1() {
     return listing;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-class HelpUnderXvfb : public ::testing::Test {
+class HelpUnderXvfb : public xvfb::NxXvfbFixture {
   protected:
+    HelpUnderXvfb() : NxXvfbFixture(kScreenWidth, kScreenHeight, "nxhelp") {}
+
     void SetUp() override {
         if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed";
-        std::string why;
-        const std::string display = server_.Start(kScreenWidth, kScreenHeight, &why);
-        if (display.empty()) GTEST_SKIP() << why;
-        x_ = XOpenDisplay(display.c_str());
-        ASSERT_NE(x_, nullptr);
-        round_trip_ = std::make_unique<xvfb::EditorRoundTrip>(x_);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        setenv("NORVEXCONFIG", dir_.path().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-        setenv("NORVEXMISC", "", 1);
-        setenv("NORVEX", "", 1);
-        unsetenv("NORVEX_HEADLESS");
+        NxXvfbFixture::SetUp();
     }
     // Starts the editor (from the start file given, else the default one beside nx).
     void StartEditor(const std::string& start_file = "") {
@@ -84,9 +66,9 @@ class HelpUnderXvfb : public ::testing::Test {
         if (editor_ > 0) {
             Press(XK_F4, XK_Alt_L);
             if (xvfb::AwaitExit(editor_, kPatienceMs) == -1) ADD_FAILURE() << "nx was still running";
+            editor_ = -1;
         }
-        round_trip_.reset();
-        if (x_ != nullptr) XCloseDisplay(x_);
+        NxXvfbFixture::TearDown();
     }
 
     // The title of the top-level window that has the keyboard.
@@ -113,37 +95,6 @@ class HelpUnderXvfb : public ::testing::Test {
         }
         return {};
     }
-    bool HelpWindowShown() {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        bool shown = false;
-        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return false;
-        for (unsigned int i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            char* name = nullptr;
-            if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
-                XFetchName(x_, children[i], &name) && name != nullptr)
-                shown = shown || std::string(name) == kHelpTitle;
-            if (name != nullptr) XFree(name);
-        }
-        if (children != nullptr) XFree(children);
-        return shown;
-    }
-
-    void Key(KeySym sym, bool down) {
-        XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
-        XFlush(x_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    void Press(KeySym sym, KeySym modifier = NoSymbol) {
-        if (modifier != NoSymbol) Key(modifier, true);
-        Key(sym, true);
-        Key(sym, false);
-        if (modifier != NoSymbol) Key(modifier, false);
-    }
-    void Type(const std::string& text) {
-        for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
-    }
     // Esc reaches the command line from the text; the command runs with Enter.
     void RunCommand(const std::string& command) {
         Press(XK_Escape);
@@ -164,7 +115,7 @@ class HelpUnderXvfb : public ::testing::Test {
     }
     // Whether the help window shows and has the keyboard before the patience runs out.
     bool AwaitHelpWithTheKeys() {
-        return WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; },
+        return WaitFor([&] { return WindowShown(kHelpTitle) && FocusTitle() == kHelpTitle; },
                        kPatienceMs);
     }
     // Tab highlights the topic's first link, Enter follows it.
@@ -187,23 +138,10 @@ class HelpUnderXvfb : public ::testing::Test {
         return first;
     }
     void Screenshot(const std::string& name) {
-        round_trip_->AwaitSettled(kPatienceMs);  // what was sent last is drawn
-        pm::Surface screen(kScreenWidth, kScreenHeight);
-        XImage* image = XGetImage(x_, DefaultRootWindow(x_), 0, 0, kScreenWidth, kScreenHeight,
-                                  AllPlanes, ZPixmap);
-        ASSERT_NE(image, nullptr);
-        for (int y = 0; y < kScreenHeight; ++y)
-            for (int x = 0; x < kScreenWidth; ++x)
-                screen.Row(y)[x] = 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
+        Settle();  // what was sent last is drawn
+        const pm::Surface screen = GrabScreen(0, 0, kScreenWidth, kScreenHeight);
         EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, screen));
     }
-
-    xvfb::Server server_;
-    Display* x_ = nullptr;
-    std::unique_ptr<xvfb::EditorRoundTrip> round_trip_;
-    TempDir dir_{"nxhelp"};
-    pid_t editor_ = -1;
 };
 
 TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
@@ -215,7 +153,7 @@ TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
 
     // Esc closes the help window; the editor goes on.
     Press(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return !HelpWindowShown(); }, kPatienceMs));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown(kHelpTitle); }, kPatienceMs));
     ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs));
 
     RunCommand("help mouse");

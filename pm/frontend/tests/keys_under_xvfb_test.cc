@@ -31,7 +31,7 @@
 #include "common/tests/temp_dir.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/surface.h"
-#include "pm/frontend/tests/editor_round_trip.h"
+#include "pm/frontend/tests/nx_xvfb_fixture.h"
 
 namespace {
 
@@ -46,97 +46,22 @@ constexpr int kStatusTop = 420, kStatusHeight = 26;
 // top-of-file line and the first line).
 constexpr int kTextLeft = 8, kSecondLineMiddle = 85;
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-class KeysUnderXvfb : public ::testing::Test {
+class KeysUnderXvfb : public xvfb::NxXvfbFixture {
   protected:
-    void SetUp() override {
-        std::string why;
-        const std::string display = server_.Start(kKeysScreenWidth, kKeysScreenHeight, &why);
-        if (display.empty()) GTEST_SKIP() << why;
-        x_ = XOpenDisplay(display.c_str());
-        ASSERT_NE(x_, nullptr);
-        round_trip_ = std::make_unique<xvfb::EditorRoundTrip>(x_);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        setenv("NORVEXCONFIG", dir_.path().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-        setenv("NORVEXMISC", "", 1);
-        setenv("NORVEX", "", 1);
-        unsetenv("NORVEX_HEADLESS");
-    }
+    KeysUnderXvfb() : NxXvfbFixture(kKeysScreenWidth, kKeysScreenHeight, "nxkeys") {}
+
     void TearDown() override {
-        if (editor_ > 0 && xvfb::AwaitExit(editor_, 100) == -1) ADD_FAILURE() << "nx was still running";
+        NxXvfbFixture::TearDown();
         if (window_manager_ > 0) {
             kill(window_manager_, SIGTERM);
             waitpid(window_manager_, nullptr, 0);
         }
-        round_trip_.reset();
-        if (x_ != nullptr) XCloseDisplay(x_);
     }
 
-    // A second `nx` (or the first) on a file of the test's folder; its pid.
-    pid_t Spawn(const std::string& file) {
-        return xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", file}, -1, false,
-                           dir_.path().c_str())
-            .pid;
-    }
     // The editor started on the file, which holds `text`, holding the keyboard and settled.
     void StartOn(const std::string& name, const std::string& text) {
         std::ofstream(dir_.File(name), std::ios::binary) << text;
-        editor_ = Spawn(name);
-        ASSERT_GT(editor_, 0);
-        ASSERT_TRUE(WaitUntil([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs))
-            << "the editor's window never took the keyboard";
-        Settle();
-    }
-    // Alt+F4 with nothing unsaved ends the editor.
-    void Leave() {
-        Press(XK_F4, XK_Alt_L);
-        EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
-        editor_ = -1;
-    }
-
-    // The title of the window that has the X keyboard focus ("" when none).
-    std::string FocusTitle() {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(x_, &focus, &revert);
-        char* name = nullptr;
-        std::string title;
-        if (focus > PointerRoot && XFetchName(x_, focus, &name) && name != nullptr) title = name;
-        if (name != nullptr) XFree(name);
-        return title;
-    }
-
-    void Key(KeySym sym, bool down) {
-        XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
-        XFlush(x_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    void Press(KeySym sym, KeySym modifier = NoSymbol, KeySym second_modifier = NoSymbol) {
-        if (modifier != NoSymbol) Key(modifier, true);
-        if (second_modifier != NoSymbol) Key(second_modifier, true);
-        Key(sym, true);
-        Key(sym, false);
-        if (second_modifier != NoSymbol) Key(second_modifier, false);
-        if (modifier != NoSymbol) Key(modifier, false);
-    }
-    void Type(const std::string& text) {
-        for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
+        StartHoldingKeys(name);
     }
     // The pointer moves there and, once the editor took that in, clicks.
     void Click(int x, int y) {
@@ -147,13 +72,12 @@ class KeysUnderXvfb : public ::testing::Test {
         XTestFakeButtonEvent(x_, 1, False, CurrentTime);
         XFlush(x_);
     }
-    void Settle() { round_trip_->AwaitSettled(kPatienceMs); }
     // Ctrl+S, and the file's bytes once they are `want` (what they are when they never get so).
     std::string SaveAndRead(const std::string& file, const std::string& want) {
         Settle();
         Press(XK_s, XK_Control_L);
-        WaitUntil([&] { return FileBytes(dir_.File(file)) == want; }, kPatienceMs);
-        return FileBytes(dir_.File(file));
+        WaitFor([&] { return ReadFile(dir_.File(file)) == want; }, kPatienceMs);
+        return ReadFile(dir_.File(file));
     }
 
     // Where the window that has the keyboard stands on the screen (its top left corner).
@@ -170,7 +94,7 @@ class KeysUnderXvfb : public ::testing::Test {
     // at it, while keys typed meanwhile go straight on: a key typed before that would overtake
     // the click. True once the test could grab the pointer itself (it lets it go at once).
     bool AwaitPointerFree() {
-        return WaitUntil(
+        return WaitFor(
             [&] {
                 const int grabbed = XGrabPointer(x_, DefaultRootWindow(x_), False, 0, GrabModeAsync,
                                                  GrabModeAsync, None, None, CurrentTime);
@@ -198,22 +122,10 @@ class KeysUnderXvfb : public ::testing::Test {
     // The whole screen as a PNG beside the test's other output; the set of colours seen.
     std::set<uint32_t> Screenshot(const std::string& name) {
         Settle();
-        pm::Surface screen(kKeysScreenWidth, kKeysScreenHeight);
-        XImage* image = XGetImage(x_, DefaultRootWindow(x_), 0, 0, kKeysScreenWidth,
-                                  kKeysScreenHeight, AllPlanes, ZPixmap);
+        const pm::Surface screen = GrabScreen(0, 0, kKeysScreenWidth, kKeysScreenHeight);
         std::set<uint32_t> colours;
-        if (image == nullptr) {
-            ADD_FAILURE() << "no image of the screen";
-            return colours;
-        }
-        for (int y = 0; y < kKeysScreenHeight; ++y) {
-            uint32_t* row = screen.Row(y);
-            for (int x = 0; x < kKeysScreenWidth; ++x) {
-                row[x] = 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
-                colours.insert(row[x] & 0xFFFFFF);
-            }
-        }
-        XDestroyImage(image);
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x) colours.insert(screen.Row(y)[x] & 0xFFFFFF);
         EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, screen));
         return colours;
     }
@@ -263,7 +175,7 @@ class KeysUnderXvfb : public ::testing::Test {
         window_manager_ = xvfb::Spawn({"/usr/bin/openbox", "--sm-disable"}, -1, false).pid;
         if (window_manager_ <= 0) return false;
         const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
-        return WaitUntil(
+        return WaitFor(
             [&] {
                 Atom type = None;
                 int format = 0;
@@ -279,11 +191,6 @@ class KeysUnderXvfb : public ::testing::Test {
             kPatienceMs);
     }
 
-    xvfb::Server server_;
-    Display* x_ = nullptr;
-    std::unique_ptr<xvfb::EditorRoundTrip> round_trip_;
-    TempDir dir_{"nxkeys"};
-    pid_t editor_ = -1;
     pid_t window_manager_ = -1;
 };
 
@@ -373,17 +280,17 @@ TEST_F(KeysUnderXvfb, KeysAndClicksWorkAfterAWindowManagersAltShortcut) {
     const std::array<int, 4> restored = FocusGeometry();
     Key(XK_Alt_L, true);
     Press(XK_space);
-    const bool menu_shown = WaitUntil([&] { return NewPopUpShown(before); }, kPatienceMs);
+    const bool menu_shown = WaitFor([&] { return NewPopUpShown(before); }, kPatienceMs);
     Screenshot("keys_under_xvfb_window_menu.png");
     ASSERT_TRUE(menu_shown) << "openbox's window menu never opened";
     Key(XK_Alt_L, false);
     Type("x");
-    ASSERT_TRUE(WaitUntil([&] { return !NewPopUpShown(before); }, kPatienceMs));
-    ASSERT_TRUE(WaitUntil([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs));
+    ASSERT_TRUE(WaitFor([&] { return !NewPopUpShown(before); }, kPatienceMs));
+    ASSERT_TRUE(WaitFor([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs));
     // The click below is aimed at the maximized window: on a busy machine the window manager
     // may move and size it only after the menu has gone.
     std::array<int, 4> last = restored;
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(WaitFor(
         [&] {
             const std::array<int, 4> now = FocusGeometry();
             const bool settled = now != restored && now == last;
@@ -410,10 +317,10 @@ TEST_F(KeysUnderXvfb, KeysAndClicksWorkAfterAWindowManagersAltShortcut) {
     // Esc cancels; keys type and save afterwards.
     Type("i");
     Press(XK_F4, XK_Alt_L);
-    ASSERT_TRUE(WaitUntil([&] { return FocusTitle() == "Quit"; }, kPatienceMs))
+    ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Quit"; }, kPatienceMs))
         << "no question was asked; in front: " << FocusTitle();
     Press(XK_Escape);
-    ASSERT_TRUE(WaitUntil([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs));
+    ASSERT_TRUE(WaitFor([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs));
     Settle();
     Screenshot("keys_under_xvfb_after_alt_f4.png");
     Type("m");
@@ -428,8 +335,8 @@ TEST_F(KeysUnderXvfb, AFileHandedOverWhileAFormIsOpenOpensWhenItCloses) {
     std::ofstream(dir_.File("later.c"), std::ios::binary) << "later\n";
     StartOn("first.c", "first\n");
     Press(XK_g, XK_Control_L);
-    ASSERT_TRUE(WaitUntil([&] { return FocusTitle() == "Go to Line"; }, kPatienceMs));
-    const pid_t second = Spawn("later.c");
+    ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Go to Line"; }, kPatienceMs));
+    const pid_t second = StartEditor("later.c");
     ASSERT_GT(second, 0);
     EXPECT_EQ(xvfb::AwaitExit(second, kPatienceMs), 0);
     // The form keeps the keys while it is open.
@@ -437,14 +344,14 @@ TEST_F(KeysUnderXvfb, AFileHandedOverWhileAFormIsOpenOpensWhenItCloses) {
     Settle();
     EXPECT_EQ(FocusTitle(), "Go to Line");
     Press(XK_Escape);
-    EXPECT_TRUE(WaitUntil([&] { return FocusTitle() == "Norvex - " + dir_.File("later.c"); },
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("later.c"); },
                           kPatienceMs))
         << "in front: " << FocusTitle();
     Settle();
     Screenshot("keys_under_xvfb_handed_over_behind_a_form.png");
     Type("z");
     EXPECT_EQ(SaveAndRead("later.c", "zlater\n"), "zlater\n");
-    EXPECT_EQ(FileBytes(dir_.File("first.c")), "first\n");
+    EXPECT_EQ(ReadFile(dir_.File("first.c")), "first\n");
     Leave();
 }
 

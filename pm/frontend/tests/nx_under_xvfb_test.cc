@@ -36,7 +36,7 @@
 #include "common/tests/temp_dir.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/surface.h"
-#include "pm/frontend/tests/editor_round_trip.h"
+#include "pm/frontend/tests/nx_xvfb_fixture.h"
 #include "pm/frontend/tests/pdf_reader.h"
 
 namespace {
@@ -59,93 +59,10 @@ constexpr int kFileTitleX = 70, kMenuBarY = 61;
 // strip of it that the others leave in sight.
 constexpr int kBackDocumentX = 40, kBackDocumentSecondLineY = 137;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-class NxUnderXvfb : public ::testing::Test {
+class NxUnderXvfb : public xvfb::NxXvfbFixture {
   protected:
-    void SetUp() override {
-        std::string why;
-        const std::string display = server_.Start(kScreenWidth, kScreenHeight, &why);
-        if (display.empty()) GTEST_SKIP() << why;
-        x_ = XOpenDisplay(display.c_str());
-        ASSERT_NE(x_, nullptr);
-        round_trip_ = std::make_unique<xvfb::EditorRoundTrip>(x_);
-        // A window the editor closes between listing the windows and asking about one is no
-        // failure of the test: Xlib's default handler would end the test process on it.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        // The editor's configuration, instance socket and files live in the test's directory.
-        setenv("NORVEXCONFIG", dir_.path().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-        setenv("NORVEXMISC", "", 1);
-        setenv("NORVEX", "", 1);
-        unsetenv("NORVEX_HEADLESS");
-    }
-    void TearDown() override {
-        if (first_ > 0 && xvfb::AwaitExit(first_, 100) == -1)
-            ADD_FAILURE() << "nx was still running";
-        round_trip_.reset();
-        if (x_ != nullptr) XCloseDisplay(x_);
-    }
+    NxUnderXvfb() : NxXvfbFixture(kScreenWidth, kScreenHeight, "nxxvfb") {}
 
-    pid_t StartEditor(const std::string& file) {
-        return xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", file}, -1, false,
-                           dir_.path().c_str())
-            .pid;
-    }
-
-    // The title of the window that has the X keyboard focus ("" when none).
-    std::string FocusTitle() {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(x_, &focus, &revert);
-        char* name = nullptr;
-        std::string title;
-        if (focus > PointerRoot && XFetchName(x_, focus, &name) && name != nullptr) title = name;
-        if (name != nullptr) XFree(name);
-        return title;
-    }
-
-    // True once the X keyboard focus is on the editor's main window (titled "Norvex", followed
-    // by the document's name while a document is maximized in it).
-    bool EditorHasFocus() { return FocusTitle().rfind("Norvex", 0) == 0; }
-
-    void Key(KeySym sym, bool down) {
-        XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
-        if (burst_) return;
-        XFlush(x_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    // The keys `type` sends go out as one burst, the way xdotool or a fast typist sends them:
-    // nothing waits between them, so the editor reads them all at once.
-    void AtOnce(const std::function<void()>& type) {
-        burst_ = true;
-        type();
-        burst_ = false;
-        XFlush(x_);
-    }
-    void Press(KeySym sym, KeySym modifier = NoSymbol) {
-        if (modifier != NoSymbol) Key(modifier, true);
-        Key(sym, true);
-        Key(sym, false);
-        if (modifier != NoSymbol) Key(modifier, false);
-    }
-    void Type(const std::string& text) {
-        for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
-    }
     // As Type, with Shift held for the characters that need it ("{", "#", capitals).
     void TypeShifted(const std::string& text) {
         for (const char ch : text) {
@@ -197,16 +114,6 @@ class NxUnderXvfb : public ::testing::Test {
         std::ofstream(dir_.File(name)) << *lines;
         StartHoldingKeys(name);
     }
-    // The editor started on a file of the test folder, holding the keyboard and settled.
-    void StartHoldingKeys(const std::string& name) {
-        first_ = StartEditor(name);
-        ASSERT_GT(first_, 0);
-        ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
-            << "the editor's window never took the keyboard";
-        Settle();
-    }
-    // Waits for the editor to take in what was sent and draw what it did (editor_round_trip.h).
-    void Settle() { round_trip_->AwaitSettled(kPatienceMs); }
     // A command typed on the command line (opened with a click on it) and run with Enter.
     void RunCommand(const std::string& command) {
         Click(kCommandLineX, kCommandLineY);
@@ -241,12 +148,6 @@ class NxUnderXvfb : public ::testing::Test {
         if (children != nullptr) XFree(children);
         return titles;
     }
-    // True while a top-level window with that title is on the screen.
-    bool WindowShown(const std::string& title) {
-        for (const std::string& shown : ShownTitles())
-            if (shown == title) return true;
-        return false;
-    }
 
     // Where the shown top-level window whose title begins with `title` stands on the screen
     // (all zero when there is none).
@@ -268,11 +169,6 @@ class NxUnderXvfb : public ::testing::Test {
         if (children != nullptr) XFree(children);
         return area;
     }
-
-    // True once a window with that title is on the screen and has the X keyboard focus. Keys
-    // for a form or a question wait for this: the editor gives the X focus to a window once it
-    // is on the screen and has read that it is, so keys sent before then may miss it.
-    bool HasKeys(const std::string& title) { return WindowShown(title) && FocusTitle() == title; }
 
     // Spare key codes (none of the keyboard's) made to type the keysyms.
     std::vector<KeyCode> MapSpareKeys(const std::vector<KeySym>& syms) {
@@ -328,20 +224,7 @@ class NxUnderXvfb : public ::testing::Test {
 
     // A part of the screen as it is now.
     pm::Surface Grab(const Area& area) {
-        pm::Surface surface(area.width, area.height);
-        XImage* image = XGetImage(x_, DefaultRootWindow(x_), area.x, area.y, unsigned(area.width),
-                                  unsigned(area.height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            ADD_FAILURE() << "no image of the screen";
-            return surface;
-        }
-        for (int y = 0; y < area.height; ++y) {
-            uint32_t* row = surface.Row(y);
-            for (int x = 0; x < area.width; ++x)
-                row[x] = 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
-        }
-        XDestroyImage(image);
-        return surface;
+        return GrabScreen(area.x, area.y, area.width, area.height);
     }
 
     // The text area once it shows `want` (what it shows when it never does within 3 s: a
@@ -363,12 +246,6 @@ class NxUnderXvfb : public ::testing::Test {
         return colours;
     }
 
-    xvfb::Server server_;
-    Display* x_ = nullptr;
-    std::unique_ptr<xvfb::EditorRoundTrip> round_trip_;
-    TempDir dir_{"nxxvfb"};
-    pid_t first_ = -1;
-    bool burst_ = false;
 };
 
 // How many pixels two images of the same size differ in (all of them when the sizes differ).
@@ -384,8 +261,8 @@ int DifferingPixels(const pm::Surface& a, const pm::Surface& b) {
 TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
     std::ofstream(dir_.File("a.c")) << "int x;\n// note\nlong y;\n";
     std::ofstream(dir_.File("b.c")) << "b\n";
-    first_ = StartEditor("a.c");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("a.c");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
 
@@ -419,8 +296,8 @@ TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
     Screenshot("nx_under_xvfb_handed_over.png");
 
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 TEST_F(NxUnderXvfb, Utf8IsTypedRubbedOutPastedAndCopiedByteForByte) {
@@ -430,8 +307,8 @@ TEST_F(NxUnderXvfb, Utf8IsTypedRubbedOutPastedAndCopiedByteForByte) {
         "Latin-1 caf\xE9 stays\n" +
         std::string("bin \x01\x02\xFE\xFF\x80 end\n");
     std::ofstream(dir_.File("u.txt"), std::ios::binary) << "one\n" << rest;
-    first_ = StartEditor("u.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("u.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     const std::vector<KeyCode> keys = MapSpareKeys({XK_eacute, 0x1004E2D, 0x101F600});
@@ -464,8 +341,8 @@ TEST_F(NxUnderXvfb, Utf8IsTypedRubbedOutPastedAndCopiedByteForByte) {
     Screenshot("nx_under_xvfb_utf8_pasted.png");
 
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 constexpr char kSource[] = "int main(void) {\n    int total = 0;\n    return total;\n}\n// note\n";
@@ -475,8 +352,8 @@ constexpr char kSource[] = "int main(void) {\n    int total = 0;\n    return tot
 // asks, and "No" keeps the editor. Each step's screen is written as a PNG.
 TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     std::ofstream(dir_.File("m.c")) << kSource;
-    first_ = StartEditor("m.c");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("m.c");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -557,22 +434,22 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Quit"); }, kPatienceMs));
     Settle();
     Screenshot("nx_under_xvfb_quit_cancelled.png");
-    ASSERT_EQ(waitpid(first_, nullptr, WNOHANG), 0) << "the editor ended although Esc cancelled";
+    ASSERT_EQ(waitpid(editor_, nullptr, WNOHANG), 0) << "the editor ended although Esc cancelled";
     const std::string last =
         "abc\nint main(void) {\n    int total = 0;\n    return sum;\n}\n// notex\n";
     EXPECT_EQ(SaveAndRead("m.c", last), last);
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
     EXPECT_FALSE(WindowShown("Quit"));
-    first_ = -1;
+    editor_ = -1;
 }
 
 // The cursor line lies on a quiet band and keeps its colour coding; Shift+Down selects from
 // the cursor on, and the selected part of the new cursor line shows as selected.
 TEST_F(NxUnderXvfb, TheCursorLineKeepsItsColoursAndShowsItsSelectedPart) {
     std::ofstream(dir_.File("s.c")) << kSource;
-    first_ = StartEditor("s.c");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("s.c");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -598,8 +475,8 @@ TEST_F(NxUnderXvfb, TheCursorLineKeepsItsColoursAndShowsItsSelectedPart) {
     EXPECT_GT(band_and_selected, 4) << "the selected part of the cursor line does not show";
     EXPECT_GT(band_and_keyword, 2) << "the cursor line lost its colour coding";
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // Esc goes to the command line and back every time, also after commands ran; closing one of
@@ -611,8 +488,8 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     std::ofstream(dir_.File("b.c")) << "int b;\n";
     const std::string long_line(319, 'w');
     std::ofstream(dir_.File("long.txt")) << long_line << "\nend\n";
-    first_ = StartEditor("a.c");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("a.c");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -662,7 +539,7 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close") && EditorHasFocus(); }, kPatienceMs));
     Settle();
     Screenshot("nx_under_xvfb_closed_one.png");
-    ASSERT_EQ(waitpid(first_, nullptr, WNOHANG), 0) << "closing one window ended the editor";
+    ASSERT_EQ(waitpid(editor_, nullptr, WNOHANG), 0) << "closing one window ended the editor";
     EXPECT_EQ(ReadFile(dir_.File("b.c")), "int b;\n");
     Press(XK_End, XK_Control_L);
     Type("y");
@@ -695,8 +572,8 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     Press(XK_F4, XK_Alt_L);
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs));
     Press(XK_d);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
     EXPECT_EQ(ReadFile(dir_.File("a.c")), "2-1-0-int a;y\n");
 }
 
@@ -707,10 +584,10 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
 // Leaving then asks once and Save All ("a") saves all three.
 TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
     for (const char* name : {"a.c", "b.c", "c.c"}) std::ofstream(dir_.File(name)) << "x\ny\n";
-    first_ = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", "a.c", "b.c", "c.c"}, -1, false,
+    editor_ = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", "a.c", "b.c", "c.c"}, -1, false,
                          dir_.path().c_str())
                  .pid;
-    ASSERT_GT(first_, 0);
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     // The main window's title names the maximized document in front (" *" once it is changed).
@@ -752,8 +629,8 @@ TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs)) << "no question was asked";
     Screenshot("nx_under_xvfb_save_all_asks.png");
     Press(XK_a);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
     EXPECT_EQ(ReadFile(dir_.File("a.c")), "3x\ny\n");
     EXPECT_EQ(ReadFile(dir_.File("b.c")), "14x\ny\n");
     EXPECT_EQ(ReadFile(dir_.File("c.c")), "2x\n5y\n");
@@ -764,8 +641,8 @@ TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
 // pop-up menu; what was selected is cut and typed over, and the saved bytes show each step.
 TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     std::ofstream(dir_.File("m.txt")) << "alpha beta gamma\nfour five six\nseven eight nine\n";
-    first_ = StartEditor("m.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("m.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -822,8 +699,8 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     Type("z");
     EXPECT_EQ(SaveAndRead("m.txt", "z"), "z");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // A drag held still below the text keeps scrolling it and the selection grows with it: the
@@ -853,8 +730,8 @@ TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
     EXPECT_GT(std::count(copied.begin(), copied.end(), '\n'), 30) << copied.size();
     EXPECT_NE(copied.find("\nline 270\n"), std::string::npos) << copied.size();
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // Dragging the vertical scroll bar's slider scrolls the text while it moves and leaves it there
@@ -884,8 +761,8 @@ TEST_F(NxUnderXvfb, DraggingTheSliderScrollsTheText) {
     EXPECT_GT(std::count(saved.begin(), saved.begin() + std::ptrdiff_t(x), '\n'), 50)
         << saved.substr(x, 20);
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // One notch of the wheel scrolls the text three lines (48 pixels): what showed 48 pixels down
@@ -895,8 +772,8 @@ TEST_F(NxUnderXvfb, TheWheelScrollsThreeLines) {
         std::ofstream out(dir_.File("w.txt"));
         for (int line = 1; line <= 60; ++line) out << "line " << line << "\n";
     }
-    first_ = StartEditor("w.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("w.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -911,8 +788,8 @@ TEST_F(NxUnderXvfb, TheWheelScrollsThreeLines) {
         << "one notch of the wheel did not scroll three lines";
     Screenshot("nx_under_xvfb_wheel.png");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // After the wheel scrolled the text, a click and a drag take the line drawn under the pointer,
@@ -921,8 +798,8 @@ TEST_F(NxUnderXvfb, AClickAfterTheWheelTakesTheLineDrawnThere) {
     std::string lines;
     for (int line = 1; line <= 40; ++line) lines += "line " + std::to_string(line) + "\n";
     std::ofstream(dir_.File("s.txt")) << lines;
-    first_ = StartEditor("s.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("s.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -956,8 +833,8 @@ TEST_F(NxUnderXvfb, AClickAfterTheWheelTakesTheLineDrawnThere) {
     want.replace(want.find("line 10\n"), 8, "z 10\n");
     EXPECT_EQ(SaveAndRead("s.txt", want), want);
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // The rows of the text area where two pictures of it differ: the first and the last (-1, -1
@@ -1027,8 +904,8 @@ TEST_F(NxUnderXvfb, AfterTheScrollBarTheViewFollowsTheCursor) {
     EXPECT_GT(std::count(saved.begin(), saved.begin() + std::ptrdiff_t(q), '\n'), 40)
         << "q should be two pages and a line down";
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // A resize and the resize back leave the text drawn as the window drew it before: the
@@ -1087,8 +964,8 @@ TEST_F(NxUnderXvfb, AfterResizingTheTextIsDrawnAsInAFreshWindow) {
         Settle();
     }
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // The horizontal scroll bar's arrows move the text a column (8 pixels) without moving the
@@ -1097,8 +974,8 @@ TEST_F(NxUnderXvfb, TheHorizontalScrollBarScrollsTheText) {
     std::string line;
     for (int i = 0; i < 40; ++i) line += "w" + std::to_string(i) + " ";
     std::ofstream(dir_.File("h.txt")) << line << "\n" << line << "\n" << line << "\n";
-    first_ = StartEditor("h.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("h.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -1129,8 +1006,8 @@ TEST_F(NxUnderXvfb, TheHorizontalScrollBarScrollsTheText) {
     EXPECT_EQ(SaveAndRead("h.txt", "q" + line + "\n" + line + "\n" + line + "\n"),
               "q" + line + "\n" + line + "\n" + line + "\n");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // The menus and their small forms as a user drives them with the keys: Go to Line, Find, Replace
@@ -1140,8 +1017,8 @@ TEST_F(NxUnderXvfb, TheHorizontalScrollBarScrollsTheText) {
 TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     std::ofstream(dir_.File("m.txt")) << "alpha beta gamma\nfour five six\nseven eight nine\n";
     std::ofstream(dir_.File("other.txt")) << "other\n";
-    first_ = StartEditor("m.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("m.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -1220,8 +1097,8 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     Type("x");
     EXPECT_EQ(SaveAndRead("other.txt", "xother\n"), "xother\n");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // A folder's name typed into Open or Save As shows that folder in the form, as a double click
@@ -1268,8 +1145,8 @@ TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
     EXPECT_EQ(ReadFile(dir_.File("m.txt")), "mine\n");
     EXPECT_EQ(ReadFile(dir_.File("sub/inner.txt")), "xinner\n");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // The list of Open shows which line its keys are on: Tab into it frames its first line, Down
@@ -1301,8 +1178,8 @@ TEST_F(NxUnderXvfb, TheOpenListShowsWhereItsKeysAre) {
     Press(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Open") && EditorHasFocus(); }, kPatienceMs));
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // F1 in a form opens the help on the keys of forms; Esc there gives the keys back to the form.
@@ -1324,8 +1201,8 @@ TEST_F(NxUnderXvfb, F1InAFormShowsTheHelpOnForms) {
     Press(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Find") && EditorHasFocus(); }, kPatienceMs));
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // Started on a folder only, the editor shows no document of it: it says the name is a folder and
@@ -1333,15 +1210,15 @@ TEST_F(NxUnderXvfb, F1InAFormShowsTheHelpOnForms) {
 // gives.
 TEST_F(NxUnderXvfb, StartingOnAFolderGivesANewDocument) {
     ASSERT_EQ(mkdir(dir_.File("sub").c_str(), 0700), 0);
-    first_ = StartEditor("sub");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("sub");
+    ASSERT_GT(editor_, 0);
     EXPECT_TRUE(
         WaitFor([&] { return FocusTitle().rfind("Norvex - Untitled", 0) == 0; }, kPatienceMs))
         << "the editor's window holds no document: " << FocusTitle();
     Screenshot("nx_under_xvfb_start_on_a_folder.png");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // A state file in the configuration folder whose first record is sound but whose body is not
@@ -1352,14 +1229,14 @@ TEST_F(NxUnderXvfb, ADamagedStateFileIsShownInABoxAndEndsTheStart) {
     ASSERT_GT(sound.size(), 40u);
     std::ofstream(dir_.File("norvex.sta"), std::ios::binary)
         << sound.substr(0, 40) << std::string(600, '\xFF');
-    first_ = StartEditor("a.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("a.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Norvex"); }, kPatienceMs)) << "no box was shown";
     Screenshot("nx_under_xvfb_damaged_state_file.png");
     EXPECT_EQ(ShownTitles(), std::vector<std::string>{"Norvex"}) << "more than the box shows";
     Press(XK_Return);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 1);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 1);
+    editor_ = -1;
 }
 
 // The questions the editor asks (closing a changed document, leaving with unsaved changes) stand
@@ -1388,8 +1265,8 @@ TEST_F(NxUnderXvfb, QuestionsStandCentredOnTheMainWindow) {
     Press(XK_F4, XK_Alt_L);
     centred("Quit", "nx_under_xvfb_quit_question.png");
     Press(XK_d, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
     EXPECT_EQ(ReadFile(dir_.File("m.txt")), "mine\n");
 }
 
@@ -1411,8 +1288,8 @@ TEST_F(NxUnderXvfb, EscOnAMenuOpenedWithTheMouseGivesTheKeysBackToTheText) {
     Type("hex");
     EXPECT_EQ(SaveAndRead("m.txt", "hexmine\n"), "hexmine\n");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // Keys typed ahead, as a quick typist types them: each form and question gets its answer
@@ -1423,8 +1300,8 @@ TEST_F(NxUnderXvfb, EscOnAMenuOpenedWithTheMouseGivesTheKeysBackToTheText) {
 TEST_F(NxUnderXvfb, KeysTypedAheadOfFormsAndQuestionsAllArrive) {
     std::ofstream(dir_.File("t.txt")) << "alpha beta gamma\nfour five six\nseven eight nine\n";
     std::ofstream(dir_.File("theirs.txt")) << "theirs\n";
-    first_ = StartEditor("t.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("t.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -1450,8 +1327,8 @@ TEST_F(NxUnderXvfb, KeysTypedAheadOfFormsAndQuestionsAllArrive) {
     Screenshot("nx_under_xvfb_typed_ahead.png");
     EXPECT_TRUE(EditorHasFocus()) << "the X focus is on \"" << FocusTitle() << "\"";
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // Keys typed at once after a menu item's letter reach what the item opens, in order, and the
@@ -1461,8 +1338,8 @@ TEST_F(NxUnderXvfb, KeysTypedAheadOfFormsAndQuestionsAllArrive) {
 TEST_F(NxUnderXvfb, KeysTypedAtOnceAfterAMenuChoiceReachWhatItOpens) {
     const std::string text = "alpha beta gamma\nfour five six\nseven eight nine\n";
     std::ofstream(dir_.File("t.txt")) << text;
-    first_ = StartEditor("t.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("t.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -1505,8 +1382,8 @@ TEST_F(NxUnderXvfb, KeysTypedAtOnceAfterAMenuChoiceReachWhatItOpens) {
     EXPECT_EQ(ReadFile(dir_.File("t.txt")), text);
     EXPECT_TRUE(EditorHasFocus()) << "the X focus is on \"" << FocusTitle() << "\"";
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // Save As onto another file that exists asks first: No leaves that file as it was and the
@@ -1514,8 +1391,8 @@ TEST_F(NxUnderXvfb, KeysTypedAtOnceAfterAMenuChoiceReachWhatItOpens) {
 TEST_F(NxUnderXvfb, SaveAsAsksBeforeReplacingAFile) {
     std::ofstream(dir_.File("mine.txt")) << "mine\n";
     std::ofstream(dir_.File("theirs.txt")) << "theirs\n";
-    first_ = StartEditor("mine.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("mine.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -1544,8 +1421,8 @@ TEST_F(NxUnderXvfb, SaveAsAsksBeforeReplacingAFile) {
         << ReadFile(dir_.File("theirs.txt"));
     EXPECT_EQ(ReadFile(dir_.File("mine.txt")), "xmine\n");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // New documents are numbered from 1 whatever buffers the editor keeps for itself, and Ctrl+S on
@@ -1576,8 +1453,8 @@ TEST_F(NxUnderXvfb, CtrlSOnANewDocumentAsksForItsName) {
                         kPatienceMs))
         << "in front: " << FocusTitle();
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // Select All then Copy gives another program every byte of the text, its final line end too (and
@@ -1630,8 +1507,8 @@ TEST_F(NxUnderXvfb, SelectAllCopiesEveryByteAndLineZeroIsTheFirstLine) {
     EXPECT_GT(DifferingPixels(before, Grab(message_line)), 0) << "typing on line 0 said nothing";
     EXPECT_EQ(ReadFile(dir_.File("open.txt")), "za\nb");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // A replacement naming a group its pattern does not have changes nothing and says why ("(" does
@@ -1673,8 +1550,8 @@ TEST_F(NxUnderXvfb, ReplaceFormOptionsAndAMissingGroup) {
     Settle();
     EXPECT_EQ(SaveAndRead("r.c", "<FILE> x <BUFSIZ>\n"), "<FILE> x <BUFSIZ>\n");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // With more documents than the Window menu lists, More Windows... lists every one of them by its
@@ -1704,8 +1581,8 @@ TEST_F(NxUnderXvfb, MoreWindowsListsEveryDocument) {
         << "in front: " << FocusTitle();
     Settle();
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // Every item of the menus runs, chosen with the keys (Alt and the menu's letter, then the item's):
@@ -1714,8 +1591,8 @@ TEST_F(NxUnderXvfb, MoreWindowsListsEveryDocument) {
 // bytes show each editing step.
 TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     std::ofstream(dir_.File("e.txt")) << "one two\n";
-    first_ = StartEditor("e.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("e.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -1793,8 +1670,8 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close") && EditorHasFocus(); }, kPatienceMs));
     Settle();
     item(XK_f, XK_x);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
     EXPECT_EQ(ReadFile(dir_.File("e.txt")), "one twoone 2a\n\n");
 }
 
@@ -1803,8 +1680,8 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
 // replacing the PDF gives the form back.
 TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     std::ofstream(dir_.File("p.txt")) << "first printed line\nsecond printed line\n";
-    first_ = StartEditor("p.txt");
-    ASSERT_GT(first_, 0);
+    editor_ = StartEditor("p.txt");
+    ASSERT_GT(editor_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
@@ -1819,8 +1696,8 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     if (WindowShown("Printing Options")) {
         Press(XK_Escape);
         Press(XK_F4, XK_Alt_L);
-        EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-        first_ = -1;
+        EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+        editor_ = -1;
         GTEST_SKIP() << "a printer is set up here";
     }
     EXPECT_FALSE(WindowShown("Error")) << "a box stood before the offer of a PDF file";
@@ -1877,8 +1754,8 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     EXPECT_EQ(SaveAndRead("p.txt", "xfirst printed line\nsecond printed line\n"),
               "xfirst printed line\nsecond printed line\n");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 // The system's requests to end a program (SIGTERM at a shut-down or from kill, SIGHUP when the
@@ -1890,28 +1767,28 @@ TEST_F(NxUnderXvfb, TheSystemsRequestToEndAsksAboutUnsavedWork) {
     StartHoldingKeys("a.txt");
     Type("y");
     Settle();
-    ASSERT_EQ(kill(first_, SIGTERM), 0);
+    ASSERT_EQ(kill(editor_, SIGTERM), 0);
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs))
         << "SIGTERM did not ask about the unsaved change";
     Screenshot("nx_under_xvfb_sigterm_asks.png");
     Press(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Quit") && EditorHasFocus(); }, kPatienceMs));
     Settle();
-    ASSERT_EQ(waitpid(first_, nullptr, WNOHANG), 0) << "Cancel did not keep the editor";
+    ASSERT_EQ(waitpid(editor_, nullptr, WNOHANG), 0) << "Cancel did not keep the editor";
     Type("z");
     Settle();
-    ASSERT_EQ(kill(first_, SIGHUP), 0);
+    ASSERT_EQ(kill(editor_, SIGHUP), 0);
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs))
         << "SIGHUP did not ask about the unsaved change";
     Press(XK_a);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
     EXPECT_EQ(ReadFile(dir_.File("a.txt")), "yzx\n");
 
     StartHoldingKeys("a.txt");
-    ASSERT_EQ(kill(first_, SIGTERM), 0);
-    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
-    first_ = -1;
+    ASSERT_EQ(kill(editor_, SIGTERM), 0);
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
 }
 
 }  // namespace

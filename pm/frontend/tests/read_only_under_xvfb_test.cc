@@ -29,7 +29,7 @@
 #include "common/tests/temp_dir.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/surface.h"
-#include "pm/frontend/tests/editor_round_trip.h"
+#include "pm/frontend/tests/nx_xvfb_fixture.h"
 
 namespace {
 
@@ -43,101 +43,10 @@ constexpr int kReadOnlyFieldX = 548, kReadOnlyFieldY = 461;
 constexpr int kFieldLeft = 538, kFieldTop = 453, kFieldWidth = 20, kFieldHeight = 16;
 constexpr int kStatusTop = 448, kStatusHeight = 28;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-class ReadOnlyUnderXvfb : public ::testing::Test {
+class ReadOnlyUnderXvfb : public xvfb::NxXvfbFixture {
   protected:
-    void SetUp() override {
-        std::string why;
-        const std::string display = server_.Start(kScreenWidth, kScreenHeight, &why);
-        if (display.empty()) GTEST_SKIP() << why;
-        x_ = XOpenDisplay(display.c_str());
-        ASSERT_NE(x_, nullptr);
-        round_trip_ = std::make_unique<xvfb::EditorRoundTrip>(x_);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        setenv("NORVEXCONFIG", dir_.path().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-        setenv("NORVEXMISC", "", 1);
-        setenv("NORVEX", "", 1);
-        unsetenv("NORVEX_HEADLESS");
-    }
-    void TearDown() override {
-        if (editor_ > 0 && xvfb::AwaitExit(editor_, 100) == -1) ADD_FAILURE() << "nx was still running";
-        round_trip_.reset();
-        if (x_ != nullptr) XCloseDisplay(x_);
-    }
+    ReadOnlyUnderXvfb() : NxXvfbFixture(kScreenWidth, kScreenHeight, "nxro") {}
 
-    void StartHoldingKeys(const std::string& name) {
-        editor_ = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", name}, -1, false,
-                              dir_.path().c_str())
-                      .pid;
-        ASSERT_GT(editor_, 0);
-        ASSERT_TRUE(WaitFor([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs))
-            << "the editor's window never took the keyboard";
-        Settle();
-    }
-    void Leave() {
-        Press(XK_F4, XK_Alt_L);
-        EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
-        editor_ = -1;
-    }
-    std::string FocusTitle() {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(x_, &focus, &revert);
-        char* name = nullptr;
-        std::string title;
-        if (focus > PointerRoot && XFetchName(x_, focus, &name) && name != nullptr) title = name;
-        if (name != nullptr) XFree(name);
-        return title;
-    }
-    // True while a top-level window titled `title` is on the screen and has the keys.
-    bool HasKeys(const std::string& title) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        bool shown = false;
-        if (XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count; ++i) {
-                XWindowAttributes a;
-                char* name = nullptr;
-                if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
-                    XFetchName(x_, children[i], &name) && name != nullptr)
-                    shown = shown || title == name;
-                if (name != nullptr) XFree(name);
-            }
-            if (children != nullptr) XFree(children);
-        }
-        return shown && FocusTitle() == title;
-    }
-    void Settle() { round_trip_->AwaitSettled(kPatienceMs); }
-    void Key(KeySym sym, bool down) {
-        XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
-        XFlush(x_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    void Press(KeySym sym, KeySym modifier = NoSymbol) {
-        if (modifier != NoSymbol) Key(modifier, true);
-        Key(sym, true);
-        Key(sym, false);
-        if (modifier != NoSymbol) Key(modifier, false);
-    }
-    void Type(const std::string& text) {
-        for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
-    }
     void Click(int x, int y) {
         XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
         XTestFakeButtonEvent(x_, 1, True, CurrentTime);
@@ -155,17 +64,7 @@ class ReadOnlyUnderXvfb : public ::testing::Test {
     pm::Surface Shot(const std::string& name, int x = 0, int y = 0, int width = kScreenWidth,
                      int height = kScreenHeight) {
         Settle();
-        pm::Surface surface(width, height);
-        XImage* image = XGetImage(x_, DefaultRootWindow(x_), x, y, unsigned(width),
-                                  unsigned(height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            ADD_FAILURE() << "no image of the screen";
-            return surface;
-        }
-        for (int row = 0; row < height; ++row)
-            for (int col = 0; col < width; ++col)
-                surface.Row(row)[col] = 0xFF000000 | uint32_t(XGetPixel(image, col, row) & 0xFFFFFF);
-        XDestroyImage(image);
+        const pm::Surface surface = GrabScreen(x, y, width, height);
         EXPECT_TRUE(pm::WritePng(png_dir_ + name, surface));
         return surface;
     }
@@ -175,13 +74,8 @@ class ReadOnlyUnderXvfb : public ::testing::Test {
         return Shot("field_" + name, kFieldLeft, kFieldTop, kFieldWidth, kFieldHeight);
     }
 
-    xvfb::Server server_;
-    Display* x_ = nullptr;
-    std::unique_ptr<xvfb::EditorRoundTrip> round_trip_;
-    TempDir dir_{"nxro"};
     // Where the PNGs go, taken before a test points TMPDIR into its own folder.
     const std::string png_dir_ = ::testing::TempDir();
-    pid_t editor_ = -1;
 };
 
 TEST_F(ReadOnlyUnderXvfb, AReadOnlyBufferRefusesEveryChangeAndFollowsItsNewFile) {

@@ -102,17 +102,6 @@ class HelpUnderXvfb : public xvfb::NxXvfbFixture {
         Type(command);
         Press(XK_Return);
     }
-    // What another program reads from the clipboard.
-    std::string ClipboardOfOthers() {
-        const xvfb::Child c = xvfb::Spawn({"xclip", "-selection", "clipboard", "-o"}, 1, false);
-        if (c.pid < 0) return "<no xclip>";
-        std::string out;
-        char buffer[4096];
-        for (ssize_t n; (n = read(c.fd, buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
-        close(c.fd);
-        waitpid(c.pid, nullptr, 0);
-        return out;
-    }
     // Whether the help window shows and has the keyboard before the patience runs out.
     bool AwaitHelpWithTheKeys() {
         return WaitFor([&] { return WindowShown(kHelpTitle) && FocusTitle() == kHelpTitle; },

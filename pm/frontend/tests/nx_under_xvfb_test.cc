@@ -196,17 +196,6 @@ class NxUnderXvfb : public xvfb::NxXvfbFixture {
         XFlush(x_);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    // What another program (xclip) reads from the clipboard.
-    std::string ClipboardOfOthers() {
-        const xvfb::Child c = xvfb::Spawn({"xclip", "-selection", "clipboard", "-o"}, 1, false);
-        if (c.pid < 0) return "<no xclip>";
-        std::string out;
-        char buffer[4096];
-        for (ssize_t n; (n = read(c.fd, buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
-        close(c.fd);
-        waitpid(c.pid, nullptr, 0);
-        return out;
-    }
     // Another program (xclip) takes the clipboard with the bytes and keeps serving them.
     void OthersCopy(const std::string& bytes) {
         const Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);

@@ -1,6 +1,6 @@
 // The set-up the whole-program tests share: the editor program `nx` on a private X server of
 // the test's own, its configuration, instance socket and files in the test's directory, driven
-// as a user drives it through the X test extension (keys and clicks), the screen read back, and
+// as a user drives it through the X test extension, the screen and the clipboard read back, and
 // waits for the editor to take in what was sent (editor_round_trip.h) without fixed pauses.
 // A test fixture derives from NxXvfbFixture, naming its screen size and its folder's prefix.
 #pragma once
@@ -13,6 +13,8 @@
 #include <X11/keysym.h>
 // clang-format on
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -160,6 +162,18 @@ class NxXvfbFixture : public ::testing::Test {
     // Characters whose keysym is their own code (letters, digits, ".", "-", " ", ...).
     void Type(const std::string& text) {
         for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
+    }
+
+    // What another program (xclip) reads from the clipboard.
+    static std::string ClipboardOfOthers() {
+        const Child c = Spawn({"xclip", "-selection", "clipboard", "-o"}, 1, false);
+        if (c.pid < 0) return "<no xclip>";
+        std::string out;
+        char buffer[4096];
+        for (ssize_t n; (n = read(c.fd, buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+        close(c.fd);
+        waitpid(c.pid, nullptr, 0);
+        return out;
     }
 
     // A part of the screen as it is now (blank, and a failure, when it cannot be read).

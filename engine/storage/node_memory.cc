@@ -97,25 +97,29 @@ NodeMemory::Chunk* NodeMemory::NewChunk() {
     return chunk;
 }
 
-void NodeMemory::Retire(Chunk* chunk) {
-    const int64_t mapped = chunks_in_use_ + int64_t(kept_.size()) + (spare_ != nullptr ? 1 : 0);
-    if (mapped < keep_limit_) {
-        kept_.push_back(chunk);
-        OsForgetWorkMemory(chunk, kChunkBytes);
-        return;
-    }
+int64_t NodeMemory::MappedChunks() const {
+    return chunks_in_use_ + int64_t(kept_.size()) + (spare_ != nullptr ? 1 : 0);
+}
+
+void NodeMemory::Unmap(Chunk* chunk) {
     Unpoison(chunk, kChunkBytes);
     OsUnmapWorkMemory(chunk, kChunkBytes);
 }
 
+void NodeMemory::Retire(Chunk* chunk) {
+    if (MappedChunks() < keep_limit_) {
+        kept_.push_back(chunk);
+        OsForgetWorkMemory(chunk, kChunkBytes);
+        return;
+    }
+    Unmap(chunk);
+}
+
 void NodeMemory::SetKeepLimit(int64_t nodes) {
     keep_limit_ = slots_per_chunk_ > 0 ? (nodes + slots_per_chunk_ - 1) / slots_per_chunk_ : 0;
-    while (!kept_.empty() &&
-           chunks_in_use_ + int64_t(kept_.size()) + (spare_ != nullptr ? 1 : 0) > keep_limit_) {
-        Chunk* chunk = kept_.back();
+    while (!kept_.empty() && MappedChunks() > keep_limit_) {
+        Unmap(kept_.back());
         kept_.pop_back();
-        Unpoison(chunk, kChunkBytes);
-        OsUnmapWorkMemory(chunk, kChunkBytes);
     }
 }
 
@@ -159,14 +163,10 @@ void NodeMemory::Give(void* node) {
 }
 
 void NodeMemory::ReleaseSpare() {
-    for (Chunk* chunk : kept_) {
-        Unpoison(chunk, kChunkBytes);
-        OsUnmapWorkMemory(chunk, kChunkBytes);
-    }
+    for (Chunk* chunk : kept_) Unmap(chunk);
     kept_.clear();
     if (spare_ == nullptr) return;
-    Unpoison(spare_, kChunkBytes);
-    OsUnmapWorkMemory(spare_, kChunkBytes);
+    Unmap(spare_);
     spare_ = nullptr;
 }
 
@@ -174,8 +174,7 @@ void NodeMemory::ReleaseAll() {
     while (all_ != nullptr) {
         Chunk* chunk = all_;
         Unlink(&all_, chunk, &Chunk::all_next, &Chunk::all_prev);
-        Unpoison(chunk, kChunkBytes);
-        OsUnmapWorkMemory(chunk, kChunkBytes);
+        Unmap(chunk);
     }
     room_ = nullptr;
     chunks_in_use_ = 0;

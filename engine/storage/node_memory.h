@@ -72,6 +72,10 @@ class NodeMemory {
     // An empty chunk that is neither in use nor the spare: kept lazily while the limit allows,
     // else unmapped.
     void Retire(Chunk* chunk);
+    // Chunks mapped: in use, the spare and the lazily given-back ones.
+    int64_t MappedChunks() const;
+    // Gives a chunk back to the system.
+    void Unmap(Chunk* chunk);
     static void Unlink(Chunk** head, Chunk* chunk, Chunk* Chunk::*next, Chunk* Chunk::*prev);
     static void Push(Chunk** head, Chunk* chunk, Chunk* Chunk::*next, Chunk* Chunk::*prev);
     uint8_t* Slot(Chunk* chunk, int32_t slot) const;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "engine/storage/block_sizes.h"
 #include "line_test_fixture.h"
 
 namespace {
@@ -352,14 +353,25 @@ TEST_F(CursorTest, ForwardSkipsLandOnTheModelsByteAndLine) {
 // Passing blocks unread from a block's end: each stretch of bytes the scan sees, where it lies
 // in a node or in the spill file, is the model's bytes there, and the cursor lands on the first
 // byte not passed (a block's first, or one inside a block passed in part) with the model's
-// offset and line number (lines running over several blocks included).
+// offset and line number (lines running over several blocks included). With blocks of 8 KB a
+// block is offered whole; with 32 KB ones, in slices, so a pass can stop inside a block.
 TEST_F(CursorTest, PassingUnreadBlocksLandsOnTheModelsByteAndLine) {
     std::mt19937 rng(57);
+    for (const int32_t block_size : {S, 4 * S})
     for (const char* eol : {"\n", "\r\n"}) {
+        FreeBufferText(cache_, store_);
+        store_ = TextStore{};
+        cache_.Shutdown();
+        const BlockSizes sizes = BlockSizesFor(block_size, 64);
+        ASSERT_EQ(cache_.Init(sizes, 3 * int64_t(sizes.node_size)), 0);
+        cache_.callbacks().report_error = [](int) {};
+        cache_.spill().SetDirectory(dir_.path());
         std::string text;
-        while (text.size() < size_t(12 * S)) {
+        while (text.size() < size_t(12 * block_size)) {
             const uint32_t roll = rng() % 40;
-            const size_t length = roll == 0 ? S + rng() % (2 * S) : roll < 4 ? 0 : rng() % 120;
+            const size_t length = roll == 0 ? block_size + rng() % (2 * block_size)
+                                  : roll < 4 ? 0
+                                             : rng() % 120;
             for (size_t i = 0; i < length; ++i) text += char('a' + rng() % 26);
             text += eol;
         }

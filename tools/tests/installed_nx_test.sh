@@ -30,8 +30,18 @@ grep -q '^Exec=nx %F$' "$root/share/applications/norvex.desktop" || fail "deskto
 [ -x "$root/bin/nx" ] || fail "bin/nx is not a command"
 
 # Nothing installed names the build tree's programs folder (where the build keeps what an
-# installed editor must find beside itself).
-if grep -rlsF "$build/tools" "$root" > "$scratch/names-build"; then
+# installed editor must find beside itself). Debug information records the folder each object
+# was compiled in; no program reads it to find a file, so a program is searched without it.
+names_build() {
+    if [ "$(head -c 4 "$1" | od -An -c | tr -d ' ')" = '177ELF' ]; then
+        objcopy --strip-debug "$1" "$scratch/searched" && set -- "$scratch/searched" "$1"
+    fi
+    grep -qsF "$build/tools" "$1"
+}
+find "$root" -type f | while read -r f; do
+    if names_build "$f"; then echo "$f"; fi
+done > "$scratch/names-build"
+if [ -s "$scratch/names-build" ]; then
     fail "installed files name the build tree: $(cat "$scratch/names-build")"
 fi
 

@@ -30,13 +30,15 @@ grep -q '^Exec=nx %F$' "$root/share/applications/norvex.desktop" || fail "deskto
 [ -x "$root/bin/nx" ] || fail "bin/nx is not a command"
 
 # Nothing installed names the build tree's programs folder (where the build keeps what an
-# installed editor must find beside itself). Debug information records the folder each object
-# was compiled in; no program reads it to find a file, so a program is searched without it.
+# installed editor must find beside itself). The compiler records where each object was built:
+# the folder in the debug information, and the name of a generated source under CMakeFiles/ in
+# the checks' messages. No program opens either, so they are not searched.
+build_pattern=$(printf '%s' "$build" | sed 's/[][\\.*^$]/\\&/g')
 names_build() {
     if [ "$(head -c 4 "$1" | od -An -c | tr -d ' ')" = '177ELF' ]; then
         objcopy --strip-debug "$1" "$scratch/searched" && set -- "$scratch/searched" "$1"
     fi
-    grep -qsF "$build/tools" "$1"
+    grep -ao "$build_pattern/tools[[:graph:]]*" "$1" | grep -vq "^$build_pattern/tools/[^/]*/CMakeFiles/"
 }
 find "$root" -type f | while read -r f; do
     if names_build "$f"; then echo "$f"; fi

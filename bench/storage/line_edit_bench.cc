@@ -6,7 +6,9 @@
 //                      loaded lazily from a generated 1 GiB file through a 64 MiB cache
 //                      (over 1,000 iterations run). Counters: the jumps' median time, the
 //                      anonymous resident memory the buffer costs against the cache limit
-//                      (pages of the spill file read through its mapping are page cache).
+//                      (pages of the spill file read through its mapping are page cache),
+//                      and per iteration the chunks read from the file and the block images
+//                      written to and read back from the spill file.
 //   jump_edit/piece_table  the same iteration on a piece table (piece_table.h): the file
 //                      mapped, its line ends indexed, pieces in a balanced tree; the jump
 //                      finds where the line starts, the characters go in at the line's start
@@ -144,6 +146,7 @@ void BM_Ours(benchmark::State& state) {
     std::vector<double> jumps;
     double chars = 0, line_edits = 0;
     size_t i = 0;
+    const CacheStats stats_before = o.cache.stats();
     Step s{};
     for (auto _ : state) {
         s = steps.Next();
@@ -196,6 +199,12 @@ void BM_Ours(benchmark::State& state) {
     state.counters["jumps"] = double(jumps.size());
     state.counters["jump_median_us"] = Median(jumps) * 1e6;
     state.counters["resident_mb"] = double(ResidentAnonymousBytes() - o.resident_start) / (1 << 20);
+    // File traffic per iteration: chunks read from the file, images written to and read back
+    // from the spill file.
+    const CacheStats& stats = o.cache.stats();
+    state.counters["source_reads"] = double(stats.source_reads - stats_before.source_reads) / n;
+    state.counters["spill_writes"] = double(stats.spill_writes - stats_before.spill_writes) / n;
+    state.counters["spill_reads"] = double(stats.spill_reads - stats_before.spill_reads) / n;
     state.counters["cache_limit_mb"] = double(kCacheBytes) / (1 << 20);
 }
 BENCHMARK(BM_Ours)->Name("jump_edit/ours")->Unit(benchmark::kMicrosecond);

@@ -658,7 +658,7 @@ int BlockCache::FetchBlock(int32_t index, TextStore& store, BlockNode** out) {
         if (IsSourceCopy(e.copy)) {
             rc = LoadBlockEntry(*this, index, store);
         } else if (IsSpillCopy(e.copy)) {
-            rc = LoadSpilledBlock(index, store);
+            rc = LoadSpilledBlock(index, store, walk);
         } else {
             assert(!"a block that is neither resident nor stored");
             rc = kErrReadingFile;
@@ -671,10 +671,12 @@ int BlockCache::FetchBlock(int32_t index, TextStore& store, BlockNode** out) {
     }
 }
 
-int BlockCache::ReadSpilledImage(int32_t index, uint8_t* image) {
+int BlockCache::ReadSpilledImage(int32_t index, uint8_t* image, bool walk) {
     const BlockEntry& e = Entry(index);
     const int64_t slot = e.copy;
     const int32_t size = sizes_.image_size;
+    // A block loaded on its own is read whole in one call.
+    if (!walk) return spill_.ReadAlone(slot, image, size);
     // Only a block that holds text has a text image; the others (an empty block, and the undo
     // log's blocks, which lay out their image their own way and count no text) are read whole,
     // and so is an unsplit chunk.
@@ -695,11 +697,11 @@ int BlockCache::ReadSpilledImage(int32_t index, uint8_t* image) {
     return spill_.Read(slot + size - table, image + size - table, int32_t(table));
 }
 
-int BlockCache::LoadSpilledBlock(int32_t index, TextStore& store) {
+int BlockCache::LoadSpilledBlock(int32_t index, TextStore& store, bool walk) {
     BlockNode* node;
     int rc = GetFreeNode(&node);
     if (rc < 0) return rc;
-    while ((rc = ReadSpilledImage(index, node->image())) < 0) {
+    while ((rc = ReadSpilledImage(index, node->image(), walk)) < 0) {
         if (!callbacks_.ask_retry || !callbacks_.ask_retry(kErrSpillFileIo)) {
             ReleaseNode(node);
             return kErrReadingFile;
@@ -745,9 +747,54 @@ int BlockCache::CreateSpillFile() {
     return rc;
 }
 
+bool BlockCache::NeedsNewSlot(const BlockNode* node) {
+    return (node->dirty || node->stored_copy == kNoCopy) && !IsSpillCopy(node->stored_copy);
+}
+
+int32_t BlockCache::GatherSpillRun(BlockNode* victim, BlockNode* (&run)[kSpillRun]) const {
+    int32_t count = 0;
+    run[count++] = victim;
+    if (ring_head_ == nullptr) return count;
+    // From the ring's oldest node towards its newest, the order eviction takes them in.
+    const BlockNode* stop = ring_head_->prev;
+    BlockNode* node = ring_head_->prev;
+    for (int32_t looked = 0; looked < kSpillRunLook && count < kSpillRun; ++looked) {
+        if (node != victim && node != mru_ && NeedsNewSlot(node)) run[count++] = node;
+        node = node->prev;
+        if (node == stop) break;
+    }
+    return count;
+}
+
+bool BlockCache::WriteSpillRun(BlockNode* victim) {
+    BlockNode* run[kSpillRun];
+    const int32_t count = GatherSpillRun(victim, run);
+    if (count < 2) return false;
+    const int32_t size = sizes_.image_size;
+    const int64_t first = spill_.end();
+    // Passing the warning size is shown by the single write that passes it.
+    if (!spill_warned_ && first + int64_t(count - 1) * size > kSpillWarningSize) return false;
+    OsPiece pieces[kSpillRun];
+    for (int32_t i = 0; i < count; ++i) pieces[i] = OsPiece{run[i]->image(), size};
+    if (spill_.WriteRun(first, pieces, count) < 0) return false;  // the victim alone reports
+    for (int32_t i = 0; i < count; ++i) {
+        run[i]->stored_copy = first + int64_t(i) * size;
+        run[i]->dirty = 0;
+    }
+    stats_.spill_writes += count;
+    ++stats_.spill_write_calls;
+    return true;
+}
+
 int BlockCache::WriteSpillSlot(BlockNode* node) {
     if (!spill_.created()) {
         if (int rc = CreateSpillFile(); rc < 0) return rc;
+    }
+    // A new slot at the file's end, with no freed slot to fill first: the next blocks eviction
+    // will take that need new slots too go along, written in the same call.
+    if (max_nodes_ >= kSpillRunMinNodes && NeedsNewSlot(node) && spill_.free_slots().empty() &&
+        WriteSpillRun(node)) {
+        return 0;
     }
     int64_t slot = IsSpillCopy(node->stored_copy) ? node->stored_copy : spill_.TakeSlot();
     if (slot > kSpillWarningSize && !spill_warned_) {
@@ -761,6 +808,7 @@ int BlockCache::WriteSpillSlot(BlockNode* node) {
         return rc;
     }
     ++stats_.spill_writes;
+    ++stats_.spill_write_calls;
     node->stored_copy = slot;
     node->dirty = 0;
     return 0;

@@ -16,6 +16,9 @@
 //   resident -> unread     EvictBlock of a clean node whose stored copy is its source chunk
 //   resident -> spilled    EvictBlock of a node that is dirty or has no stored copy (written to
 //                          its old slot, a freed slot, or the end of the spill file)
+//   resident, written      EvictBlock writing a victim to a new slot at the spill file's end
+//                          also writes the next victims that need new slots, in one call
+//                          (WriteSpillRun): each stays resident, clean, with its slot
 //   any      -> free       FreeBlockEntry / FreeBlockChain
 //
 // The cache holds at most max_nodes nodes (never fewer than 3, the minimum that is always kept).
@@ -78,13 +81,22 @@ struct StorageCallbacks {
 struct CacheStats {
     int64_t source_reads = 0;
     int64_t source_bytes = 0;
-    int64_t spill_writes = 0;
+    int64_t spill_writes = 0;       // images written
+    int64_t spill_write_calls = 0;  // the writes they took (a run of images takes one)
     int64_t spill_reads = 0;
 };
 
 inline constexpr int32_t kMinNodes = 3;
 // The newest blocks of a walk that eviction leaves alone while older walk blocks remain.
 inline constexpr int32_t kWalkKeep = 2;
+// An eviction that writes a block to a new slot writes up to kSpillRun - 1 more blocks that
+// need new slots along with it, found among the kSpillRunLook blocks eviction takes next: one
+// system call instead of one per block, which costs more than the copying. Only in a cache of
+// kSpillRunMinNodes nodes or more, where the blocks eviction takes next are old ones, not
+// blocks an operation is still working on.
+inline constexpr int32_t kSpillRun = 8;
+inline constexpr int32_t kSpillRunLook = 32;
+inline constexpr int32_t kSpillRunMinNodes = 4 * kSpillRunLook;
 inline constexpr int64_t kDefaultCacheBytes = int64_t(256) << 20;
 // Passing this spill size shows "Spill file too large" once; writing goes on.
 inline constexpr int64_t kSpillWarningSize = 2146483647;
@@ -298,14 +310,29 @@ class BlockCache {
     // The node eviction takes (see the header comment); null when nothing is resident.
     BlockNode* EvictionVictim() const;
     BlockNode* NewNodeMemory();
+    // Writes an evicted node's image to its slot, or to a new one; the node is clean after.
     int WriteSpillSlot(BlockNode* node);
+    // Whether writing the node's image takes a new slot: it must be written (it is dirty, or
+    // stored nowhere) and has no slot of its own.
+    static bool NeedsNewSlot(const BlockNode* node);
+    // The victim, then the ring's nodes that eviction would take next (oldest first, among
+    // the kSpillRunLook oldest) that need new slots too; never the node used last, which a
+    // caller may still hold and change. Their count.
+    int32_t GatherSpillRun(BlockNode* victim, BlockNode* (&run)[kSpillRun]) const;
+    // Writes the victim and the nodes GatherSpillRun adds to consecutive new slots at the spill
+    // file's end in one call, leaving them clean with those slots: what evicting each of them
+    // would write, written early, so that later evictions of them write nothing. False, with
+    // nothing changed, when no other node goes along or the write fails (the victim's own
+    // write then reports the failure).
+    bool WriteSpillRun(BlockNode* victim);
     // Creates the spill file, through the recovery callback when the first try fails.
     int CreateSpillFile();
-    // Reads the image of spilled block `index` from its slot: for a block of text the header,
-    // the text and the line table (the free space between them is left as it was), for any
-    // other the whole image. 0 or the read error.
-    int ReadSpilledImage(int32_t index, uint8_t* image);
-    int LoadSpilledBlock(int32_t index, TextStore& store);
+    // Reads the image of spilled block `index` from its slot. For a block a walk loads, through
+    // the spill file's view: for a block of text the header, the text and the line table (the
+    // free space between them is left as it was), for any other the whole image. For a block
+    // loaded on its own, the whole image in one read call. 0 or the read error.
+    int ReadSpilledImage(int32_t index, uint8_t* image, bool walk);
+    int LoadSpilledBlock(int32_t index, TextStore& store, bool walk);
     // Frees evicted nodes until `size` bytes of nodes were given back; false when the minimum
     // nodes are reached or an eviction fails first. Node memory goes back to the system a
     // chunk at a time (node_memory.h), once every node of the chunk is given back.

@@ -27,10 +27,11 @@ uint32_t RecordChunkSize(const BlockSizes& sizes, int64_t f) {
     return uint32_t(std::max<int64_t>(chunk, 1));
 }
 
-// Reads `count` bytes at `offset`; true only when all of them came.
+// Reads `count` bytes at `offset`; true only when all of them came. One call: a chunk read on a
+// jump costs a system call less than seeking first, and nothing reads the source through the
+// descriptor's own position (the load that expands tabs seeks first).
 bool ReadExactly(int fd, int64_t offset, uint8_t* dest, int64_t count) {
-    if (OsSeek(fd, offset, 0) != offset) return false;
-    return OsRead(fd, dest, count) == count;
+    return OsReadAt(fd, dest, count, offset) == count;
 }
 
 // The empty buffer: line 0 and one empty line.

@@ -82,6 +82,17 @@ int SpillFile::Write(int64_t slot, const uint8_t* image, int32_t size) {
     return 0;
 }
 
+int SpillFile::WriteRun(int64_t first, const OsPiece* images, int32_t count) {
+    int64_t size = 0;
+    for (int32_t i = 0; i < count; ++i) size += images[i].count;
+    int64_t put = OsWritePiecesAt(handle_, images, count, first);
+    if (put < 0) return int(MapOsResult(put, kErrWritingFile));
+    if (put != size) return kErrInsufficientDiskSpace;
+    if (first + size > end_) end_ = first + size;
+    if (first + size > written_end_) written_end_ = first + size;
+    return 0;
+}
+
 bool SpillFile::ViewCovers(int64_t end) {
     if (end <= view_.length) return true;
     // Grown in large steps, so that a spill file growing block by block is seldom remapped.
@@ -96,6 +107,10 @@ int SpillFile::Read(int64_t slot, uint8_t* image, int32_t size) {
         OsCopyFromFileView(view_, slot, image, size_t(size))) {
         return 0;
     }
+    return OsReadAt(handle_, image, size, slot) == size ? 0 : kErrReadingFile;
+}
+
+int SpillFile::ReadAlone(int64_t slot, uint8_t* image, int32_t size) {
     return OsReadAt(handle_, image, size, slot) == size ? 0 : kErrReadingFile;
 }
 

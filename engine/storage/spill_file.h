@@ -12,7 +12,10 @@
 // reads back thousands of blocks would otherwise spend most of its time in read calls. The view
 // covers what has been written and grows when a read needs more; when it cannot be made, or a
 // page of it cannot be read, the slot is read with a system call instead, which reports the
-// failure.
+// failure. A block read on its own, not one of a walk's, is read with one call (ReadAlone).
+//
+// Writing: one call per image at its slot, or one call for a run of images at consecutive new
+// slots at the end (WriteRun).
 //
 // Name and place: "$nrv." followed by the first free number 0..499, in the configured spill
 // directory when one is set and usable, else in the per-user temporary directory; always
@@ -24,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/os_file.h"
 #include "platform/os/os_file_map.h"
 #include "platform/os/os_temp_claim.h"
 
@@ -55,8 +59,15 @@ class SpillFile {
     // Writes `size` bytes at `slot`; 0, or the error code (-34, -36 "Insufficient disk space"
     // for a short write, ...). Success moves the end past the slot.
     int Write(int64_t slot, const uint8_t* image, int32_t size);
+    // Writes the images of consecutive new slots from `first` (the file's end) in one call;
+    // 0 or the error code, as Write. Success moves the end past the last one.
+    int WriteRun(int64_t first, const OsPiece* images, int32_t count);
     // Reads `size` bytes; 0, or -33 "Error reading file" (also for a short read).
     int Read(int64_t slot, uint8_t* image, int32_t size);
+    // As Read, with one read call and not through the view: for a block read on its own (a
+    // jump), where the view's page faults would map the pages around the slot, of other
+    // blocks, and cost several times the call.
+    int ReadAlone(int64_t slot, uint8_t* image, int32_t size);
 
     // Asks the memory for bytes [from, from + count) of the slot's image in the view, when the
     // view already covers them: a hint that starts a later Read early. Never faults. `once`:

@@ -525,6 +525,9 @@ class EditingDifferential : public SelectionTest {
         std::mt19937 rng(seed);
         Start(rng, lines);
         if (HasFatalFailure()) return;
+        // The cache's counters run on across the tests of one process: this run's own traffic
+        // is what it adds.
+        const CacheStats before = TextCache().stats();
         for (int c = 0; c < commands; ++c) {
             const std::string step = "seed " + std::to_string(seed) + " command " +
                                      std::to_string(c);
@@ -572,7 +575,9 @@ class EditingDifferential : public SelectionTest {
             }
         }
         CheckWhole("at the end");
-        EXPECT_GT(TextCache().stats().spill_reads, 0);
+        // Blocks were written to the spill file and read back from it in this run.
+        EXPECT_GT(TextCache().stats().spill_writes, before.spill_writes);
+        EXPECT_GT(TextCache().stats().spill_reads, before.spill_reads);
     }
 
     // Only the newest steps are ever undone.

@@ -210,6 +210,104 @@ TEST_F(CacheTest, RandomOperationsAgreeWithAModel) {
     EXPECT_LE(cache_.spill().end() / cache_.sizes().image_size, int64_t(model.size()) + 1500);
 }
 
+// In a cache large enough for evictions to write runs of blocks at once, random operations
+// agree with a map of what each block holds, and runs were written.
+TEST_F(CacheTest, EvictionsWritingRunsAgreeWithAModel) {
+    BlockCache cache;
+    InitSmallCache(cache, kSpillRunMinNodes);
+    cache.spill().SetDirectory(dir_.path());
+    std::mt19937 rng(11);
+    std::map<int32_t, std::string> model;
+    for (int step = 0; step < 2500; ++step) {
+        const int op = int(rng() % 10);
+        if (op < 5 || model.empty()) {
+            std::string text = Pattern(step, 1 + rng() % 8192);
+            const int32_t index = NewBlockWith(cache, text);
+            ASSERT_GE(index, 0);
+            model[index] = text;
+        } else {
+            auto it = model.begin();
+            std::advance(it, rng() % model.size());
+            if (op < 7) {
+                ASSERT_EQ(BlockText(cache, it->first, store_), it->second) << step;
+            } else if (op < 9) {
+                BlockNode* node;
+                ASSERT_EQ(cache.FetchBlock(it->first, store_, &node), 0);
+                const char c = char('A' + rng() % 26);
+                cache.View(node).text()[0] = uint8_t(c);
+                node->dirty = 1;
+                it->second[0] = c;
+            } else {
+                cache.FreeBlockEntry(it->first);
+                model.erase(it);
+            }
+        }
+        if (step % 200 == 0) ExpectConsistent(cache);
+        ASSERT_LE(cache.node_count(), kSpillRunMinNodes + 1);
+    }
+    ExpectConsistent(cache);
+    for (auto& [index, text] : model) EXPECT_EQ(BlockText(cache, index, store_), text);
+    const CacheStats& stats = cache.stats();
+    EXPECT_GT(stats.spill_reads, 0);
+    EXPECT_LT(stats.spill_write_calls, stats.spill_writes);  // some calls wrote several
+}
+
+// A run write that fails, whole or part way (the disk filling up), leaves every block as it
+// was: the victim is then written alone, and only a failure of that write is shown.
+TEST_F(CacheTest, AFailedRunWriteLeavesEveryBlockIntact) {
+    const int64_t image = ChooseBlockSizes(0).image_size;
+    struct Case {
+        int64_t fail_call;
+        int64_t byte_budget;
+        bool evictions_fail;
+    };
+    const Case cases[] = {
+        {1, -1, false},         // the run fails; the victim alone goes through
+        {-1, 3 * image, true},  // three images fit, then the disk is full
+        {-1, 0, true},          // nothing fits
+    };
+    for (const Case& c : cases) {
+        BlockCache cache;
+        InitSmallCache(cache, kSpillRunMinNodes);
+        cache.spill().SetDirectory(dir_.path());
+        std::vector<int> errors;
+        cache.callbacks().report_error = [&errors](int code) { errors.push_back(code); };
+        std::map<int32_t, std::string> model;
+        int step = 0;
+        for (; step < kSpillRunMinNodes; ++step) {  // fills the cache: nothing written yet
+            std::string text = Pattern(step, 100 + step * 31 % 8000);
+            const int32_t index = NewBlockWith(cache, text);
+            ASSERT_GE(index, 0);
+            model[index] = text;
+        }
+        ASSERT_EQ(cache.stats().spill_writes, 0);
+        OsWriteFaultPlan plan;
+        plan.fail_call = c.fail_call;
+        plan.fail_errno = 28;  // ENOSPC
+        plan.byte_budget = c.byte_budget;
+        OsSetWriteFaults(plan);
+        int failures = 0;
+        for (int more = 0; more < 4; ++more, ++step) {
+            std::string text = Pattern(step, 500);
+            const int32_t index = NewBlockWith(cache, text);
+            ExpectConsistent(cache);
+            if (index < 0) {
+                ++failures;
+                EXPECT_EQ(index, -36);  // "Insufficient disk space"
+                continue;
+            }
+            model[index] = text;
+        }
+        OsClearWriteFaults();
+        EXPECT_EQ(failures > 0, c.evictions_fail) << c.fail_call << " " << c.byte_budget;
+        EXPECT_EQ(int(errors.size()), failures);
+        for (auto& [index, text] : model) {
+            EXPECT_EQ(BlockText(cache, index, store_), text) << c.fail_call << " " << c.byte_budget;
+        }
+        ExpectConsistent(cache);
+    }
+}
+
 TEST_F(CacheTest, AllocOrEvictGivesMemoryBack) {
     void* p = cache_.AllocOrEvict(1000);
     ASSERT_NE(p, nullptr);

@@ -1,5 +1,6 @@
 // Random jumps and edits on a file of a few megabytes loaded lazily through a cache of a few
-// dozen nodes, against a vector of lines: blocks are read from the file, split, spilled,
+// dozen nodes (or of half the file's blocks, where evictions write runs of blocks at once),
+// against a vector of lines: blocks are read from the file, split, spilled,
 // merged and read back from the spill file all the time. Every result code is checked, the
 // line jumped to is compared at once and after each edit, and the whole text, the line count
 // and the cache's invariants every few hundred jumps and at the end.
@@ -88,12 +89,15 @@ struct RunCase {
     uint32_t seed;
     const char* eol;
     bool undo;
+    // With kSpillRunMinNodes, half the file's blocks are resident and evictions write runs of
+    // blocks (block_cache.h).
+    int nodes = kCacheNodes;
 };
 
 class SpilledEditTest : public LineTest, public ::testing::WithParamInterface<RunCase> {
   protected:
     void SetUp() override {
-        Init(kCacheNodes);
+        Init(GetParam().nodes);
         InitUndoLog(&log_, &cache_, &store_);
     }
     void TearDown() override {
@@ -316,6 +320,9 @@ class SpilledEditTest : public LineTest, public ::testing::WithParamInterface<Ru
         CheckWhole(m, "at the end");
         if (HasFatalFailure()) return;
         EXPECT_GT(cache_.stats().spill_reads, 0);
+        if (run.nodes >= kSpillRunMinNodes) {
+            EXPECT_LT(cache_.stats().spill_write_calls, cache_.stats().spill_writes);
+        }
         const std::vector<std::string> lines = AllLines(cache_, store_);
         ASSERT_EQ(lines.size(), m.lines.size());
         for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], m.lines[i]) << "line " << i;
@@ -339,6 +346,8 @@ TEST_P(SpilledEditTest, RandomJumpsAndEditsAgreeWithTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpilledEditTest,
                          ::testing::Values(RunCase{1, "\n", false}, RunCase{2, "\r\n", false},
-                                           RunCase{3, "\n", true}, RunCase{4, "\r\n", true}));
+                                           RunCase{3, "\n", true}, RunCase{4, "\r\n", true},
+                                           RunCase{5, "\n", true, kSpillRunMinNodes},
+                                           RunCase{6, "\r\n", false, kSpillRunMinNodes}));
 
 }  // namespace

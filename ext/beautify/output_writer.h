@@ -104,6 +104,14 @@ class OutputWriter {
     static int ImaginaryLength(const char* text, int32_t length, int start_col, int tab);
 
   private:
+    // What the line state needs to know of a piece: where its last line end is (-1: none),
+    // whether a tab follows that, and whether the piece is blanks only.
+    struct PieceShape {
+        int32_t last_end = -1;
+        bool has_tab = false;
+        bool all_blanks = false;
+    };
+    int WriteShaped(const char* text, int32_t length, const PieceShape& shape);
     void ResolveTranslation(const char* text, int32_t length);
 
     const OptionValues* options_ = nullptr;

@@ -29,11 +29,18 @@ void OutputWriter::Start(const OptionValues* options, OutputSink sink, std::stri
     sink_ = sink;
     line_end_ = line_end.empty() ? std::string("\n") : std::string(line_end.substr(0, 2));
     line_end_char_ = line_end_.back();
+    ClassifyPieceBytes();
     ResetLine();
     output_line_ = 1;
     suspended_ = false;
     sink_error_ = 0;
     ClearTranslation();
+}
+
+void OutputWriter::ClassifyPieceBytes() {
+    std::memset(piece_bytes_, 0, sizeof piece_bytes_);
+    piece_bytes_[uint8_t(line_end_char_)] |= kPieceLineEnd;
+    piece_bytes_[uint8_t('\t')] |= kPieceTab;
 }
 
 void OutputWriter::ResetLine() {
@@ -77,9 +84,16 @@ int OutputWriter::WriteBuf(const char* text, int32_t length) {
     // One pass from the end: the last line end, and whether a tab follows it.
     PieceShape shape;
     if (length < kShortPiece) {
-        shape.last_end = length - 1;
-        for (; shape.last_end >= 0 && text[shape.last_end] != line_end_char_; --shape.last_end)
-            shape.has_tab |= text[shape.last_end] == '\t';
+        // Most pieces hold no line end: one look at each byte says so, and whether it has a tab.
+        uint8_t seen = 0;
+        for (int32_t i = 0; i < length; ++i) seen |= piece_bytes_[uint8_t(text[i])];
+        shape.has_tab = (seen & kPieceTab) != 0;
+        if (seen & kPieceLineEnd) {
+            shape.has_tab = false;
+            shape.last_end = length - 1;
+            for (; text[shape.last_end] != line_end_char_; --shape.last_end)
+                shape.has_tab |= text[shape.last_end] == '\t';
+        }
     } else {
         const void* found = memrchr(text, line_end_char_, size_t(length));
         shape.last_end = found ? int32_t(static_cast<const char*>(found) - text) : -1;

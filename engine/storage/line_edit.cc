@@ -1535,8 +1535,11 @@ bool AddsLineEnd(const LineRunCopy& run, const uint8_t* text, int64_t length) {
     return run.convert || (!run.list.empty() && StripLineEnds(text, length, *run.source) == length);
 }
 
-// How many listed lines ahead of the one copied the memory is asked for.
-constexpr size_t kListAhead = 8;
+// How many listed lines ahead of the one copied the memory is asked for: the block's entry
+// (which says where the block's node is) twice as far ahead as the line's bytes, so that the
+// second request finds the entry at hand instead of waiting for it.
+constexpr size_t kListAhead = 12;
+constexpr size_t kListEntryAhead = 2 * kListAhead;
 
 // Asks the memory for what ResidentLineText reads of the line (its entry and its first bytes)
 // when its block is resident; reads nothing else and changes nothing.
@@ -1557,6 +1560,8 @@ int AdvanceSource(BlockCache& cache, LineRunCopy& run) {
             run.from = run.list[run.next];
             // Listed lines (a sort's) lie anywhere: the memory is asked for one a few lines
             // ahead, so its reads overlap with the copies before it.
+            if (run.next + kListEntryAhead < run.list.size())
+                __builtin_prefetch(&cache.Entry(run.list[run.next + kListEntryAhead].block));
             if (run.next + kListAhead < run.list.size())
                 PrefetchListedLine(cache, run.list[run.next + kListAhead]);
         }

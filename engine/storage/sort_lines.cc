@@ -403,25 +403,38 @@ int CountLines(BlockCache& cache, TextStore& store, const LinePosition& begin,
     }
 }
 
+// A line's position as it waits, packed into its own sort entry, between the two passes of
+// ArrangeInOrder; the line number is not kept (sorted positions do not know theirs).
+struct PackedPosition {
+    int64_t block_base;
+    int32_t block;
+    int32_t line_offset;
+    int32_t line_index;
+};
+static_assert(sizeof(PackedPosition) <= sizeof(SortEntry) &&
+              alignof(PackedPosition) <= alignof(SortEntry));
+
 // Puts the lines in the entries' order in place: afterwards lines[i] is the line entries[i]
-// named. Each cycle of the permutation is followed once; an entry is marked done by naming
-// itself.
+// named, its line number not known. Two passes in order instead of following the cycles of the
+// permutation, whose steps each wait for the memory to answer the one before: the first packs
+// each entry's line into the entry itself (its line number is no longer needed, the entry
+// is read before it is written), reading the lines out of order but fetching ahead; the second
+// unpacks them into the lines in order.
 void ArrangeInOrder(WorkArray<SortEntry>* entries, LinePositions* lines) {
+    constexpr size_t kAhead = 16;  // prefetch distance of the first pass, in entries
     SortEntry* order = entries->data();
-    for (uint32_t i = 0; i < uint32_t(entries->size()); ++i) {
-        if (order[i].line == i) continue;
-        const LinePosition first = (*lines)[i];
-        uint32_t at = i;
-        for (;;) {
-            const uint32_t from = order[at].line;
-            order[at].line = at;
-            if (from == i) {
-                (*lines)[at] = first;
-                break;
-            }
-            (*lines)[at] = (*lines)[from];
-            at = from;
-        }
+    const LinePosition* from = lines->data();
+    const size_t n = entries->size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(from + order[i + kAhead].line);
+        const LinePosition& p = from[order[i].line];
+        const PackedPosition packed{p.block_base, p.block, p.line_offset, p.line_index};
+        std::memcpy(static_cast<void*>(order + i), &packed, sizeof packed);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        PackedPosition packed;
+        std::memcpy(&packed, static_cast<const void*>(order + i), sizeof packed);
+        (*lines)[i] = {packed.block, packed.line_offset, packed.line_index, packed.block_base, -1};
     }
 }
 

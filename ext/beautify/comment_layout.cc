@@ -113,8 +113,8 @@ void Formatter::CommentCase() {
     if (!options[kEatBlankLines]) OutputBlankLinesSkipped();
     PendingComment comment;
     comment.kind = scanner.CommentKind();
-    comment.column = readline_ilen;
-    comment.blank_width = readline_trailing_indent;
+    comment.column = ReadlineColumn();
+    comment.blank_width = ReadlineTrailingIndent();
     comment.starts_line = lastnonblanktk == NEWLINE_TLTK;
     if (comment.starts_line && out.HoldsText()) out.WriteNewline();
     PlaceComment(comment, true);
@@ -130,8 +130,8 @@ void Formatter::HoldComment() {
     PendingComment& c = *free;
     c.text.assign(TokenText());
     c.kind = scanner.CommentKind();
-    c.column = readline_ilen;
-    c.blank_width = readline_trailing_indent;
+    c.column = ReadlineColumn();
+    c.blank_width = ReadlineTrailingIndent();
     c.line = token_line;
     const bool after_line_end = lastnonblanktk == NEWLINE_TLTK;
     c.starts_line = after_line_end && token_line != resume_line;

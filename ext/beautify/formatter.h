@@ -105,13 +105,17 @@ class Formatter {
     int token_line = 1;
 
     // ---- Input position of the current token (tabs expanded with orig-tabsize) ----
-    int readline_ilen = 0;              // column, from 0
-    int readline_trailing_indent = 0;   // blanks (or the whole column) before the token
-    int64_t prev_begin = 0;
-    int prev_line = 0;
-    bool only_blanks_before = true;
-    bool in_blank_run = false;
-    int blank_run_column = 0;
+    // The token's column, from 0 (readline_ilen), and the blanks (or the whole column) before
+    // it (readline_trailing_indent); measured when first asked for (MeasureReadline).
+    int ReadlineColumn() {
+        MeasureReadline();
+        return readline_ilen;
+    }
+    int ReadlineTrailingIndent() {
+        MeasureReadline();
+        return readline_trailing_indent;
+    }
+    int prev_line = 0;  // the line of the token before the current one's Advance ended
     bool translation_done = false;
 
     // ---- Parser, comments, preprocessor, directives ----
@@ -197,6 +201,19 @@ class Formatter {
 
   private:
     void UpdateReadlineParams();
+    // Brings the readline measure up to the current token: from where it was last measured,
+    // on to the token when both lie on one line, else from the start of the token's line.
+    // The measure of a stretch of a line is the measure of its pieces one after the other,
+    // so the tokens not asked about need not be measured.
+    void MeasureReadline();
+    int readline_ilen = 0;
+    int readline_trailing_indent = 0;
+    int64_t measured_begin_ = 0;  // the token the measure was last brought up to
+    int measured_line_ = 0;       // and its line (0: none yet)
+    bool measured_ = false;       // whether that token is the current one
+    bool only_blanks_before = true;
+    bool in_blank_run = false;
+    int blank_run_column = 0;
     bool IsLabelAtStart() const;
     void ParseStmtOrDecl();
     bool Prologue();

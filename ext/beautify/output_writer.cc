@@ -29,11 +29,18 @@ void OutputWriter::Start(const OptionValues* options, OutputSink sink, std::stri
     sink_ = sink;
     line_end_ = line_end.empty() ? std::string("\n") : std::string(line_end.substr(0, 2));
     line_end_char_ = line_end_.back();
+    ClassifyPieceBytes();
     ResetLine();
     output_line_ = 1;
     suspended_ = false;
     sink_error_ = 0;
     ClearTranslation();
+}
+
+void OutputWriter::ClassifyPieceBytes() {
+    std::memset(piece_bytes_, 0, sizeof piece_bytes_);
+    piece_bytes_[uint8_t(line_end_char_)] |= kPieceLineEnd;
+    piece_bytes_[uint8_t('\t')] |= kPieceTab;
 }
 
 void OutputWriter::ResetLine() {
@@ -74,19 +81,31 @@ int OutputWriter::WriteBuf(const char* text, int32_t length) {
         line_comment_open_ = false;
         if (text[0] != '\n' && text[0] != '\r') WriteBuf(line_end_);
     }
-    const int tab = (*options_)[kTabSize];
     // One pass from the end: the last line end, and whether a tab follows it.
-    int32_t last_end = -1;
-    bool has_tab = false;
+    PieceShape shape;
     if (length < kShortPiece) {
-        last_end = length - 1;
-        for (; last_end >= 0 && text[last_end] != line_end_char_; --last_end)
-            has_tab |= text[last_end] == '\t';
+        // Most pieces hold no line end: one look at each byte says so, and whether it has a tab.
+        uint8_t seen = 0;
+        for (int32_t i = 0; i < length; ++i) seen |= piece_bytes_[uint8_t(text[i])];
+        shape.has_tab = (seen & kPieceTab) != 0;
+        if (seen & kPieceLineEnd) {
+            shape.has_tab = false;
+            shape.last_end = length - 1;
+            for (; text[shape.last_end] != line_end_char_; --shape.last_end)
+                shape.has_tab |= text[shape.last_end] == '\t';
+        }
     } else {
         const void* found = memrchr(text, line_end_char_, size_t(length));
-        last_end = found ? int32_t(static_cast<const char*>(found) - text) : -1;
-        has_tab = HoldsTab(text + last_end + 1, length - last_end - 1);
+        shape.last_end = found ? int32_t(static_cast<const char*>(found) - text) : -1;
+        shape.has_tab = HoldsTab(text + shape.last_end + 1, length - shape.last_end - 1);
     }
+    return WriteShaped(text, length, shape);
+}
+
+int OutputWriter::WriteShaped(const char* text, int32_t length, const PieceShape& shape) {
+    const int tab = (*options_)[kTabSize];
+    const int32_t last_end = shape.last_end;
+    const bool has_tab = shape.has_tab;
     const char* part = text + last_end + 1;
     const int32_t part_length = length - last_end - 1;
     const bool line_was_indentation = last_end >= 0 || width_ == indent_;
@@ -98,7 +117,7 @@ int OutputWriter::WriteBuf(const char* text, int32_t length) {
     line_bytes_ += part_length;
     width_ += has_tab ? ImaginaryLength(part, part_length, start + 1, tab) : part_length;
     if (line_was_indentation) {
-        int32_t blanks = 0;
+        int32_t blanks = shape.all_blanks ? part_length : 0;
         while (blanks < part_length && IsBlank(part[blanks])) ++blanks;
         indent_ += has_tab ? ImaginaryLength(part, blanks, indent_ + 1, tab) : blanks;
     }
@@ -128,9 +147,13 @@ void OutputWriter::ResolveTranslation(const char* text, int32_t length) {
     }
 }
 
+// The line end holds no tab and ends with its line-end character.
 void OutputWriter::WriteNewline() {
     Say("###write_newline");
-    WriteBuf(line_end_);
+    line_comment_open_ = false;  // the piece starts with a line end
+    PieceShape shape;
+    shape.last_end = int32_t(line_end_.size()) - 1;
+    WriteShaped(line_end_.data(), int32_t(line_end_.size()), shape);
 }
 
 void OutputWriter::WriteBlanks(int start_col, int n) {
@@ -144,12 +167,20 @@ void OutputWriter::WriteBlanks(int start_col, int n) {
     WriteBuf(IndentText(start_col, n, tab, true));
 }
 
+// Blanks hold no line end and no tab: their shape is known without looking at them.
 void OutputWriter::WriteSpaces(int n) {
     if (n <= 0) return;
-    if (n <= kBlankRunChars)
-        WriteBuf(kBlankRun, n);
-    else
+    if (n > kBlankRunChars) {
         WriteBuf(std::string(size_t(n), ' '));
+        return;
+    }
+    if (line_comment_open_) {
+        line_comment_open_ = false;
+        WriteBuf(line_end_);
+    }
+    PieceShape shape;
+    shape.all_blanks = true;
+    WriteShaped(kBlankRun, n, shape);
 }
 
 void OutputWriter::Say(std::string_view text) const {

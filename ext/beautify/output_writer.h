@@ -39,6 +39,8 @@ struct TraceSink {
 
 class OutputWriter {
   public:
+    OutputWriter() { ClassifyPieceBytes(); }
+
     // A new output: the line state cleared, line 1, the line-end sequence (one or two
     // characters) that every inserted line break writes.
     void Start(const OptionValues* options, OutputSink sink, std::string_view line_end);
@@ -104,6 +106,16 @@ class OutputWriter {
     static int ImaginaryLength(const char* text, int32_t length, int start_col, int tab);
 
   private:
+    // What the line state needs to know of a piece: where its last line end is (-1: none),
+    // whether a tab follows that, and whether the piece is blanks only.
+    struct PieceShape {
+        int32_t last_end = -1;
+        bool has_tab = false;
+        bool all_blanks = false;
+    };
+    int WriteShaped(const char* text, int32_t length, const PieceShape& shape);
+    // Fills piece_bytes_ for the current line-end character.
+    void ClassifyPieceBytes();
     void ResolveTranslation(const char* text, int32_t length);
 
     const OptionValues* options_ = nullptr;
@@ -111,6 +123,10 @@ class OutputWriter {
     TraceSink trace_;
     std::string line_end_ = "\n";
     char line_end_char_ = '\n';  // the character that marks a line end in written text
+    // What each byte is to a piece's line state: the line-end character, a tab, or neither.
+    static constexpr uint8_t kPieceLineEnd = 0x1;
+    static constexpr uint8_t kPieceTab = 0x2;
+    uint8_t piece_bytes_[256] = {};
     int width_ = 0;
     int indent_ = 0;
     bool ends_blank_ = false;

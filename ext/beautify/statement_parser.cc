@@ -248,7 +248,7 @@ bool Formatter::Prologue() {
             OutputAllComments();
             if (!eat_blank_lines) OutputBlankLinesSkipped();
             MaybeStartIndent();
-            if (!out.EndsWithBlank()) out.WriteSpaces(readline_trailing_indent);
+            if (!out.EndsWithBlank()) out.WriteSpaces(ReadlineTrailingIndent());
             return true;
         }
         // P6: try without its block.
@@ -275,7 +275,7 @@ bool Formatter::Prologue() {
             OutputAllComments();
             if (!eat_blank_lines) OutputBlankLinesSkipped();
             MaybeStartIndent();
-            if (!out.EndsWithBlank()) out.WriteSpaces(readline_trailing_indent);
+            if (!out.EndsWithBlank()) out.WriteSpaces(ReadlineTrailingIndent());
             return true;
         }
         // P11: template and its angle brackets.
@@ -286,7 +286,7 @@ bool Formatter::Prologue() {
                 Pop();
                 if (!eat_blank_lines) OutputBlankLinesSkipped();
                 MaybeStartIndent();
-                if (!out.EndsWithBlank()) out.WriteSpaces(readline_trailing_indent);
+                if (!out.EndsWithBlank()) out.WriteSpaces(ReadlineTrailingIndent());
                 continue;
             }
         }
@@ -514,14 +514,14 @@ void Formatter::LineEndCase() {
 
 void Formatter::BlankCase() {
     WriteToToken();  // what was passed over before the blanks stays
-    SkipBlankRun();  // dropped; the input's width is readline_trailing_indent of the token
+    SkipBlankRun();  // dropped; the input's width is ReadlineTrailingIndent() of the token
     const int top = Top();
     if (tk == LEFTBRACE_TLTK || tk == RIGHTBRACE_TLTK || tk == CASE_TLTK || tk == ELSE_TLTK ||
         IsLabelAtStart() || tk == COMMENT_TLTK || top == TRY_TLTK || top == CATCH_TLTK ||
         top == FINALLY_TLTK || IsHeadKind(top) || ps.parenc_condition == SAW_CONDITION) {
         if (ps.parenc_condition == SAW_CONDITION && options[kBraceStyle] == 0 &&
             tk == LEFTBRACE_TLTK && token_line == prev_line)
-            out.WriteSpaces(readline_trailing_indent);
+            out.WriteSpaces(ReadlineTrailingIndent());
         return;
     }
     if (top == ELSE_TLTK) {
@@ -534,7 +534,7 @@ void Formatter::BlankCase() {
         if (options[kPadCondition]) out.WriteBuf(" ");
         return;
     }
-    out.WriteSpaces(readline_trailing_indent);
+    out.WriteSpaces(ReadlineTrailingIndent());
 }
 
 void Formatter::LeftParenCase() {
@@ -564,7 +564,7 @@ void Formatter::LeftParenCase() {
     if (at_condition_depth && options[kPadCondition]) out.WriteBuf(" ");
     if (tk == NEWLINE_TLTK) return;
     if (!(at_condition_depth && (options[kPadCondition] || options[kNopadCondition])))
-        out.WriteSpaces(readline_trailing_indent);
+        out.WriteSpaces(ReadlineTrailingIndent());
     if (options[kAlignOnParens]) {
         Push(ALIGN_TLTK, out.Width());
         ++ps.align_count;
@@ -596,7 +596,7 @@ void Formatter::LeftBracketCase() {
     AdvanceAndWrite();
     SkipBlankRun();
     if (tk == NEWLINE_TLTK) return;
-    out.WriteSpaces(readline_trailing_indent);
+    out.WriteSpaces(ReadlineTrailingIndent());
     if (options[kAlignOnParens]) {
         Push(ALIGN_TLTK, out.Width());
         ++ps.align_count;
@@ -628,7 +628,7 @@ void Formatter::AssignmentCase() {
     AdvanceAndWrite();
     SkipBlankRun();
     if (tk == NEWLINE_TLTK) return;
-    out.WriteSpaces(readline_trailing_indent);
+    out.WriteSpaces(ReadlineTrailingIndent());
     // An "=" between a template's angle brackets gives a default argument: no alignment there,
     // which would stand above the head and keep its ">" from closing it.
     if (options[kAlignOnEqual] && !ps.assign_align && ps.p_depth == 0 && ps.bracket_depth == 0 &&
@@ -833,7 +833,7 @@ void Formatter::LeftBraceCase() {
         if (Top() == BLOCKINIT_TLTK) {
             MaybeStartIndent();
             out.WriteBuf("{");
-            if (!out.EndsWithBlank()) out.WriteSpaces(readline_trailing_indent);
+            if (!out.EndsWithBlank()) out.WriteSpaces(ReadlineTrailingIndent());
         } else if (comment_count > 0 && tk == COMMENT_TLTK) {
             PlaceMovedBrace();
             if (out.HoldsText()) out.WriteNewline();
@@ -861,7 +861,7 @@ void Formatter::LeftBraceCase() {
             out.WriteNewline();
             IndentTo(IndentBelowTop());
         }
-        if (!out.Empty() && !out.EndsWithBlank()) out.WriteSpaces(readline_trailing_indent);
+        if (!out.Empty() && !out.EndsWithBlank()) out.WriteSpaces(ReadlineTrailingIndent());
         AdvanceAndWrite();
         if (styled_owner && !after_equal)
             block_indent = IsDeclKind(Top()) ? TopIndent() + options[kSyntaxIndent] : TopIndent();

@@ -20,6 +20,30 @@ std::string DetectLineEnd(const tokenizer::Scanner& scanner) {
     return "\n";
 }
 
+// What a character can join with (WouldJoin): word characters with word characters, the
+// doubled ones with themselves ("++", "::", "//"), those before "=" with it ("+=", "==").
+constexpr uint8_t kJoinWord = 0x1;
+constexpr uint8_t kJoinDoubled = 0x2;
+constexpr uint8_t kJoinBeforeEqual = 0x4;
+
+struct JoinClasses {
+    uint8_t of[256];
+};
+
+constexpr JoinClasses MakeJoinClasses() {
+    JoinClasses t{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '_' || c == '$')
+            t.of[c] |= kJoinWord;
+    }
+    for (char c : std::string_view("+-&|<>:.#/")) t.of[uint8_t(c)] |= kJoinDoubled;
+    for (char c : std::string_view("+-*/%<>&|^!=")) t.of[uint8_t(c)] |= kJoinBeforeEqual;
+    return t;
+}
+
+constexpr JoinClasses kJoinClasses = MakeJoinClasses();
+
 LabelWord LabelWordOf(std::string_view word) {
     if (word == "default") return LabelWord::kDefault;
     if (word == "public" || word == "private" || word == "protected") return LabelWord::kAccess;
@@ -48,7 +72,9 @@ void Formatter::BeginInput(const tokenizer::LexerState* state, tokenizer::ReadCa
     identifier_label = LabelWord::kNone;
     token_line = 1;
     readline_ilen = readline_trailing_indent = 0;
-    prev_begin = 0;
+    measured_begin_ = 0;
+    measured_line_ = 0;
+    measured_ = false;
     prev_line = 0;
     only_blanks_before = true;
     in_blank_run = false;
@@ -77,10 +103,24 @@ void Formatter::Advance() {
 }
 
 void Formatter::UpdateReadlineParams() {
+    measured_ = false;
+    // The line translation: armed once, at the first code or comment token at or past the
+    // wanted line (a blank wanted line maps to its place before that token).
+    if (!translation_done && old_line > 0 && token_line >= old_line && tk != NEWLINE_TLTK &&
+        tk != BLANK_TLTK) {
+        translation_done = true;
+        out.ArmLineTranslation(std::max(0, token_line - old_line));
+    }
+    prev_line = token_line;
+}
+
+void Formatter::MeasureReadline() {
+    if (measured_) return;
+    measured_ = true;
     const int tab = options[kOrigTabSize];
     const int64_t begin = scanner.TokenBegin();
-    int64_t from = prev_begin;
-    if (token_line != prev_line || begin < from) {
+    int64_t from = measured_begin_;
+    if (token_line != measured_line_ || begin < from) {
         from = scanner.TokenLineStart();
         readline_ilen = 0;
         only_blanks_before = true;
@@ -123,15 +163,8 @@ void Formatter::UpdateReadlineParams() {
     readline_trailing_indent = only_blanks_before ? readline_ilen
                                : in_blank_run     ? readline_ilen - blank_run_column
                                                   : 0;
-    // The line translation: armed once, at the first code or comment token at or past the
-    // wanted line (a blank wanted line maps to its place before that token).
-    if (!translation_done && old_line > 0 && token_line >= old_line && tk != NEWLINE_TLTK &&
-        tk != BLANK_TLTK) {
-        translation_done = true;
-        out.ArmLineTranslation(std::max(0, token_line - old_line));
-    }
-    prev_begin = begin;
-    prev_line = token_line;
+    measured_begin_ = begin;
+    measured_line_ = token_line;
 }
 
 // While writing is suspended the mark stays where the suspension began: the text from there is
@@ -158,18 +191,13 @@ void Formatter::SkipToToken() {
 // Whether two characters written next to each other would read as one token where the input
 // had them apart (two words, "//", "/*", "++", "+=", "->", ...).
 bool Formatter::WouldJoin(char before, char after) {
-    auto is_word = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '$';
-    };
-    if (is_word(before) && is_word(after)) return true;
-    if (before == 0 || after == 0) return false;
-    const std::string_view doubled = "+-&|<>:.#/";
-    const std::string_view before_equal = "+-*/%<>&|^!=";
-    return (before == after && doubled.find(before) != std::string_view::npos) ||
-           (before == '/' && after == '*') || (before == '-' && after == '>') ||
-           (after == '=' && before_equal.find(before) != std::string_view::npos) ||
-           (before == '.' && after >= '0' && after <= '9');
+    const uint8_t b = uint8_t(before), a = uint8_t(after);
+    const uint8_t before_class = kJoinClasses.of[b], after_class = kJoinClasses.of[a];
+    if (before_class & after_class & kJoinWord) return true;
+    if (b == 0 || a == 0) return false;
+    return (b == a && (before_class & kJoinDoubled)) || (b == '/' && a == '*') ||
+           (b == '-' && a == '>') || (a == '=' && (before_class & kJoinBeforeEqual)) ||
+           (b == '.' && a >= '0' && a <= '9');
 }
 
 std::string_view Formatter::TokenText() const {

@@ -161,14 +161,14 @@ class BlockCache {
     }
     // The node of block `index` when it is resident and split into lines and touching it would
     // change nothing (it is the block used last, at the head of the use order or still the
-    // walk's); null otherwise. What a line walk on one block asks before every step.
-    // IsTouchedAgain and the entry's state, asked the cheap way round: the most recently used
-    // node is null or resident, so when its index is `index` it is that entry's node.
+    // walk's; a touch would at most note the entry again as the one made last, a shortcut for
+    // finding it); null otherwise. What a line walk on one block asks before every step, so it is
+    // asked the cheap way round: the most recently used node is null or resident, at the head
+    // of the ring or in the walk list (every change of either keeps that), so when its index is
+    // `index` it is that entry's node and only the entry's state is left to read.
     BlockNode* TouchedSplitNode(int32_t index) const {
         BlockNode* node = mru_;
         if (node == nullptr || node->index != index || index != last_used_) return nullptr;
-        if (!(index < lazy_floor_ || index == last_made_)) return nullptr;
-        if (!node->walk && node != ring_head_) return nullptr;
         return table_[index].unsplit() ? nullptr : node;
     }
     // Asks the memory for the block's text and line table where they lie now, in its node or

@@ -32,8 +32,11 @@ inline constexpr int32_t kWalkTextAhead = 2048;
 inline constexpr int32_t kWalkEntriesAhead = 64;
 
 inline void PrefetchLinesAhead(const BlockImage& image, int32_t entry, int32_t offset) {
-    __builtin_prefetch(image.text() + offset + kWalkTextAhead);
-    __builtin_prefetch(image.text() + image.EntryOffset(entry + kWalkEntriesAhead));
+    // Addresses, not pointers: they may lie outside the node.
+    const uintptr_t text = reinterpret_cast<uintptr_t>(image.text());
+    __builtin_prefetch(reinterpret_cast<const void*>(text + uintptr_t(offset + kWalkTextAhead)));
+    __builtin_prefetch(reinterpret_cast<const void*>(
+        text + uintptr_t(intptr_t(image.EntryOffset(entry + kWalkEntriesAhead)))));
 }
 
 // Asks the memory for what a walk forward reads first in the block after `index` in its chain

@@ -309,6 +309,7 @@ int ToLastPiece(ReadCursor& c) {
         const int32_t old_bytes = c.block_end;
         int rc = Fetch(c, next);
         if (rc < 0) return rc;
+        PrefetchNextWalkStart(*c.cache, next);
         c.block_offset += old_bytes;
         SetEntry(c, 0, 0);
     }

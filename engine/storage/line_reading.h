@@ -47,7 +47,7 @@ inline CurrentLine& CurrentLineInfo() {
 // result is an error (-2029 when the shared buffer cannot grow). A null `text` frees the
 // shared buffer and returns 0.
 inline int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
-                    const LinePosition& position, TextStore& store);
+                           const LinePosition& position, TextStore& store);
 
 // Whether the first `count` bytes of the position's line (fewer when it is shorter; line ends
 // count as bytes) are all ASCII: 1 yes, 0 no, negative an error. The pieces are read where they
@@ -102,7 +102,7 @@ int LineWalkNextBlock(BlockCache& cache, LineWalker* walker, WalkDirection direc
 // Text and length of the walker's line, as GetLineText gives them; the position is updated to
 // the walker's entry first. A block's last entry may run on, so it goes through GetLineText.
 inline int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t** text,
-                     bool keep_line_ends, LinePosition* position, TextStore& store);
+                            bool keep_line_ends, LinePosition* position, TextStore& store);
 
 void CopyLinePosition(LinePosition* destination, const LinePosition& source);
 // Same block, line offset and line index.

@@ -97,8 +97,8 @@ int NXPOSRESTORE(const void* record);
 // Sets `cur`; the pointer must lie in the current block's text.
 void NXPOSSETPOINTER(const uint8_t* pointer);
 void NXPOSGETPOINTERS(const uint8_t** cur, const uint8_t** line_end, const uint8_t** block_end);
-inline void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start, const uint8_t** line_end,
-                          int32_t* line_number);
+inline void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start,
+                                 const uint8_t** line_end, int32_t* line_number);
 // Forward to `target` (>= cur; may lie past the block), crossing lines and blocks. 0; -2503 at
 // the buffer's end (cur then stands at the end of the last line); -3022 from the stop
 // callback; or a fetch error.

@@ -498,7 +498,7 @@ int32_t BlockCache::AttachNode(BlockNode* node, int32_t index, int32_t next, int
     node->index = index;
     node->dirty = 0;
     e.node = node;
-    e.flags = kEntryResident;
+    e.flags = kBlockResident;
     RingPushHead(node);
     return index;
 }
@@ -625,7 +625,7 @@ void BlockCache::DetachClean(BlockNode* node) {
     RingUnlink(node);
     e.node = nullptr;
     e.copy = node->stored_copy;
-    e.flags &= ~kEntryResident;
+    e.flags &= ~kBlockResident;
     ReleaseNode(node);
 }
 
@@ -711,7 +711,7 @@ int BlockCache::LoadSpilledBlock(int32_t index, TextStore& store, bool walk) {
     uint32_t flags = Entry(index).flags;
     AttachNode(node, index, -1, -1);
     // The line count survives the round trip through the slot.
-    Entry(index).flags = kEntryResident | (flags & (kLineCountMask | kEntrySaveMark));
+    Entry(index).flags = kBlockResident | (flags & (kLineCountMask | kEntrySaveMark));
     DebugCheck();
     return 0;
 }
@@ -825,7 +825,7 @@ int BlockCache::EvictBlock(BlockNode** out) {
     RingUnlink(node);
     e.node = nullptr;
     e.copy = node->stored_copy;
-    e.flags &= ~kEntryResident;
+    e.flags &= ~kBlockResident;
     node->index = -1;
     *out = node;
     DebugCheck();

@@ -4,7 +4,7 @@
 // BlockEntry records (block_entry.h). A block is in one of four states:
 //
 //   state      entry                              where the text is
-//   resident   kEntryResident, node set           a BlockNode in the LRU ring
+//   resident   kBlockResident, node set           a BlockNode in the LRU ring
 //   spilled    copy >= 0                          a slot of the spill file
 //   unread     copy <= -3                         a chunk of the buffer's source file
 //   empty      copy == -2                         nowhere (free entries only)
@@ -173,11 +173,15 @@ class BlockCache {
     }
     // The node of block `index` when it is resident and split into lines and touching it would
     // change nothing (it is the block used last, at the head of the use order or still the
-    // walk's); null otherwise. What a line walk on one block asks before every step.
+    // walk's; a touch would at most note the entry again as the one made last, a shortcut for
+    // finding it); null otherwise. What a line walk on one block asks before every step, so it is
+    // asked the cheap way round: the most recently used node is null or resident, at the head
+    // of the ring or in the walk list (every change of either keeps that), so when its index is
+    // `index` it is that entry's node and only the entry's state is left to read.
     BlockNode* TouchedSplitNode(int32_t index) const {
-        if (!IsTouchedAgain(index)) return nullptr;
-        const BlockEntry& e = table_[index];
-        return e.resident() && !e.unsplit() ? e.node : nullptr;
+        BlockNode* node = mru_;
+        if (node == nullptr || node->index != index || index != last_used_) return nullptr;
+        return table_[index].unsplit() ? nullptr : node;
     }
     // Asks the memory for the block's text and line table where they lie now, in its node or
     // in its spill slot, so that a load or read of the block soon after finds them in the

@@ -30,8 +30,9 @@ inline int64_t SourceOffsetOf(int64_t copy) {
 
 // Entry flag bits. The low 14 bits are the block's line count: entries minus the continues
 // flag, each line counted in the block holding its last piece; kUnsplit means "raw chunk, not
-// split into lines yet".
-inline constexpr uint32_t kEntryResident = 0x8000;
+// split into lines yet". (kBlockResident is named apart from the macro layer's entry states:
+// the line-walk headers, which the macro layer includes, bring this header with them.)
+inline constexpr uint32_t kBlockResident = 0x8000;
 inline constexpr uint32_t kEntrySaveMark = 0x4000;
 inline constexpr uint32_t kLineCountMask = 0x3FFF;
 inline constexpr uint32_t kUnsplit = 0x3FFF;
@@ -39,14 +40,14 @@ inline constexpr uint32_t kUnsplit = 0x3FFF;
 struct BlockEntry {
     BlockNode* node;           // the resident node; null when not resident
     int64_t copy;              // see above; meaningful only while not resident
-    uint32_t flags;            // kEntryResident | kEntrySaveMark | line count
+    uint32_t flags;            // kBlockResident | kEntrySaveMark | line count
     uint32_t byte_count;       // text bytes (for an unread chunk, the chunk's length)
     uint32_t imaginary_lines;  // lines with the imaginary flag
     uint32_t imaginary_bytes;  // their total length
     int32_t next;
     int32_t prev;
 
-    bool resident() const { return (flags & kEntryResident) != 0; }
+    bool resident() const { return (flags & kBlockResident) != 0; }
     uint32_t line_count() const { return flags & kLineCountMask; }
     bool unsplit() const { return line_count() == kUnsplit; }
 };

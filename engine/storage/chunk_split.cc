@@ -130,7 +130,7 @@ int SplitChunkIntoLines(BlockCache& cache, int32_t index, int64_t file_offset, T
             image.set_entry_count(r.entries);
             image.set_continues(r.continues);
             e->byte_count = r.consumed;
-            e->flags = kEntryResident | uint32_t(r.entries - (r.continues ? 1 : 0));
+            e->flags = kBlockResident | uint32_t(r.entries - (r.continues ? 1 : 0));
             node->dirty = dirty ? 1 : 0;
             if (store.ctrl_z_mode == CtrlZMode::kFound && e->next >= 0) {
                 // Nothing after the Ctrl-Z belongs to the text.
@@ -156,7 +156,7 @@ int SplitChunkIntoLines(BlockCache& cache, int32_t index, int64_t file_offset, T
         image.set_entry_count(r.entries);
         image.set_continues(r.continues);
         e->byte_count = r.consumed;
-        e->flags = kEntryResident | uint32_t(r.entries - (r.continues ? 1 : 0));
+        e->flags = kBlockResident | uint32_t(r.entries - (r.continues ? 1 : 0));
         e->next = added;
         if (old_next >= 0) cache.Entry(old_next).prev = added;
         node->dirty = dirty ? 1 : 0;
@@ -164,7 +164,7 @@ int SplitChunkIntoLines(BlockCache& cache, int32_t index, int64_t file_offset, T
         // A block cut from a chunk that still matches the source is itself a piece of the
         // source: the bytes from the cut on. Anything else has no stored copy any more.
         BlockEntry& n = cache.Entry(added);
-        n.flags = kEntryResident | kUnsplit;
+        n.flags = kBlockResident | kUnsplit;
         n.byte_count = rest;
         if (!dirty && IsSourceCopy(node->stored_copy)) {
             int64_t from = SourceOffsetOf(node->stored_copy);

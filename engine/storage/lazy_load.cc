@@ -49,7 +49,7 @@ int MakeEmptyBuffer(BlockCache& cache, TextStore& store) {
     image.set_entry(1, LineEntry{0, eol, 0});
     image.set_entry_count(2);
     BlockEntry& e = cache.Entry(index);
-    e.flags = kEntryResident | 2;
+    e.flags = kBlockResident | 2;
     e.byte_count = 1 + eol;
     store.first_block = index;
     store.size = e.byte_count - 1;
@@ -151,7 +151,7 @@ int LoadBlockEntry(BlockCache& cache, int32_t index, TextStore& store) {
     const int64_t offset = SourceOffsetOf(cache.Entry(index).copy);
     const uint32_t length = cache.Entry(index).byte_count;
     cache.AttachNode(node, index, -1, -1);
-    cache.Entry(index).flags = kEntryResident | kUnsplit | (flags & kEntrySaveMark);
+    cache.Entry(index).flags = kBlockResident | kUnsplit | (flags & kEntrySaveMark);
     uint8_t* text = cache.View(node).text();
     if (ReadSourceChunk(cache, store, offset, length, text) < 0) {
         cache.DetachClean(node);  // unread again, as if nothing had happened

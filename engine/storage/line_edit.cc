@@ -182,7 +182,7 @@ int32_t NewLooseBlock(EditBuffer& b, uint8_t shift) {
     const int32_t added = b.cache.NewEmptyBlock(-1, -1, -1);
     if (added < 0) return added;
     BlockEntry& e = Ent(b, added);
-    e.flags = kEntryResident;
+    e.flags = kBlockResident;
     e.byte_count = 0;
     e.imaginary_lines = 0;
     e.imaginary_bytes = 0;

@@ -14,13 +14,12 @@
 namespace {
 
 // The shared line buffer into which a line running across blocks is joined (from the
-// sub-allocator), and the values left by the last line read.
+// sub-allocator).
 struct LineBuffer {
     uint8_t* data = nullptr;
     int64_t capacity = 0;
 };
 LineBuffer g_line_buffer;
-CurrentLine g_current_line;
 
 }  // namespace
 
@@ -34,10 +33,6 @@ int64_t StripLineEnds(const uint8_t* text, int64_t length, const TextStore& stor
         --length;
     }
     return length;
-}
-
-CurrentLine& CurrentLineInfo() {
-    return g_current_line;
 }
 
 uint8_t* GrowLineBuffer(int64_t size) {
@@ -91,6 +86,28 @@ bool SpanningLineFromIndex(BlockCache& cache, const LinePosition& position, int3
     return GetLineBytes(cache, last_bytes, *total - 2, 2, position, store) == 2;
 }
 
+// The full length of a line whose first piece (`first_piece` bytes) ends its block and whose
+// last piece is entry 0 of the next block, the common case of a line that runs across blocks:
+// read from the two blocks, the next one used as the index's way would use it. False when the
+// line goes on past the next block, that block is not resident and split, or its piece is too
+// short for the line's last two bytes (the index answers then).
+bool SpanningLineIntoNext(BlockCache& cache, const LinePosition& position, uint32_t first_piece,
+                          TextStore& store, int64_t* total, uint8_t last_bytes[2]) {
+    const int32_t next = cache.Entry(position.block).next;
+    if (next < 0) return false;
+    const BlockEntry& e = cache.Entry(next);
+    if (!e.resident() || e.unsplit() || e.line_count() == 0) return false;
+    BlockNode* node;
+    if (GetWalkBlock(cache, next, store, &node) < 0) return false;
+    const BlockImage image = cache.View(node);
+    const uint32_t tail = image.entry_length(0);
+    if (tail < 2) return false;
+    *total = int64_t(first_piece) + tail;
+    last_bytes[0] = image.text()[tail - 2];
+    last_bytes[1] = image.text()[tail - 1];
+    return true;
+}
+
 }  // namespace
 
 int64_t QueryLineLength(BlockCache& cache, bool include_line_ends, const LinePosition& position,
@@ -105,18 +122,19 @@ int64_t QueryLineLength(BlockCache& cache, bool include_line_ends, const LinePos
     if (k != image.entry_count() - 1 || !image.continues()) {
         // The line is this one piece (a position names a line's first piece): what the walk
         // would find, read here without going through the block again.
-        g_current_line.flags = flags;
-        g_current_line.length = e.length;
+        CurrentLineInfo().flags = flags;
+        CurrentLineInfo().length = e.length;
         if (include_line_ends) return e.length;
         return StripLineEnds(image.text() + position.line_offset, e.length, store);
     }
     int64_t total = 0;
     uint8_t last_bytes[2] = {0, 0};
-    if (!SpanningLineFromIndex(cache, position, k, store, &total, last_bytes)) {
+    if (!SpanningLineIntoNext(cache, position, e.length, store, &total, last_bytes) &&
+        !SpanningLineFromIndex(cache, position, k, store, &total, last_bytes)) {
         return QueryLineLengthByWalk(cache, include_line_ends, position, store);
     }
-    g_current_line.flags = flags;
-    g_current_line.length = total;
+    CurrentLineInfo().flags = flags;
+    CurrentLineInfo().length = total;
     if (include_line_ends || store.record_length > 0) return total;
     return LengthWithoutLineEnds(total, last_bytes, store);
 }
@@ -135,7 +153,7 @@ int64_t QueryLineLengthByWalk(BlockCache& cache, bool include_line_ends,
         BlockImage image = cache.View(node);
         LineEntry e = image.entry(k);
         if (first) {
-            g_current_line.flags = e.flags;
+            CurrentLineInfo().flags = e.flags;
             first = false;
         }
         const uint8_t* text = image.text() + (block == position.block ? position.line_offset : 0);
@@ -151,25 +169,26 @@ int64_t QueryLineLengthByWalk(BlockCache& cache, bool include_line_ends,
         block = cache.Entry(block).next;
         k = 0;
     }
-    g_current_line.length = total;
+    CurrentLineInfo().length = total;
     if (include_line_ends || store.record_length > 0) return total;
     return LengthWithoutLineEnds(total, last_bytes, store);
 }
 
-namespace {
-
 // GetLineText by way of GetBlock, joining a line that runs across blocks.
-[[gnu::noinline]] int64_t GetLineTextThroughBlocks(BlockCache& cache, const uint8_t** text,
-                                                   bool keep_line_ends,
-                                                   const LinePosition& position,
-                                                   TextStore& store) {
+int64_t GetLineTextThroughBlocks(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
+                                 const LinePosition& position, TextStore& store) {
+    if (text == nullptr) {
+        PoolFree(g_line_buffer.data);
+        g_line_buffer = {};
+        return 0;
+    }
     BlockNode* node;
     int rc = GetBlock(cache, position.block, store, &node);
     if (rc < 0) return rc;
     BlockImage image = cache.View(node);
     int32_t k = -position.line_index;
     LineEntry e = image.entry(k);
-    g_current_line.flags = e.flags;
+    CurrentLineInfo().flags = e.flags;
     const uint8_t* result = image.text() + position.line_offset;
     int64_t length = e.length;
     if (k == image.entry_count() - 1 && image.continues()) {
@@ -197,35 +216,9 @@ namespace {
         result = g_line_buffer.data;
         length = joined;
     }
-    g_current_line.length = length;
+    CurrentLineInfo().length = length;
     *text = result;
     return keep_line_ends ? length : StripLineEnds(result, length, store);
-}
-
-}  // namespace
-
-int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
-                    const LinePosition& position, TextStore& store) {
-    if (text == nullptr) {
-        PoolFree(g_line_buffer.data);
-        g_line_buffer = {};
-        return 0;
-    }
-    // A line lying whole in the block used last, what a walk reads line after line, is
-    // answered here; everything else goes through the block and joins the line's pieces.
-    if (BlockNode* node = cache.TouchedSplitNode(position.block)) {
-        const BlockImage image = cache.View(node);
-        const int32_t k = -position.line_index;
-        if (k != image.entry_count() - 1 || !image.continues()) {
-            const LineEntry e = image.entry(k);
-            const uint8_t* result = image.text() + position.line_offset;
-            g_current_line.flags = e.flags;
-            g_current_line.length = e.length;
-            *text = result;
-            return keep_line_ends ? int64_t(e.length) : StripLineEnds(result, e.length, store);
-        }
-    }
-    return GetLineTextThroughBlocks(cache, text, keep_line_ends, position, store);
 }
 
 int LineStartIsAscii(BlockCache& cache, const LinePosition& position, TextStore& store,
@@ -287,24 +280,13 @@ int LineWalkStart(BlockCache& cache, LineWalker* walker, WalkDirection direction
     walker->continues = image.continues();
     if (direction == WalkDirection::kForward) {
         walker->stop = walker->last;
+        PrefetchNextWalkStart(cache, position.block);
     } else {
         // Stepping back onto entry 0 goes through PrevLine: it may be the tail of a line begun
         // in an earlier block.
         walker->stop = walker->entry == 0 ? 0 : 1;
     }
     return 0;
-}
-
-void LineWalkStep(BlockCache& cache, LineWalker* walker, WalkDirection direction) {
-    BlockImage image = cache.View(walker->node);
-    if (direction == WalkDirection::kForward) {
-        walker->offset += int32_t(image.entry_length(walker->entry));
-        walker->entry += 1;
-        PrefetchLinesAhead(image, walker->entry, walker->offset);
-    } else {
-        walker->entry -= 1;
-        walker->offset -= int32_t(image.entry_length(walker->entry));
-    }
 }
 
 int LineWalkNextBlock(BlockCache& cache, LineWalker* walker, WalkDirection direction,
@@ -321,14 +303,10 @@ int LineWalkNextBlock(BlockCache& cache, LineWalker* walker, WalkDirection direc
     return LineWalkStart(cache, walker, direction, *position, store);
 }
 
-namespace {
-
-// LineWalkText of a line that runs on into the next block: joined through GetLineText.
-[[gnu::noinline]] int64_t JoinWalkerLine(BlockCache& cache, LineWalker* walker,
-                                         const uint8_t** text, bool keep_line_ends,
-                                         const LinePosition& position, TextStore& store) {
+// The join may evict the walker's node: the walker is re-based onto its block after it.
+int64_t LineWalkJoinedText(BlockCache& cache, LineWalker* walker, const uint8_t** text,
+                           bool keep_line_ends, const LinePosition& position, TextStore& store) {
     int64_t n = GetLineText(cache, text, keep_line_ends, position, store);
-    // The join may have evicted the walker's node.
     if (n >= 0) {
         BlockNode* node;
         int rc = GetBlock(cache, position.block, store, &node);
@@ -337,28 +315,6 @@ namespace {
         walker->text = cache.View(node).text();
     }
     return n;
-}
-
-}  // namespace
-
-int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t** text,
-                     bool keep_line_ends, LinePosition* position, TextStore& store) {
-    if (walker->entry != -position->line_index) {
-        int32_t moved = walker->entry + position->line_index;
-        if (position->line_number >= 0) position->line_number += moved;
-        position->line_index = -walker->entry;
-        position->line_offset = walker->offset;
-    }
-    if (walker->entry == walker->last && walker->continues) {
-        return JoinWalkerLine(cache, walker, text, keep_line_ends, *position, store);
-    }
-    BlockImage image = cache.View(walker->node);
-    LineEntry e = image.entry(walker->entry);
-    g_current_line.flags = e.flags;
-    g_current_line.length = e.length;
-    const uint8_t* p = walker->text + walker->offset;
-    *text = p;
-    return keep_line_ends ? int64_t(e.length) : StripLineEnds(p, e.length, store);
 }
 
 void CopyLinePosition(LinePosition* destination, const LinePosition& source) {

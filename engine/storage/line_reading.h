@@ -15,8 +15,6 @@
 #include "engine/storage/line_position.h"
 #include "engine/storage/line_walk.h"
 
-class BlockCache;
-struct BlockNode;
 struct TextStore;
 
 // Line flag bits counted per buffer (TextStore counters).
@@ -36,15 +34,20 @@ struct CurrentLine {
     uint32_t flags = 0;
     int64_t length = 0;
 };
-CurrentLine& CurrentLineInfo();
+namespace line_reading_state {
+inline CurrentLine current_line;  // what CurrentLineInfo() answers
+}  // namespace line_reading_state
+inline CurrentLine& CurrentLineInfo() {
+    return line_reading_state::current_line;
+}
 
 // The text of the position's line and its length. `*text` points into the block, or into the
 // shared line buffer when the line runs across blocks. Without `keep_line_ends` the buffer's
 // line-end characters at the end are left out (never for fixed-length records). A negative
 // result is an error (-2029 when the shared buffer cannot grow). A null `text` frees the
 // shared buffer and returns 0.
-int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
-                    const LinePosition& position, TextStore& store);
+inline int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
+                           const LinePosition& position, TextStore& store);
 
 // Whether the first `count` bytes of the position's line (fewer when it is shorter; line ends
 // count as bytes) are all ASCII: 1 yes, 0 no, negative an error. The pieces are read where they
@@ -88,7 +91,7 @@ int LineWalkStart(BlockCache& cache, LineWalker* walker, WalkDirection direction
                   const LinePosition& position, TextStore& store);
 
 // One entry on inside the block (the walker is not on `stop`).
-void LineWalkStep(BlockCache& cache, LineWalker* walker, WalkDirection direction);
+inline void LineWalkStep(BlockCache& cache, LineWalker* walker, WalkDirection direction);
 
 // Writes the walker's entry back into the position, steps to the next or previous line and
 // restarts the walker there. -2024 / -2025 at the ends (the position then names the walker's
@@ -98,8 +101,8 @@ int LineWalkNextBlock(BlockCache& cache, LineWalker* walker, WalkDirection direc
 
 // Text and length of the walker's line, as GetLineText gives them; the position is updated to
 // the walker's entry first. A block's last entry may run on, so it goes through GetLineText.
-int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t** text,
-                     bool keep_line_ends, LinePosition* position, TextStore& store);
+inline int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t** text,
+                            bool keep_line_ends, LinePosition* position, TextStore& store);
 
 void CopyLinePosition(LinePosition* destination, const LinePosition& source);
 // Same block, line offset and line index.
@@ -133,4 +136,67 @@ int32_t LineEndLength(int32_t* length, int32_t value, const TextStore& store);
 // The number of a line from its old-number fields.
 inline uint32_t OldLineNumberOf(uint32_t flags, uint16_t old_high) {
     return (uint32_t(old_high) << 9) | (flags >> 23);
+}
+
+// ---- The inline reading of a line that lies whole in one block, what a walk reads line after
+// line; the rest is in line_reading.cc.
+
+// GetLineText for every case but a line lying whole in the block used last (and a null `text`).
+int64_t GetLineTextThroughBlocks(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
+                                 const LinePosition& position, TextStore& store);
+
+inline int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
+                           const LinePosition& position, TextStore& store) {
+    if (text != nullptr) {
+        if (BlockNode* node = cache.TouchedSplitNode(position.block)) {
+            const BlockImage image = cache.View(node);
+            const int32_t k = -position.line_index;
+            if (k != image.entry_count() - 1 || !image.continues()) {
+                const LineEntry e = image.entry(k);
+                const uint8_t* result = image.text() + position.line_offset;
+                CurrentLine& current = CurrentLineInfo();
+                current.flags = e.flags;
+                current.length = e.length;
+                *text = result;
+                return keep_line_ends ? int64_t(e.length) : StripLineEnds(result, e.length, store);
+            }
+        }
+    }
+    return GetLineTextThroughBlocks(cache, text, keep_line_ends, position, store);
+}
+
+inline void LineWalkStep(BlockCache& cache, LineWalker* walker, WalkDirection direction) {
+    const BlockImage image = cache.View(walker->node);
+    if (direction == WalkDirection::kForward) {
+        walker->offset += int32_t(image.entry_length(walker->entry));
+        walker->entry += 1;
+        PrefetchLinesAhead(image, walker->entry, walker->offset);
+    } else {
+        walker->entry -= 1;
+        walker->offset -= int32_t(image.entry_length(walker->entry));
+    }
+}
+
+// LineWalkText of a line that runs on into the next block: joined through GetLineText.
+int64_t LineWalkJoinedText(BlockCache& cache, LineWalker* walker, const uint8_t** text,
+                           bool keep_line_ends, const LinePosition& position, TextStore& store);
+
+inline int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t** text,
+                            bool keep_line_ends, LinePosition* position, TextStore& store) {
+    if (walker->entry != -position->line_index) {
+        const int32_t moved = walker->entry + position->line_index;
+        if (position->line_number >= 0) position->line_number += moved;
+        position->line_index = -walker->entry;
+        position->line_offset = walker->offset;
+    }
+    if (walker->entry == walker->last && walker->continues) {
+        return LineWalkJoinedText(cache, walker, text, keep_line_ends, *position, store);
+    }
+    const LineEntry e = cache.View(walker->node).entry(walker->entry);
+    CurrentLine& current = CurrentLineInfo();
+    current.flags = e.flags;
+    current.length = e.length;
+    const uint8_t* p = walker->text + walker->offset;
+    *text = p;
+    return keep_line_ends ? int64_t(e.length) : StripLineEnds(p, e.length, store);
 }

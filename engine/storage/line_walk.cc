@@ -70,11 +70,7 @@ int NextBlockFirstLine(BlockCache& cache, bool continues, LinePosition* position
 
 }  // namespace
 
-namespace {
-
-// NextLine by way of GetBlock, for every case but a step inside a block used last.
-[[gnu::noinline]] int NextLineThroughBlock(BlockCache& cache, LinePosition* position,
-                                           TextStore& store) {
+int NextLineThroughBlock(BlockCache& cache, LinePosition* position, TextStore& store) {
     BlockNode* node;
     int rc = GetBlock(cache, position->block, store, &node);
     if (rc < 0) return rc;
@@ -88,30 +84,10 @@ namespace {
         rc = NextBlockFirstLine(cache, image.continues(), &moved, store);
         if (rc < 0) return rc;
         *position = moved;
+        PrefetchNextWalkStart(cache, position->block);
     }
     if (position->line_number >= 0) position->line_number += 1;
     return 0;
-}
-
-}  // namespace
-
-int NextLine(BlockCache& cache, LinePosition* position, TextStore& store) {
-    // A step inside the block used last, the step of every walk but at a block's end, touches
-    // nothing else; kept apart from the rest so that it costs no more than the step itself.
-    if (BlockNode* node = cache.TouchedSplitNode(position->block)) {
-        const BlockImage image = cache.View(node);
-        const int32_t k = -position->line_index;
-        if (k < image.entry_count() - 1) {
-            // Two fields change in place (copying the whole record each step costs a
-            // store-forwarding stall per line on a walk).
-            position->line_offset += int32_t(image.entry_length(k));
-            position->line_index -= 1;
-            PrefetchLinesAhead(image, k + 1, position->line_offset);
-            if (position->line_number >= 0) position->line_number += 1;
-            return 0;
-        }
-    }
-    return NextLineThroughBlock(cache, position, store);
 }
 
 int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store) {

@@ -7,25 +7,26 @@
 // continues, line count 0). A line is always named by its first piece. Line numbers: a block's
 // line count counts each line in the block that holds its last piece, so the line at entry k of
 // block b is number (sum of the line counts of the blocks before b) + k.
+//
+// A step inside the block used last, the step of every walk but at a block's end, is inline: it
+// reads the block cache's table and the block's line table and calls nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/storage/block_cache.h"
+#include "engine/storage/block_node.h"
 #include "engine/storage/line_position.h"
+#include "engine/storage/walk_block.h"
 
-class BlockCache;
-struct BlockNode;
 struct TextStore;
-
-// The block made resident and split into lines; 0 or an error.
-int GetBlock(BlockCache& cache, int32_t index, TextStore& store, BlockNode** out);
 
 // Line 0: first block, offset 0, entry 0, block start -1, line number 0.
 void InitPositionAtBufferStart(LinePosition* position, const TextStore& store);
 
 // The next line; -2024 after the last line (the position is unchanged). A known line number
 // grows by one.
-int NextLine(BlockCache& cache, LinePosition* position, TextStore& store);
+inline int NextLine(BlockCache& cache, LinePosition* position, TextStore& store);
 
 // The previous line; -2025 on line 0 (the position is unchanged). A known line number shrinks
 // by one.
@@ -46,3 +47,24 @@ int GotoBottomByWalk(BlockCache& cache, LinePosition* position, TextStore& store
 // When the position names entry 0 of a block and that is the tail of a line begun in an earlier
 // block, moves it to the line's first piece.
 int MoveToLineStart(BlockCache& cache, LinePosition* position, TextStore& store);
+
+// NextLine for every case but a step inside the block used last.
+int NextLineThroughBlock(BlockCache& cache, LinePosition* position, TextStore& store);
+
+inline int NextLine(BlockCache& cache, LinePosition* position, TextStore& store) {
+    // A step inside the block used last touches nothing else.
+    if (BlockNode* node = cache.TouchedSplitNode(position->block)) {
+        const BlockImage image = cache.View(node);
+        const int32_t k = -position->line_index;
+        if (k < image.entry_count() - 1) {
+            // Two fields change in place (copying the whole record each step costs a
+            // store-forwarding stall per line on a walk).
+            position->line_offset += int32_t(image.entry_length(k));
+            position->line_index -= 1;
+            PrefetchLinesAhead(image, k + 1, position->line_offset);
+            if (position->line_number >= 0) position->line_number += 1;
+            return 0;
+        }
+    }
+    return NextLineThroughBlock(cache, position, store);
+}

@@ -12,7 +12,7 @@
 
 namespace {
 
-ReadCursor g_cursor;
+ReadCursor& g_cursor = read_cursor_state::cursor;
 PosStopCallback g_stop_callback = nullptr;
 ReadCursorBuffers g_buffers;
 
@@ -309,6 +309,7 @@ int ToLastPiece(ReadCursor& c) {
         const int32_t old_bytes = c.block_end;
         int rc = Fetch(c, next);
         if (rc < 0) return rc;
+        PrefetchNextWalkStart(*c.cache, next);
         c.block_offset += old_bytes;
         SetEntry(c, 0, 0);
     }
@@ -326,6 +327,7 @@ int ToNextLineFromLastPiece(ReadCursor& c) {
         const int32_t old_bytes = c.block_end;
         int rc = Fetch(c, next);
         if (rc < 0) return rc;
+        PrefetchNextWalkStart(*c.cache, next);
         c.block_offset += old_bytes;
         SetEntry(c, 0, 0);
     }
@@ -393,10 +395,6 @@ int AttrOn(const ReadCursor& c, int64_t n) {
 }
 
 }  // namespace
-
-ReadCursor& TheReadCursor() {
-    return g_cursor;
-}
 
 void SetReadCursorBuffers(const ReadCursorBuffers& buffers) {
     g_buffers = buffers;
@@ -470,15 +468,6 @@ void NXPOSGETPOINTERS(const uint8_t** cur, const uint8_t** line_end, const uint8
     if (block_end != nullptr) *block_end = c.text + c.block_end;
 }
 
-void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start, const uint8_t** line_end,
-                          int32_t* line_number) {
-    const ReadCursor& c = g_cursor;
-    if (cur != nullptr) *cur = c.text + c.cur;
-    if (line_start != nullptr) *line_start = c.text + c.line_start;
-    if (line_end != nullptr) *line_end = c.text + c.line_end;
-    if (line_number != nullptr) *line_number = c.line_number;
-}
-
 int NXPOSRELPGOTO(const uint8_t* target) {
     return MoveForward(g_cursor, PointerOffset(g_cursor, target), Stop::kAsk);
 }
@@ -488,18 +477,9 @@ int PosGotoPassing(const uint8_t* target, OsViewScan scan, void* context) {
     return MoveForward(g_cursor, PointerOffset(g_cursor, target), Stop::kAsk, &pass);
 }
 
-int32_t NXPOSNEXTBOL(int32_t n) {
+int32_t PosNextLinesThroughBlocks(int32_t n) {
     ReadCursor& c = g_cursor;
-    if (n == 1 && IsLastPiece(c) && c.entry < c.entry_count - 1) {
-        // The next line starts in the cursor's block: the step below without its copy of
-        // the cursor for a step that cannot fail.
-        SetEntry(c, c.entry + 1, c.line_end);
-        PrefetchLinesAhead(ImageOf(c), c.entry, c.line_start);
-        c.line_number += 1;
-        c.cur = c.line_start;
-        Revalidate(c);
-        return 1;
-    }
+    Revalidate(c);
     if (n <= 0) return -PosPrevLines(-n);
     int32_t moved = 0;
     while (moved < n) {
@@ -772,7 +752,7 @@ int PosQPoint(int64_t* offset, int32_t* down, int64_t* line_offset) {
     return FinishWith(rc < 0 ? rc : 0);
 }
 
-int64_t PosLineLength(bool include_line_ends) {
+int64_t PosLineLengthThroughBlocks(bool include_line_ends) {
     ReadCursor& c = g_cursor;
     if (int rc = Revalidate(c); rc < 0) return rc;
     if (c.entry > 0 && IsLastPiece(c)) {

@@ -36,11 +36,11 @@
 
 #include <cstdint>
 
+#include "engine/storage/block_cache.h"
 #include "engine/storage/line_position.h"
+#include "engine/storage/line_reading.h"
 #include "platform/os/os_file_map.h"
 
-class BlockCache;
-struct BlockNode;
 struct TextStore;
 
 // Result codes of the cursor: -2503 the end of the buffer (no message text); the line-end
@@ -69,7 +69,12 @@ struct ReadCursor {
 };
 
 // The global cursor.
-ReadCursor& TheReadCursor();
+namespace read_cursor_state {
+inline ReadCursor cursor;
+}  // namespace read_cursor_state
+inline ReadCursor& TheReadCursor() {
+    return read_cursor_state::cursor;
+}
 
 // How a saved cursor names its buffer. The editing layer, which owns buffer handles, installs
 // these; without them a saved cursor restores onto the buffer being read.
@@ -92,8 +97,8 @@ int NXPOSRESTORE(const void* record);
 // Sets `cur`; the pointer must lie in the current block's text.
 void NXPOSSETPOINTER(const uint8_t* pointer);
 void NXPOSGETPOINTERS(const uint8_t** cur, const uint8_t** line_end, const uint8_t** block_end);
-void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start, const uint8_t** line_end,
-                          int32_t* line_number);
+inline void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start,
+                                 const uint8_t** line_end, int32_t* line_number);
 // Forward to `target` (>= cur; may lie past the block), crossing lines and blocks. 0; -2503 at
 // the buffer's end (cur then stands at the end of the last line); -3022 from the stop
 // callback; or a fetch error.
@@ -109,7 +114,7 @@ int NXPOSRELPGOTO(const uint8_t* target);
 // buffer's last block is never passed. For a scan that rejects text (a search that cannot
 // match in it) without the cost of loading and walking each block.
 int PosGotoPassing(const uint8_t* target, OsViewScan scan, void* context);
-int32_t NXPOSNEXTBOL(int32_t n);
+inline int32_t NXPOSNEXTBOL(int32_t n);
 // 1 when cur + n is the end of a line record that does not go on in the next block; 0 inside;
 // -2503 past the buffer's end.
 int NXPOSISEOR(int64_t n);
@@ -163,7 +168,7 @@ void PosQLineCounts(int32_t* passed, int32_t* number);
 int64_t PosQLineOffset();
 // The point of the cursor's line and the offset of cur in that line.
 int PosQPoint(int64_t* offset, int32_t* down, int64_t* line_offset);
-int64_t PosLineLength(bool include_line_ends);
+inline int64_t PosLineLength(bool include_line_ends);
 int PosAtBufferStart();
 int PosIsLineStart(int64_t n);
 // 1 when cur + n lies before the buffer's end and (unless allowed) not at a line end.
@@ -199,4 +204,69 @@ int GetLineCharAt(BlockCache& cache, int64_t index, const LinePosition& position
 // Double-byte helpers: double-byte mode is never on, so every place is a character start.
 inline int PosAtCharStart() {
     return 1;
+}
+
+// ---- The inline steps of a cursor walking the lines of its block; the rest is in
+// read_cursor.cc.
+
+// Whether the cursor stands in the block used last, resident in the cursor's node and split,
+// where touching it would change nothing: the steps below then need nothing else.
+inline bool ReadCursorOnTouchedBlock(const ReadCursor& c) {
+    return c.cache->TouchedSplitNode(c.block_index) == c.node;
+}
+
+// Whether the cursor's block is still resident in the cursor's node, so that its pointers hold.
+inline bool ReadCursorInPlace(const ReadCursor& c) {
+    const BlockEntry& e = c.cache->Entry(c.block_index);
+    return e.resident() && e.node == c.node;
+}
+
+inline void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start,
+                                 const uint8_t** line_end, int32_t* line_number) {
+    const ReadCursor& c = TheReadCursor();
+    if (cur != nullptr) *cur = c.text + c.cur;
+    if (line_start != nullptr) *line_start = c.text + c.line_start;
+    if (line_end != nullptr) *line_end = c.text + c.line_end;
+    if (line_number != nullptr) *line_number = c.line_number;
+}
+
+// NXPOSNEXTBOL for every case but one line on inside the cursor's block.
+int32_t PosNextLinesThroughBlocks(int32_t n);
+
+inline int32_t NXPOSNEXTBOL(int32_t n) {
+    ReadCursor& c = TheReadCursor();
+    // The cursor's piece is not its block's last, so it is its line's last piece and the next
+    // line starts in the block: a step that cannot fail.
+    if (n == 1 && c.entry < c.entry_count - 1 &&
+        (ReadCursorOnTouchedBlock(c) || ReadCursorInPlace(c))) {
+        const BlockImage image = c.cache->View(c.node);
+        c.entry += 1;
+        c.line_start = c.line_end;
+        c.line_end += int32_t(image.entry_length(c.entry));
+        PrefetchLinesAhead(image, c.entry, c.line_start);
+        c.line_number += 1;
+        c.cur = c.line_start;
+        return 1;
+    }
+    return PosNextLinesThroughBlocks(n);
+}
+
+// PosLineLength for every line but one lying whole in the cursor's block after its first entry.
+int64_t PosLineLengthThroughBlocks(bool include_line_ends);
+
+inline int64_t PosLineLength(bool include_line_ends) {
+    ReadCursor& c = TheReadCursor();
+    // An entry after the first starts a line; one that does not go on is its line's only
+    // piece, measured where the cursor stands (reading it through the cache would touch the
+    // block, which changes nothing here).
+    if (c.entry > 0 && (c.entry != c.entry_count - 1 || !c.continues) &&
+        ReadCursorOnTouchedBlock(c)) {
+        const LineEntry e = c.cache->View(c.node).entry(c.entry);
+        CurrentLine& current = CurrentLineInfo();
+        current.flags = e.flags;
+        current.length = e.length;
+        if (include_line_ends) return e.length;
+        return StripLineEnds(c.text + c.line_start, e.length, *c.buffer);
+    }
+    return PosLineLengthThroughBlocks(include_line_ends);
 }

@@ -67,7 +67,7 @@ class BlockFiller {
         image.set_continues(continues);
         BlockEntry& e = cache_.Entry(block_);
         e.byte_count = used_;
-        e.flags = kEntryResident | uint32_t(entries_ - (continues ? 1 : 0));
+        e.flags = kBlockResident | uint32_t(entries_ - (continues ? 1 : 0));
     }
 
     int NextBlock() {

@@ -32,10 +32,12 @@
 // pages hold whole keys. It also keeps up to 2 MB of the partners the prototype/definition
 // pairing met, a 1 MB filter of the tag keys a new database holds (tag_partner_cache.h), where
 // each class record it met lies (tag_class_positions.h, some 160 KB for 2,000 classes) and up to
-// 12 MB of copies of the blocks records were read from while not in the block cache
-// (block_copies.h). So ours is allowed its block cache plus 44 MB, and SQLite gets that much as
-// its page cache (kPeerCacheKilobytes). SQLite runs with the journal off and synchronous off, and inserts in one
-// transaction with prepared statements; a prefix is a range of its index (name >= prefix AND
+// 12 MB of copies of blocks outside the block cache: those records were read from and those the
+// cache evicted (written back first), so an insert whose indexes outgrow the cache copies an
+// evicted node back instead of reading it (block_copies.h). So ours is allowed its block cache
+// plus 44 MB, and SQLite gets that much as its page cache (kPeerCacheKilobytes). SQLite runs
+// with the journal off and synchronous off, and inserts in one transaction with prepared
+// statements; a prefix is a range of its index (name >= prefix AND
 // name < the prefix with its last byte raised, without regard to case), as a tuned caller asks.
 // The queries run on the database the process filled (ours finds the copies its insert kept,
 // SQLite the pages its insert left in its cache).

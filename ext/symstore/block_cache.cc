@@ -201,7 +201,10 @@ CacheNode* NodePool::GetFreeNode(int* error) {
             return nullptr;
         }
     }
-    if (victim->owner) victim->owner->table_[victim->position / block_size_] = nullptr;
+    if (victim->owner) {
+        victim->owner->KeepEvictedCopy(*victim);
+        victim->owner->table_[victim->position / block_size_] = nullptr;
+    }
     victim->owner = nullptr;
     head_ = Links(head_).next;  // the victim is now at the most recently used end
     return victim;
@@ -286,6 +289,12 @@ int DatabaseCache::WriteBackRun(CacheNode* victim) {
     if (rc < 0) return rc;
     for (int32_t i = first; i <= last; ++i) table_[i]->dirty = 0;
     return kOk;
+}
+
+void DatabaseCache::KeepEvictedCopy(const CacheNode& victim) {
+    const int32_t size = pool_->block_size_;
+    if (uint8_t* slot = block_copies_.Slot(victim.position, size))
+        std::memcpy(slot, victim.Bytes(), static_cast<size_t>(size));
 }
 
 bool DatabaseCache::GrowTable(int32_t index) {

@@ -33,7 +33,8 @@
 // database's copies of blocks read for reading only (block_copies.h, PeekCacheBlock), or
 // zero-filled and dirty when not loaded), is written back and possibly reused in GetFreeNode
 // (eviction; dirty blocks beside the victim in the file may be written in the same call and stay
-// cached, clean), is written in FlushCache, and leaves the cache in FlushCache with drop or
+// cached, clean; the victim's bytes, now what the file holds, go to the copies), is written in
+// FlushCache, and leaves the cache in FlushCache with drop or
 // CloseCache (which drop the copies as well).
 #pragma once
 
@@ -225,6 +226,9 @@ private:
     // error with every one still dirty.
     int WriteBackRun(CacheNode* victim);
     uint8_t* LoadNewNode(CacheNode* node, int32_t position, bool load);
+    // Keeps the bytes of `victim`, clean and leaving the pool, among the copies (the file
+    // holds the same), so that fetching it again copies it back instead of reading the file.
+    void KeepEvictedCopy(const CacheNode& victim);
 
     static constexpr int32_t kRunBlocks = 16;
 

@@ -315,25 +315,70 @@ TEST(BlockCache, PeekingAnUncachedBlockLeavesThePoolAlone) {
         block[7] = uint8_t(k);
     }
     ASSERT_EQ(db.Cache().FlushCache(true, false), 0);
-    // The pool holds 0 (kept), 4, 5 and 6; 2 is peeked from the file without evicting any.
-    const uint8_t* peeked = db.Cache().PeekCacheBlock(2 * 512);
+    // The pool holds 0 (kept), 4, 5 and 6; 1, 2 and 3 left it written back, as copies.
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 3);
+    // Block 7, written to the file by someone else before, is peeked from the file without
+    // evicting any block.
+    std::vector<uint8_t> seven(512, 0);
+    seven[7] = 7;
+    ASSERT_EQ(NXFILESEEK(db.Handle(), 7 * 512, 0), 7 * 512);
+    ASSERT_EQ(WriteAll(db.Handle(), seven.data(), 512), 0);
+    const uint8_t* peeked = db.Cache().PeekCacheBlock(7 * 512);
+    ASSERT_NE(peeked, nullptr);
+    EXPECT_EQ(peeked[7], 7);
+    EXPECT_EQ(db.Cache().CachedNode(7 * 512), nullptr);
+    for (int32_t k = 4; k <= 6; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 4);
+    // An evicted block is peeked in its copy, a cached block in the pool.
+    peeked = db.Cache().PeekCacheBlock(2 * 512);
     ASSERT_NE(peeked, nullptr);
     EXPECT_EQ(peeked[7], 2);
     EXPECT_EQ(db.Cache().CachedNode(2 * 512), nullptr);
-    for (int32_t k = 4; k <= 6; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 1);
-    // A cached block is peeked in the pool; a fetch takes the copy out.
     EXPECT_EQ(db.Cache().PeekCacheBlock(5 * 512), db.Cache().CachedNode(5 * 512)->Bytes());
+    // A fetch takes the copy out, and the block it evicts (4, the least recently used) becomes
+    // a copy in its place.
     EXPECT_EQ(Fetch(db, 2, true)[7], 2);
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);
+    EXPECT_EQ(db.Cache().EvictedCopies().Find(2 * 512, 512), nullptr);
+    ASSERT_NE(db.Cache().EvictedCopies().Find(4 * 512, 512), nullptr);
+    EXPECT_EQ(db.Cache().EvictedCopies().Find(4 * 512, 512)[7], 4);
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 4);
     int error = 0;
     EXPECT_EQ(db.Cache().PeekCacheBlock(40 * 512, &error), nullptr);  // past the file's end
     EXPECT_NE(error, 0);
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 4);
+}
+
+// A block written back at its eviction is kept as a copy: fetched again it comes back with
+// what it held, and made anew without reading its copy no longer counts.
+TEST(BlockCache, EvictedBlocksComeBackFromTheirCopies) {
+    TestDatabase db(512, 3 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    uint8_t* one = Fetch(db, 1);
+    std::memset(one, 0x5A, 512);
+    Fetch(db, 2);
+    Fetch(db, 3);  // evicts 1, written back
+    ASSERT_EQ(db.Cache().CachedNode(512), nullptr);
+    EXPECT_EQ(db.FileBytes()[512], 0x5A);
+    const uint8_t* copy = db.Cache().EvictedCopies().Find(512, 512);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy[511], 0x5A);
+    one = Fetch(db, 1, true);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one[0], 0x5A);
+    EXPECT_EQ(one[511], 0x5A);
+    EXPECT_EQ(db.Cache().EvictedCopies().Find(512, 512), nullptr);  // in the pool, not both
+    // Block 2 leaves as a copy; made anew it is zero, and its copy is gone.
+    Fetch(db, 4);
+    ASSERT_NE(db.Cache().EvictedCopies().Find(2 * 512, 512), nullptr);
+    uint8_t* two = Fetch(db, 2, false);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(db.Cache().EvictedCopies().Find(2 * 512, 512), nullptr);
+    std::string why;
+    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
 }
 
 // Against a model of every block's bytes: whatever mix of changes, blocks made anew, flushes
-// and evictions came before, a peek shows the block as last changed.
+// and evictions came before, a peek or a fetch shows the block as last changed.
 TEST(BlockCache, PeeksAlwaysShowTheLatestBytes) {
     constexpr int32_t kBlocks = 12;
     TestDatabase db(512, 4 * 512);
@@ -351,9 +396,10 @@ TEST(BlockCache, PeeksAlwaysShowTheLatestBytes) {
         std::vector<uint8_t>& bytes = model[size_t(k)];
         switch (random() % 5) {
         case 0:
-        case 1: {  // a change through the pool
+        case 1: {  // a change through the pool, to the bytes it last held
             uint8_t* block = Fetch(db, k, true);
             ASSERT_NE(block, nullptr);
+            ASSERT_EQ(std::memcmp(block, bytes.data(), 512), 0) << "step " << step;
             const size_t at = random() % 512;
             block[at] = bytes[at] = uint8_t(random());
             MarkBlockDirty(block);

@@ -388,7 +388,7 @@ TEST_F(PasdigExports, AFileThatCannotBeOpenedChangesNothing) {
 }
 
 TEST_F(PasdigExports, WithoutTheTagLibraryDatabaseOutputStoresNothing) {
-    BoundSymstore().entries = SymstoreEntries{};
+    BoundSymstore().entries = dllglue::SymstoreEntries{};
     EXPECT_EQ(ListTags("0", ""), 0);
     EXPECT_EQ(ListTags("0", "", 0x40), 0);
     EXPECT_TRUE(editor->window(source).inserted.empty());

@@ -6,6 +6,8 @@
 // The ring belongs to the reader and is made on the first batch; when it cannot be made (an
 // older system, or calls refused by policy) every later batch reads block by block. A batch
 // returns only when every read of it has completed, so no read writes into its buffer later.
+// The ring is the process's that made it: a child that goes on without exec must not use a
+// reader made before the fork.
 #pragma once
 
 #include <cstdint>

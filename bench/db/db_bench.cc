@@ -20,7 +20,13 @@
 //   insert_2m/*, lookup_2m/*, prefix_scan_2m/*
 //
 // Both sides state the rows a pass of lookups or scans found and the sum of what it read from
-// them (file and type lengths and lines); a side that differs fails.
+// them (file and type lengths and lines); a side that differs fails. The `reads` counter is the
+// read system calls a pass made: ours reads the record blocks of a key ahead in one call where
+// the system offers a submission ring, so it counts calls, not blocks read.
+//
+// Memory: the cache size is what both sides are given. Beside it ours keeps copies of blocks
+// (12 MB, holding the blocks its cache evicts and blocks peeked twice within a short while),
+// copies of records (20 MB) and a ring of 32 blocks peeked once; SQLite keeps its cache alone.
 //
 // Goal: ours at most 1.0 of SQLite in every case, and at most 0.8 in every case at 1,000,000
 // and 2,000,000 rows (median of 5 pinned to one core).

@@ -34,8 +34,9 @@
 // each class record it met lies (tag_class_positions.h, some 160 KB for 2,000 classes) and up to
 // 12 MB of copies of blocks outside the block cache: those records were read from and those the
 // cache evicted (written back first), so an insert whose indexes outgrow the cache copies an
-// evicted node back instead of reading it (block_copies.h). So ours is allowed its block cache
-// plus 44 MB, and SQLite gets that much as its page cache (kPeerCacheKilobytes). SQLite runs
+// evicted node back instead of reading it (block_copies.h), and a ring of 32 blocks read once
+// for a record (256 KB, block_cache.h). So ours is allowed its block cache plus 44.25 MB, and
+// SQLite gets that much as its page cache (kPeerCacheKilobytes). SQLite runs
 // with the journal off and synchronous off, and inserts in one transaction with prepared
 // statements; a prefix is a range of its index (name >= prefix AND
 // name < the prefix with its last byte raised, without regard to case), as a tuned caller asks.
@@ -69,6 +70,7 @@
 #include "bench/bench_check.h"
 #include "bench/tags/header_tree_tags.h"
 #include "common/tests/temp_dir.h"
+#include "ext/symstore/block_cache.h"
 #include "ext/symstore/block_copies.h"
 #include "ext/symstore/database_file.h"
 #include "ext/symstore/database_tables.h"
@@ -211,7 +213,8 @@ private:
 // The block cache our databases run with in this process (see above), what ours is allowed
 // beside it, and so SQLite's page cache.
 constexpr int32_t kCacheBytes = kCreateCacheSize;
-constexpr int32_t kBesideCacheBytes = (32 << 20) + int32_t(BlockCopies::kBytes);
+constexpr int32_t kBesideCacheBytes = (32 << 20) + int32_t(BlockCopies::kBytes) +
+                                      DatabaseCache::kPeekSlots * kTagBlockSize;
 constexpr int32_t kPeerCacheKilobytes = (kCacheBytes + kBesideCacheBytes) / 1024;
 
 void ReportPeak(benchmark::State& state, double peak) {

@@ -291,12 +291,6 @@ int DatabaseCache::WriteBackRun(CacheNode* victim) {
     return kOk;
 }
 
-void DatabaseCache::KeepEvictedCopy(const CacheNode& victim) {
-    const int32_t size = pool_->block_size_;
-    if (uint8_t* slot = block_copies_.Slot(victim.position, size))
-        std::memcpy(slot, victim.Bytes(), static_cast<size_t>(size));
-}
-
 bool DatabaseCache::GrowTable(int32_t index) {
     int64_t wanted = std::max<int64_t>(int64_t{index} + index / 2, int64_t{index} + 1);
     auto capacity = static_cast<int32_t>(wanted);
@@ -341,8 +335,10 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
     node->pins = 0;
     node->owner = this;
     // A loaded block is read whole in one positional read (the file's own position is left
-    // alone); only a block made without reading needs its zeros.
-    if (load && !block_copies_.Take(position, node->Bytes(), size)) {
+    // alone); only a block made without reading needs its zeros. A block in the pool is in
+    // neither the copies nor the peek ring.
+    const bool in_ring = TakePeekSlot(position, load ? node->Bytes() : nullptr);
+    if (load && !in_ring && !block_copies_.Take(position, node->Bytes(), size)) {
         if (ReadFileAt(file_handle_, node->Bytes(), size, position) != size) {
             pool_->FreeNode(node);
             *error = kErrInsufficientMemory;
@@ -369,14 +365,105 @@ const uint8_t* DatabaseCache::PeekCacheBlock(int32_t position, int* error) {
     if ((index < capacity_ && table_[index]) || pool_->count_ < pool_->max_nodes_)
         return FetchCacheBlock(position, true, error);
     if (const uint8_t* copy = block_copies_.Find(position, size)) return copy;
-    uint8_t* slot = block_copies_.Slot(position, size);
-    if (!slot) return FetchCacheBlock(position, true, error);
-    if (ReadFileAt(file_handle_, slot, size, position) != size) {
-        block_copies_.Forget(position, size);
+    if (int32_t slot = FindPeekSlot(position); slot >= 0)
+        return peek_ring_.get() + static_cast<size_t>(slot) * static_cast<size_t>(size);
+    // Read from the file: into the copies when the block missed lately as well, else into the
+    // peek ring.
+    const bool again = NotePeekMiss(position);
+    uint8_t* bytes = again ? block_copies_.Slot(position, size) : nullptr;
+    const bool copied = bytes != nullptr;
+    if (!bytes) bytes = NextPeekSlot(position);
+    if (!bytes) return FetchCacheBlock(position, true, error);
+    if (ReadFileAt(file_handle_, bytes, size, position) != size) {
+        if (copied)
+            block_copies_.Forget(position, size);
+        else
+            TakePeekSlot(position, nullptr);
         if (error) *error = kErrInsufficientMemory;
         return nullptr;
     }
-    return slot;
+    return bytes;
+}
+
+void DatabaseCache::ReadAhead(const int32_t* positions, int32_t n) {
+    const int32_t size = pool_->block_size_;
+    if (size <= 0 || file_handle_ < 0) return;
+    int32_t blocks[kReadAheadBlocks];
+    int32_t count = 0;
+    for (int32_t i = 0; i < n && count < kReadAheadBlocks; ++i) {
+        if (positions[i] <= 0 || positions[i] >= kBlockPositionLimit) continue;
+        const int32_t block = BlockPositionOf(positions[i], size);
+        const int32_t index = block / size;
+        if (block <= 0 || (index < capacity_ && table_[index]) ||
+            block_copies_.Find(block, size) || FindPeekSlot(block) >= 0 ||
+            std::find(blocks, blocks + count, block) != blocks + count)
+            continue;
+        blocks[count++] = block;
+    }
+    if (count < 2) return;
+    BatchBlockReader::Request requests[kReadAheadBlocks];
+    for (int32_t i = 0; i < count; ++i) {
+        uint8_t* into = NextPeekSlot(blocks[i]);
+        if (!into) return;  // no ring: nothing was given a slot
+        requests[i] = {into, blocks[i], size, false};
+    }
+    batch_reader_.ReadBlocks(file_handle_, requests, count);
+    for (int32_t i = 0; i < count; ++i)
+        if (!requests[i].done) TakePeekSlot(blocks[i], nullptr);
+}
+
+void DatabaseCache::KeepEvictedCopy(const CacheNode& node) {
+    if (node.dirty || node.position <= 0 || KindOfBlock(node.Bytes()) == BlockKind::kFree) return;
+    const int32_t size = pool_->block_size_;
+    if (uint8_t* copy = block_copies_.Slot(node.position, size))
+        std::memcpy(copy, node.Bytes(), static_cast<size_t>(size));
+}
+
+int32_t DatabaseCache::FindPeekSlot(int32_t position) const {
+    if (position <= 0) return -1;
+    for (int32_t slot = 0; slot < kPeekSlots; ++slot)
+        if (peek_positions_[slot] == position) return slot;
+    return -1;
+}
+
+bool DatabaseCache::TakePeekSlot(int32_t position, uint8_t* into) {
+    const int32_t slot = FindPeekSlot(position);
+    if (slot < 0) return false;
+    const auto size = static_cast<size_t>(pool_->block_size_);
+    if (into) std::memcpy(into, peek_ring_.get() + static_cast<size_t>(slot) * size, size);
+    peek_positions_[slot] = 0;
+    return true;
+}
+
+uint8_t* DatabaseCache::NextPeekSlot(int32_t position) {
+    const auto size = static_cast<size_t>(pool_->block_size_);
+    if (!peek_ring_) {
+        peek_ring_.reset(new (std::nothrow) uint8_t[size * kPeekSlots]);
+        if (!peek_ring_) return nullptr;
+    }
+    const int32_t slot = peek_hand_;
+    peek_hand_ = (peek_hand_ + 1) % kPeekSlots;
+    peek_positions_[slot] = position;
+    return peek_ring_.get() + static_cast<size_t>(slot) * size;
+}
+
+bool DatabaseCache::NotePeekMiss(int32_t position) {
+    const auto block = static_cast<size_t>(position / pool_->block_size_);
+    if (block >= peek_missed_.size()) peek_missed_.resize(block + block / 2 + 1, 0);
+    const uint32_t last = peek_missed_[block];
+    peek_missed_[block] = ++peek_misses_;
+    if (peek_misses_ == 0) {
+        // The count wrapped: earlier stamps no longer say how long ago a block missed.
+        std::fill(peek_missed_.begin(), peek_missed_.end(), 0);
+        peek_missed_[block] = peek_misses_ = 1;
+        return false;
+    }
+    return last != 0 && peek_misses_ - last <= kPeekMissWindow;
+}
+
+void DatabaseCache::ClearPeekRing() {
+    std::fill(std::begin(peek_positions_), std::end(peek_positions_), 0);
+    peek_hand_ = 0;
 }
 
 int DatabaseCache::FlushCache(bool write, bool drop) {
@@ -385,6 +472,7 @@ int DatabaseCache::FlushCache(bool write, bool drop) {
     if (drop) {
         record_images_.Clear();
         block_copies_.Clear();
+        ClearPeekRing();
     }
     for (int32_t i = 0; i < capacity_; ++i) {
         CacheNode* node = table_[i];
@@ -410,6 +498,10 @@ int DatabaseCache::CloseCache(bool write) {
     int rc = FlushCache(write, true);
     record_images_.Release();
     block_copies_.Release();
+    peek_ring_.reset();
+    peek_missed_.clear();
+    peek_missed_.shrink_to_fit();
+    peek_misses_ = 0;
     table_.reset();
     capacity_ = 0;
     return rc;

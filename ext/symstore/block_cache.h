@@ -30,19 +30,29 @@
 //     writing flush.
 //
 // Transitions: a block becomes cached in FetchCacheBlock (read from the file, or taken from the
-// database's copies of blocks read for reading only (block_copies.h, PeekCacheBlock), or
-// zero-filled and dirty when not loaded), is written back and possibly reused in GetFreeNode
-// (eviction; dirty blocks beside the victim in the file may be written in the same call and stay
-// cached, clean; the victim's bytes, now what the file holds, go to the copies), is written in
-// FlushCache, and leaves the cache in FlushCache with drop or
-// CloseCache (which drop the copies as well).
+// database's copies of blocks (block_copies.h) or from its peek ring, or zero-filled and dirty
+// when not loaded), is written back and possibly reused in GetFreeNode (eviction; dirty blocks
+// beside the victim in the file may be written in the same call and stay cached, clean), is
+// written in FlushCache, and leaves the cache in FlushCache with drop or CloseCache (which drop
+// the copies and the peek ring as well).
+//
+// Outside the pool a database keeps two kinds of clean blocks, each holding what the file holds
+// at its position, and a block lies in at most one of the pool, the copies and the peek ring:
+//   - copies: a block evicted from the pool goes there (written back first when dirty), so the
+//     blocks a workload fetches again and again (index nodes, position sets) stay in memory
+//     when the pool is smaller than they are; and a block peeked a second time within the last
+//     kPeekMissWindow peeks that missed goes there too;
+//   - the peek ring: kPeekSlots blocks, reused in turn, for blocks peeked once (records read in
+//     random order, which would otherwise push every evicted node out of the copies).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/grow_array.h"
+#include "ext/symstore/batch_block_reader.h"
 #include "ext/symstore/block_copies.h"
 #include "ext/symstore/pending_positions.h"
 #include "ext/symstore/record_image_cache.h"
@@ -189,6 +199,23 @@ public:
     // it when there is none. The pool's ring is left alone then. Null as FetchCacheBlock.
     const uint8_t* PeekCacheBlock(int32_t position, int* error = nullptr);
 
+    // How many blocks the peek ring holds (see the file's head).
+    static constexpr int32_t kPeekSlots = 32;
+    // A block peeked again within this many peeks that missed goes into the copies.
+    static constexpr uint32_t kPeekMissWindow = 512;
+
+    // At most this many blocks are read ahead at once (half the peek ring, so that the blocks
+    // read ahead before stay while these are used).
+    static constexpr int32_t kReadAheadBlocks = kPeekSlots / 2;
+
+    // Reads ahead, into the peek ring, the blocks holding the stored items at `positions` (seek
+    // positions) that are nowhere in memory: at most kReadAheadBlocks of them, in one system
+    // call where the system allows (batch_block_reader.h), so that the peeks of a walk over
+    // those items find them. Nothing when fewer than two blocks would be read (a peek reads
+    // one as cheaply); a block that cannot be read is left out, and its peek reads it as ever.
+    // Counts as a peek: images peeked before may be gone after it.
+    void ReadAhead(const int32_t* positions, int32_t n);
+
     // Writes back dirty blocks (when `write`) and releases them (when `drop`), in block order.
     // After the first write error nothing more is written but dropping goes on. First error or 0.
     int FlushCache(bool write, bool drop);
@@ -226,9 +253,20 @@ private:
     // error with every one still dirty.
     int WriteBackRun(CacheNode* victim);
     uint8_t* LoadNewNode(CacheNode* node, int32_t position, bool load);
-    // Keeps the bytes of `victim`, clean and leaving the pool, among the copies (the file
-    // holds the same), so that fetching it again copies it back instead of reading the file.
-    void KeepEvictedCopy(const CacheNode& victim);
+    // Keeps the bytes of `node`, clean and about to be evicted, among the copies.
+    void KeepEvictedCopy(const CacheNode& node);
+    // The peek ring's slot holding the block at `position` (> 0), or -1.
+    int32_t FindPeekSlot(int32_t position) const;
+    // Drops the peek ring's block at `position`, if any; true when there was one, its bytes
+    // copied to `into` when that is given.
+    bool TakePeekSlot(int32_t position, uint8_t* into);
+    // The bytes of the peek ring's next slot, now given to `position`; null when the ring cannot
+    // be allocated.
+    uint8_t* NextPeekSlot(int32_t position);
+    // Notes a peek of `position` that found no block in memory: true when the same block missed
+    // within the last kPeekMissWindow such peeks.
+    bool NotePeekMiss(int32_t position);
+    void ClearPeekRing();
 
     static constexpr int32_t kRunBlocks = 16;
 
@@ -240,6 +278,12 @@ private:
     RecordImageCache record_images_;
     BlockCopies block_copies_;
     PendingAllowance pending_allowance_;
+    std::unique_ptr<uint8_t[]> peek_ring_;   // kPeekSlots blocks, allocated on first use
+    int32_t peek_positions_[kPeekSlots] = {};  // by slot: the block's position, 0 for none
+    int32_t peek_hand_ = 0;                  // the slot used next
+    std::vector<uint32_t> peek_missed_;      // by block number: peek_misses_ at its last miss
+    uint32_t peek_misses_ = 0;               // peeks that missed so far (0: none yet)
+    BatchBlockReader batch_reader_;
 };
 
 // Block bytes from FetchCacheBlock; null is ignored by all of these.

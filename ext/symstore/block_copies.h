@@ -1,20 +1,20 @@
-// Copies of clean blocks: a second, larger tier beside the process's node pool. The pool's
-// size is fixed by the first database of the process (2 MB while one is created), far below a
-// large tag file, so a lookup that reads the records of one name, spread over the file, would
-// read nearly every block from the file again and evict the index nodes every search needs;
-// and an insert, whose indexes outgrow the pool, would read every index node it evicted back
-// from the file. A record that is only read (StoredRecordImage) is read in place: from its
-// block in the pool when it is there, else from a copy here, else its block is read from the
-// file into a slot here. Neither path touches the pool's ring. A block the pool evicts (written
-// back first when dirty) is copied here, so that fetching it again copies it back.
+// Copies of clean blocks read for reading only: a second, larger tier beside the process's
+// node pool. The pool's size is fixed by the first database of the process (2 MB while one is
+// created), far below a large tag file, so a lookup that reads the records of one name, spread
+// over the file, would read nearly every block from the file again and evict the index nodes
+// every search needs. A record that is only read (StoredRecordImage) is read in place: from
+// its block in the pool when it is there, else from a copy here, else its block is read from
+// the file (into the cache's peek ring, or into a slot here when it was read lately as well:
+// block_cache.h). Neither path touches the pool's ring.
 //
 // Exclusive: a block is either in the pool or here, never both. FetchCacheBlock takes a copy
 // out when it brings its block into the pool (Take), and a block made without reading drops
 // any copy of its position (Forget). A block gets here only by being read from the file while
-// not in the pool, or by leaving the pool clean (every change of a block goes through the pool
-// and reaches the file when the pool lets it go), so a copy holds what the file holds at its
-// position. The header block (position 0), which the database also writes directly, is never
-// copied.
+// not in the pool, or as the pool lets it go clean (written back first when it was changed):
+// every change of a block goes through the pool and reaches the file when the pool lets it go,
+// so a copy holds what the file holds at its position. Which blocks the cache keeps here is
+// its own choice (block_cache.h). The header block (position 0), which the database also
+// writes directly, is never copied.
 //
 // Slots are reused in turn (first in, first out) once every slot has been used; a slot given
 // back by Take or Forget is used next. So the bytes of a copy stay valid until the next

@@ -244,7 +244,7 @@ int BTreeIndex::CompareEntry(Database db, const SearchKey& key, int32_t prefix, 
     return CompareWithKeyRecord(db, key, key_record, result);
 }
 
-int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set) {
+int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set, bool read_ahead) {
     if (pointer > 0) {
         cursor_record_ = pointer;
         set_index_ = 0;
@@ -258,7 +258,19 @@ int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set) {
         set_index_ = count - 1;
     }
     int rc = EnterChainAt(db, head);
+    if (rc == kOk && read_ahead && !last_of_set) ReadChainAhead(db, head);
     return rc == kErrDbSeekPositionNotInSet ? kErrDbRecordNotFound : rc;  // an empty chain
+}
+
+void BTreeIndex::ReadChainAhead(Database db, int32_t head) {
+    int32_t positions[DatabaseCache::kReadAheadBlocks];
+    const int32_t n =
+        ReadSetPositions(*db.header, *db.cache, head, positions, DatabaseCache::kReadAheadBlocks);
+    const RecordImageCache& copies = db.cache->RecordImages();
+    int32_t unread = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (!copies.Find(positions[i])) positions[unread++] = positions[i];
+    db.cache->ReadAhead(positions, unread);
 }
 
 int BTreeIndex::EnterChainAt(Database db, int32_t head) {
@@ -930,7 +942,7 @@ int BTreeIndex::First(Database db) {
     if ((rc = WriteHeldAt(db, leaf, Definition().FirstLeaf(), 0)) < 0) return rc;
     cursor_node_ = Definition().FirstLeaf();
     cursor_entry_ = 0;
-    return EnterPointer(db, leaf.Pointer(0), false);
+    return EnterPointer(db, leaf.Pointer(0), false, true);
 }
 
 int BTreeIndex::Last(Database db) {
@@ -990,7 +1002,7 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set
         cursor_record_ = -1;
         return kOk;
     }
-    return EnterPointer(db, pointer_there, !forward);
+    return EnterPointer(db, pointer_there, !forward, within_sets);
 }
 
 int BTreeIndex::EnterPendingChain() {
@@ -1003,9 +1015,9 @@ int BTreeIndex::EnterPendingChain() {
         if (rc >= 0) rc = WriteHeldAt(pending_db_, leaf, cursor_node_, cursor_entry_);
         if (rc < 0) return rc;
         if (cursor_entry_ >= leaf.Count()) return kErrDbIndexNodeInvalid;
-        return EnterPointer(pending_db_, leaf.Pointer(cursor_entry_), pending_last_);
+        return EnterPointer(pending_db_, leaf.Pointer(cursor_entry_), pending_last_, true);
     }
-    return EnterPointer(pending_db_, -head, pending_last_);
+    return EnterPointer(pending_db_, -head, pending_last_, true);
 }
 
 bool BTreeIndex::CursorStandsOn(int32_t position) {

@@ -86,7 +86,13 @@ private:
     // Enters the chain a step left pending, so the cursor's record is known; 0 when none was
     // pending, else as EnterPointer (the pending chain is forgotten either way).
     int EnterPendingChain();
-    int EnterPointer(Database db, int32_t pointer, bool last_of_set);
+    // The cursor on the record `pointer` names: itself, or the first (last_of_set: the last)
+    // of the chain it heads. With `read_ahead`, entering a chain at its first record reads
+    // ahead the blocks of the records a walk forward reads next (ReadChainAhead).
+    int EnterPointer(Database db, int32_t pointer, bool last_of_set, bool read_ahead = false);
+    // Reads ahead the blocks of the records in the first set of the chain from `head` that
+    // are not kept as copies (DatabaseCache::ReadAhead).
+    void ReadChainAhead(Database db, int32_t head);
     // The cursor on the position at ordinal set_index_ of the chain from `head`.
     int EnterChainAt(Database db, int32_t head);
     // The cursor on the neighbour of its record in the chain from `head`; -3901 at the chain's

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/file_io.h"
 #include "ext/symstore/block_kind.h"
 #include "ext/symstore/database_handle.h"
 #include "ext/symstore/le_bytes.h"
@@ -315,70 +316,129 @@ TEST(BlockCache, PeekingAnUncachedBlockLeavesThePoolAlone) {
         block[7] = uint8_t(k);
     }
     ASSERT_EQ(db.Cache().FlushCache(true, false), 0);
-    // The pool holds 0 (kept), 4, 5 and 6; 1, 2 and 3 left it written back, as copies.
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 3);
-    // Block 7, written to the file by someone else before, is peeked from the file without
-    // evicting any block.
-    std::vector<uint8_t> seven(512, 0);
-    seven[7] = 7;
-    ASSERT_EQ(NXFILESEEK(db.Handle(), 7 * 512, 0), 7 * 512);
-    ASSERT_EQ(WriteAll(db.Handle(), seven.data(), 512), 0);
-    const uint8_t* peeked = db.Cache().PeekCacheBlock(7 * 512);
-    ASSERT_NE(peeked, nullptr);
-    EXPECT_EQ(peeked[7], 7);
-    EXPECT_EQ(db.Cache().CachedNode(7 * 512), nullptr);
-    for (int32_t k = 4; k <= 6; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 4);
-    // An evicted block is peeked in its copy, a cached block in the pool.
-    peeked = db.Cache().PeekCacheBlock(2 * 512);
+    // The pool holds 0 (kept), 4, 5 and 6; 2 is peeked from the file without evicting any.
+    // (Blocks 1-3 left the pool as free blocks, which are not kept as copies.)
+    const uint8_t* peeked = db.Cache().PeekCacheBlock(2 * 512);
     ASSERT_NE(peeked, nullptr);
     EXPECT_EQ(peeked[7], 2);
     EXPECT_EQ(db.Cache().CachedNode(2 * 512), nullptr);
+    for (int32_t k = 4; k <= 6; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);  // peeked once: not kept as a copy
+    // A cached block is peeked in the pool; a fetch takes the peeked block into the pool.
     EXPECT_EQ(db.Cache().PeekCacheBlock(5 * 512), db.Cache().CachedNode(5 * 512)->Bytes());
-    // A fetch takes the copy out, and the block it evicts (4, the least recently used) becomes
-    // a copy in its place.
     EXPECT_EQ(Fetch(db, 2, true)[7], 2);
-    EXPECT_EQ(db.Cache().EvictedCopies().Find(2 * 512, 512), nullptr);
-    ASSERT_NE(db.Cache().EvictedCopies().Find(4 * 512, 512), nullptr);
-    EXPECT_EQ(db.Cache().EvictedCopies().Find(4 * 512, 512)[7], 4);
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 4);
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);
     int error = 0;
     EXPECT_EQ(db.Cache().PeekCacheBlock(40 * 512, &error), nullptr);  // past the file's end
     EXPECT_NE(error, 0);
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 4);
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);
 }
 
-// A block written back at its eviction is kept as a copy: fetched again it comes back with
-// what it held, and made anew without reading its copy no longer counts.
-TEST(BlockCache, EvictedBlocksComeBackFromTheirCopies) {
-    TestDatabase db(512, 3 * 512);
+// Makes blocks 1..count as record data blocks holding their number at byte 7, and writes them.
+void MakeDataBlocks(TestDatabase& db, int32_t count) {
+    for (int32_t k = 1; k <= count; ++k) {
+        uint8_t* block = Fetch(db, k);
+        ASSERT_NE(block, nullptr);
+        PutU32(block, KindWord(BlockKind::kRecordData, k * db.BlockSize()));
+        block[7] = uint8_t(k);
+    }
+    ASSERT_EQ(db.Cache().FlushCache(true, false), 0);
+}
+
+// Writes blocks 1..count into the file as record data blocks holding their number at byte 7,
+// behind the cache's back (it has seen none of them).
+void WriteDataBlocksToFile(TestDatabase& db, int32_t count) {
+    std::vector<uint8_t> block(size_t(db.BlockSize()), 0);
+    for (int32_t k = 1; k <= count; ++k) {
+        PutU32(block.data(), KindWord(BlockKind::kRecordData, k * db.BlockSize()));
+        block[7] = uint8_t(k);
+        ASSERT_EQ(WriteFileAt(db.Handle(), block.data(), db.BlockSize(),
+                              int64_t(k) * db.BlockSize()),
+                  db.BlockSize());
+    }
+}
+
+// Overwrites block k in the file behind the cache's back: what the cache then shows of it
+// comes from memory.
+void ScribbleOnFile(TestDatabase& db, int32_t k) {
+    std::vector<uint8_t> junk(size_t(db.BlockSize()), 0xAB);
+    ASSERT_EQ(WriteFileAt(db.Handle(), junk.data(), db.BlockSize(), int64_t(k) * db.BlockSize()),
+              db.BlockSize());
+}
+
+TEST(BlockCache, EvictedBlocksStayInMemoryAsCopies) {
+    TestDatabase db(512, 4 * 512);  // N = 4, block 0 kept by the header
     ASSERT_EQ(db.InitResult(), 0);
-    uint8_t* one = Fetch(db, 1);
-    std::memset(one, 0x5A, 512);
-    Fetch(db, 2);
-    Fetch(db, 3);  // evicts 1, written back
-    ASSERT_EQ(db.Cache().CachedNode(512), nullptr);
-    EXPECT_EQ(db.FileBytes()[512], 0x5A);
-    const uint8_t* copy = db.Cache().EvictedCopies().Find(512, 512);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy[511], 0x5A);
-    one = Fetch(db, 1, true);
-    ASSERT_NE(one, nullptr);
-    EXPECT_EQ(one[0], 0x5A);
-    EXPECT_EQ(one[511], 0x5A);
-    EXPECT_EQ(db.Cache().EvictedCopies().Find(512, 512), nullptr);  // in the pool, not both
-    // Block 2 leaves as a copy; made anew it is zero, and its copy is gone.
-    Fetch(db, 4);
-    ASSERT_NE(db.Cache().EvictedCopies().Find(2 * 512, 512), nullptr);
-    uint8_t* two = Fetch(db, 2, false);
-    ASSERT_NE(two, nullptr);
+    MakeDataBlocks(db, 8);
+    // 1-5 were written back and evicted, and are kept as copies; 6-8 are in the pool.
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 5);
+    for (int32_t k = 1; k <= 5; ++k) ScribbleOnFile(db, k);
+    const uint8_t* peeked = db.Cache().PeekCacheBlock(3 * 512);
+    ASSERT_NE(peeked, nullptr);
+    EXPECT_EQ(peeked[7], 3);
+    uint8_t* fetched = Fetch(db, 2, true);
+    ASSERT_NE(fetched, nullptr);
+    EXPECT_EQ(fetched[7], 2);  // taken from its copy into the pool, which evicted 6
+    EXPECT_EQ(db.Cache().CachedNode(6 * 512), nullptr);
+    EXPECT_NE(db.Cache().EvictedCopies().Find(6 * 512, 512), nullptr);
     EXPECT_EQ(db.Cache().EvictedCopies().Find(2 * 512, 512), nullptr);
+    // A block made anew drops the copy of what the file held there.
+    ASSERT_NE(Fetch(db, 4, false), nullptr);
+    EXPECT_EQ(db.Cache().EvictedCopies().Find(4 * 512, 512), nullptr);
     std::string why;
     EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
 }
 
-// Against a model of every block's bytes: whatever mix of changes, blocks made anew, flushes
-// and evictions came before, a peek or a fetch shows the block as last changed.
+TEST(BlockCache, BlocksPeekedOnceGoToTheRingAndPeekedAgainSoonToTheCopies) {
+    constexpr int32_t kRing = DatabaseCache::kPeekSlots;
+    TestDatabase db(512, 4 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    WriteDataBlocksToFile(db, kRing + 20);
+    for (int32_t k = 1; k <= 3; ++k) ASSERT_NE(Fetch(db, k, true), nullptr);  // a full pool
+    auto peek = [&](int32_t k) {
+        const uint8_t* bytes = db.Cache().PeekCacheBlock(k * 512);
+        return bytes ? int32_t(bytes[7]) : -1;
+    };
+    EXPECT_EQ(peek(10), 10);
+    ScribbleOnFile(db, 10);
+    EXPECT_EQ(peek(10), 10);  // from the ring
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);
+    // A turn of the ring pushes 10 out; peeked again soon after, it is kept as a copy.
+    for (int32_t k = 11; k < 11 + kRing; ++k) EXPECT_EQ(peek(k), k);
+    EXPECT_EQ(peek(10), 0xAB);  // read again (from the scribbled file)
+    EXPECT_NE(db.Cache().EvictedCopies().Find(10 * 512, 512), nullptr);
+    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 1);
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
+}
+
+TEST(BlockCache, BlocksReadAheadServeThePeeksThatFollow) {
+    TestDatabase db(512, 4 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    WriteDataBlocksToFile(db, 20);
+    for (int32_t k = 1; k <= 3; ++k) ASSERT_NE(Fetch(db, k, true), nullptr);
+    // Item positions inside blocks 10, 12 and 14 (12 twice), block 2 (in the pool) and block
+    // 40 (past the file's end).
+    const int32_t positions[] = {10 * 512 + 4 + 3, 12 * 512 + 4, 14 * 512 + 4 + 1,
+                                 12 * 512 + 4 + 2, 2 * 512 + 4,  40 * 512 + 4};
+    db.Cache().ReadAhead(positions, int32_t(std::size(positions)));
+    for (int32_t k : {10, 12, 14}) ScribbleOnFile(db, k);
+    for (int32_t k : {10, 12, 14}) {
+        const uint8_t* bytes = db.Cache().PeekCacheBlock(k * 512);
+        ASSERT_NE(bytes, nullptr) << k;
+        EXPECT_EQ(bytes[7], k);
+    }
+    int error = 0;
+    EXPECT_EQ(db.Cache().PeekCacheBlock(40 * 512, &error), nullptr);
+    EXPECT_NE(error, 0);
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
+    // A fetch takes a block read ahead into the pool as it stands.
+    uint8_t* fetched = Fetch(db, 12, true);
+    ASSERT_NE(fetched, nullptr);
+    EXPECT_EQ(fetched[7], 12);
+}
+
+// Against a model of every block's bytes: whatever mix of changes, blocks made anew, flushes,
+// reads ahead and evictions came before, a peek or a fetch shows the block as last changed.
 TEST(BlockCache, PeeksAlwaysShowTheLatestBytes) {
     constexpr int32_t kBlocks = 12;
     TestDatabase db(512, 4 * 512);
@@ -387,7 +447,10 @@ TEST(BlockCache, PeeksAlwaysShowTheLatestBytes) {
     for (int32_t k = 1; k < kBlocks; ++k) {
         uint8_t* block = Fetch(db, k);
         ASSERT_NE(block, nullptr);
-        block[0] = model[size_t(k)][0] = uint8_t(k);
+        // Record data blocks, which stay in memory as copies when evicted.
+        PutU32(block, KindWord(BlockKind::kRecordData, k * 512));
+        PutU32(model[size_t(k)].data(), KindWord(BlockKind::kRecordData, k * 512));
+        block[7] = model[size_t(k)][7] = uint8_t(k);
     }
     ASSERT_EQ(db.Cache().FlushCache(true, false), 0);
     std::mt19937 random(17);
@@ -416,7 +479,13 @@ TEST(BlockCache, PeeksAlwaysShowTheLatestBytes) {
         case 3:
             if (random() % 8 == 0) ASSERT_EQ(db.Cache().FlushCache(true, false), 0);
             break;
-        default: break;
+        default: {  // blocks read ahead
+            int32_t positions[4];
+            for (int32_t& position : positions)
+                position = int32_t(1 + random() % (kBlocks - 1)) * 512 + 4;
+            db.Cache().ReadAhead(positions, int32_t(1 + random() % 4));
+            break;
+        }
         }
         const auto peek = int32_t(1 + random() % (kBlocks - 1));
         const uint8_t* seen = db.Cache().PeekCacheBlock(peek * 512);

@@ -1,13 +1,13 @@
 // The symbol-store database against SQLite on tag rows (name, file, line, type), at three sizes.
 // Names and files compare byte by byte on both sides.
 //
-// 500,000 rows, a 64 MB cache on both sides: one table with two indexes, a duplicate index on
+// 500,000 rows, a 64 MB cache: one table with two indexes, a duplicate index on
 // the name and a unique index on (file, line).
 //   insert/*          a new database: create the table, insert every row, close (written out)
 //   lookup/*          100,000 random exact names, every row of each name read
 //   prefix_scan/*     10,000 random 3-letter prefixes, every row whose name starts so read
 //
-// 1,000,000 rows, a 4 MB cache on both sides and 8 KB blocks (SQLite: 8 KB pages): the rows
+// 1,000,000 rows, a 4 MB cache and 8 KB blocks (SQLite: 8 KB pages): the rows
 // carry an integer id as well (ascending, as ids are handed out), and the two indexes are a
 // unique index on the id and a duplicate index on the name. The same three cases:
 //   insert_1m/*, lookup_1m/*, prefix_scan_1m/*
@@ -24,9 +24,12 @@
 // read system calls a pass made: ours reads the record blocks of a key ahead in one call where
 // the system offers a submission ring, so it counts calls, not blocks read.
 //
-// Memory: the cache size is what both sides are given. Beside it ours keeps copies of blocks
-// (12 MB, holding the blocks its cache evicts and blocks peeked twice within a short while),
-// copies of records (20 MB) and a ring of 32 blocks peeked once; SQLite keeps its cache alone.
+// Equal memory: the cache size is our block cache. Beside it ours keeps copies of blocks (12 MB,
+// holding the blocks its cache evicts and blocks peeked twice within a short while), copies of
+// records (20 MB, and a table of them of up to 8 MB) and a ring of 32 blocks peeked once; so
+// SQLite's page cache is the cache size plus all of that (kBesideCacheBytes). The insert cases
+// report how far each side's run raised the process's resident size (peak_mb) beside what both
+// are allowed (allowed_mb).
 //
 // Goal: ours at most 1.0 of SQLite in every case, and at most 0.8 in every case at 1,000,000
 // and 2,000,000 rows (median of 5 pinned to one core).
@@ -39,6 +42,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -50,11 +54,15 @@
 #include <vector>
 
 #include "bench/bench_check.h"
+#include "bench/peak_growth.h"
 #include "common/tests/temp_dir.h"
+#include "ext/symstore/block_cache.h"
+#include "ext/symstore/block_copies.h"
 #include "ext/symstore/database_tables.h"
 #include "ext/symstore/field_definition.h"
 #include "ext/symstore/index_definition.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/record_image_cache.h"
 #include "ext/symstore/record_buffer.h"
 #include "ext/symstore/table_object.h"
 
@@ -80,6 +88,20 @@ constexpr Workload kHalfMillion = {500'000, 64 << 20, false, "500k"};
 constexpr Workload kMillion = {1'000'000, 4 << 20, true, "1m"};
 constexpr Workload kTwoMillion = {2'000'000, 4 << 20, true, "2m"};
 constexpr int kMostRows = kTwoMillion.rows;
+
+// What ours keeps beside its block cache (see above): record copies and their table, block
+// copies and the ring of blocks peeked once. SQLite's page cache gets it on top of the cache.
+constexpr int64_t kRecordCopyTableBytes = 8 << 20;
+constexpr int64_t kBesideCacheBytes = int64_t{RecordImageCache::kRingBytes} +
+                                      kRecordCopyTableBytes + BlockCopies::kBytes +
+                                      int64_t{DatabaseCache::kPeekSlots} * kBlockSize;
+
+int64_t AllowedBytes(const Workload& work) { return work.cache_bytes + kBesideCacheBytes; }
+
+void ReportPeak(benchmark::State& state, const Workload& work, double peak) {
+    state.counters["peak_mb"] = peak;
+    state.counters["allowed_mb"] = double(AllowedBytes(work)) / 1048576.0;
+}
 
 // Field numbers of the tag table, in definition order on both sides (the id comes last).
 constexpr int32_t kName = 0, kFile = 1, kLine = 2, kType = 3, kId = 4;
@@ -298,10 +320,11 @@ int64_t Touch(const RecordBuffer& record) {
 void InsertOursBench(benchmark::State& state, const Workload& work) {
     AllRows();
     int run = 0;
-    double file_bytes = 0;
+    double file_bytes = 0, peak = 0;
     for (auto _ : state) {
         const std::string path = FileFor("ours", work, "insert" + std::to_string(run++));
         {
+            bench_memory::PeakGrowth growth;
             OurDatabase ours;
             if (int rc = CreateOurs(path, work, ours); rc != 0) {
                 state.SkipWithError(("create failed: " + std::to_string(rc)).c_str());
@@ -313,12 +336,14 @@ void InsertOursBench(benchmark::State& state, const Workload& work) {
             }
             if (ours.db->CloseDatabaseFile() != 0) state.SkipWithError("close failed");
             ours.db.reset();
+            peak = std::max(peak, growth.Megabytes());
         }
         file_bytes = FileBytes(path);
         std::remove(path.c_str());
     }
     state.counters["rows"] = work.rows;
     state.counters["file_mb"] = file_bytes / 1e6;
+    ReportPeak(state, work, peak);
 }
 
 void LookupOursBench(benchmark::State& state, const Workload& work) {
@@ -396,7 +421,7 @@ bool OpenSqlite(const std::string& path, const Workload& work, SqliteDatabase& o
     const std::string pragmas = "PRAGMA page_size=" + std::to_string(kBlockSize) +
                                 "; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
                                 " PRAGMA cache_size=-" +
-                                std::to_string(work.cache_bytes / 1024) + ";";
+                                std::to_string(AllowedBytes(work) / 1024) + ";";
     return sqlite3_open(path.c_str(), &out.db) == SQLITE_OK && Exec(out.db, pragmas.c_str());
 }
 
@@ -469,10 +494,11 @@ void ReadSqliteRows(sqlite3_stmt* select, int64_t* found, int64_t* touched) {
 void InsertSqliteBench(benchmark::State& state, const Workload& work) {
     AllRows();
     int run = 0;
-    double file_bytes = 0;
+    double file_bytes = 0, peak = 0;
     for (auto _ : state) {
         const std::string path = FileFor("sqlite", work, "insert" + std::to_string(run++));
         {
+            bench_memory::PeakGrowth growth;
             SqliteDatabase lite;
             if (!CreateSqlite(path, work, lite) || !InsertSqlite(lite, work)) {
                 state.SkipWithError("SQLite insert failed");
@@ -480,12 +506,14 @@ void InsertSqliteBench(benchmark::State& state, const Workload& work) {
             }
             if (sqlite3_close(lite.db) != SQLITE_OK) state.SkipWithError("close failed");
             lite.db = nullptr;
+            peak = std::max(peak, growth.Megabytes());
         }
         file_bytes = FileBytes(path);
         std::remove(path.c_str());
     }
     state.counters["rows"] = work.rows;
     state.counters["file_mb"] = file_bytes / 1e6;
+    ReportPeak(state, work, peak);
 }
 
 void LookupSqliteBench(benchmark::State& state, const Workload& work) {

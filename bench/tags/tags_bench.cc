@@ -68,6 +68,7 @@
 #include <vector>
 
 #include "bench/bench_check.h"
+#include "bench/peak_growth.h"
 #include "bench/tags/header_tree_tags.h"
 #include "common/tests/temp_dir.h"
 #include "ext/symstore/block_cache.h"
@@ -82,6 +83,7 @@
 namespace {
 
 using namespace symstore;
+using bench_memory::PeakGrowth;
 
 constexpr int kFiles = 20'000;
 constexpr int kTagsPerFile = 25;
@@ -184,31 +186,6 @@ const Load& LoadOf(LoadId id) {
 }
 
 const std::vector<TagInput>& Tags() { return LoadOf(LoadId::kGenerated).tags; }
-
-// Resident sizes of this process from /proc/self/status, in megabytes: "VmHWM:" the peak,
-// "VmRSS:" the current one.
-double StatusMegabytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, length, field) == 0) return std::stod(line.substr(length)) / 1024.0;
-    return 0;
-}
-
-// Measures how far a run raises the process's resident size above where it starts.
-class PeakGrowth {
-public:
-    PeakGrowth() {
-        malloc_trim(0);  // heap freed before the run goes back, so the run cannot reuse it
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak becomes the current size
-        start_ = StatusMegabytes("VmRSS:");
-    }
-    double Megabytes() const { return StatusMegabytes("VmHWM:") - start_; }
-
-private:
-    double start_ = 0;
-};
 
 // The block cache our databases run with in this process (see above), what ours is allowed
 // beside it, and so SQLite's page cache.

@@ -74,8 +74,7 @@ bool IsLastPiece(const ReadCursor& c) {
 
 int Revalidate(ReadCursor& c) {
     if (c.cache == nullptr || c.block_index < 0) return 0;
-    const BlockEntry& e = c.cache->Entry(c.block_index);
-    if (e.resident() && e.node == c.node) return 0;
+    if (ReadCursorInPlace(c)) return 0;
     return Rebase(c);
 }
 

@@ -107,7 +107,7 @@ int SpillFile::Read(int64_t slot, uint8_t* image, int32_t size) {
         OsCopyFromFileView(view_, slot, image, size_t(size))) {
         return 0;
     }
-    return OsReadAt(handle_, image, size, slot) == size ? 0 : kErrReadingFile;
+    return ReadAlone(slot, image, size);
 }
 
 int SpillFile::ReadAlone(int64_t slot, uint8_t* image, int32_t size) {

@@ -74,13 +74,17 @@ std::string OutputWriter::IndentText(int start_col, int n, int tab, bool with_ta
     return text;
 }
 
+// A line comment still open ends before a piece that does not start with a line end.
+void OutputWriter::CloseLineCommentBefore(char first) {
+    if (!line_comment_open_) return;
+    line_comment_open_ = false;
+    if (first != '\n' && first != '\r') WriteBuf(line_end_);
+}
+
 // The line state follows the text: after the last line end in the piece a new line starts.
 int OutputWriter::WriteBuf(const char* text, int32_t length) {
     if (length <= 0) return 0;
-    if (line_comment_open_) {
-        line_comment_open_ = false;
-        if (text[0] != '\n' && text[0] != '\r') WriteBuf(line_end_);
-    }
+    CloseLineCommentBefore(text[0]);
     // One pass from the end: the last line end, and whether a tab follows it.
     PieceShape shape;
     if (length < kShortPiece) {
@@ -150,7 +154,7 @@ void OutputWriter::ResolveTranslation(const char* text, int32_t length) {
 // The line end holds no tab and ends with its line-end character.
 void OutputWriter::WriteNewline() {
     Say("###write_newline");
-    line_comment_open_ = false;  // the piece starts with a line end
+    CloseLineCommentBefore(line_end_[0]);
     PieceShape shape;
     shape.last_end = int32_t(line_end_.size()) - 1;
     WriteShaped(line_end_.data(), int32_t(line_end_.size()), shape);
@@ -174,10 +178,7 @@ void OutputWriter::WriteSpaces(int n) {
         WriteBuf(std::string(size_t(n), ' '));
         return;
     }
-    if (line_comment_open_) {
-        line_comment_open_ = false;
-        WriteBuf(line_end_);
-    }
+    CloseLineCommentBefore(' ');
     PieceShape shape;
     shape.all_blanks = true;
     WriteShaped(kBlankRun, n, shape);

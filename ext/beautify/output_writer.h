@@ -114,6 +114,9 @@ class OutputWriter {
         bool all_blanks = false;
     };
     int WriteShaped(const char* text, int32_t length, const PieceShape& shape);
+    // Ends an open line comment with a line end unless the piece to come, starting with
+    // `first`, starts with one.
+    void CloseLineCommentBefore(char first);
     // Fills piece_bytes_ for the current line-end character.
     void ClassifyPieceBytes();
     void ResolveTranslation(const char* text, int32_t length);

@@ -105,17 +105,8 @@ size_t PoolUsableSize(const void* block) {
 
 #else
 
-namespace {
-// The engine's one sub-allocator; its pools live until the process ends.
-constinit SubAllocator g_sub_allocator;
-}  // namespace
+constinit SubAllocator g_engine_sub_allocator;
 
-void* PoolAlloc(int64_t size) {
-    return g_sub_allocator.Alloc(size);
-}
-void PoolFree(void* block) {
-    g_sub_allocator.Free(block);
-}
 size_t PoolUsableSize(const void* block) {
     return SubAllocator::UsableSize(block);
 }

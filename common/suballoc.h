@@ -20,27 +20,6 @@
 
 #include "common/size_class_pool.h"
 
-void* PoolAlloc(int64_t size);
-void* PoolRealloc(void* block, int64_t size);
-void PoolFree(void* block);
-size_t PoolUsableSize(const void* block);
-
-// The API names of the same three operations.
-inline void* NXALLOC(int64_t size) {
-    return PoolAlloc(size);
-}
-inline void* NXREALLOC(void* block, int64_t size) {
-    return PoolRealloc(block, size);
-}
-inline void NXFREE(void* block) {
-    PoolFree(block);
-}
-
-// The C run-time heap, for the few containers that bypass the pools: a block of `size`
-// bytes, or null (also for a negative size); FreeRawMemory ignores null.
-void* AllocRawMemory(int64_t size);
-void FreeRawMemory(void* block);
-
 // The allocator behind those functions, as an object so that it can be tested on its own
 // instances. Requests up to 504 bytes come from the small pool (blocks of 32 to 512 bytes in
 // steps of 16), up to 32760 from the large pool (512 to 32768 in steps of 256), larger ones from
@@ -98,3 +77,37 @@ class SubAllocator {
     SizeClassPool small_;
     SizeClassPool large_;
 };
+
+#ifdef NX_TEST_BUILD
+void* PoolAlloc(int64_t size);
+void PoolFree(void* block);
+#else
+// The engine's one sub-allocator (suballoc.cc); its pools live until the process ends. Declared
+// here so that the entry points below compile their quick-list paths into every caller.
+extern constinit SubAllocator g_engine_sub_allocator;
+
+inline void* PoolAlloc(int64_t size) {
+    return g_engine_sub_allocator.Alloc(size);
+}
+inline void PoolFree(void* block) {
+    g_engine_sub_allocator.Free(block);
+}
+#endif
+void* PoolRealloc(void* block, int64_t size);
+size_t PoolUsableSize(const void* block);
+
+// The API names of the same three operations.
+inline void* NXALLOC(int64_t size) {
+    return PoolAlloc(size);
+}
+inline void* NXREALLOC(void* block, int64_t size) {
+    return PoolRealloc(block, size);
+}
+inline void NXFREE(void* block) {
+    PoolFree(block);
+}
+
+// The C run-time heap, for the few containers that bypass the pools: a block of `size`
+// bytes, or null (also for a negative size); FreeRawMemory ignores null.
+void* AllocRawMemory(int64_t size);
+void FreeRawMemory(void* block);

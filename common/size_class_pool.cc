@@ -103,7 +103,7 @@ void SizeClassPool::ReleaseChunks() {
 
 bool SizeClassPool::HoldsQuickBlocks() const {
     for (int32_t k = 0; k < class_count_; ++k) {
-        if (quick_count_[k] != 0) return true;
+        if (quick_[k]) return true;
     }
     return false;
 }
@@ -112,7 +112,7 @@ void SizeClassPool::FlushQuickLists() {
     for (int32_t k = 0; heads_ && k < class_count_; ++k) {
         while (FreeLinks* held = quick_[k]) {
             quick_[k] = held->next;
-            --quick_count_[k];
+            if (CountsHeld()) --quick_count_[k];
             char* header = HeaderOf(held);
             MergeAndLink(header, Word(header) & ~kQuickBit);
         }
@@ -192,7 +192,7 @@ bool SizeClassPool::CheckInvariants() const {
     for (int32_t k = 0; k < class_count_; ++k) {
         int32_t n = 0;
         for (const FreeLinks* l = quick_[k]; l; l = l->next) ++n;
-        if (n != quick_count_[k] || n > quick_limit_) return false;
+        if (CountsHeld() && (n != quick_count_[k] || n > quick_limit_)) return false;
         quick_in_lists += n;
     }
     return free_in_lists == free_in_chunks && quick_in_lists == quick_in_chunks;

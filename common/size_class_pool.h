@@ -13,9 +13,10 @@
 // Speed: a pool may hold back up to `quick_limit` freed blocks per class in a singly linked
 // quick list, unmerged, and hand them out again first to requests of exactly their size; a
 // free that finds its class's quick list full takes the merging path. Blocks in a quick list
-// count as in use for their neighbours. With a limit of 0 every free merges at once. Before
-// the pool takes another chunk, every held block merges and the request tries the lists
-// again, so holding blocks back never makes the pool grow.
+// count as in use for their neighbours. With a limit of 0 every free merges at once; with
+// kNoQuickLimit every free is held and the pool keeps no counts. Before the pool takes another
+// chunk, every held block merges and the request tries the lists again, so holding blocks
+// back never makes the pool grow.
 // The free lists are doubly linked but not circular, so a push or pop touches only the block
 // itself and the old list head. A block's size word carries a "previous block is free" bit, so
 // a free reads the previous block's trailer only when there is something to merge; a trailer
@@ -61,6 +62,8 @@ class SizeClassPool {
     static constexpr uint32_t kPrevFreeBit = 2;
     static constexpr uint32_t kQuickBit = 4;
     static constexpr uint32_t kFlagBits = 15;
+    // A quick limit that holds back every freed block, counting none.
+    static constexpr int32_t kNoQuickLimit = INT32_MAX;
 
     // granularity is a power of two and a multiple of 16; min_block is at least 32 and a
     // multiple of the granularity, max_block too; chunk_size a multiple of 16 >= max_block.
@@ -81,12 +84,13 @@ class SizeClassPool {
     // Returns a block of this pool; neighbours that are free merge with it while the merged
     // size stays within the maximum block.
     inline void Free(void* block);
-    // The quick-list halves of Alloc and Free, which the sub-allocator's entry points inline:
-    // a held-back block of exactly the request's class, or null (none held, or the pool not
-    // set up yet; Alloc then takes its other paths); and whether a freed block of this pool
-    // was held back (else Free must take it).
-    inline void* AllocHeld(size_t size);
-    inline bool HoldFreed(void* block);
+    // The quick-list halves of Alloc and Free, which the sub-allocator's entry points inline
+    // with the class worked out from its own constants: a held-back block of class `c` (block
+    // size min_block + c * granularity), or null (none held, or the pool not set up yet; Alloc
+    // then takes its other paths); and whether `block`, in use and of class `c`, was held back
+    // (else Free must take it).
+    inline void* TakeHeld(uint32_t c);
+    inline bool Hold(void* block, uint32_t c);
 
     // Size of a block handed out by any SizeClassPool (header, data and trailer).
     static uint32_t BlockSize(const void* block) {
@@ -130,6 +134,7 @@ class SizeClassPool {
     uint32_t ClassOf(uint32_t block_size) const {
         return (block_size - uint32_t(min_block_)) >> shift_;
     }
+    bool CountsHeld() const { return quick_limit_ != kNoQuickLimit; }
     // Marks the block free (keeping its previous-free bit as given), writes its trailer and
     // pushes it on its list. The caller sets the previous-free bit of the block behind it.
     inline void LinkFreeBlock(char* header, uint32_t size, uint32_t prev_free);
@@ -153,7 +158,7 @@ class SizeClassPool {
     FreeLinks** heads_ = nullptr;  // class_count list heads
     uint64_t* bitmap_ = nullptr;   // bit c set while list c is non-empty
     FreeLinks** quick_ = nullptr;  // class_count quick-list heads (links: next only)
-    int32_t* quick_count_ = nullptr;
+    int32_t* quick_count_ = nullptr;  // blocks per quick list; kept only when CountsHeld()
     char* chunk_ = nullptr;       // current chunk (its raw allocation); null before the first
     char* chunk_next_ = nullptr;  // where the next carved block's header goes
     char* chunk_end_ = nullptr;   // end of the current chunk's block region
@@ -200,26 +205,27 @@ inline uint32_t SizeClassPool::BlockSizeFor(size_t size) const {
     return (need + gran - 1) & ~(gran - 1);
 }
 
-inline void* SizeClassPool::AllocHeld(size_t size) {
-    assert(size <= size_t(MaxRequest()));
+inline void* SizeClassPool::TakeHeld(uint32_t c) {
     if (!quick_) return nullptr;
-    const uint32_t c = ClassOf(BlockSizeFor(size));
+    assert(c < uint32_t(class_count_));
     FreeLinks* held = quick_[c];
     if (!held) return nullptr;
     quick_[c] = held->next;
-    --quick_count_[c];
+    if (CountsHeld()) --quick_count_[c];
     char* header = HeaderOf(held);
     SetWord(header, Word(header) & ~kQuickBit);
     return held;
 }
 
-inline bool SizeClassPool::HoldFreed(void* block) {
+inline bool SizeClassPool::Hold(void* block, uint32_t c) {
     char* header = static_cast<char*>(block) - 4;
     const uint32_t word = Word(header);
     assert(!(word & (kFreeBit | kQuickBit)) && "block freed twice");
-    const uint32_t c = ClassOf(word & ~kFlagBits);
-    if (quick_count_[c] >= quick_limit_) return false;
-    ++quick_count_[c];
+    assert(c == ClassOf(word & ~kFlagBits));
+    if (CountsHeld()) {
+        if (quick_count_[c] >= quick_limit_) return false;
+        ++quick_count_[c];
+    }
     SetWord(header, word | kQuickBit);
     auto* links = static_cast<FreeLinks*>(block);
     links->next = quick_[c];
@@ -228,9 +234,10 @@ inline bool SizeClassPool::HoldFreed(void* block) {
 }
 
 inline void* SizeClassPool::Alloc(size_t size) {
-    if (void* held = AllocHeld(size)) return held;
+    assert(size <= size_t(MaxRequest()));
     const uint32_t min = uint32_t(min_block_);
     const uint32_t need = BlockSizeFor(size);
+    if (void* held = TakeHeld(ClassOf(need))) return held;
     if (!heads_ && !SetUp()) return nullptr;
 
     const uint32_t c = ClassOf(need);
@@ -267,7 +274,7 @@ inline void* SizeClassPool::Alloc(size_t size) {
 }
 
 inline void SizeClassPool::Free(void* block) {
-    if (HoldFreed(block)) return;
+    if (Hold(block, ClassOf(BlockSize(block)))) return;
     char* header = static_cast<char*>(block) - 4;
     MergeAndLink(header, Word(header));
 }

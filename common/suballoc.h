@@ -34,27 +34,31 @@ class SubAllocator {
     // Freed blocks held back per size class for reuse before they merge (see SizeClassPool):
     // small blocks without a limit (they all merge before the small pool takes another chunk,
     // so holding them never grows it); medium ones merge at once.
-    static constexpr int32_t kSmallQuickLimit = INT32_MAX;
+    static constexpr int32_t kSmallQuickLimit = SizeClassPool::kNoQuickLimit;
     static constexpr int32_t kLargeQuickLimit = 0;
 
     // The quick limits are for tests; the engine's allocator uses the defaults.
     constexpr explicit SubAllocator(int32_t small_quick_limit = kSmallQuickLimit,
                                     int32_t large_quick_limit = kLargeQuickLimit)
-        : small_(10240, 16, 32, int32_t(kSmallMax), small_quick_limit),
+        : small_(10240, int32_t(kSmallGranularity), int32_t(kSmallMinBlock), int32_t(kSmallMax),
+                 small_quick_limit),
           large_(65536, 256, 512, int32_t(kLargeMax), large_quick_limit) {}
 
     // A small request whose class holds a freed block back, and a small block its class's
     // quick list takes, are served inline; everything else goes out of line.
     void* Alloc(int64_t size) {
         if (uint64_t(size) <= uint64_t(kSmallMax - SizeClassPool::kOverhead)) {
-            if (void* held = small_.AllocHeld(size_t(size))) return held;
+            if (void* held = small_.TakeHeld(SmallClassOfRequest(uint32_t(size)))) return held;
         }
         return AllocOutOfLine(size);
     }
     // Always moves the block (see PoolRealloc).
     void* Realloc(void* block, int64_t size);
     void Free(void* block) {
-        if (block && BlockSize(block) <= kSmallMax && small_.HoldFreed(block)) return;
+        if (block) {
+            const uint32_t size = BlockSize(block);
+            if (size <= kSmallMax && small_.Hold(block, SmallClassOfBlock(size))) return;
+        }
         FreeOutOfLine(block);
     }
     static size_t UsableSize(const void* block);
@@ -71,6 +75,20 @@ class SubAllocator {
     SizeClassPool& large_pool() { return large_; }
 
   private:
+    // The small pool's shape, as constants so that the inline paths find a class in two
+    // instructions: blocks of kSmallMinBlock + c * kSmallGranularity bytes for class c.
+    static constexpr uint32_t kSmallGranularity = 16;
+    static constexpr uint32_t kSmallMinBlock = 32;
+    static constexpr uint32_t SmallClassOfBlock(uint32_t block_size) {
+        return (block_size - kSmallMinBlock) / kSmallGranularity;
+    }
+    // The class of a request of at most kSmallMax - 8 bytes: its size and the 8 bytes of
+    // overhead, at least the minimum block, rounded up to the granularity.
+    static constexpr uint32_t SmallClassOfRequest(uint32_t size) {
+        const uint32_t need = size + uint32_t(SizeClassPool::kOverhead);
+        return need <= kSmallMinBlock ? 0 : SmallClassOfBlock(need + kSmallGranularity - 1);
+    }
+
     [[gnu::noinline]] void* AllocOutOfLine(int64_t size);
     [[gnu::noinline]] void FreeOutOfLine(void* block);
 

@@ -71,6 +71,37 @@ TEST(SubAllocator, RequestsGoToTheirSizeClass) {
     }
 }
 
+// Every small request size: its block size, and a freed block comes back to the next request
+// of its own class only.
+TEST(SubAllocator, HeldSmallBlocksServeExactlyTheirClass) {
+    ScopedAllocator s;
+    for (int64_t n = 0; n <= 504; ++n) {
+        SCOPED_TRACE(n);
+        const uint32_t block_size = (uint32_t(std::max<int64_t>(n + 8, 32)) + 15) & ~15u;
+        void* p = s.alloc.Alloc(n);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(SubAllocator::BlockSize(p), block_size);
+        s.alloc.Free(p);
+        if (block_size < 512) {
+            // The next class up must not take the held block.
+            void* bigger = s.alloc.Alloc(int64_t(block_size) + 16 - 8);
+            ASSERT_NE(bigger, p);
+            ASSERT_EQ(SubAllocator::BlockSize(bigger), block_size + 16);
+            s.alloc.Free(bigger);
+        }
+        if (block_size > 32) {
+            // Nor the class below.
+            void* smaller = s.alloc.Alloc(int64_t(block_size) - 16 - 8);
+            ASSERT_NE(smaller, p);
+            ASSERT_EQ(SubAllocator::BlockSize(smaller), block_size - 16);
+            s.alloc.Free(smaller);
+        }
+        ASSERT_EQ(s.alloc.Alloc(n), p);
+        s.alloc.Free(p);
+    }
+    EXPECT_TRUE(s.alloc.small_pool().CheckInvariants());
+}
+
 TEST(SubAllocator, NegativeSizesAndNullBlocks) {
     ScopedAllocator s;
     EXPECT_EQ(s.alloc.Alloc(-1), nullptr);

@@ -3,6 +3,8 @@
 // strings and records produce. Each op picks a slot: a live slot is freed, an empty one gets a
 // new block whose first bytes are written. Each iteration ends by freeing what is left, so
 // every iteration starts from the same state.
+// Goal: ours at most 0.6 of malloc/free in every case (cpu and real time; Release build,
+// pinned, median of 5).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

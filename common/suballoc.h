@@ -102,7 +102,9 @@ void PoolFree(void* block);
 #else
 // The engine's one sub-allocator (suballoc.cc); its pools live until the process ends. Declared
 // here so that the entry points below compile their quick-list paths into every caller.
-extern constinit SubAllocator g_engine_sub_allocator;
+// Hidden: an extension library that links its own copy of this library keeps its own
+// allocator, never one of the program that loads it.
+[[gnu::visibility("hidden")]] extern constinit SubAllocator g_engine_sub_allocator;
 
 inline void* PoolAlloc(int64_t size) {
     return g_engine_sub_allocator.Alloc(size);

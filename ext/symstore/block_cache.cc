@@ -194,16 +194,18 @@ CacheNode* NodePool::GetFreeNode(int* error) {
         }
         victim = Head();
     }
-    if (victim->dirty && victim->owner) {
-        int rc = victim->owner->WriteBackRun(victim);
-        if (rc < 0) {
-            *error = rc;
-            return nullptr;
+    if (DatabaseCache* owner = victim->owner) {
+        // A dirty victim stays in memory as a dirty copy when it can; else it is written back
+        // here, before its node is reused.
+        if (!owner->KeepEvictedCopy(*victim) && victim->dirty) {
+            int rc = owner->WriteBackRun(victim);
+            if (rc < 0) {
+                *error = rc;
+                return nullptr;
+            }
+            owner->KeepEvictedCopy(*victim);
         }
-    }
-    if (victim->owner) {
-        victim->owner->KeepEvictedCopy(*victim);
-        victim->owner->table_[victim->position / block_size_] = nullptr;
+        owner->table_[victim->position / block_size_] = nullptr;
     }
     victim->owner = nullptr;
     head_ = Links(head_).next;  // the victim is now at the most recently used end
@@ -236,6 +238,22 @@ bool NodePool::CheckInvariants(std::string* why) const {
         } while (slot != head_ && seen <= count_);
     }
     if (seen != count_) return fail("the ring does not hold every node");
+    // A block lies in one place only: a node in the pool has no copy and no peek slot, so a
+    // dirty block's bytes are nowhere else to be taken for its latest. Each database's copies
+    // are checked once.
+    std::vector<const DatabaseCache*> owners;
+    for (int32_t slot = head_, i = 0; i < count_; ++i, slot = Links(slot).next) {
+        const CacheNode* node = NodeAt(slot);
+        const DatabaseCache* owner = node->owner;
+        if (!owner) continue;
+        if (owner->block_copies_.Find(node->position, block_size_))
+            return fail("a block is both in the pool and among the copies");
+        if (owner->FindPeekSlot(node->position) >= 0)
+            return fail("a block is both in the pool and in the peek ring");
+        if (std::find(owners.begin(), owners.end(), owner) != owners.end()) continue;
+        owners.push_back(owner);
+        if (!owner->block_copies_.CheckInvariants(why)) return false;
+    }
     return true;
 }
 
@@ -257,6 +275,7 @@ int DatabaseCache::InitCache(BlockWriter* writer, int file_handle, int32_t block
         return kErrDbOpenBlockSize;
     }
     writer_ = writer;
+    block_copies_.SetWriter(writer);
     file_handle_ = file_handle;
     int64_t here = NXFILESEEK(file_handle, 0, 1);
     int64_t length = NXFILESEEK(file_handle, 0, 2);
@@ -338,7 +357,8 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
     // alone); only a block made without reading needs its zeros. A block in the pool is in
     // neither the copies nor the peek ring.
     const bool in_ring = TakePeekSlot(position, load ? node->Bytes() : nullptr);
-    if (load && !in_ring && !block_copies_.Take(position, node->Bytes(), size)) {
+    bool copy_dirty = false;  // a dirty copy's bytes have yet to reach the file: so the node's
+    if (load && !in_ring && !block_copies_.Take(position, node->Bytes(), size, &copy_dirty)) {
         if (ReadFileAt(file_handle_, node->Bytes(), size, position) != size) {
             pool_->FreeNode(node);
             *error = kErrInsufficientMemory;
@@ -349,7 +369,8 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
         block_copies_.Forget(position, size);  // the file's bytes there no longer count
         std::memset(node->Bytes(), 0, static_cast<size_t>(size));
     }
-    node->dirty = load ? 0 : 1;  // a block made without reading must reach the file later
+    node->dirty = load && !copy_dirty ? 0 : 1;  // a block made without reading must reach the
+                                                // file later
     node->position = position;
     node->used = pool_->fetches_++;
     table_[index] = node;
@@ -412,11 +433,13 @@ void DatabaseCache::ReadAhead(const int32_t* positions, int32_t n) {
         if (!requests[i].done) TakePeekSlot(blocks[i], nullptr);
 }
 
-void DatabaseCache::KeepEvictedCopy(const CacheNode& node) {
-    if (node.dirty || node.position <= 0 || KindOfBlock(node.Bytes()) == BlockKind::kFree) return;
+bool DatabaseCache::KeepEvictedCopy(const CacheNode& node) {
+    if (node.position <= 0 || KindOfBlock(node.Bytes()) == BlockKind::kFree) return false;
     const int32_t size = pool_->block_size_;
-    if (uint8_t* copy = block_copies_.Slot(node.position, size))
-        std::memcpy(copy, node.Bytes(), static_cast<size_t>(size));
+    uint8_t* copy = block_copies_.Slot(node.position, size, node.dirty != 0);
+    if (!copy) return false;
+    std::memcpy(copy, node.Bytes(), static_cast<size_t>(size));
+    return true;
 }
 
 int32_t DatabaseCache::FindPeekSlot(int32_t position) const {
@@ -471,26 +494,37 @@ int DatabaseCache::FlushCache(bool write, bool drop) {
     // Dropped blocks are read again from the file, which need not hold what was changed.
     if (drop) {
         record_images_.Clear();
-        block_copies_.Clear();
         ClearPeekRing();
     }
-    for (int32_t i = 0; i < capacity_; ++i) {
-        CacheNode* node = table_[i];
-        if (!node) continue;
-        if (write && first_error == kOk && node->dirty) {
-            int rc = writer_ ? writer_->WriteBlock(node->Bytes(), node->position)
-                             : kErrDbReadWrite;
-            if (rc < 0)
-                first_error = rc;
-            else
-                node->dirty = 0;
+    // Dirty blocks lie in the pool or among the copies (never both): both are written, in
+    // block order.
+    const int32_t size = pool_->block_size_;
+    const int32_t span = std::max(capacity_, block_copies_.DirtyCount() > 0
+                                                 ? block_copies_.BlockSpan()
+                                                 : 0);
+    for (int32_t i = 0; i < span; ++i) {
+        CacheNode* node = i < capacity_ ? table_[i] : nullptr;
+        if (write && first_error == kOk) {
+            const uint8_t* dirty_bytes = node && node->dirty ? node->Bytes()
+                                         : node            ? nullptr
+                                                           : block_copies_.DirtyCopy(i);
+            if (dirty_bytes) {
+                int rc = writer_ ? writer_->WriteBlock(dirty_bytes, i * size) : kErrDbReadWrite;
+                if (rc < 0)
+                    first_error = rc;
+                else if (node)
+                    node->dirty = 0;
+                else
+                    block_copies_.MarkClean(i);
+            }
         }
-        if (drop) {
+        if (drop && node) {
             assert(node->pins == 0 && "a block object outlived its database's cache");
             pool_->FreeNode(node);
             table_[i] = nullptr;
         }
     }
+    if (drop) block_copies_.Clear();
     return first_error;
 }
 

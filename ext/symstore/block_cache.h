@@ -26,24 +26,31 @@
 //   - the ring holds exactly `count` nodes and every node in it is in its owner's table at
 //     index position / S;
 //   - a pinned (pins > 0) or kept node is never evicted;
-//   - a dirty node reaches its owner's BlockWriter before its node is reused or freed by a
-//     writing flush.
+//   - a block lies in at most one of the pool, its database's copies and its peek ring, so its
+//     latest bytes are wherever it lies;
+//   - a dirty block (a dirty node, or a dirty copy) reaches its owner's BlockWriter before its
+//     memory is reused or freed by a writing flush: a dirty node either becomes a dirty copy or
+//     is written back before its node is reused, and a dirty copy is written before its slot is
+//     reused (block_copies.h); a writing flush writes every dirty node and dirty copy.
 //
 // Transitions: a block becomes cached in FetchCacheBlock (read from the file, or taken from the
-// database's copies of blocks (block_copies.h) or from its peek ring, or zero-filled and dirty
-// when not loaded), is written back and possibly reused in GetFreeNode (eviction; dirty blocks
-// beside the victim in the file may be written in the same call and stay cached, clean), is
-// written in FlushCache, and leaves the cache in FlushCache with drop or CloseCache (which drop
-// the copies and the peek ring as well).
+// database's copies of blocks (block_copies.h; dirty again when its copy was) or from its peek
+// ring, or zero-filled and dirty when not loaded), leaves the pool in GetFreeNode (eviction: it
+// becomes a copy, dirty when it was; when it cannot, a dirty one is written back first, and
+// dirty blocks beside it in the file may be written in the same call and stay cached, clean),
+// is written in FlushCache, and leaves the cache in FlushCache with drop or CloseCache (which
+// drop the copies and the peek ring as well, after writing the dirty copies when writing).
 //
-// Outside the pool a database keeps two kinds of clean blocks, each holding what the file holds
-// at its position, and a block lies in at most one of the pool, the copies and the peek ring:
-//   - copies: a block evicted from the pool goes there (written back first when dirty), so the
-//     blocks a workload fetches again and again (index nodes, position sets) stay in memory
-//     when the pool is smaller than they are; and a block peeked a second time within the last
-//     kPeekMissWindow peeks that missed goes there too;
-//   - the peek ring: kPeekSlots blocks, reused in turn, for blocks peeked once (records read in
-//     random order, which would otherwise push every evicted node out of the copies).
+// Outside the pool a database keeps two kinds of blocks, and a block lies in at most one of the
+// pool, the copies and the peek ring:
+//   - copies: a block evicted from the pool goes there, dirty or clean, so the blocks a
+//     workload fetches again and again (index nodes, position sets) stay in memory when the
+//     pool is smaller than they are, and an insert changing index nodes the pool cannot hold
+//     writes each back once it ages out of the copies rather than at every eviction; and a
+//     block peeked a second time within the last kPeekMissWindow peeks that missed goes there
+//     too (clean: what the file holds);
+//   - the peek ring: kPeekSlots clean blocks, reused in turn, for blocks peeked once (records
+//     read in random order, which would otherwise push every evicted node out of the copies).
 #pragma once
 
 #include <cstdint>
@@ -54,31 +61,13 @@
 #include "common/grow_array.h"
 #include "ext/symstore/batch_block_reader.h"
 #include "ext/symstore/block_copies.h"
+#include "ext/symstore/block_writer.h"
 #include "ext/symstore/pending_positions.h"
 #include "ext/symstore/record_image_cache.h"
 
 namespace symstore {
 
 class DatabaseCache;
-
-// Where dirty blocks go back to: the open database.
-class BlockWriter {
-public:
-    // Writes the `block_size` bytes at `block` to the file at `position`: 0 or an error code.
-    virtual int WriteBlock(const uint8_t* block, int32_t position) = 0;
-    // Writes `count` blocks that follow each other in the file, the first at `position`: 0 when
-    // all of them were written, else an error code (some may have been written). One block at
-    // a time unless the writer can do better.
-    virtual int WriteBlockRun(const uint8_t* const* blocks, int32_t count, int32_t position,
-                              int32_t block_size) {
-        for (int32_t i = 0; i < count; ++i)
-            if (int rc = WriteBlock(blocks[i], position + i * block_size); rc < 0) return rc;
-        return 0;
-    }
-
-protected:
-    ~BlockWriter() = default;
-};
 
 struct CacheNode {
     DatabaseCache* owner;
@@ -238,8 +227,11 @@ public:
     // The memory this database's indexes share for positions not yet written into their
     // position chains (pending_positions.h).
     PendingAllowance& PendingPositionAllowance() { return pending_allowance_; }
-    // Copies of this database's blocks read for reading only (block_copies.h).
+    // Copies of this database's blocks outside the pool (block_copies.h).
     const BlockCopies& EvictedCopies() const { return block_copies_; }
+    // The memory those copies may take (BlockCopies::kBytes unless set); drops every copy, so
+    // it is set before any block is changed.
+    void LimitBlockCopies(int64_t bytes) { block_copies_.SetLimitBytes(bytes); }
 
 private:
     friend class NodePool;
@@ -253,8 +245,10 @@ private:
     // error with every one still dirty.
     int WriteBackRun(CacheNode* victim);
     uint8_t* LoadNewNode(CacheNode* node, int32_t position, bool load);
-    // Keeps the bytes of `node`, clean and about to be evicted, among the copies.
-    void KeepEvictedCopy(const CacheNode& node);
+    // Keeps the bytes of `node`, about to be evicted, among the copies (a dirty copy when the
+    // node is dirty): false when they are not kept (the header block, a free block, no memory,
+    // or an older dirty copy that had to make room could not be written).
+    bool KeepEvictedCopy(const CacheNode& node);
     // The peek ring's slot holding the block at `position` (> 0), or -1.
     int32_t FindPeekSlot(int32_t position) const;
     // Drops the peek ring's block at `position`, if any; true when there was one, its bytes

@@ -1,14 +1,22 @@
 #include "ext/symstore/block_copies.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "common/error_codes.h"
+
 namespace symstore {
+
+void BlockCopies::SetLimitBytes(int64_t bytes) {
+    Release();
+    limit_bytes_ = bytes;
+}
 
 bool BlockCopies::Allocate(int32_t block_size) {
     if (store_ && block_size_ == block_size) return true;
     Release();
-    const auto slots = static_cast<int32_t>(kBytes / block_size);
+    const auto slots = static_cast<int32_t>(limit_bytes_ / block_size);
     if (slots < 1) return false;
     // Not value-initialised: the pages are touched only as copies fill them.
     store_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(slots) * size_t(block_size)]);
@@ -16,10 +24,39 @@ bool BlockCopies::Allocate(int32_t block_size) {
     block_size_ = block_size;
     slots_ = slots;
     block_of_slot_.assign(static_cast<size_t>(slots), kNone);
+    dirty_of_slot_.assign(static_cast<size_t>(slots), 0);
     return true;
 }
 
-int32_t BlockCopies::NextSlot() {
+void BlockCopies::SetDirty(int32_t slot, bool dirty) {
+    uint8_t& flag = dirty_of_slot_[static_cast<size_t>(slot)];
+    dirty_count_ += int32_t(dirty) - int32_t(flag);
+    flag = dirty ? 1 : 0;
+}
+
+bool BlockCopies::IsDirtyBlock(int64_t block) const {
+    if (block <= 0 || block >= BlockSpan()) return false;
+    const int32_t slot = slot_of_block_[static_cast<size_t>(block)];
+    return slot != kNone && dirty_of_slot_[static_cast<size_t>(slot)];
+}
+
+int BlockCopies::WriteDirtyRun(int32_t slot) {
+    if (!writer_) return kErrDbReadWrite;
+    const int32_t block = block_of_slot_[static_cast<size_t>(slot)];
+    int32_t first = block, last = block;
+    while (last - first + 1 < kRunBlocks && IsDirtyBlock(int64_t{last} + 1)) ++last;
+    while (last - first + 1 < kRunBlocks && IsDirtyBlock(int64_t{first} - 1)) --first;
+    const uint8_t* blocks[kRunBlocks];
+    for (int32_t b = first; b <= last; ++b)
+        blocks[b - first] = SlotBytes(slot_of_block_[static_cast<size_t>(b)]);
+    const int rc = writer_->WriteBlockRun(blocks, last - first + 1, first * block_size_,
+                                          block_size_);
+    if (rc < 0) return rc;
+    for (int32_t b = first; b <= last; ++b) MarkClean(b);
+    return kOk;
+}
+
+int32_t BlockCopies::NextSlot(int* error) {
     if (!free_slots_.empty()) {
         const int32_t slot = free_slots_.back();
         free_slots_.pop_back();
@@ -27,6 +64,13 @@ int32_t BlockCopies::NextSlot() {
     }
     if (count_ < slots_) return count_;  // no slot given back: slots [0, count_) are all used
     const int32_t slot = hand_;
+    if (dirty_of_slot_[static_cast<size_t>(slot)]) {
+        // The oldest copy holds bytes the file has yet to get: they go there first.
+        if (int rc = WriteDirtyRun(slot); rc < 0) {
+            *error = rc;
+            return kNone;
+        }
+    }
     hand_ = (hand_ + 1) % slots_;
     slot_of_block_[static_cast<size_t>(block_of_slot_[static_cast<size_t>(slot)])] = kNone;
     block_of_slot_[static_cast<size_t>(slot)] = kNone;
@@ -38,6 +82,7 @@ void BlockCopies::FreeSlot(int32_t slot) {
     const int32_t block = block_of_slot_[static_cast<size_t>(slot)];
     slot_of_block_[static_cast<size_t>(block)] = kNone;
     block_of_slot_[static_cast<size_t>(slot)] = kNone;
+    SetDirty(slot, false);
     free_slots_.push_back(slot);
     --count_;
 }
@@ -47,31 +92,36 @@ const uint8_t* BlockCopies::Find(int32_t position, int32_t block_size) const {
     const auto block = static_cast<size_t>(position / block_size);
     if (block >= slot_of_block_.size()) return nullptr;
     const int32_t slot = slot_of_block_[block];
-    return slot == kNone ? nullptr : store_.get() + static_cast<size_t>(slot) * size_t(block_size);
+    return slot == kNone ? nullptr : SlotBytes(slot);
 }
 
-uint8_t* BlockCopies::Slot(int32_t position, int32_t block_size) {
-    if (position <= 0 || block_size <= 0 || !Allocate(block_size)) return nullptr;
+uint8_t* BlockCopies::Slot(int32_t position, int32_t block_size, bool dirty, int* error) {
+    int scratch = 0;
+    if (!error) error = &scratch;
+    if (position <= 0 || block_size <= 0 || (dirty && !writer_) || !Allocate(block_size))
+        return nullptr;
     const auto block = static_cast<size_t>(position / block_size);
     if (block >= slot_of_block_.size()) slot_of_block_.resize(block + block / 2 + 1, kNone);
     int32_t slot = slot_of_block_[block];
     if (slot == kNone) {
-        slot = NextSlot();
+        slot = NextSlot(error);
+        if (slot == kNone) return nullptr;
         slot_of_block_[block] = slot;
         block_of_slot_[static_cast<size_t>(slot)] = static_cast<int32_t>(block);
         ++count_;
     }
-    return store_.get() + static_cast<size_t>(slot) * size_t(block_size);
+    SetDirty(slot, dirty);
+    return SlotBytes(slot);
 }
 
-bool BlockCopies::Take(int32_t position, uint8_t* into, int32_t block_size) {
+bool BlockCopies::Take(int32_t position, uint8_t* into, int32_t block_size, bool* dirty) {
     if (count_ == 0 || block_size != block_size_ || position <= 0) return false;
     const auto block = static_cast<size_t>(position / block_size);
     if (block >= slot_of_block_.size()) return false;
     const int32_t slot = slot_of_block_[block];
     if (slot == kNone) return false;
-    std::memcpy(into, store_.get() + static_cast<size_t>(slot) * size_t(block_size),
-                static_cast<size_t>(block_size));
+    std::memcpy(into, SlotBytes(slot), static_cast<size_t>(block_size));
+    if (dirty) *dirty = dirty_of_slot_[static_cast<size_t>(slot)] != 0;
     FreeSlot(slot);
     return true;
 }
@@ -84,11 +134,23 @@ void BlockCopies::Forget(int32_t position, int32_t block_size) {
     if (slot != kNone) FreeSlot(slot);
 }
 
+const uint8_t* BlockCopies::DirtyCopy(int32_t block) const {
+    return IsDirtyBlock(block) ? SlotBytes(slot_of_block_[static_cast<size_t>(block)]) : nullptr;
+}
+
+void BlockCopies::MarkClean(int32_t block) {
+    if (block <= 0 || block >= BlockSpan()) return;
+    const int32_t slot = slot_of_block_[static_cast<size_t>(block)];
+    if (slot != kNone) SetDirty(slot, false);
+}
+
 void BlockCopies::Clear() {
     slot_of_block_.clear();
     block_of_slot_.assign(static_cast<size_t>(slots_), kNone);
+    dirty_of_slot_.assign(static_cast<size_t>(slots_), 0);
     free_slots_.clear();
     count_ = 0;
+    dirty_count_ = 0;
     hand_ = 0;
 }
 
@@ -97,10 +159,40 @@ void BlockCopies::Release() {
     store_.reset();
     block_of_slot_.clear();
     block_of_slot_.shrink_to_fit();
+    dirty_of_slot_.clear();
+    dirty_of_slot_.shrink_to_fit();
     slot_of_block_.shrink_to_fit();
     free_slots_.shrink_to_fit();
     block_size_ = 0;
     slots_ = 0;
+}
+
+bool BlockCopies::CheckInvariants(std::string* why) const {
+    auto fail = [&](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    int32_t used = 0, dirty = 0;
+    for (int32_t slot = 0; slot < slots_; ++slot) {
+        const int32_t block = block_of_slot_[static_cast<size_t>(slot)];
+        const bool is_dirty = dirty_of_slot_[static_cast<size_t>(slot)] != 0;
+        if (block == kNone) {
+            if (is_dirty) return fail("a free copy slot is marked dirty");
+            continue;
+        }
+        if (block <= 0 || block >= BlockSpan() ||
+            slot_of_block_[static_cast<size_t>(block)] != slot)
+            return fail("a copy's slot and block disagree");
+        ++used;
+        dirty += is_dirty;
+    }
+    if (used != count_) return fail("the copy count is wrong");
+    if (dirty != dirty_count_) return fail("the dirty copy count is wrong");
+    if (dirty > 0 && !writer_) return fail("a dirty copy has nowhere to go");
+    for (int32_t slot : free_slots_)
+        if (block_of_slot_[static_cast<size_t>(slot)] != kNone)
+            return fail("a slot given back still holds a copy");
+    return true;
 }
 
 }  // namespace symstore

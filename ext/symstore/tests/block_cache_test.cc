@@ -110,9 +110,11 @@ TEST(BlockCache, BlockMadeWithoutReadingIsZeroAndDirtyAndReachesTheFile) {
     EXPECT_EQ(db.FileBytes().size(), 3u * 512);  // written at its place, nobody wrote into it
 }
 
+// Without room for copies, an evicted dirty block is written back before its node is reused.
 TEST(BlockCache, EvictionWritesBackAndAFailedWriteKeepsTheVictim) {
     TestDatabase db(512, 3 * 512);
     ASSERT_EQ(db.InitResult(), 0);
+    db.Cache().LimitBlockCopies(0);
     uint8_t* one = Fetch(db, 1);
     std::memset(one, 0xAB, 512);
     Fetch(db, 2);
@@ -133,10 +135,12 @@ TEST(BlockCache, EvictionWritesBackAndAFailedWriteKeepsTheVictim) {
 
 // An evicted dirty block takes the dirty blocks beside it in the file along (written in the same
 // run, left cached and clean) when they are unpinned and were not fetched within the last N / 2
-// fetches; a pinned one ends the run, and younger ones wait for their own eviction.
+// fetches; a pinned one ends the run, and younger ones wait for their own eviction. (Without
+// room for copies: else the victim would stay in memory as a dirty copy.)
 TEST(BlockCache, EvictionWritesOldDirtyNeighboursInOneRun) {
     TestDatabase db(512, 8 * 512);  // N = 8: blocks 0 (kept) to 7 fill the cache
     ASSERT_EQ(db.InitResult(), 0);
+    db.Cache().LimitBlockCopies(0);
     for (int32_t k = 1; k <= 7; ++k) std::memset(Fetch(db, k), 0x10 + k, 512);
     PinBlock(Fetch(db, 4));  // fetched again: young now, and pinned
     db.FailFromWrite(2);     // the run's second block fails: nothing counts as written
@@ -495,6 +499,129 @@ TEST(BlockCache, PeeksAlwaysShowTheLatestBytes) {
     }
     std::string why;
     EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+}
+
+// Against a model of every block's latest bytes, with room for only a few copies so that dirty
+// blocks move between the pool and the copies and dirty copies are written back as they make
+// room: whatever mix of changes, blocks made anew (free ones among them, which are never
+// copied), pins, flushes, reads ahead and spells of failing writes came before, a peek or fetch
+// shows every block as last changed; once writes work again a flush and a close leave the file
+// holding every change, and a cache opened on the file again reads them all.
+TEST(BlockCache, DirtyBlocksSurviveEvictionCopiesFailedWritesAndAClose) {
+    constexpr int32_t kBlocks = 24;
+    constexpr int32_t kSize = 512;
+    for (uint32_t seed : {5u, 55u, 555u}) {
+        TestDatabase db(kSize, 5 * kSize);  // N = 5: block 0 (kept) and four more
+        ASSERT_EQ(db.InitResult(), 0);
+        db.Cache().LimitBlockCopies(6 * kSize);
+        std::mt19937 random(seed);
+        std::vector<std::vector<uint8_t>> model(kBlocks, std::vector<uint8_t>(kSize, 0));
+        // Block k: a record data block, or (every fifth) a free one.
+        auto kind_word = [&](int32_t k) {
+            return KindWord(k % 5 == 0 ? BlockKind::kFree : BlockKind::kRecordData, k * kSize);
+        };
+        for (int32_t k = 1; k < kBlocks; ++k) {
+            uint8_t* block = Fetch(db, k);
+            ASSERT_NE(block, nullptr);
+            PutU32(block, kind_word(k));
+            PutU32(model[size_t(k)].data(), kind_word(k));
+        }
+        bool failing = false;
+        std::vector<uint8_t*> pinned;
+        for (int step = 0; step < 6000; ++step) {
+            const auto k = int32_t(1 + random() % (kBlocks - 1));
+            std::vector<uint8_t>& bytes = model[size_t(k)];
+            switch (random() % 8) {
+            case 0:
+            case 1:
+            case 2: {  // a change through the pool
+                uint8_t* block = Fetch(db, k, true);
+                if (!block) {
+                    ASSERT_TRUE(failing) << "step " << step;  // only a failed write-back
+                    break;
+                }
+                ASSERT_EQ(std::memcmp(block, bytes.data(), kSize), 0) << "step " << step;
+                const size_t at = 4 + random() % (kSize - 4);
+                block[at] = bytes[at] = uint8_t(random());
+                MarkBlockDirty(block);
+                break;
+            }
+            case 3: {  // made anew without reading (a cached block is only fetched)
+                if (db.Cache().CachedNode(k * kSize)) break;
+                uint8_t* block = Fetch(db, k, false);
+                if (!block) {
+                    ASSERT_TRUE(failing) << "step " << step;
+                    break;
+                }
+                std::fill(bytes.begin(), bytes.end(), 0);
+                PutU32(block, kind_word(k));
+                PutU32(bytes.data(), kind_word(k));
+                block[9] = bytes[9] = uint8_t(random());
+                break;
+            }
+            case 4:  // a pin held for a while (at most two, so eviction always finds a node)
+                if (pinned.size() < 2) {
+                    uint8_t* block = Fetch(db, k, true);
+                    if (block) {
+                        PinBlock(block);
+                        pinned.push_back(block);
+                    }
+                } else {
+                    for (uint8_t* block : pinned) UnpinBlock(block);
+                    pinned.clear();
+                }
+                break;
+            case 5: {  // a flush, which may fail while writes fail
+                const int rc = db.Cache().FlushCache(true, false);
+                if (!failing) ASSERT_EQ(rc, 0) << "step " << step;
+                if (!failing) ASSERT_EQ(db.Cache().EvictedCopies().DirtyCount(), 0);
+                break;
+            }
+            case 6: {  // writes start or stop failing
+                failing = random() % 3 == 0;
+                db.FailFromWrite(failing ? int(random() % 3) : 1 << 30);
+                break;
+            }
+            default: {  // blocks read ahead
+                int32_t positions[4];
+                for (int32_t& position : positions)
+                    position = int32_t(1 + random() % (kBlocks - 1)) * kSize + 4;
+                db.Cache().ReadAhead(positions, int32_t(1 + random() % 4));
+                break;
+            }
+            }
+            const auto peek = int32_t(1 + random() % (kBlocks - 1));
+            const uint8_t* seen = db.Cache().PeekCacheBlock(peek * kSize);
+            if (!seen) {
+                ASSERT_TRUE(failing) << "step " << step;
+                continue;
+            }
+            ASSERT_EQ(std::memcmp(seen, model[size_t(peek)].data(), kSize), 0)
+                << "seed " << seed << " step " << step << " block " << peek;
+            std::string why;
+            ASSERT_TRUE(db.Pool().CheckInvariants(&why)) << "step " << step << ": " << why;
+        }
+        for (uint8_t* block : pinned) UnpinBlock(block);
+        db.FailFromWrite(1 << 30);
+        db.Header().AttachImage(nullptr, 0);
+        ASSERT_EQ(db.Cache().CloseCache(true), 0);
+        const std::vector<uint8_t> file = db.FileBytes();
+        for (int32_t k = 1; k < kBlocks; ++k) {
+            ASSERT_GE(file.size(), size_t(k + 1) * kSize);
+            EXPECT_EQ(std::memcmp(&file[size_t(k) * kSize], model[size_t(k)].data(), kSize), 0)
+                << "seed " << seed << " block " << k;
+        }
+        // Opened again: every block reads as last changed.
+        NodePool pool;
+        DatabaseCache again(pool);
+        ASSERT_EQ(again.InitCache(&db, db.Handle(), kSize, 5 * kSize), 0);
+        for (int32_t k = 1; k < kBlocks; ++k) {
+            const uint8_t* bytes = again.PeekCacheBlock(k * kSize);
+            ASSERT_NE(bytes, nullptr) << k;
+            EXPECT_EQ(std::memcmp(bytes, model[size_t(k)].data(), kSize), 0) << k;
+        }
+        again.CloseCache(false);
+    }
 }
 
 TEST(DatabaseHandle, WritersExcludeEveryoneReadersShare) {

@@ -168,7 +168,12 @@ int BTreeIndex::KeyImage(Database db, const RecordBuffer& key, const std::vector
     bool whole = false;
     *image = db.cache->RecordImages().FindLeading(record, &held, &whole);
     if (*image && (whole || key.KeyBytesEnd(keys, *image, held) <= held)) return kOk;
-    return StoredRecordImage(db, *key.Layout(), record, view, image);
+    // Key records are kept always: a search compares with the same few again and again.
+    int32_t length = 0;
+    int rc = StoredRecordImage(db, *key.Layout(), record, view, image, &length, false);
+    if (rc == kOk && *image == view.ConstData())
+        db.cache->RecordImages().Put(record, *image, length);
+    return rc;
 }
 
 int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,

@@ -22,7 +22,7 @@ int StoredRecordImage(Database db, const RecordLayout& layout, int32_t position,
     if (rc < 0) return rc;
     *image = view.ConstData();
     if (length) *length = view.RecordLength();
-    if (keep) copies.Put(position, view.ConstData(), view.RecordLength());
+    if (keep) copies.Offer(position, view.ConstData(), view.RecordLength());
     return kOk;
 }
 

@@ -278,6 +278,24 @@ void BTreeIndex::ReadChainAhead(Database db, int32_t head) {
     db.cache->ReadAhead(positions, unread);
 }
 
+void BTreeIndex::ReadEntriesAhead(Database db, const Node& leaf, int32_t node, int32_t entry) {
+    if (entry < 1 || (node == ahead_node_ && entry < ahead_until_)) return;
+    int32_t positions[DatabaseCache::kReadAheadBlocks];
+    int32_t n = 0;
+    const RecordImageCache& copies = db.cache->RecordImages();
+    const int32_t prefix = leaf.Prefix(entry);
+    int32_t i = entry;
+    for (; i < leaf.Count() && n < DatabaseCache::kReadAheadBlocks && leaf.Prefix(i) == prefix;
+         ++i) {
+        // A record of the entry's key: the record itself, or one of its chain.
+        const int32_t record = leaf.Pointer(i) > 0 ? leaf.Pointer(i) : leaf.KeyRecord(i);
+        if (record > 0 && !copies.Find(record)) positions[n++] = record;
+    }
+    ahead_node_ = node;
+    ahead_until_ = i;
+    db.cache->ReadAhead(positions, n);
+}
+
 int BTreeIndex::EnterChainAt(Database db, int32_t head) {
     cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, set_index_, &place_);
     place_record_ = cursor_record_;
@@ -456,6 +474,8 @@ int BTreeIndex::CompareWithNextLeaf(Database db, const Node& leaf, int32_t next,
 
 int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, int exact) {
     pending_head_ = 0;
+    walk_node_ = -1;
+    ahead_node_ = -1;
     cursor_record_ = -1;
     set_index_ = 0;
     cursor_entry_ = 0;
@@ -940,6 +960,8 @@ int BTreeIndex::Rebalance(Database db, int32_t position) {
 int BTreeIndex::First(Database db) {
     Node leaf(Capacity(db, Definition()));
     cursor_node_ = -1;
+    walk_node_ = -1;
+    ahead_node_ = -1;
     pending_head_ = 0;
     int rc = LoadNode(db, leaf, Definition().FirstLeaf());
     if (rc < 0) return rc;
@@ -953,6 +975,8 @@ int BTreeIndex::First(Database db) {
 int BTreeIndex::Last(Database db) {
     Node leaf(Capacity(db, Definition()));
     cursor_node_ = -1;
+    walk_node_ = -1;
+    ahead_node_ = -1;
     pending_head_ = 0;
     int rc = LoadNode(db, leaf, Definition().LastLeaf());
     if (rc < 0) return rc;
@@ -997,8 +1021,14 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set
         cursor_node_ = -1;
         return rc;
     }
+    // A walk forward that steps onto a second key in a row goes on over keys (a lookup of one
+    // key steps onto the next key once, to see that it changed).
+    const bool walking = forward && within_sets && !defer_set && cursor_node_ == walk_node_ &&
+                         cursor_entry_ == walk_entry_;
     cursor_node_ = at;
     cursor_entry_ = entry;
+    walk_node_ = forward && within_sets ? at : -1;
+    walk_entry_ = entry;
     const int32_t pointer_there = leaf.Pointer(entry);
     if (defer_set && pointer_there < 0) {
         pending_head_ = -pointer_there;
@@ -1007,6 +1037,7 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set
         cursor_record_ = -1;
         return kOk;
     }
+    if (walking) ReadEntriesAhead(db, leaf, at, entry);
     return EnterPointer(db, pointer_there, !forward, within_sets);
 }
 

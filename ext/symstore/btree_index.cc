@@ -1,6 +1,7 @@
 #include "ext/symstore/btree_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -112,6 +113,12 @@ constexpr int32_t kMaxDepth = 64;
 // Searches with keys in random order rarely find their place in the leaf of the search before.
 constexpr int32_t kHintSteadyMisses = 4;
 constexpr int32_t kHintRetryEvery = 16;
+
+// How many leading bytes of their keys two key prefixes share (4: equal prefixes).
+int32_t SharedPrefixBytes(int32_t a, int32_t b) {
+    const auto differ = static_cast<uint32_t>(a ^ b);
+    return differ == 0 ? 4 : std::countl_zero(differ) / 8;
+}
 
 int32_t Capacity(Database db, const IndexDefinition& definition) {
     return std::min(definition.SizeValue(), NodeCapacity(db.header->BlockSize()));
@@ -283,12 +290,15 @@ void BTreeIndex::ReadEntriesAhead(Database db, const Node& leaf, int32_t node, i
     int32_t positions[DatabaseCache::kReadAheadBlocks];
     int32_t n = 0;
     const RecordImageCache& copies = db.cache->RecordImages();
-    const int32_t prefix = leaf.Prefix(entry);
     int32_t i = entry;
-    for (; i < leaf.Count() && n < DatabaseCache::kReadAheadBlocks && leaf.Prefix(i) == prefix;
+    for (; i < leaf.Count() && n + 2 <= DatabaseCache::kReadAheadBlocks &&
+           SharedPrefixBytes(walk_prefix_, leaf.Prefix(i)) >= walk_shared_;
          ++i) {
-        // A record of the entry's key: the record itself, or one of its chain.
-        const int32_t record = leaf.Pointer(i) > 0 ? leaf.Pointer(i) : leaf.KeyRecord(i);
+        // A record of the entry's key: the record itself, or one of its chain, whose first
+        // set is read as well.
+        const int32_t pointer = leaf.Pointer(i);
+        const int32_t record = pointer > 0 ? pointer : leaf.KeyRecord(i);
+        if (pointer < 0) positions[n++] = -pointer;
         if (record > 0 && !copies.Find(record)) positions[n++] = record;
     }
     ahead_node_ = node;
@@ -1021,14 +1031,34 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set
         cursor_node_ = -1;
         return rc;
     }
-    // A walk forward that steps onto a second key in a row goes on over keys (a lookup of one
-    // key steps onto the next key once, to see that it changed).
-    const bool walking = forward && within_sets && !defer_set && cursor_node_ == walk_node_ &&
-                         cursor_entry_ == walk_entry_;
+    // A walk forward over keys: a step from where the walk's last step left the cursor goes
+    // on with it, any other starts one (a lookup of one key steps onto the next key once, to
+    // see that it changed).
+    const bool onward = forward && within_sets && !defer_set;
+    if (!onward || cursor_node_ != walk_node_ || cursor_entry_ != walk_entry_) walk_keys_ = 0;
     cursor_node_ = at;
     cursor_entry_ = entry;
-    walk_node_ = forward && within_sets ? at : -1;
+    walk_node_ = onward ? at : -1;
     walk_entry_ = entry;
+    bool read_ahead = false;
+    if (onward && entry >= 1) {
+        // The walk's first two keys show how many leading bytes the keys it is after share
+        // (those a caller's prefix fixes); from the third key on, a key that still shares
+        // them has the next keys that do read ahead. A key that does not has left the range
+        // (the caller stops there, as a rule), so nothing is read for it.
+        const int32_t prefix = leaf.Prefix(entry);
+        if (walk_keys_ == 0) {
+            walk_prefix_ = prefix;
+            walk_shared_ = 4;
+        } else {
+            const int32_t shared = SharedPrefixBytes(walk_prefix_, prefix);
+            read_ahead = walk_keys_ >= 2 && shared >= walk_shared_;
+            walk_shared_ = std::min(walk_shared_, shared);
+        }
+        ++walk_keys_;
+    } else {
+        walk_keys_ = 0;  // entry 0's key lies in an ancestor: the walk starts again after it
+    }
     const int32_t pointer_there = leaf.Pointer(entry);
     if (defer_set && pointer_there < 0) {
         pending_head_ = -pointer_there;
@@ -1037,7 +1067,7 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set
         cursor_record_ = -1;
         return kOk;
     }
-    if (walking) ReadEntriesAhead(db, leaf, at, entry);
+    if (read_ahead) ReadEntriesAhead(db, leaf, at, entry);
     return EnterPointer(db, pointer_there, !forward, within_sets);
 }
 

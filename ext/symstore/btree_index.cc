@@ -287,6 +287,9 @@ void BTreeIndex::ReadChainAhead(Database db, int32_t head) {
 
 void BTreeIndex::ReadEntriesAhead(Database db, const Node& leaf, int32_t node, int32_t entry) {
     if (entry < 1 || (node == ahead_node_ && entry < ahead_until_)) return;
+    // While the block cache has room every block read stays there: a walk reads each once.
+    const NodePool& pool = db.cache->Pool();
+    if (pool.NodeCount() < pool.MaxNodes()) return;
     int32_t positions[DatabaseCache::kReadAheadBlocks];
     int32_t n = 0;
     const RecordImageCache& copies = db.cache->RecordImages();

@@ -1,6 +1,7 @@
 #include "ext/symstore/btree_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -113,6 +114,12 @@ constexpr int32_t kMaxDepth = 64;
 constexpr int32_t kHintSteadyMisses = 4;
 constexpr int32_t kHintRetryEvery = 16;
 
+// How many leading bytes of their keys two key prefixes share (4: equal prefixes).
+int32_t SharedPrefixBytes(int32_t a, int32_t b) {
+    const auto differ = static_cast<uint32_t>(a ^ b);
+    return differ == 0 ? 4 : std::countl_zero(differ) / 8;
+}
+
 int32_t Capacity(Database db, const IndexDefinition& definition) {
     return std::min(definition.SizeValue(), NodeCapacity(db.header->BlockSize()));
 }
@@ -168,7 +175,12 @@ int BTreeIndex::KeyImage(Database db, const RecordBuffer& key, const std::vector
     bool whole = false;
     *image = db.cache->RecordImages().FindLeading(record, &held, &whole);
     if (*image && (whole || key.KeyBytesEnd(keys, *image, held) <= held)) return kOk;
-    return StoredRecordImage(db, *key.Layout(), record, view, image);
+    // Key records are kept always: a search compares with the same few again and again.
+    int32_t length = 0;
+    int rc = StoredRecordImage(db, *key.Layout(), record, view, image, &length, false);
+    if (rc == kOk && *image == view.ConstData())
+        db.cache->RecordImages().Put(record, *image, length);
+    return rc;
 }
 
 int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
@@ -271,6 +283,30 @@ void BTreeIndex::ReadChainAhead(Database db, int32_t head) {
     for (int32_t i = 0; i < n; ++i)
         if (!copies.Find(positions[i])) positions[unread++] = positions[i];
     db.cache->ReadAhead(positions, unread);
+}
+
+void BTreeIndex::ReadEntriesAhead(Database db, const Node& leaf, int32_t node, int32_t entry) {
+    if (entry < 1 || (node == ahead_node_ && entry < ahead_until_)) return;
+    // While the block cache has room every block read stays there: a walk reads each once.
+    const NodePool& pool = db.cache->Pool();
+    if (pool.NodeCount() < pool.MaxNodes()) return;
+    int32_t positions[DatabaseCache::kReadAheadBlocks];
+    int32_t n = 0;
+    const RecordImageCache& copies = db.cache->RecordImages();
+    int32_t i = entry;
+    for (; i < leaf.Count() && n + 2 <= DatabaseCache::kReadAheadBlocks &&
+           SharedPrefixBytes(walk_prefix_, leaf.Prefix(i)) >= walk_shared_;
+         ++i) {
+        // A record of the entry's key: the record itself, or one of its chain, whose first
+        // set is read as well.
+        const int32_t pointer = leaf.Pointer(i);
+        const int32_t record = pointer > 0 ? pointer : leaf.KeyRecord(i);
+        if (pointer < 0) positions[n++] = -pointer;
+        if (record > 0 && !copies.Find(record)) positions[n++] = record;
+    }
+    ahead_node_ = node;
+    ahead_until_ = i;
+    db.cache->ReadAhead(positions, n);
 }
 
 int BTreeIndex::EnterChainAt(Database db, int32_t head) {
@@ -451,6 +487,8 @@ int BTreeIndex::CompareWithNextLeaf(Database db, const Node& leaf, int32_t next,
 
 int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, int exact) {
     pending_head_ = 0;
+    walk_node_ = -1;
+    ahead_node_ = -1;
     cursor_record_ = -1;
     set_index_ = 0;
     cursor_entry_ = 0;
@@ -935,6 +973,8 @@ int BTreeIndex::Rebalance(Database db, int32_t position) {
 int BTreeIndex::First(Database db) {
     Node leaf(Capacity(db, Definition()));
     cursor_node_ = -1;
+    walk_node_ = -1;
+    ahead_node_ = -1;
     pending_head_ = 0;
     int rc = LoadNode(db, leaf, Definition().FirstLeaf());
     if (rc < 0) return rc;
@@ -948,6 +988,8 @@ int BTreeIndex::First(Database db) {
 int BTreeIndex::Last(Database db) {
     Node leaf(Capacity(db, Definition()));
     cursor_node_ = -1;
+    walk_node_ = -1;
+    ahead_node_ = -1;
     pending_head_ = 0;
     int rc = LoadNode(db, leaf, Definition().LastLeaf());
     if (rc < 0) return rc;
@@ -992,8 +1034,34 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set
         cursor_node_ = -1;
         return rc;
     }
+    // A walk forward over keys: a step from where the walk's last step left the cursor goes
+    // on with it, any other starts one (a lookup of one key steps onto the next key once, to
+    // see that it changed).
+    const bool onward = forward && within_sets && !defer_set;
+    if (!onward || cursor_node_ != walk_node_ || cursor_entry_ != walk_entry_) walk_keys_ = 0;
     cursor_node_ = at;
     cursor_entry_ = entry;
+    walk_node_ = onward ? at : -1;
+    walk_entry_ = entry;
+    bool read_ahead = false;
+    if (onward && entry >= 1) {
+        // The walk's first two keys show how many leading bytes the keys it is after share
+        // (those a caller's prefix fixes); from the third key on, a key that still shares
+        // them has the next keys that do read ahead. A key that does not has left the range
+        // (the caller stops there, as a rule), so nothing is read for it.
+        const int32_t prefix = leaf.Prefix(entry);
+        if (walk_keys_ == 0) {
+            walk_prefix_ = prefix;
+            walk_shared_ = 4;
+        } else {
+            const int32_t shared = SharedPrefixBytes(walk_prefix_, prefix);
+            read_ahead = walk_keys_ >= 2 && shared >= walk_shared_;
+            walk_shared_ = std::min(walk_shared_, shared);
+        }
+        ++walk_keys_;
+    } else {
+        walk_keys_ = 0;  // entry 0's key lies in an ancestor: the walk starts again after it
+    }
     const int32_t pointer_there = leaf.Pointer(entry);
     if (defer_set && pointer_there < 0) {
         pending_head_ = -pointer_there;
@@ -1002,6 +1070,7 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set
         cursor_record_ = -1;
         return kOk;
     }
+    if (read_ahead) ReadEntriesAhead(db, leaf, at, entry);
     return EnterPointer(db, pointer_there, !forward, within_sets);
 }
 

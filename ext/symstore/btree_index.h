@@ -93,6 +93,12 @@ private:
     // Reads ahead the blocks of the records in the first set of the chain from `head` that
     // are not kept as copies (DatabaseCache::ReadAhead).
     void ReadChainAhead(Database db, int32_t head);
+    // Reads ahead the blocks of the entries of `leaf` (the node at `node`) from `entry` on
+    // whose key prefix shares walk_shared_ leading bytes with walk_prefix_: a record of each
+    // key not kept as a copy, and the first set of a key with a chain, which a walk over the
+    // keys that start alike reads next (DatabaseCache::ReadAhead). Entries read ahead for
+    // before (ahead_node_ up to ahead_until_) are passed over.
+    void ReadEntriesAhead(Database db, const btree_node::Node& leaf, int32_t node, int32_t entry);
     // The cursor on the position at ordinal set_index_ of the chain from `head`.
     int EnterChainAt(Database db, int32_t head);
     // The cursor on the neighbour of its record in the chain from `head`; -3901 at the chain's
@@ -199,6 +205,18 @@ private:
     int last_comparison_ = 0;
     bool empty_ = true;
     bool new_key_record_ = false;  // see InsertMadeKeyRecord
+    // Where the last step forward onto another key left the cursor (walk_node_ -1: the cursor
+    // was set since), so that the next such step knows a walk goes on; and the entries read
+    // ahead for so far (ReadEntriesAhead). Both only steer reading ahead.
+    int32_t walk_node_ = -1;
+    int32_t walk_entry_ = 0;
+    // Keys the walk stepped onto so far (since its last entry 0), the first one's prefix and
+    // how many leading bytes the keys' prefixes share.
+    int32_t walk_keys_ = 0;
+    int32_t walk_prefix_ = 0;
+    int32_t walk_shared_ = 4;
+    int32_t ahead_node_ = -1;
+    int32_t ahead_until_ = 0;
     int32_t hint_leaf_ = -1;     // the leaf the last descent ended in
     int32_t hint_entry_ = 0;     // the entry the last search settled on
     int32_t hint_failures_ = 0;  // searches since TryHintLeaf last succeeded

@@ -22,7 +22,13 @@ int StoredRecordImage(Database db, const RecordLayout& layout, int32_t position,
     if (rc < 0) return rc;
     *image = view.ConstData();
     if (length) *length = view.RecordLength();
-    if (keep) copies.Put(position, view.ConstData(), view.RecordLength());
+    // While the block cache has room, every block read stays there and a copy only saves
+    // finding the record in it: kept always. Once it is full, offered (Offer).
+    const NodePool& pool = db.cache->Pool();
+    if (keep && pool.NodeCount() < pool.MaxNodes())
+        copies.Put(position, view.ConstData(), view.RecordLength());
+    else if (keep)
+        copies.Offer(position, view.ConstData(), view.RecordLength());
     return kOk;
 }
 

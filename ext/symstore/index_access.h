@@ -33,7 +33,9 @@ int LoadRecordView(Database db, const RecordLayout& layout, int32_t position,
                    RecordBuffer& record);
 // The bytes of the stored record at `position` (*length of them when given): its kept copy
 // (record_image_cache.h), else the record viewed in `view` for reading only
-// (RecordBuffer::ViewStoredRecord), which is then kept when `keep` is set. Valid until the
+// (RecordBuffer::ViewStoredRecord), which is then kept when `keep` is set: always while the
+// block cache has room, else offered to the copies (RecordImageCache::Offer: once they are
+// full, only some are kept). Valid until the
 // database's cache is asked for another block, and while the database changes nothing.
 int StoredRecordImage(Database db, const RecordLayout& layout, int32_t position,
                       RecordBuffer& view, const uint8_t** image, int32_t* length = nullptr,

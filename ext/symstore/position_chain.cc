@@ -45,14 +45,39 @@ int LinkNeighbour(HeaderBlock& header, DatabaseCache& cache, int32_t position, i
     return kOk;
 }
 
-// Loads each set of the chain from `head` into `set` and calls visit(its position) until that
-// returns true. 0, the loading error, or -3951 for a chain longer than the file could hold.
+// LoadPositionSet for reading only: `set` views the set (BlockObject::ViewBlockObject), valid
+// until the cache's next fetch or peek and never changed through it. A set whose block lies
+// among the cache's copies is read there in place instead of being brought into the pool (a
+// walk over many keys reads a set in a different block for each).
+int ViewPositionSet(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock& set,
+                    int32_t position) {
+    int32_t size = header.BlockSize();
+    int32_t block_position = BlockPositionOf(position, size);
+    if (position < 0 || block_position < size || block_position >= header.FileEnd())
+        return kErrDbInvalidSeekPosition;
+    const uint8_t* block = cache.PeekCacheBlock(block_position);
+    if (!block) return kErrInsufficientMemory;
+    BlockKind kind = KindOfBlock(block);
+    bool whole_block = kind == BlockKind::kPositionSet && position % size == kKindWordSize;
+    if ((kind != BlockKind::kRecordData && !whole_block) ||
+        OwnPositionOfBlock(block) != block_position)
+        return kErrDbInvalidSeekPosition;
+    int rc = set.ViewBlockObject(cache, position);
+    if (rc < 0) return rc;
+    if (whole_block && set.Capacity() != MaxCapacity(size)) return kErrDbBlockInvalid;
+    return kOk;
+}
+
+// Loads each set of the chain from `head` into `set` (viewed for reading only with `view`) and
+// calls visit(its position) until that returns true. 0, the loading error, or -3951 for a
+// chain longer than the file could hold.
 template <typename Visit>
 int WalkChain(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock& set, int32_t head,
-              Visit visit) {
+              Visit visit, bool view = false) {
     for (int32_t steps = 0, at = head; at > 0; ++steps) {
         if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
-        int rc = LoadPositionSet(header, cache, set, at);
+        int rc = view ? ViewPositionSet(header, cache, set, at)
+                      : LoadPositionSet(header, cache, set, at);
         if (rc < 0) return rc;
         if (visit(at)) return kOk;
         at = set.Next();
@@ -312,7 +337,7 @@ int32_t OrdinalInChain(HeaderBlock& header, DatabaseCache& cache, int32_t head,
         }
         before += set.Count();
         return false;
-    });
+    }, true);
     return rc < 0 ? rc : result;
 }
 
@@ -330,14 +355,14 @@ int32_t PositionAtOrdinal(HeaderBlock& header, DatabaseCache& cache, int32_t hea
         }
         before += set.Count();
         return false;
-    });
+    }, true);
     return rc < 0 ? rc : result;
 }
 
 int32_t StepInChain(HeaderBlock& header, DatabaseCache& cache, int32_t position, bool forward,
                     ChainPlace* place) {
     PositionSetBlock set;
-    if (place->set <= 0 || LoadPositionSet(header, cache, set, place->set) < 0 ||
+    if (place->set <= 0 || ViewPositionSet(header, cache, set, place->set) < 0 ||
         place->index >= set.Count() || set.PositionAt(place->index) != position)
         return kErrDbBlockInvalid;
     int32_t index = place->index + (forward ? 1 : -1);
@@ -347,7 +372,7 @@ int32_t StepInChain(HeaderBlock& header, DatabaseCache& cache, int32_t position,
         if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
         at = forward ? set.Next() : set.Previous();
         if (at <= 0) return kErrDbSeekPositionNotInSet;
-        int rc = LoadPositionSet(header, cache, set, at);
+        int rc = ViewPositionSet(header, cache, set, at);
         if (rc < 0) return rc;
         index = forward ? 0 : set.Count() - 1;
     }
@@ -361,14 +386,14 @@ int32_t CountChainPositions(HeaderBlock& header, DatabaseCache& cache, int32_t h
     int rc = WalkChain(header, cache, set, head, [&](int32_t) {
         total += set.Count();
         return false;
-    });
+    }, true);
     return rc < 0 ? rc : total;
 }
 
 int32_t ReadSetPositions(HeaderBlock& header, DatabaseCache& cache, int32_t set_position,
                          int32_t* buffer, int32_t n) {
     PositionSetBlock set;
-    if (LoadPositionSet(header, cache, set, set_position) < 0) return 0;
+    if (ViewPositionSet(header, cache, set, set_position) < 0) return 0;
     int32_t count = std::min(n, set.Count());
     for (int32_t i = 0; i < count; ++i) buffer[i] = set.PositionAt(i);
     return std::max(count, 0);

@@ -78,6 +78,24 @@ public:
     // Keeps a copy of the `length` bytes of the record at `position` in place of any earlier
     // one (nothing when longer than kImageBytes, or when memory cannot be allocated).
     void Put(int32_t position, const uint8_t* image, int32_t length);
+    // Put for a record only read: once the ring is full (Full), the copy is kept for one
+    // offer in kReadAdmission only. A walk over more records than the ring holds, repeated
+    // (a scan over most of a large table), would otherwise make every copy push out one the
+    // walk reads again before its turn comes, so that no copy ever serves it; admitting few
+    // lets a lasting share of the records stay, and those serve every walk. Which offers are
+    // admitted is drawn from a fixed sequence, so a run repeats.
+    void Offer(int32_t position, const uint8_t* image, int32_t length) {
+        if (Full() && !AdmitOffer()) return;
+        Put(position, image, length);
+    }
+    // One offer in this many is kept once the ring is full.
+    static constexpr uint32_t kReadAdmission = 4;
+    // Whether a new copy would push out older ones: the ring has wrapped, or the table is at
+    // its largest and fullest.
+    bool Full() const {
+        return wrapped_ || (capacity_ >= kMaxSlots &&
+                            static_cast<uint64_t>(count_ + 1) * 4 > uint64_t{capacity_} * 3);
+    }
     // Keeps a copy of the first `leading` bytes of the `length`-byte record at `position`,
     // unless a copy of at least as many of its bytes is kept already (the stored record is the
     // same, so that one serves as well). Nothing when `leading` is outside 0..length or above
@@ -164,6 +182,16 @@ private:
             digests_[DigestSlotOf(position)].position = 0;
     }
 
+    // The next draw of the admission sequence (xorshift): true for one offer in
+    // kReadAdmission.
+    bool AdmitOffer() {
+        admission_ ^= admission_ << 13;
+        admission_ ^= admission_ >> 17;
+        admission_ ^= admission_ << 5;
+        return admission_ % kReadAdmission == 0;
+    }
+
+    uint32_t admission_ = 2463534242u;  // the admission sequence's state, never 0
     std::unique_ptr<DigestSlot[]> digests_;  // allocated on the first SetDigest
     std::unique_ptr<uint8_t[]> ring_;  // allocated on the first Put
     // The table lies in mapped pages (os_work_memory.h) rather than the heap: a table given

@@ -54,6 +54,15 @@ protected:
         table_ = OpenTable(*db_, "t");
         ASSERT_NE(table_, nullptr);
     }
+    // Opens the file again on a pool of its own with room for `blocks` blocks only, so that
+    // most blocks a walk reads are not in the pool (copies, the peek ring, reading ahead).
+    void ReopenWithSmallCache(int32_t blocks) {
+        ASSERT_EQ(db_->CloseDatabaseFile(), 0);
+        db_ = std::make_unique<DatabaseFile>(small_pool_);
+        ASSERT_EQ(db_->OpenDatabaseFile(path_.c_str(), blocks * 512, false), 0);
+        table_ = OpenTable(*db_, "t");
+        ASSERT_NE(table_, nullptr);
+    }
     void TearDown() override { db_->CloseDatabaseFile(); }
 
     int Insert(const std::string& name, int32_t id) {
@@ -231,6 +240,7 @@ protected:
     TempDir dir_;
     std::string path_;
     NodePool pool_;
+    NodePool small_pool_;  // for ReopenWithSmallCache
     std::unique_ptr<DatabaseFile> db_ = std::make_unique<DatabaseFile>(pool_);
     TableObject* table_ = nullptr;
     bool with_note_ = false;
@@ -410,6 +420,71 @@ TEST_F(BTreeTest, NamesSharingLongStartsAgreeWithAModel) {
     }
     check_seeks(5000);
     CheckAgainst(model);
+}
+
+// Walks over the keys that start with a prefix (a seek, then steps while the prefix holds), as
+// a completion does: keys sharing long starts, some with one record and some with many (in
+// position sets), on a small cache, so that the walks read ahead the records and sets of the
+// keys that follow. Random inserts, name changes and deletes come between the walks, and each
+// walk gives exactly the model's records of the prefix; so does a walk over everything.
+TEST_F(BTreeTest, PrefixWalksOnASmallCacheAgreeWithAModel) {
+    Create(512);
+    ReopenWithSmallCache(24);
+    std::mt19937 random(4711);
+    const char* stems[] = {"getBuffer", "GETBUFFERNAME", "getBufferList", "getBu", "getB",
+                           "setBufferName", "nfs_fh", "NFS_FATTR", "__NR_read", "__NR_"};
+    auto random_name = [&] {
+        std::string name = stems[random() % 10];
+        for (uint32_t n = random() % 5; n > 0; --n) name += "aBn_x"[random() % 5];
+        return name;
+    };
+    std::map<int32_t, std::string> model;  // id -> name
+    auto check_walks = [&](int step) {
+        for (int i = 0; i < 25; ++i) {
+            const std::string name = random_name();
+            const std::string prefix = name.substr(0, 1 + random() % name.size());
+            const std::string folded_prefix = Folded(prefix);
+            std::multiset<std::pair<std::string, int32_t>> seen, expected;
+            for (const auto& [id, there] : model)
+                if (Folded(there).starts_with(folded_prefix)) expected.insert({there, id});
+            RecordBuffer key = Key(prefix), record;
+            for (int rc = IndexNavigate(*db_, table_, &table_->Index(0),
+                                        IndexMove::kSeekGreaterEqual, &key, record);
+                 rc == 0 && Folded(Name(record)).starts_with(folded_prefix);
+                 rc = IndexNavigate(*db_, table_, &table_->Index(0), IndexMove::kNext, nullptr,
+                                    record))
+                seen.insert({Name(record), Id(record)});
+            ASSERT_EQ(seen, expected) << step << " " << prefix;
+        }
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const int32_t id = static_cast<int32_t>(random() % 3000);
+        auto it = model.find(id);
+        if (it == model.end() || step < 2000) {
+            if (it != model.end()) continue;
+            const std::string name = random_name();
+            ASSERT_EQ(Insert(name, id), 0) << step;
+            model[id] = name;
+        } else {
+            RecordBuffer record;
+            RecordBuffer key = Key("", id);
+            ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << step;
+            if (random() % 3 == 0) {
+                ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << step;
+                model.erase(it);
+            } else {
+                const std::string name = random_name();
+                ASSERT_EQ(record.SetStringField(0, Text(name), int32_t(name.size())), 0);
+                ASSERT_EQ(UpdateCurrentRecord(*db_, table_, record, true), 0) << step;
+                it->second = name;
+            }
+        }
+        if (step % 400 == 0) check_walks(step);
+    }
+    check_walks(6000);
+    std::multiset<std::pair<std::string, int32_t>> expected;
+    for (const auto& [id, name] : model) expected.insert({name, id});
+    EXPECT_EQ(WalkByName(), expected);
 }
 
 // A key of a whole number and one letter, ordered by the key digests kept beside record copies

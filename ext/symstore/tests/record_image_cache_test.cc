@@ -168,7 +168,7 @@ TEST(RecordImageCache, ALaterPositionTakesASharedEntry) {
 namespace symstore {
 namespace {
 
-// Random keeps, forgets and clears against a model of what was kept last for each position,
+// Random keeps, offers, forgets and clears against a model of what was kept last for each position,
 // through several laps of the ring and, with positions spread wide and records short, through
 // the table's limit: a copy found always holds the bytes kept last for its position, nothing
 // forgotten or cleared is found, and the copies kept most recently are all still there.
@@ -216,11 +216,29 @@ TEST(RecordImageCache, AgreesWithAModelThroughLapsAndTheTableLimit) {
             const int32_t position = 1 + int32_t(random() % uint32_t(phase.positions));
             const uint32_t what = random() % 1000;
             if (what < 900) {
+                bool refused = false;
                 std::vector<uint8_t> bytes(random() % uint32_t(phase.longest + 1));
                 for (uint8_t& b : bytes) b = uint8_t(random());
-                if (what < 600) {
+                if (what < 400) {
                     copies.Put(position, bytes.data(), int32_t(bytes.size()));
                     kept[position] = {bytes, bytes.size()};
+                } else if (what < 600) {
+                    // An offer is kept whole; only once the copies are full may it be refused,
+                    // and then what was kept stays as it was.
+                    auto it = kept.find(position);
+                    if (it != kept.end() && check(position) == 1) kept.erase(it);
+                    const bool full = copies.Full();
+                    copies.Offer(position, bytes.data(), int32_t(bytes.size()));
+                    int32_t length = -1;
+                    const uint8_t* whole = copies.Find(position, &length);
+                    if (whole && length == int32_t(bytes.size()) &&
+                        std::equal(bytes.begin(), bytes.end(), whole)) {
+                        kept[position] = {bytes, bytes.size()};
+                    } else {
+                        ASSERT_TRUE(full) << "an offer refused while there was room";
+                        ASSERT_EQ(check(position), 0);
+                        refused = true;
+                    }
                 } else {
                     // The record grows past what a whole copy keeps; only its leading bytes
                     // are held, unless a copy of at least as many is there already.
@@ -233,8 +251,10 @@ TEST(RecordImageCache, AgreesWithAModelThroughLapsAndTheTableLimit) {
                     if (it == kept.end() || it->second.held < held)
                         kept[position] = {bytes, held};
                 }
-                recent.push_back(position);
-                if (recent.size() > kRecent) recent.pop_front();
+                if (!refused) {
+                    recent.push_back(position);
+                    if (recent.size() > kRecent) recent.pop_front();
+                }
                 ASSERT_EQ(check(position), 0);
             } else if (what < 999) {
                 copies.Forget(position);
@@ -259,6 +279,40 @@ TEST(RecordImageCache, AgreesWithAModelThroughLapsAndTheTableLimit) {
             }
         }
     }
+}
+
+// A walk over twice as many records as the copies hold, repeated, each record read offered:
+// were every offer kept, each copy would be pushed out before the walk came back to it and
+// none would serve. Once full, only some offers are kept, so a lasting share of the records
+// stays and serves every later walk; every copy found is the record's own.
+TEST(RecordImageCache, RepeatedWalksLargerThanTheCopiesAreServedInPart) {
+    constexpr int32_t kLength = 100;
+    constexpr int32_t kCopyBytes = 8 + kLength;
+    const int32_t records = 2 * int32_t(RecordImageCache::kRingBytes / kCopyBytes);
+    uint8_t bytes[kLength];
+    auto fill = [&](int32_t position) {
+        for (int32_t i = 0; i < kLength; ++i) bytes[i] = uint8_t(position * 7 + i);
+    };
+    RecordImageCache copies;
+    int32_t found = 0;
+    for (int walk = 0; walk < 6; ++walk) {
+        found = 0;
+        for (int32_t k = 0; k < records; ++k) {
+            const int32_t position = 8 * (k + 1);
+            fill(position);
+            int32_t length = 0;
+            if (const uint8_t* copy = copies.Find(position, &length)) {
+                ++found;
+                ASSERT_EQ(length, kLength);
+                ASSERT_EQ(std::memcmp(bytes, copy, kLength), 0) << position;
+            } else {
+                copies.Offer(position, bytes, kLength);
+            }
+        }
+        if (walk == 0) EXPECT_EQ(found, 0);
+    }
+    EXPECT_TRUE(copies.Full());
+    EXPECT_GT(found, records / 4) << "of " << records;
 }
 
 }  // namespace

@@ -45,24 +45,26 @@ int LinkNeighbour(HeaderBlock& header, DatabaseCache& cache, int32_t position, i
     return kOk;
 }
 
-// LoadPositionSet for reading only: `set` views the set (BlockObject::ViewBlockObject), valid
-// until the cache's next fetch or peek and never changed through it. A set whose block lies
-// among the cache's copies is read there in place instead of being brought into the pool (a
-// walk over many keys reads a set in a different block for each).
-int ViewPositionSet(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock& set,
-                    int32_t position) {
+// Reaches the set at `position` after checking that its block holds one there: loaded into the
+// pool for changes, or, with `view`, only viewed (BlockObject::ViewBlockObject): valid until the
+// cache's next fetch or peek and never changed through it. A viewed set whose block lies among
+// the cache's copies is read there in place instead of being brought into the pool (a walk over
+// many keys reads a set in a different block for each).
+int ReachPositionSet(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock& set,
+                     int32_t position, bool view) {
     int32_t size = header.BlockSize();
     int32_t block_position = BlockPositionOf(position, size);
     if (position < 0 || block_position < size || block_position >= header.FileEnd())
         return kErrDbInvalidSeekPosition;
-    const uint8_t* block = cache.PeekCacheBlock(block_position);
+    const uint8_t* block = view ? cache.PeekCacheBlock(block_position)
+                                : cache.FetchCacheBlock(block_position, true);
     if (!block) return kErrInsufficientMemory;
     BlockKind kind = KindOfBlock(block);
     bool whole_block = kind == BlockKind::kPositionSet && position % size == kKindWordSize;
     if ((kind != BlockKind::kRecordData && !whole_block) ||
         OwnPositionOfBlock(block) != block_position)
         return kErrDbInvalidSeekPosition;
-    int rc = set.ViewBlockObject(cache, position);
+    int rc = view ? set.ViewBlockObject(cache, position) : set.LoadBlockObject(cache, position);
     if (rc < 0) return rc;
     if (whole_block && set.Capacity() != MaxCapacity(size)) return kErrDbBlockInvalid;
     return kOk;
@@ -76,8 +78,7 @@ int WalkChain(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock& set, 
               Visit visit, bool view = false) {
     for (int32_t steps = 0, at = head; at > 0; ++steps) {
         if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
-        int rc = view ? ViewPositionSet(header, cache, set, at)
-                      : LoadPositionSet(header, cache, set, at);
+        int rc = ReachPositionSet(header, cache, set, at, view);
         if (rc < 0) return rc;
         if (visit(at)) return kOk;
         at = set.Next();
@@ -93,21 +94,7 @@ int32_t FrontSetCapacity(int32_t block_size) {
 
 int LoadPositionSet(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock& set,
                     int32_t position) {
-    int32_t size = header.BlockSize();
-    int32_t block_position = BlockPositionOf(position, size);
-    if (position < 0 || block_position < size || block_position >= header.FileEnd())
-        return kErrDbInvalidSeekPosition;
-    uint8_t* block = cache.FetchCacheBlock(block_position, true);
-    if (!block) return kErrInsufficientMemory;
-    BlockKind kind = KindOfBlock(block);
-    bool whole_block = kind == BlockKind::kPositionSet && position % size == kKindWordSize;
-    if ((kind != BlockKind::kRecordData && !whole_block) ||
-        OwnPositionOfBlock(block) != block_position)
-        return kErrDbInvalidSeekPosition;
-    int rc = set.LoadBlockObject(cache, position);
-    if (rc < 0) return rc;
-    if (whole_block && set.Capacity() != MaxCapacity(size)) return kErrDbBlockInvalid;
-    return kOk;
+    return ReachPositionSet(header, cache, set, position, false);
 }
 
 int NewPositionSet(HeaderBlock& header, DatabaseCache& cache, int32_t capacity,
@@ -362,7 +349,7 @@ int32_t PositionAtOrdinal(HeaderBlock& header, DatabaseCache& cache, int32_t hea
 int32_t StepInChain(HeaderBlock& header, DatabaseCache& cache, int32_t position, bool forward,
                     ChainPlace* place) {
     PositionSetBlock set;
-    if (place->set <= 0 || ViewPositionSet(header, cache, set, place->set) < 0 ||
+    if (place->set <= 0 || ReachPositionSet(header, cache, set, place->set, true) < 0 ||
         place->index >= set.Count() || set.PositionAt(place->index) != position)
         return kErrDbBlockInvalid;
     int32_t index = place->index + (forward ? 1 : -1);
@@ -372,7 +359,7 @@ int32_t StepInChain(HeaderBlock& header, DatabaseCache& cache, int32_t position,
         if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
         at = forward ? set.Next() : set.Previous();
         if (at <= 0) return kErrDbSeekPositionNotInSet;
-        int rc = ViewPositionSet(header, cache, set, at);
+        int rc = ReachPositionSet(header, cache, set, at, true);
         if (rc < 0) return rc;
         index = forward ? 0 : set.Count() - 1;
     }
@@ -393,7 +380,7 @@ int32_t CountChainPositions(HeaderBlock& header, DatabaseCache& cache, int32_t h
 int32_t ReadSetPositions(HeaderBlock& header, DatabaseCache& cache, int32_t set_position,
                          int32_t* buffer, int32_t n) {
     PositionSetBlock set;
-    if (ViewPositionSet(header, cache, set, set_position) < 0) return 0;
+    if (ReachPositionSet(header, cache, set, set_position, true) < 0) return 0;
     int32_t count = std::min(n, set.Count());
     for (int32_t i = 0; i < count; ++i) buffer[i] = set.PositionAt(i);
     return std::max(count, 0);

@@ -34,6 +34,22 @@ std::string Pattern(int seed, size_t size) {
     return s;
 }
 
+// Makes a block holding `text` while writes may fail for want of room: a refusal must say
+// "Insufficient disk space" (-36) and is counted in `failures`; a block made joins `model`.
+// Whether the block was made.
+bool NewBlockUnlessDiskFull(BlockCache& cache, const std::string& text,
+                            std::map<int32_t, std::string>& model, int& failures) {
+    const int32_t index = NewBlockWith(cache, text);
+    ExpectConsistent(cache);
+    if (index < 0) {
+        ++failures;
+        EXPECT_EQ(index, -36);
+        return false;
+    }
+    model[index] = text;
+    return true;
+}
+
 class CacheTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -138,15 +154,8 @@ TEST_F(CacheTest, EachFailedSpillWriteLeavesEveryBlockIntact) {
         std::map<int32_t, std::string> model;
         int failures = 0;
         for (int i = 0; i < 8; ++i) {
-            std::string text = Pattern(100 + i, 50 + i * 900);
-            int32_t index = NewBlockWith(cache, text);
-            ExpectConsistent(cache);
-            if (index < 0) {
-                ++failures;
-                EXPECT_EQ(index, -36);  // "Insufficient disk space"
+            if (!NewBlockUnlessDiskFull(cache, Pattern(100 + i, 50 + i * 900), model, failures))
                 continue;
-            }
-            model[index] = text;
             // Change an older block now and then, so that it is dirty again when it leaves.
             if (i % 3 == 2) {
                 int32_t old = model.begin()->first;
@@ -288,15 +297,7 @@ TEST_F(CacheTest, AFailedRunWriteLeavesEveryBlockIntact) {
         OsSetWriteFaults(plan);
         int failures = 0;
         for (int more = 0; more < 4; ++more, ++step) {
-            std::string text = Pattern(step, 500);
-            const int32_t index = NewBlockWith(cache, text);
-            ExpectConsistent(cache);
-            if (index < 0) {
-                ++failures;
-                EXPECT_EQ(index, -36);  // "Insufficient disk space"
-                continue;
-            }
-            model[index] = text;
+            NewBlockUnlessDiskFull(cache, Pattern(step, 500), model, failures);
         }
         OsClearWriteFaults();
         EXPECT_EQ(failures > 0, c.evictions_fail) << c.fail_call << " " << c.byte_budget;

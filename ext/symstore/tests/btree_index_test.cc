@@ -198,6 +198,26 @@ protected:
         }
     }
 
+    // Finds the model's record `it` through the id index, then deletes it or, unless `delete_it`,
+    // renames it to new_name() (called only then); the model follows.
+    template <typename NewName>
+    void DeleteOrRename(std::map<int32_t, std::string>& model,
+                        std::map<int32_t, std::string>::iterator it, bool delete_it,
+                        NewName new_name, int step) {
+        RecordBuffer record;
+        RecordBuffer key = Key("", it->first);
+        ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << step;
+        if (delete_it) {
+            ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << step;
+            model.erase(it);
+            return;
+        }
+        const std::string name = new_name();
+        ASSERT_EQ(record.SetStringField(0, Text(name), static_cast<int32_t>(name.size())), 0);
+        ASSERT_EQ(UpdateCurrentRecord(*db_, table_, record, true), 0) << step;
+        it->second = name;
+    }
+
     // Both indexes hold exactly the model's records (id -> name), walked either way.
     void CheckAgainst(const std::map<int32_t, std::string>& model) {
         CheckBackwardWalks(model);
@@ -277,18 +297,9 @@ TEST_P(BTreeModelTest, RandomChangesAgreeWithAModelAcrossAReopen) {
             model[id] = name;
             continue;
         }
-        RecordBuffer record;
-        RecordBuffer key = Key("", id);
-        ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << step;
-        if (random() % 2) {
-            ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << step;
-            model.erase(it);
-        } else {
-            std::string name = random_name() + std::string(random() % 80, 'x');
-            ASSERT_EQ(record.SetStringField(0, Text(name), static_cast<int32_t>(name.size())), 0);
-            ASSERT_EQ(UpdateCurrentRecord(*db_, table_, record, true), 0) << step;
-            it->second = name;
-        }
+        ASSERT_NO_FATAL_FAILURE(DeleteOrRename(
+            model, it, random() % 2 != 0,
+            [&] { return random_name() + std::string(random() % 80, 'x'); }, step));
     }
     check();
     // Deleting everything leaves one empty leaf as root and gives the nodes back.
@@ -329,11 +340,8 @@ TEST_F(BTreeTest, AscendingRunsWithDeletesAgreeWithAModel) {
             int32_t near = random() % 2 ? next_id - 5 : static_cast<int32_t>(random() % 100000);
             auto it = model.lower_bound(near);
             if (it == model.end()) it = model.begin();
-            RecordBuffer record;
-            RecordBuffer key = Key("", it->first);
-            ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << step;
-            ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << step;
-            model.erase(it);
+            ASSERT_NO_FATAL_FAILURE(
+                DeleteOrRename(model, it, true, [] { return std::string(); }, step));
             continue;
         }
         int32_t id = next_id++;
@@ -403,18 +411,8 @@ TEST_F(BTreeTest, NamesSharingLongStartsAgreeWithAModel) {
             ASSERT_EQ(Insert(name, id), 0) << step;
             model[id] = name;
         } else {
-            RecordBuffer record;
-            RecordBuffer key = Key("", id);
-            ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << step;
-            if (random() % 3 == 0) {
-                ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << step;
-                model.erase(it);
-            } else {
-                const std::string name = random_name();
-                ASSERT_EQ(record.SetStringField(0, Text(name), int32_t(name.size())), 0);
-                ASSERT_EQ(UpdateCurrentRecord(*db_, table_, record, true), 0) << step;
-                it->second = name;
-            }
+            ASSERT_NO_FATAL_FAILURE(
+                DeleteOrRename(model, it, random() % 3 == 0, random_name, step));
         }
         if (step % 500 == 0) check_seeks(step);
     }
@@ -466,18 +464,8 @@ TEST_F(BTreeTest, PrefixWalksOnASmallCacheAgreeWithAModel) {
             ASSERT_EQ(Insert(name, id), 0) << step;
             model[id] = name;
         } else {
-            RecordBuffer record;
-            RecordBuffer key = Key("", id);
-            ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << step;
-            if (random() % 3 == 0) {
-                ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << step;
-                model.erase(it);
-            } else {
-                const std::string name = random_name();
-                ASSERT_EQ(record.SetStringField(0, Text(name), int32_t(name.size())), 0);
-                ASSERT_EQ(UpdateCurrentRecord(*db_, table_, record, true), 0) << step;
-                it->second = name;
-            }
+            ASSERT_NO_FATAL_FAILURE(
+                DeleteOrRename(model, it, random() % 3 == 0, random_name, step));
         }
         if (step % 400 == 0) check_walks(step);
     }

@@ -1107,15 +1107,16 @@ int BTreeIndex::WriteHeldAt(Database db, Node& leaf, int32_t node, int32_t entry
         leaf.SetPointer(entry, -head);
         leaf.MarkObjectDirty();
     }
-    if (node != cursor_node_ || entry != cursor_entry_) return rc;
-    // The cursor stands on this chain: its note of the head, and the ordinal of its record
-    // (positions may have gone in before it), follow the change.
+    if (node == cursor_node_ && entry == cursor_entry_) FollowWrittenChain(db, head, rc);
+    return rc;
+}
+
+void BTreeIndex::FollowWrittenChain(Database db, int32_t head, int written) {
     if (pending_head_ > 0) pending_head_ = head;
-    if (rc >= 0 && pending_head_ <= 0 && cursor_record_ > 0) {
+    if (written >= 0 && pending_head_ <= 0 && cursor_record_ > 0) {
         int32_t ordinal = OrdinalInChain(*db.header, *db.cache, head, cursor_record_);
         if (ordinal >= 0) set_index_ = ordinal;
     }
-    return rc;
 }
 
 int BTreeIndex::HoldPosition(Database db, Node& leaf, int32_t entry, int32_t position) {
@@ -1144,26 +1145,51 @@ int BTreeIndex::HoldPosition(Database db, Node& leaf, int32_t entry, int32_t pos
 
 int BTreeIndex::WritePendingPositions(Database db) {
     if (unwritten_.Empty()) return kOk;
+    // The chains are written in the order of their heads, which is the order of the blocks
+    // their first sets lie in: the sets of many keys share a block, which is then fetched once
+    // for all of them instead of once per key in key order.
+    std::vector<int32_t> heads = unwritten_.Heads();
+    std::sort(heads.begin(), heads.end());
+    place_record_ = -1;  // the chains' sets may move
+    int result = kOk;
+    std::vector<std::pair<int32_t, int32_t>> moved;  // (old head, new head), by old head
+    for (const int32_t old_head : heads) {
+        int32_t head = old_head;
+        unwritten_.Take(old_head, &taken_);
+        int rc = AddPositionsToChain(*db.header, *db.cache, &head, taken_.data(),
+                                     static_cast<int32_t>(taken_.size()), nullptr);
+        if (rc < 0 && result == kOk) result = rc;
+        if (head != old_head) moved.emplace_back(old_head, head);
+    }
+    // Then the leaves, in key order: every entry whose chain's head moved names the new one.
     Node leaf(Capacity(db, Definition()));
     const int32_t budget = db.header->FileEnd() / db.header->BlockSize();
-    int result = kOk;
-    for (int32_t at = Definition().FirstLeaf(), hops = 0; at > 0 && !unwritten_.Empty(); ++hops) {
+    size_t named = 0;  // written chains some entry names
+    for (int32_t at = Definition().FirstLeaf(), hops = 0; at > 0 && named < heads.size();
+         ++hops) {
         int rc = hops > budget ? kErrDbIndexNodeInvalid : LoadNode(db, leaf, at);
         if (rc < 0) {
-            result = rc;
+            if (result == kOk) result = rc;
             break;
         }
         for (int32_t e = 0; e < leaf.Count(); ++e) {
-            rc = WriteHeldAt(db, leaf, at, e);
-            if (rc < 0 && result == kOk) result = rc;
+            const int32_t pointer = leaf.Pointer(e);
+            if (pointer >= 0 || !std::binary_search(heads.begin(), heads.end(), -pointer))
+                continue;
+            ++named;
+            int32_t head = -pointer;
+            auto to = std::lower_bound(moved.begin(), moved.end(), std::make_pair(head, 0));
+            if (to != moved.end() && to->first == head) {
+                head = to->second;
+                leaf.SetPointer(e, -head);
+                leaf.MarkObjectDirty();
+            }
+            if (at == cursor_node_ && e == cursor_entry_) FollowWrittenChain(db, head, result);
         }
         at = leaf.Next();
     }
-    // Lists no leaf leads to (a damaged tree) cannot be written.
-    if (!unwritten_.Empty()) {
-        unwritten_.Clear();
-        if (result == kOk) result = kErrDbIndexNodeInvalid;
-    }
+    // Chains no leaf leads to (a damaged tree).
+    if (named < heads.size() && result == kOk) result = kErrDbIndexNodeInvalid;
     return result;
 }
 

@@ -176,6 +176,10 @@ private:
     // into it, and points the entry at the chain's head when that moved. Every read of a chain
     // comes after this, so readers see held positions as written.
     int WriteHeldAt(Database db, btree_node::Node& leaf, int32_t node, int32_t entry);
+    // The cursor stands on a chain whose held positions were just written (`written`: the
+    // result), now from `head`: its note of the head, and the ordinal of its record (positions
+    // may have gone in before it), follow the change.
+    void FollowWrittenChain(Database db, int32_t head, int written);
     // Holds `position` for the chain of entry `entry` of `leaf` instead of adding it now: 1
     // when held, 0 when the caller adds it (no room in the allowance), or an error.
     int HoldPosition(Database db, btree_node::Node& leaf, int32_t entry, int32_t position);
@@ -226,7 +230,8 @@ private:
     // (WriteHeldAt), when the allowance runs out, and when the database is flushed or closed.
     PendingPositions unwritten_;
     Database unwritten_db_{nullptr, nullptr};
-    std::vector<int32_t> taken_;  // WriteHeldAt's list, kept for its capacity
+    std::vector<int32_t> taken_;  // a chain's held positions being written, kept for its
+                                  // capacity
 };
 
 // A new B-tree for a kind 8 index whose table has reached the index's size: the definition

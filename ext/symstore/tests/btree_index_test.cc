@@ -811,6 +811,91 @@ TEST_F(BTreeTest, WaitingDuplicatesAreSeenByEveryReaderAndAreInTheFileAfterAFlus
     CheckAgainst(model);
 }
 
+// A flush writes the positions waiting for many keys at once, chain by chain in the order of
+// the blocks their first sets lie in, and then points each leaf entry whose chain's first set
+// moved at its new one. Batches of inserts over a few hundred names (many sets grow or get a
+// set in front as they are written) alternate with walks that flush now and then between two
+// steps, so that the keys ahead of the cursor are read from chains written while it stood
+// elsewhere: a walk key by key, entering some keys with same-key steps, and a plain walk
+// record by record. Every walk must meet exactly the model's records.
+TEST_F(BTreeTest, FlushesBetweenTheStepsOfWalksWriteWaitingPositionsOfManyKeys) {
+    Create(512);
+    std::mt19937 random(9898);
+    std::map<int32_t, std::string> model;  // id -> name
+    IndexDefinition* byname = &table_->Index(0);
+    auto ids_of = [&](const std::string& folded) {
+        std::multiset<int32_t> ids;
+        for (const auto& [id, name] : model)
+            if (Folded(name) == folded) ids.insert(id);
+        return ids;
+    };
+    auto maybe_flush = [&] {
+        if (random() % 8 == 0) ASSERT_EQ(db_->FlushDatabaseFile(), 0);
+    };
+    int32_t next_id = 1;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Now and then a small allowance, so that inserts write the lists out as well.
+        db_->Cache().PendingPositionAllowance().limit =
+            round % 3 == 1 ? 4096 : PendingAllowance::kDefaultBytes;
+        for (int i = 0; i < 400; ++i) {
+            const std::string name = "n" + std::to_string(random() % 300);
+            ASSERT_EQ(Insert(name, next_id), 0);
+            model[next_id++] = name;
+        }
+        std::vector<std::string> keys;  // the model's distinct folded names, ascending
+        for (const auto& entry : model) keys.push_back(Folded(entry.second));
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        if (round % 4 != 3) {
+            std::vector<std::string> walked;
+            RecordBuffer record;
+            int rc = IndexNavigate(*db_, table_, byname, IndexMove::kFirst, nullptr, record);
+            while (rc == 0) {
+                walked.push_back(Folded(Name(record)));
+                ASSERT_NO_FATAL_FAILURE(maybe_flush());
+                if (random() % 2 == 0) {
+                    // Every record of this key by same-key steps, flushing between them.
+                    std::multiset<int32_t> ids = {Id(record)};
+                    while ((rc = IndexNavigate(*db_, table_, byname, IndexMove::kNextEqual,
+                                               nullptr, record)) == 0) {
+                        ASSERT_EQ(Folded(Name(record)), walked.back());
+                        ids.insert(Id(record));
+                        ASSERT_NO_FATAL_FAILURE(maybe_flush());
+                    }
+                    ASSERT_EQ(rc, kErrDbRecordNotFound);
+                    ASSERT_EQ(ids, ids_of(walked.back())) << walked.back();
+                    // The cursor stands on the next key's first record now.
+                    if (random() % 2 == 0) ASSERT_EQ(db_->FlushDatabaseFile(), 0);
+                    rc = IndexCurrentRecord(*db_, table_, byname, record);
+                    if (rc == kErrDbRecordNotFound || walked.back() == keys.back()) break;
+                    ASSERT_EQ(rc, 0);
+                    continue;
+                }
+                rc = IndexNavigate(*db_, table_, byname, IndexMove::kNextKey, nullptr, record);
+            }
+            ASSERT_EQ(walked, keys);
+        } else {
+            std::multiset<std::pair<std::string, int32_t>> seen, expected;
+            for (const auto& [id, name] : model) expected.insert({name, id});
+            RecordBuffer record;
+            std::string previous;
+            for (int rc = IndexNavigate(*db_, table_, byname, IndexMove::kFirst, nullptr, record);
+                 rc == 0;
+                 rc = IndexNavigate(*db_, table_, byname, IndexMove::kNext, nullptr, record)) {
+                ASSERT_LE(previous, Folded(Name(record)));
+                previous = Folded(Name(record));
+                seen.insert({Name(record), Id(record)});
+                ASSERT_NO_FATAL_FAILURE(maybe_flush());
+            }
+            ASSERT_EQ(seen, expected);
+        }
+    }
+    CheckAgainst(model);
+    Reopen();
+    CheckAgainst(model);
+}
+
 TEST_F(BTreeTest, SeeksStopAtTheRightKeys) {
     Create(512);
     int32_t id = 0;

@@ -120,6 +120,33 @@ int32_t SharedPrefixBytes(int32_t a, int32_t b) {
     return differ == 0 ? 4 : std::countl_zero(differ) / 8;
 }
 
+// A set of chain heads that may answer yes for a head it does not hold (about one in 32),
+// never no for one it holds: one bit per hash, at least 32 bits per head.
+class HeadFilter {
+public:
+    explicit HeadFilter(const std::vector<int32_t>& heads) {
+        const size_t wanted = std::max<size_t>(64, heads.size() * 32);
+        const int bits = std::bit_width(wanted - 1);
+        shift_ = 32 - bits;
+        words_.assign(size_t{1} << (bits - 6), 0);
+        for (const int32_t head : heads) {
+            const uint32_t hash = Hash(head);
+            words_[hash >> 6] |= uint64_t{1} << (hash & 63);
+        }
+    }
+    bool MayHold(int32_t head) const {
+        const uint32_t hash = Hash(head);
+        return (words_[hash >> 6] >> (hash & 63)) & 1;
+    }
+
+private:
+    uint32_t Hash(int32_t head) const {
+        return (static_cast<uint32_t>(head) * 2654435761u) >> shift_;
+    }
+    std::vector<uint64_t> words_;
+    int shift_ = 0;
+};
+
 int32_t Capacity(Database db, const IndexDefinition& definition) {
     return std::min(definition.SizeValue(), NodeCapacity(db.header->BlockSize()));
 }
@@ -1162,6 +1189,8 @@ int BTreeIndex::WritePendingPositions(Database db) {
         if (head != old_head) moved.emplace_back(old_head, head);
     }
     // Then the leaves, in key order: every entry whose chain's head moved names the new one.
+    // Most entries name no written chain: a filter passes over them without searching.
+    const HeadFilter written(heads);
     Node leaf(Capacity(db, Definition()));
     const int32_t budget = db.header->FileEnd() / db.header->BlockSize();
     size_t named = 0;  // written chains some entry names
@@ -1174,7 +1203,8 @@ int BTreeIndex::WritePendingPositions(Database db) {
         }
         for (int32_t e = 0; e < leaf.Count(); ++e) {
             const int32_t pointer = leaf.Pointer(e);
-            if (pointer >= 0 || !std::binary_search(heads.begin(), heads.end(), -pointer))
+            if (pointer >= 0 || !written.MayHold(-pointer) ||
+                !std::binary_search(heads.begin(), heads.end(), -pointer))
                 continue;
             ++named;
             int32_t head = -pointer;

@@ -9,31 +9,7 @@
 #include "common/file_io.h"
 #include "ext/symstore/block_kind.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SYMSTORE_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SYMSTORE_ASAN 1
-#endif
-#ifdef SYMSTORE_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace symstore {
-namespace {
-
-// Under the address sanitizer every node of a slab is followed by a poisoned gap, so that
-// reading or writing past a block is caught as it was when each node was an allocation of
-// its own.
-#ifdef SYMSTORE_ASAN
-constexpr size_t kNodeGap = 64;
-#else
-constexpr size_t kNodeGap = 0;
-#endif
-
-}  // namespace
 
 NodePool& ProcessNodePool() {
     static NodePool pool;
@@ -47,12 +23,8 @@ NodePool::~NodePool() {
     ReleaseSlabs();
 }
 
-// Bytes from one node of a slab to the next: the fields, the block and the gap, rounded up so
-// that the fields of every node stay aligned whatever the block size.
-size_t NodePool::NodeStride() const {
-    size_t bytes = sizeof(CacheNode) + static_cast<size_t>(block_size_) + kNodeGap;
-    return (bytes + alignof(CacheNode) - 1) / alignof(CacheNode) * alignof(CacheNode);
-}
+// Bytes from one node of a slab to the next (the block lies in the node's buffer).
+size_t NodePool::NodeStride() const { return sizeof(CacheNode); }
 
 int32_t NodePool::SlabNodes(int32_t slab) const {
     return std::min(kSlabNodes, max_nodes_ - slab * kSlabNodes);
@@ -81,25 +53,20 @@ int32_t NodePool::CarveSlot() {
             return kNoSlot;
         }
         *entry = slab;
-#ifdef SYMSTORE_ASAN
-        size_t used = sizeof(CacheNode) + static_cast<size_t>(block_size_);
-        for (int32_t i = 0; i < nodes; ++i)
-            ASAN_POISON_MEMORY_REGION(slab + static_cast<size_t>(i) * stride + used, stride - used);
-#endif
     }
+    uint8_t* buffer = block_buffer::New(block_size_);
+    if (!buffer) return kNoSlot;
     int32_t slot = carved_++;
-    NodeAt(slot)->slot = slot;
+    CacheNode* node = NodeAt(slot);
+    node->slot = slot;
+    node->UseBuffer(buffer);
     return slot;
 }
 
 void NodePool::ReleaseSlabs() {
-    for (int32_t i = 0; i < slabs_.count; ++i) {
-        uint8_t* slab = static_cast<uint8_t**>(slabs_.base)[i];
-#ifdef SYMSTORE_ASAN
-        ASAN_UNPOISON_MEMORY_REGION(slab, static_cast<size_t>(SlabNodes(i)) * NodeStride());
-#endif
-        ::operator delete(slab);
-    }
+    for (int32_t slot = 0; slot < carved_; ++slot) block_buffer::Delete(NodeAt(slot)->bytes);
+    for (int32_t i = 0; i < slabs_.count; ++i)
+        ::operator delete(static_cast<uint8_t**>(slabs_.base)[i]);
     ReleaseGrowArray(&slabs_);
     ReleaseGrowArray(&links_);
     carved_ = 0;
@@ -226,6 +193,8 @@ bool NodePool::CheckInvariants(std::string* why) const {
             if (Links(Links(slot).next).prev != slot) return fail("ring links disagree");
             const CacheNode* node = NodeAt(slot);
             if (node->slot != slot) return fail("a node is not at its own slot");
+            if (!node->bytes || CacheNode::OfBytes(node->bytes) != node)
+                return fail("a node's buffer does not lead back to it");
             if (node->owner) {
                 const DatabaseCache* owner = node->owner;
                 int32_t index = node->position / block_size_;
@@ -358,8 +327,11 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
     // neither the copies nor the peek ring.
     const bool in_ring = TakePeekSlot(position, load ? node->Bytes() : nullptr);
     bool copy_dirty = false;  // a dirty copy's bytes have yet to reach the file: so the node's
-    if (load && !in_ring && !block_copies_.Take(position, node->Bytes(), size, &copy_dirty)) {
-        if (ReadFileAt(file_handle_, node->Bytes(), size, position) != size) {
+    if (load && !in_ring) {
+        uint8_t* buffer = node->bytes;
+        if (block_copies_.HandOver(position, size, &buffer, &copy_dirty)) {
+            node->UseBuffer(buffer);  // the copy's buffer, the node's own kept for a later copy
+        } else if (ReadFileAt(file_handle_, node->Bytes(), size, position) != size) {
             pool_->FreeNode(node);
             *error = kErrInsufficientMemory;
             return nullptr;
@@ -433,12 +405,12 @@ void DatabaseCache::ReadAhead(const int32_t* positions, int32_t n) {
         if (!requests[i].done) TakePeekSlot(blocks[i], nullptr);
 }
 
-bool DatabaseCache::KeepEvictedCopy(const CacheNode& node) {
+bool DatabaseCache::KeepEvictedCopy(CacheNode& node) {
     if (node.position <= 0 || KindOfBlock(node.Bytes()) == BlockKind::kFree) return false;
-    const int32_t size = pool_->block_size_;
-    uint8_t* copy = block_copies_.Slot(node.position, size, node.dirty != 0);
-    if (!copy) return false;
-    std::memcpy(copy, node.Bytes(), static_cast<size_t>(size));
+    uint8_t* buffer = node.bytes;
+    if (!block_copies_.Keep(node.position, pool_->block_size_, node.dirty != 0, &buffer))
+        return false;
+    node.UseBuffer(buffer);
     return true;
 }
 

@@ -10,12 +10,16 @@
 // Every database in a pool must have block size S: a later database of another size is refused
 // with -3944, since its blocks would be written back in nodes of the wrong size.
 //
-// CacheNode: the fields below followed by the S bytes of the block. Block bytes handed out by
-// FetchCacheBlock are always such node bytes, so PinBlock and friends find their node just in
-// front of them.
+// CacheNode: the fields below and a buffer holding the S bytes of the block (block_buffer.h),
+// which names the node in front of the bytes. Block bytes handed out by FetchCacheBlock are
+// always such node bytes, so PinBlock and friends find their node from them. A node and the
+// database's copies exchange buffers instead of copying bytes: an evicted block's buffer
+// becomes a copy, and a block fetched from the copies takes the copy's buffer. So a node's
+// bytes move only when its block leaves the pool (never while it is pinned or kept).
 //
-// Nodes are carved from slabs of up to kSlabNodes nodes (never more than N in all), so a cache
-// filling up costs one allocation per slab rather than one per block. Each node has a slot
+// Nodes are carved from slabs of up to kSlabNodes nodes (never more than N in all), each with
+// a buffer of its own from then on, so a cache filling up costs one allocation per slab and
+// one per buffer. Each node has a slot
 // number: slot / kSlabNodes is its slab and slot % kSlabNodes its place there. The ring is kept
 // in a dense array of links indexed by slot, apart from the nodes, so that moving a node to the
 // most recently used end touches a few neighbouring words instead of the headers of three
@@ -60,6 +64,7 @@
 
 #include "common/grow_array.h"
 #include "ext/symstore/batch_block_reader.h"
+#include "ext/symstore/block_buffer.h"
 #include "ext/symstore/block_copies.h"
 #include "ext/symstore/block_writer.h"
 #include "ext/symstore/pending_positions.h"
@@ -71,7 +76,8 @@ class DatabaseCache;
 
 struct CacheNode {
     DatabaseCache* owner;
-    int32_t slot;  // the node's place in its pool: ring links and slab
+    uint8_t* bytes;  // the block's buffer, never null once the node is carved
+    int32_t slot;    // the node's place in its pool: ring links and slab
     int32_t position;
     uint32_t used;  // the pool's fetch count when the block was last fetched
     uint16_t pins;
@@ -80,12 +86,17 @@ struct CacheNode {
     uint8_t spared;     // times passed over by eviction since it was last fetched
     uint8_t refetched;  // fetched again since it was read or made
 
-    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
-    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(this + 1); }
-    static CacheNode* OfBytes(uint8_t* bytes) { return reinterpret_cast<CacheNode*>(bytes) - 1; }
+    uint8_t* Bytes() { return bytes; }
+    const uint8_t* Bytes() const { return bytes; }
+    // The node uses `buffer` from now on (its bytes lead here).
+    void UseBuffer(uint8_t* buffer) {
+        bytes = buffer;
+        block_buffer::SetOwner(buffer, this);
+    }
+    static CacheNode* OfBytes(uint8_t* bytes) {
+        return static_cast<CacheNode*>(block_buffer::Owner(bytes));
+    }
 };
-// The block bytes follow the fields, 8-byte aligned.
-static_assert(sizeof(CacheNode) % 8 == 0);
 
 class NodePool {
 public:
@@ -132,7 +143,7 @@ private:
     // A slot never used since the pool was last emptied, from a new slab when the last one is
     // used up; kNoSlot when the slab cannot be allocated.
     int32_t CarveSlot();
-    // Gives every slab and the link array back (no node is in use).
+    // Gives every slab, every node's buffer and the link array back (no node is in use).
     void ReleaseSlabs();
     // A node for a new block: a fresh one while below N, else the least recently used one that
     // is neither pinned nor kept (written back first when dirty). A node at the old end is
@@ -246,9 +257,10 @@ private:
     int WriteBackRun(CacheNode* victim);
     uint8_t* LoadNewNode(CacheNode* node, int32_t position, bool load);
     // Keeps the bytes of `node`, about to be evicted, among the copies (a dirty copy when the
-    // node is dirty): false when they are not kept (the header block, a free block, no memory,
-    // or an older dirty copy that had to make room could not be written).
-    bool KeepEvictedCopy(const CacheNode& node);
+    // node is dirty), handing its buffer over: the node gets a buffer the copies no longer
+    // need. False, with the node as it was, when they are not kept (the header block, a free
+    // block, no memory, or an older dirty copy that had to make room could not be written).
+    bool KeepEvictedCopy(CacheNode& node);
     // The peek ring's slot holding the block at `position` (> 0), or -1.
     int32_t FindPeekSlot(int32_t position) const;
     // Drops the peek ring's block at `position`, if any; true when there was one, its bytes

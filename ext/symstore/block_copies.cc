@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/error_codes.h"
+#include "ext/symstore/block_buffer.h"
 
 namespace symstore {
 
@@ -14,15 +15,14 @@ void BlockCopies::SetLimitBytes(int64_t bytes) {
 }
 
 bool BlockCopies::Allocate(int32_t block_size) {
-    if (store_ && block_size_ == block_size) return true;
+    if (slots_ > 0 && block_size_ == block_size) return true;
     Release();
     const auto slots = static_cast<int32_t>(limit_bytes_ / block_size);
     if (slots < 1) return false;
-    // Not value-initialised: the pages are touched only as copies fill them.
-    store_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(slots) * size_t(block_size)]);
-    if (!store_) return false;
+    // The buffers come as slots are first used.
     block_size_ = block_size;
     slots_ = slots;
+    buffer_of_slot_.assign(static_cast<size_t>(slots), nullptr);
     block_of_slot_.assign(static_cast<size_t>(slots), kNone);
     dirty_of_slot_.assign(static_cast<size_t>(slots), 0);
     return true;
@@ -87,12 +87,36 @@ void BlockCopies::FreeSlot(int32_t slot) {
     --count_;
 }
 
-const uint8_t* BlockCopies::Find(int32_t position, int32_t block_size) const {
-    if (count_ == 0 || block_size != block_size_ || position <= 0) return nullptr;
+int32_t BlockCopies::SlotOf(int32_t position, int32_t block_size) const {
+    if (count_ == 0 || block_size != block_size_ || position <= 0) return kNone;
     const auto block = static_cast<size_t>(position / block_size);
-    if (block >= slot_of_block_.size()) return nullptr;
-    const int32_t slot = slot_of_block_[block];
+    return block < slot_of_block_.size() ? slot_of_block_[block] : kNone;
+}
+
+const uint8_t* BlockCopies::Find(int32_t position, int32_t block_size) const {
+    const int32_t slot = SlotOf(position, block_size);
     return slot == kNone ? nullptr : SlotBytes(slot);
+}
+
+int32_t BlockCopies::Claim(int32_t position, bool dirty, int* error) {
+    const auto block = static_cast<size_t>(position / block_size_);
+    if (block >= slot_of_block_.size()) slot_of_block_.resize(block + block / 2 + 1, kNone);
+    int32_t slot = slot_of_block_[block];
+    if (slot == kNone) {
+        slot = NextSlot(error);
+        if (slot == kNone) return kNone;
+        // Only a slot never used before has no buffer; it stays unused when none can be had.
+        uint8_t*& buffer = buffer_of_slot_[static_cast<size_t>(slot)];
+        if (!buffer && !(buffer = block_buffer::New(block_size_))) {
+            *error = kErrInsufficientMemory;
+            return kNone;
+        }
+        slot_of_block_[block] = slot;
+        block_of_slot_[static_cast<size_t>(slot)] = static_cast<int32_t>(block);
+        ++count_;
+    }
+    SetDirty(slot, dirty);
+    return slot;
 }
 
 uint8_t* BlockCopies::Slot(int32_t position, int32_t block_size, bool dirty, int* error) {
@@ -100,25 +124,24 @@ uint8_t* BlockCopies::Slot(int32_t position, int32_t block_size, bool dirty, int
     if (!error) error = &scratch;
     if (position <= 0 || block_size <= 0 || (dirty && !writer_) || !Allocate(block_size))
         return nullptr;
-    const auto block = static_cast<size_t>(position / block_size);
-    if (block >= slot_of_block_.size()) slot_of_block_.resize(block + block / 2 + 1, kNone);
-    int32_t slot = slot_of_block_[block];
-    if (slot == kNone) {
-        slot = NextSlot(error);
-        if (slot == kNone) return nullptr;
-        slot_of_block_[block] = slot;
-        block_of_slot_[static_cast<size_t>(slot)] = static_cast<int32_t>(block);
-        ++count_;
-    }
-    SetDirty(slot, dirty);
-    return SlotBytes(slot);
+    const int32_t slot = Claim(position, dirty, error);
+    return slot == kNone ? nullptr : SlotBytes(slot);
+}
+
+bool BlockCopies::Keep(int32_t position, int32_t block_size, bool dirty, uint8_t** buffer,
+                       int* error) {
+    int scratch = 0;
+    if (!error) error = &scratch;
+    if (position <= 0 || block_size <= 0 || (dirty && !writer_) || !Allocate(block_size))
+        return false;
+    const int32_t slot = Claim(position, dirty, error);
+    if (slot == kNone) return false;
+    std::swap(buffer_of_slot_[static_cast<size_t>(slot)], *buffer);
+    return true;
 }
 
 bool BlockCopies::Take(int32_t position, uint8_t* into, int32_t block_size, bool* dirty) {
-    if (count_ == 0 || block_size != block_size_ || position <= 0) return false;
-    const auto block = static_cast<size_t>(position / block_size);
-    if (block >= slot_of_block_.size()) return false;
-    const int32_t slot = slot_of_block_[block];
+    const int32_t slot = SlotOf(position, block_size);
     if (slot == kNone) return false;
     std::memcpy(into, SlotBytes(slot), static_cast<size_t>(block_size));
     if (dirty) *dirty = dirty_of_slot_[static_cast<size_t>(slot)] != 0;
@@ -126,11 +149,18 @@ bool BlockCopies::Take(int32_t position, uint8_t* into, int32_t block_size, bool
     return true;
 }
 
+bool BlockCopies::HandOver(int32_t position, int32_t block_size, uint8_t** buffer,
+                           bool* dirty) {
+    const int32_t slot = SlotOf(position, block_size);
+    if (slot == kNone) return false;
+    std::swap(buffer_of_slot_[static_cast<size_t>(slot)], *buffer);
+    if (dirty) *dirty = dirty_of_slot_[static_cast<size_t>(slot)] != 0;
+    FreeSlot(slot);
+    return true;
+}
+
 void BlockCopies::Forget(int32_t position, int32_t block_size) {
-    if (count_ == 0 || block_size != block_size_ || position <= 0) return;
-    const auto block = static_cast<size_t>(position / block_size);
-    if (block >= slot_of_block_.size()) return;
-    const int32_t slot = slot_of_block_[block];
+    const int32_t slot = SlotOf(position, block_size);
     if (slot != kNone) FreeSlot(slot);
 }
 
@@ -156,7 +186,9 @@ void BlockCopies::Clear() {
 
 void BlockCopies::Release() {
     Clear();
-    store_.reset();
+    for (uint8_t* buffer : buffer_of_slot_) block_buffer::Delete(buffer);
+    buffer_of_slot_.clear();
+    buffer_of_slot_.shrink_to_fit();
     block_of_slot_.clear();
     block_of_slot_.shrink_to_fit();
     dirty_of_slot_.clear();
@@ -183,6 +215,7 @@ bool BlockCopies::CheckInvariants(std::string* why) const {
         if (block <= 0 || block >= BlockSpan() ||
             slot_of_block_[static_cast<size_t>(block)] != slot)
             return fail("a copy's slot and block disagree");
+        if (!buffer_of_slot_[static_cast<size_t>(slot)]) return fail("a copy has no buffer");
         ++used;
         dirty += is_dirty;
     }

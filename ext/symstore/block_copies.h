@@ -24,14 +24,16 @@
 // 0), which the database also writes directly, is never copied.
 //
 // Slots are reused in turn (first in, first out) once every slot has been used; a slot given
-// back by Take or Forget is used next. So the bytes of a copy stay valid until the next
-// Slot call, as long as no Take or Forget intervenes. The store's pages are touched only as
-// copies fill them, so memory grows with use up to kBytes (or the limit SetLimitBytes gave);
-// the per-block index grows with the file (4 bytes a block).
+// back by Take, HandOver or Forget is used next. So the bytes of a copy stay valid until the
+// next Slot or Keep call, as long as no Take, HandOver or Forget intervenes. Each slot holds a
+// buffer (block_buffer.h) from its first use on, so memory grows with use up to kBytes (or the
+// limit SetLimitBytes gave); the per-block index grows with the file (4 bytes a block). The
+// block cache hands buffers over instead of copying bytes: Keep takes an evicted node's buffer
+// as the copy and gives the node the slot's old one, and HandOver gives a copy's buffer to the
+// node its block goes to and keeps the node's old one in the freed slot.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,15 +61,30 @@ public:
     // cannot be allocated, or when the oldest copy could not be written (then *error, when
     // given, holds the code).
     uint8_t* Slot(int32_t position, int32_t block_size, bool dirty = false, int* error = nullptr);
+    // Keeps the block bytes in the buffer *buffer (block_buffer.h, of block_size bytes) as the
+    // copy of `position`, as Slot and filling it would: the copies take that buffer, and
+    // *buffer becomes one they no longer need (its bytes undefined). False, with *buffer as it
+    // was, where Slot would give null.
+    bool Keep(int32_t position, int32_t block_size, bool dirty, uint8_t** buffer,
+              int* error = nullptr);
     // Copies the kept block at `position` into `into` and lets its copy go: false when none is
     // kept. *dirty, when given, says whether the copy was dirty (its bytes not yet written).
     bool Take(int32_t position, uint8_t* into, int32_t block_size, bool* dirty = nullptr);
+    // As Take, but exchanging buffers instead of copying: *buffer (block_buffer.h, of
+    // block_size bytes) becomes the copy's buffer, and the copies keep the one given (its
+    // bytes no longer count).
+    bool HandOver(int32_t position, int32_t block_size, uint8_t** buffer,
+                  bool* dirty = nullptr);
     // Drops the copy of `position`, if any (dirty or not).
     void Forget(int32_t position, int32_t block_size);
     // Drops every copy, dirty ones unwritten (the store stays allocated).
     void Clear();
     // Drops every copy and frees the memory (a closed database).
     void Release();
+    ~BlockCopies() { Release(); }
+    BlockCopies() = default;
+    BlockCopies(const BlockCopies&) = delete;
+    BlockCopies& operator=(const BlockCopies&) = delete;
 
     // For a flush, by block number (position / block size): the bytes of a dirty copy or null,
     // and the end of the block numbers that may hold one.
@@ -86,17 +103,20 @@ private:
     // The slot the next copy goes to: a free one, else the oldest (its copy dropped, written
     // first when dirty); kNone with *error set when that write failed.
     int32_t NextSlot(int* error);
+    // The slot holding the copy of `position` from now on (its old copy's, else NextSlot's),
+    // with a buffer, dirty as asked; kNone when none can be had (nothing changed then).
+    int32_t Claim(int32_t position, bool dirty, int* error);
+    // The slot holding a copy of `position`, or kNone.
+    int32_t SlotOf(int32_t position, int32_t block_size) const;
     // Writes the dirty copy in `slot` with the dirty copies beside it in the file, all of them
     // clean after; 0 or the write's error (all of them still dirty).
     int WriteDirtyRun(int32_t slot);
     bool IsDirtyBlock(int64_t block) const;
-    uint8_t* SlotBytes(int32_t slot) const {
-        return store_.get() + static_cast<size_t>(slot) * static_cast<size_t>(block_size_);
-    }
+    uint8_t* SlotBytes(int32_t slot) const { return buffer_of_slot_[static_cast<size_t>(slot)]; }
     void SetDirty(int32_t slot, bool dirty);
     void FreeSlot(int32_t slot);
 
-    std::unique_ptr<uint8_t[]> store_;  // slots_ blocks of block_size_ bytes
+    std::vector<uint8_t*> buffer_of_slot_;  // by slot: its buffer, null until first used
     int64_t limit_bytes_ = kBytes;
     BlockWriter* writer_ = nullptr;
     int32_t block_size_ = 0;

@@ -527,7 +527,7 @@ TEST(BlockCache, DirtyBlocksSurviveEvictionCopiesFailedWritesAndAClose) {
             PutU32(model[size_t(k)].data(), kind_word(k));
         }
         bool failing = false;
-        std::vector<uint8_t*> pinned;
+        std::vector<std::pair<uint8_t*, int32_t>> pinned;  // a pinned block's bytes, its number
         for (int step = 0; step < 6000; ++step) {
             const auto k = int32_t(1 + random() % (kBlocks - 1));
             std::vector<uint8_t>& bytes = model[size_t(k)];
@@ -564,10 +564,10 @@ TEST(BlockCache, DirtyBlocksSurviveEvictionCopiesFailedWritesAndAClose) {
                     uint8_t* block = Fetch(db, k, true);
                     if (block) {
                         PinBlock(block);
-                        pinned.push_back(block);
+                        pinned.emplace_back(block, k);
                     }
                 } else {
-                    for (uint8_t* block : pinned) UnpinBlock(block);
+                    for (const auto& [block, number] : pinned) UnpinBlock(block);
                     pinned.clear();
                 }
                 break;
@@ -598,10 +598,14 @@ TEST(BlockCache, DirtyBlocksSurviveEvictionCopiesFailedWritesAndAClose) {
             }
             ASSERT_EQ(std::memcmp(seen, model[size_t(peek)].data(), kSize), 0)
                 << "seed " << seed << " step " << step << " block " << peek;
+            // A pinned block's bytes stay where they were handed out, and stay its latest.
+            for (const auto& [block, number] : pinned)
+                ASSERT_EQ(std::memcmp(block, model[size_t(number)].data(), kSize), 0)
+                    << "seed " << seed << " step " << step << " pinned block " << number;
             std::string why;
             ASSERT_TRUE(db.Pool().CheckInvariants(&why)) << "step " << step << ": " << why;
         }
-        for (uint8_t* block : pinned) UnpinBlock(block);
+        for (const auto& [block, number] : pinned) UnpinBlock(block);
         db.FailFromWrite(1 << 30);
         db.Header().AttachImage(nullptr, 0);
         ASSERT_EQ(db.Cache().CloseCache(true), 0);

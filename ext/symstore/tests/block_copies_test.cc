@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "ext/symstore/block_buffer.h"
 
 namespace symstore {
 namespace {
@@ -151,6 +156,143 @@ TEST(BlockCopies, DirtyOldestCopyIsWrittenWithItsDirtyNeighboursBeforeItsSlotIsR
     copies.MarkClean(13);
     EXPECT_EQ(copies.DirtyCount(), 0);
     EXPECT_TRUE(copies.CheckInvariants(&why)) << why;
+}
+
+// Buffers handed back and forth between "nodes" (buffers the test holds, as the block cache's
+// nodes do) and the copies, against a model of every block's latest bytes and of the file:
+// whatever mix of evictions kept as copies (Keep), copies taken back by exchanging buffers
+// (HandOver) or by copying (Take), slots filled, copies forgotten, changes and clears came
+// before, every copy found holds its block's latest bytes, a block found nowhere has them in
+// the file, and no buffer is ever held by two owners. Run under the address sanitizer, a buffer
+// lost or freed twice shows as well.
+class FileModel : public BlockWriter {
+public:
+    int WriteBlock(const uint8_t* block, int32_t position) override {
+        file[position / kSize].assign(block, block + kSize);
+        return 0;
+    }
+    static constexpr int32_t kSize = 512;
+    std::map<int32_t, std::vector<uint8_t>> file;  // block number: its bytes
+};
+
+TEST(BlockCopies, BuffersHandedOverKeepEveryBlocksLatestBytesAgainstAModel) {
+    constexpr int32_t kSize = FileModel::kSize;
+    constexpr int32_t kBlocks = 20;
+    constexpr int32_t kNodes = 4;
+    FileModel writer;
+    BlockCopies copies;
+    copies.SetWriter(&writer);
+    copies.SetLimitBytes(6 * kSize);
+    std::mt19937 random(4711);
+    // Every block's latest bytes; the file starts with them.
+    std::vector<std::vector<uint8_t>> latest(kBlocks, std::vector<uint8_t>(kSize));
+    for (int32_t b = 1; b < kBlocks; ++b) {
+        for (uint8_t& byte : latest[size_t(b)]) byte = uint8_t(random());
+        writer.file[b] = latest[size_t(b)];
+    }
+    // The nodes: a buffer each, holding a block (0: none) that may differ from the file.
+    std::vector<uint8_t*> node(kNodes);
+    std::vector<int32_t> node_block(kNodes, 0);
+    std::vector<bool> node_dirty(kNodes, false);
+    for (uint8_t*& buffer : node) buffer = block_buffer::New(kSize);
+    auto held_by_node = [&](int32_t b) {
+        return std::find(node_block.begin(), node_block.end(), b) != node_block.end();
+    };
+    for (int step = 0; step < 20000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const auto n = size_t(random() % kNodes);
+        const auto b = int32_t(1 + random() % (kBlocks - 1));
+        const bool copied = copies.Find(b * kSize, kSize) != nullptr;
+        switch (random() % 6) {
+        case 0: {  // the node's block evicted: kept as a copy, its buffer exchanged
+            if (node_block[n] == 0) break;
+            uint8_t* before = node[n];
+            if (!copies.Keep(node_block[n] * kSize, kSize, node_dirty[n], &node[n])) {
+                ASSERT_EQ(node[n], before);
+                break;
+            }
+            ASSERT_NE(node[n], before);
+            ASSERT_EQ(copies.Find(node_block[n] * kSize, kSize), before);
+            node_block[n] = 0;
+            break;
+        }
+        case 1: {  // a copy fetched into a free node: by exchanging buffers, or by copying
+            if (node_block[n] != 0 || !copied) break;
+            const uint8_t* copy = copies.Find(b * kSize, kSize);
+            bool dirty = false;
+            if (random() % 4 == 0) {
+                ASSERT_TRUE(copies.Take(b * kSize, node[n], kSize, &dirty));
+            } else {
+                uint8_t* before = node[n];
+                ASSERT_TRUE(copies.HandOver(b * kSize, kSize, &node[n], &dirty));
+                ASSERT_EQ(node[n], copy);
+                ASSERT_NE(node[n], before);
+            }
+            ASSERT_EQ(copies.Find(b * kSize, kSize), nullptr);
+            node_block[n] = b;
+            node_dirty[n] = dirty;
+            break;
+        }
+        case 2:  // a block read from the file into a free node
+            if (node_block[n] != 0 || copied || held_by_node(b)) break;
+            ASSERT_EQ(writer.file[b], latest[size_t(b)]);
+            std::memcpy(node[n], writer.file[b].data(), kSize);
+            node_block[n] = b;
+            node_dirty[n] = false;
+            break;
+        case 3:  // a change in a node
+            if (node_block[n] == 0) break;
+            for (int i = 0; i < 3; ++i) {
+                const size_t at = random() % kSize;
+                node[n][at] = latest[size_t(node_block[n])][at] = uint8_t(random());
+            }
+            node_dirty[n] = true;
+            break;
+        case 4: {  // a block read from the file into a slot (a peek), or a copy forgotten
+            if (copied && random() % 3 == 0) {
+                // Only a clean copy: a dirty one's bytes would be lost, as the cache never does.
+                const uint8_t* dirty = copies.DirtyCopy(b);
+                if (!dirty) copies.Forget(b * kSize, kSize);
+                break;
+            }
+            if (copied || held_by_node(b)) break;
+            uint8_t* slot = copies.Slot(b * kSize, kSize);
+            ASSERT_NE(slot, nullptr);
+            std::memcpy(slot, writer.file[b].data(), kSize);
+            break;
+        }
+        default:  // a flush writing the dirty copies
+            for (int32_t block = 1; block < copies.BlockSpan(); ++block)
+                if (const uint8_t* bytes = copies.DirtyCopy(block)) {
+                    ASSERT_EQ(writer.WriteBlock(bytes, block * kSize), 0);
+                    copies.MarkClean(block);
+                }
+            if (random() % 10 == 0) {
+                ASSERT_EQ(copies.DirtyCount(), 0);
+                copies.Clear();
+            }
+            break;
+        }
+        std::string why;
+        ASSERT_TRUE(copies.CheckInvariants(&why)) << why;
+        std::set<const uint8_t*> owned(node.begin(), node.end());
+        ASSERT_EQ(owned.size(), size_t(kNodes));
+        for (int32_t block = 1; block < kBlocks; ++block) {
+            const uint8_t* copy = copies.Find(block * kSize, kSize);
+            const auto& want = latest[size_t(block)];
+            if (copy) {
+                ASSERT_TRUE(owned.insert(copy).second) << "a buffer with two owners";
+                ASSERT_FALSE(held_by_node(block)) << block;
+                ASSERT_EQ(std::memcmp(copy, want.data(), kSize), 0) << "copy of " << block;
+            } else if (!held_by_node(block)) {
+                ASSERT_EQ(writer.file[block], want) << "block " << block << " in the file";
+            }
+        }
+        for (size_t i = 0; i < node.size(); ++i)
+            if (node_block[i] != 0)
+                ASSERT_EQ(std::memcmp(node[i], latest[size_t(node_block[i])].data(), kSize), 0);
+    }
+    for (uint8_t* buffer : node) block_buffer::Delete(buffer);
 }
 
 }  // namespace

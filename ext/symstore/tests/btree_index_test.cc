@@ -830,7 +830,9 @@ TEST_F(BTreeTest, FlushesBetweenTheStepsOfWalksWriteWaitingPositionsOfManyKeys) 
         return ids;
     };
     auto maybe_flush = [&] {
-        if (random() % 8 == 0) ASSERT_EQ(db_->FlushDatabaseFile(), 0);
+        if (random() % 8 == 0) {
+            ASSERT_EQ(db_->FlushDatabaseFile(), 0);
+        }
     };
     int32_t next_id = 1;
     for (int round = 0; round < 16; ++round) {
@@ -866,7 +868,9 @@ TEST_F(BTreeTest, FlushesBetweenTheStepsOfWalksWriteWaitingPositionsOfManyKeys) 
                     ASSERT_EQ(rc, kErrDbRecordNotFound);
                     ASSERT_EQ(ids, ids_of(walked.back())) << walked.back();
                     // The cursor stands on the next key's first record now.
-                    if (random() % 2 == 0) ASSERT_EQ(db_->FlushDatabaseFile(), 0);
+                    if (random() % 2 == 0) {
+                        ASSERT_EQ(db_->FlushDatabaseFile(), 0);
+                    }
                     rc = IndexCurrentRecord(*db_, table_, byname, record);
                     if (rc == kErrDbRecordNotFound || walked.back() == keys.back()) break;
                     ASSERT_EQ(rc, 0);

@@ -295,7 +295,7 @@ const CacheNode* DatabaseCache::CachedNode(int32_t position) const {
     return index < capacity_ ? table_[index] : nullptr;
 }
 
-uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error) {
+CacheNode* DatabaseCache::FetchCacheNode(int32_t position, bool load, int* error) {
     int scratch = 0;
     if (!error) error = &scratch;
     int32_t size = pool_->block_size_;
@@ -313,7 +313,7 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
         node->used = pool_->fetches_++;
         node->spared = 0;
         node->refetched = 1;
-        return node->Bytes();
+        return node;
     }
     CacheNode* node = pool_->GetFreeNode(error);
     if (!node) return nullptr;
@@ -346,7 +346,7 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
     node->position = position;
     node->used = pool_->fetches_++;
     table_[index] = node;
-    return node->Bytes();
+    return node;
 }
 
 const uint8_t* DatabaseCache::PeekCacheBlock(int32_t position, int* error) {

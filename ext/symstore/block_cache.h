@@ -191,7 +191,12 @@ public:
     // from the file when `load` is set and the block is not cached, else zero-filled and dirty.
     // Null when the block cannot be read or no node is free (every node pinned or kept, or a
     // write-back failed: then *error, when given, holds the code).
-    uint8_t* FetchCacheBlock(int32_t position, bool load, int* error = nullptr);
+    uint8_t* FetchCacheBlock(int32_t position, bool load, int* error = nullptr) {
+        CacheNode* node = FetchCacheNode(position, load, error);
+        return node ? node->Bytes() : nullptr;
+    }
+    // The same, giving the node holding the block (its bytes are node->Bytes()).
+    CacheNode* FetchCacheNode(int32_t position, bool load, int* error = nullptr);
 
     // The bytes of the block at `position` for reading only, valid until the next fetch or
     // peek of this cache: the pool's node when the block is cached (then as FetchCacheBlock

@@ -9,11 +9,23 @@
 
 namespace symstore {
 
-BlockObject::~BlockObject() { UnpinBlock(block_); }
+namespace {
+
+void PinNode(CacheNode* node) {
+    if (node) ++node->pins;
+}
+
+void UnpinNode(CacheNode* node) {
+    if (node && node->pins > 0) --node->pins;
+}
+
+}  // namespace
+
+BlockObject::~BlockObject() { UnpinNode(node_); }
 
 BlockObject::BlockObject(const BlockObject& other)
-    : block_(other.block_), image_(other.image_), image_capacity_(other.image_capacity_) {
-    PinBlock(block_);
+    : node_(other.node_), image_(other.image_), image_capacity_(other.image_capacity_) {
+    PinNode(node_);
 }
 
 void BlockObject::FreePrivateCopy() {
@@ -22,8 +34,8 @@ void BlockObject::FreePrivateCopy() {
 }
 
 void BlockObject::ReleaseBlock() {
-    UnpinBlock(block_);
-    block_ = nullptr;
+    UnpinNode(node_);
+    node_ = nullptr;
 }
 
 int BlockObject::Load(DatabaseCache& cache, int32_t position, bool slotted, bool view) {
@@ -33,8 +45,9 @@ int BlockObject::Load(DatabaseCache& cache, int32_t position, bool slotted, bool
     int32_t block_position = position - offset;
     int error = kOk;
     // A view's bytes are never written through it (see ViewBlockObject).
+    CacheNode* node = view ? nullptr : cache.FetchCacheNode(block_position, true, &error);
     uint8_t* block = view ? const_cast<uint8_t*>(cache.PeekCacheBlock(block_position, &error))
-                          : cache.FetchCacheBlock(block_position, true, &error);
+                          : node ? node->Bytes() : nullptr;
     if (!block) return error == kErrDbInvalidSeekPosition ? error : kErrInsufficientMemory;
     uint8_t* bytes;
     int32_t capacity;
@@ -52,9 +65,9 @@ int BlockObject::Load(DatabaseCache& cache, int32_t position, bool slotted, bool
     if (view) {
         ReleaseBlock();
     } else {
-        PinBlock(block);  // before the unpin: the new block may be the old one
-        UnpinBlock(block_);
-        block_ = block;
+        PinNode(node);  // before the unpin: the new block may be the old one
+        UnpinNode(node_);
+        node_ = node;
     }
     SetData(bytes, capacity);
     return Validate();
@@ -121,9 +134,9 @@ void BlockObject::AttachImage(uint8_t* bytes, int32_t n) {
 void BlockObject::AssignBlockObject(const BlockObject& other) {
     if (&other == this) return;
     FreePrivateCopy();
-    PinBlock(other.block_);
-    UnpinBlock(block_);
-    block_ = other.block_;
+    PinNode(other.node_);
+    UnpinNode(node_);
+    node_ = other.node_;
     SetData(other.image_, other.image_capacity_);
 }
 

@@ -1,8 +1,8 @@
 // BlockObject: an object of the database bound to a seek position. Its image (the bytes the
 // derived class reads and writes field by field) lies in one of three places:
 //
-//   where                          block_      private_size_   image_
-//   a pinned block of the cache    the block   0               inside the block
+//   where                          node_       private_size_   image_
+//   a pinned block of the cache    its node    0               inside the block
 //   its own heap copy              null        size of copy    the copy
 //   memory it does not own         null        0               the caller's bytes (AttachImage,
 //                                                              or another object's, Assign), or
@@ -39,7 +39,7 @@ public:
     uint8_t* Data() { return image_; }
     const uint8_t* ConstData() const { return image_; }
     int32_t ImageCapacity() const { return image_capacity_; }
-    uint8_t* Block() const { return block_; }
+    uint8_t* Block() const { return node_ ? node_->Bytes() : nullptr; }
     int32_t PrivateSize() const { return private_size_; }
 
     // Binds the object to the stored object at `position` (slot form for slotted classes in
@@ -63,7 +63,9 @@ public:
     void AttachImage(uint8_t* bytes, int32_t n);
     // Shares the other's image and block (pinning it) without owning its bytes.
     void AssignBlockObject(const BlockObject& other);
-    void MarkObjectDirty() { MarkBlockDirty(block_); }
+    void MarkObjectDirty() {
+        if (node_) node_->dirty = 1;
+    }
 
 protected:
     BlockObject() = default;
@@ -83,7 +85,9 @@ private:
 
     int32_t private_size_ = 0;
     std::unique_ptr<uint8_t[]> private_copy_;
-    uint8_t* block_ = nullptr;
+    // The cache node of the block the object is bound to (pinned by it), or null. Its bytes
+    // stay where they are while it is pinned.
+    CacheNode* node_ = nullptr;
     uint8_t* image_ = nullptr;
     int32_t image_capacity_ = 0;
 };

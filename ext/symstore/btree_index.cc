@@ -1148,22 +1148,23 @@ void BTreeIndex::FollowWrittenChain(Database db, int32_t head, int written) {
 
 int BTreeIndex::HoldPosition(Database db, Node& leaf, int32_t entry, int32_t position) {
     PendingAllowance& allowance = db.cache->PendingPositionAllowance();
-    if (allowance.Full() && !unwritten_.HasRoomFor(-leaf.Pointer(entry))) {
-        // The index holding much writes its lists out; one holding little adds at once, so
-        // that it does not walk its leaves for a few positions while others hold the memory.
-        int rc = unwritten_.Bytes() < allowance.limit / 8
-                     ? WriteHeldAt(db, leaf, cursor_node_, entry)
-                     : WritePendingPositions(db);
-        if (rc < 0) return rc;
-        if (allowance.Full() && !unwritten_.HasRoomFor(-leaf.Pointer(entry))) return 0;
-    }
-    const int32_t pointer = leaf.Pointer(entry);  // writing may have moved the head
-    if (pointer >= 0) return 0;
-    int rc = unwritten_.Hold(allowance, -pointer, position);
+    int rc = allowance.Full() && !unwritten_.HasRoomFor(-leaf.Pointer(entry))
+                 ? kErrInsufficientMemory
+                 : unwritten_.Hold(allowance, -leaf.Pointer(entry), position);
     if (rc == kErrInsufficientMemory) {
-        // Added at once, after what the chain holds already (its head may move).
-        rc = WriteHeldAt(db, leaf, cursor_node_, entry);
-        return rc < 0 ? rc : 0;
+        // No room. The index holding much writes its lists out; one holding little writes
+        // this chain's only, so that it does not walk its leaves for a few positions while
+        // others hold the memory. Then the position is held if it can be, else added at once
+        // (nothing is held for its chain any more).
+        rc = unwritten_.Bytes() < allowance.limit / 8 ? WriteHeldAt(db, leaf, cursor_node_, entry)
+                                                       : WritePendingPositions(db);
+        if (rc < 0) return rc;
+        const int32_t pointer = leaf.Pointer(entry);  // writing may have moved the head
+        if (pointer >= 0) return 0;
+        rc = allowance.Full() && !unwritten_.HasRoomFor(-pointer)
+                 ? kErrInsufficientMemory
+                 : unwritten_.Hold(allowance, -pointer, position);
+        if (rc == kErrInsufficientMemory) return 0;
     }
     if (rc < 0) return rc;
     unwritten_db_ = db;

@@ -39,6 +39,11 @@ bool PendingPositions::MakeSlot(PendingAllowance& allowance) {
     if (capacity_ != 0 && static_cast<uint32_t>(lists_ + 1) * 4 <= capacity_ * 3) return true;
     if (allowance.Full()) return false;
     const uint32_t grown = capacity_ == 0 ? kFirstSlots : capacity_ * 2;
+    // Doubling a large table could take the allowance far past its limit: the lists are
+    // written out instead.
+    if (capacity_ != 0 &&
+        allowance.used + int64_t{capacity_} * int64_t{sizeof(Slot)} > allowance.limit)
+        return false;
     std::unique_ptr<Slot[]> table(new (std::nothrow) Slot[grown]());
     if (!table) return false;
     std::unique_ptr<Slot[]> old = std::move(slots_);
@@ -75,13 +80,14 @@ int32_t PendingPositions::NewRun(PendingAllowance& allowance) {
 }
 
 bool PendingPositions::HasRoomFor(int32_t head) const {
-    if (lists_ != 0) {
+    if (capacity_ == 0) return false;
+    if (lists_ == 0) return true;  // a table with room
+    {
         const Slot& slot = slots_[Probe(head)];
-        if (slot.head == head && slot.count % kRunPositions != 0) return true;
-        if (slot.head != head && static_cast<uint32_t>(lists_ + 1) * 4 > capacity_ * 3)
-            return false;
-    } else if (capacity_ == 0) {
-        return false;
+        if (slot.head != head) return static_cast<uint32_t>(lists_ + 1) * 4 <= capacity_ * 3;
+        // A list of one position needs a run for its second; a longer one has room in its last
+        // run unless that is full.
+        if (slot.count > 1 && slot.count % kRunPositions != 0) return true;
     }
     return free_run_ >= 0 || runs_made_ < static_cast<int32_t>(chunks_.size()) * kChunkRuns;
 }
@@ -90,16 +96,20 @@ int PendingPositions::Hold(PendingAllowance& allowance, int32_t head, int32_t po
     if (head <= 0 || (allowance_ && allowance_ != &allowance)) return kErrInsufficientMemory;
     uint32_t at = capacity_ != 0 ? Probe(head) : 0;
     if (capacity_ == 0 || slots_[at].head != head) {
-        // A new list: a table slot and its first run.
+        // A new list: a table slot holding the position.
         if (!MakeSlot(allowance)) return kErrInsufficientMemory;
-        const int32_t run = NewRun(allowance);
-        if (run < 0) {
-            if (lists_ == 0) Clear();  // a table grown for nothing is not kept
-            return kErrInsufficientMemory;
-        }
         at = Probe(head);
-        slots_[at] = Slot{head, run, run, 0};
+        slots_[at] = Slot{head, position, -1, 1};
         ++lists_;
+        return kOk;
+    }
+    if (slots_[at].count == 1) {
+        // The second position: both go into the list's first run.
+        const int32_t run = NewRun(allowance);
+        if (run < 0) return kErrInsufficientMemory;
+        Run(run)[1] = slots_[at].first;
+        slots_[at].first = run;
+        slots_[at].last = run;
     } else if (slots_[at].count % kRunPositions == 0) {
         const int32_t run = NewRun(allowance);
         if (run < 0) return kErrInsufficientMemory;
@@ -117,6 +127,12 @@ void PendingPositions::Take(int32_t head, std::vector<int32_t>* out) {
     if (!Holds(head)) return;
     const uint32_t at = Probe(head);
     const Slot slot = slots_[at];
+    if (slot.count == 1) {
+        out->push_back(slot.first);
+        EraseSlot(at);
+        if (lists_ == 0) Clear();
+        return;
+    }
     out->reserve(static_cast<size_t>(slot.count));
     int32_t left = slot.count;
     for (int32_t run = slot.first; left > 0; run = Run(run)[0]) {

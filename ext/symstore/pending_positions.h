@@ -9,17 +9,20 @@
 // writing the held positions, or a change of the index (which writes the key's positions
 // first), moves a chain's sets.
 //
-// Layout: a table (open addressing, linear probing) finds a head's list; a list is a chain of
-// runs of kRunPositions positions, the runs cut from chunks of kChunkRuns that the lists of one
-// index share. A run a list gives back goes on a free list and serves the next list, so holding
-// and writing lists costs no allocation once the chunks are there.
+// Layout: a table (open addressing, linear probing) finds a head's list; a list of one position
+// keeps it in its table slot (most keys get one record between two writes of their chains);
+// a longer one is a chain of runs of kRunPositions positions, the runs cut from chunks of
+// kChunkRuns that the lists of one index share. A run a list gives back goes on a free list
+// and serves the next list, so holding and writing lists costs no allocation once the chunks
+// are there.
 //
 // Memory: every database has one PendingAllowance (in its cache) that all its indexes' lists
 // share. What an index's lists cost is the memory they have taken: the table and every chunk,
 // counted from the moment it is allocated until it is freed (when the index holds no list any
 // more, or its lists are cleared). A list refuses a position when the allowance is used up and
-// no free run is left, and its index then writes its lists out (or adds the position to the
-// chain at once).
+// no free run is left, or when a new list needs the table to grow and the grown table would
+// take the allowance past its limit; its index then writes its lists out (or adds the position
+// to the chain at once). So the lists take at most kMostBytesPastLimit more than the limit.
 #pragma once
 
 #include <cstdint>
@@ -69,20 +72,29 @@ public:
     static constexpr int32_t kRunPositions = 7;
 
   private:
+    static constexpr int32_t kChunkRuns = 512;
+    static constexpr int32_t kChunkBytes = kChunkRuns * (kRunPositions + 1) * 4;
+    static constexpr uint32_t kFirstSlots = 256;
+
+  public:
+    // What the lists may take beyond the allowance's limit: the first table and one chunk,
+    // each allocated while the allowance was not yet used up.
+    static constexpr int64_t kMostBytesPastLimit = int64_t{kFirstSlots} * 16 + kChunkBytes;
+
+  private:
     // A run: the index of the list's next run (-1 at the list's end), then kRunPositions
     // positions, the last run's filled from the front.
     static constexpr int32_t kRunInts = kRunPositions + 1;
-    static constexpr int32_t kChunkRuns = 512;
-    static constexpr int32_t kChunkBytes = kChunkRuns * kRunInts * 4;
-    static constexpr uint32_t kFirstSlots = 256;
 
-    // head 0: an empty slot. `count` positions lie in the runs from `first` to `last`.
+    // head 0: an empty slot. `count` positions lie in the runs from `first` to `last`, but for
+    // a list of one position, which is `first` itself (last is -1 then).
     struct Slot {
         int32_t head;
         int32_t first;
         int32_t last;
         int32_t count;
     };
+    static_assert(sizeof(Slot) == 16);
 
     int32_t* Run(int32_t run) {
         return chunks_[static_cast<size_t>(run / kChunkRuns)].get() + (run % kChunkRuns) * kRunInts;
@@ -98,8 +110,8 @@ public:
     // A run for a list (its next index -1): a free one, or one of a new chunk. -1 when the
     // allowance is used up or memory cannot be had.
     int32_t NewRun(PendingAllowance& allowance);
-    // Room in the table for one more list. False when the allowance is used up or memory
-    // cannot be had.
+    // Room in the table for one more list. False when the allowance is used up, when a grown
+    // table would take it past its limit (the first table aside), or memory cannot be had.
     bool MakeSlot(PendingAllowance& allowance);
     void Charge(PendingAllowance& allowance, int64_t bytes);
 

@@ -34,16 +34,19 @@ TEST(PendingPositions, HoldsTakesAndFreesAgainstAModel) {
             if (what < 80) {
                 const int32_t position = static_cast<int32_t>(random() % 1000000) + 1;
                 const bool room = pending.HasRoomFor(head);
+                const bool full = allowance.Full();
                 const int rc = pending.Hold(allowance, head, position);
                 ASSERT_TRUE(rc == kOk || rc == kErrInsufficientMemory) << rc;
                 if (rc == kOk) {
                     model[head].push_back(position);
                 } else {
                     EXPECT_FALSE(room);
-                    // Used up, or (holding nothing) it ran out while the first list was made.
-                    EXPECT_TRUE(allowance.Full() || model.empty());
+                    // Used up, or a new list would have needed the table to grow past the
+                    // limit.
+                    EXPECT_TRUE(full || model.count(head) == 0);
                 }
                 if (room) EXPECT_EQ(rc, kOk);
+                ASSERT_LE(allowance.used, allowance.limit + PendingPositions::kMostBytesPastLimit);
             } else if (what < 98) {
                 pending.Take(head, &taken);
                 auto it = model.find(head);

@@ -1,6 +1,7 @@
 #include "ext/symstore/block_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <new>
@@ -172,7 +173,7 @@ CacheNode* NodePool::GetFreeNode(int* error) {
             }
             owner->KeepEvictedCopy(*victim);
         }
-        owner->table_[victim->position / block_size_] = nullptr;
+        owner->table_[BlockNumber(victim->position)] = nullptr;
     }
     victim->owner = nullptr;
     head_ = Links(head_).next;  // the victim is now at the most recently used end
@@ -238,6 +239,9 @@ int DatabaseCache::InitCache(BlockWriter* writer, int file_handle, int32_t block
     if (pool_->max_nodes_ == 0) {
         pool_->ReleaseSlabs();
         pool_->block_size_ = block_size;
+        pool_->block_shift_ = (block_size & (block_size - 1)) == 0 ? std::countr_zero(
+                                                                         unsigned(block_size))
+                                                                   : -1;
         pool_->max_nodes_ = cache_size / block_size;
         pool_->count_ = 0;
     } else if (pool_->block_size_ != block_size) {
@@ -299,11 +303,12 @@ CacheNode* DatabaseCache::FetchCacheNode(int32_t position, bool load, int* error
     int scratch = 0;
     if (!error) error = &scratch;
     int32_t size = pool_->block_size_;
-    if (position < 0 || position >= kBlockPositionLimit || size <= 0 || position % size != 0) {
+    if (position < 0 || position >= kBlockPositionLimit || size <= 0 ||
+        !pool_->OnBlockBoundary(position)) {
         *error = kErrDbInvalidSeekPosition;
         return nullptr;
     }
-    int32_t index = position / size;
+    int32_t index = pool_->BlockNumber(position);
     if (index >= capacity_ && !GrowTable(index)) {
         *error = kErrInsufficientMemory;
         return nullptr;
@@ -351,9 +356,10 @@ CacheNode* DatabaseCache::FetchCacheNode(int32_t position, bool load, int* error
 
 const uint8_t* DatabaseCache::PeekCacheBlock(int32_t position, int* error) {
     int32_t size = pool_->block_size_;
-    if (position <= 0 || position >= kBlockPositionLimit || size <= 0 || position % size != 0)
+    if (position <= 0 || position >= kBlockPositionLimit || size <= 0 ||
+        !pool_->OnBlockBoundary(position))
         return FetchCacheBlock(position, true, error);
-    int32_t index = position / size;
+    int32_t index = pool_->BlockNumber(position);
     // A cached block, or room in the pool: the pool serves as ever.
     if ((index < capacity_ && table_[index]) || pool_->count_ < pool_->max_nodes_)
         return FetchCacheBlock(position, true, error);

@@ -160,7 +160,19 @@ private:
     // block fetched once goes first as before. Others: none.
     static uint8_t Spares(const CacheNode& node);
 
+    // The block number of a block position (a multiple of S, >= 0), by a shift when S is a
+    // power of two (as block sizes are, but for odd ones tests use).
+    int32_t BlockNumber(int32_t position) const {
+        return block_shift_ >= 0 ? position >> block_shift_ : position / block_size_;
+    }
+    // Whether `position` lies on a block boundary (S > 0).
+    bool OnBlockBoundary(int32_t position) const {
+        return block_shift_ >= 0 ? (position & (block_size_ - 1)) == 0
+                                 : position % block_size_ == 0;
+    }
+
     int32_t block_size_ = 0;
+    int32_t block_shift_ = -1;  // log2(S) when S is a power of two, else -1
     int32_t max_nodes_ = 0;
     int32_t count_ = 0;
     int32_t head_ = kNoSlot;

@@ -27,6 +27,7 @@ void PendingPositions::EraseSlot(uint32_t slot) {
     }
     slots_[hole].head = 0;
     --lists_;
+    Charge(*allowance_, -kWriteBytesPerList);
 }
 
 void PendingPositions::Charge(PendingAllowance& allowance, int64_t bytes) {
@@ -36,8 +37,9 @@ void PendingPositions::Charge(PendingAllowance& allowance, int64_t bytes) {
 }
 
 bool PendingPositions::MakeSlot(PendingAllowance& allowance) {
-    if (capacity_ != 0 && static_cast<uint32_t>(lists_ + 1) * 4 <= capacity_ * 3) return true;
+    // A new list takes kWriteBytesPerList of the allowance even where the table has room.
     if (allowance.Full()) return false;
+    if (capacity_ != 0 && static_cast<uint32_t>(lists_ + 1) * 4 <= capacity_ * 3) return true;
     const uint32_t grown = capacity_ == 0 ? kFirstSlots : capacity_ * 2;
     // Doubling a large table could take the allowance far past its limit: the lists are
     // written out instead.
@@ -81,10 +83,12 @@ int32_t PendingPositions::NewRun(PendingAllowance& allowance) {
 
 bool PendingPositions::HasRoomFor(int32_t head) const {
     if (capacity_ == 0) return false;
-    if (lists_ == 0) return true;  // a table with room
+    const bool used_up = allowance_ && allowance_->Full();
+    if (lists_ == 0) return !used_up;  // a table with room
     {
         const Slot& slot = slots_[Probe(head)];
-        if (slot.head != head) return static_cast<uint32_t>(lists_ + 1) * 4 <= capacity_ * 3;
+        if (slot.head != head)
+            return !used_up && static_cast<uint32_t>(lists_ + 1) * 4 <= capacity_ * 3;
         // A list of one position needs a run for its second; a longer one has room in its last
         // run unless that is full.
         if (slot.count > 1 && slot.count % kRunPositions != 0) return true;
@@ -101,6 +105,7 @@ int PendingPositions::Hold(PendingAllowance& allowance, int32_t head, int32_t po
         at = Probe(head);
         slots_[at] = Slot{head, position, -1, 1};
         ++lists_;
+        Charge(allowance, kWriteBytesPerList);
         return kOk;
     }
     if (slots_[at].count == 1) {

@@ -19,7 +19,9 @@
 // Memory: every database has one PendingAllowance (in its cache) that all its indexes' lists
 // share. What an index's lists cost is the memory they have taken: the table and every chunk,
 // counted from the moment it is allocated until it is freed (when the index holds no list any
-// more, or its lists are cleared). A list refuses a position when the allowance is used up and
+// more, or its lists are cleared), and kWriteBytesPerList for each list held: what writing the
+// lists out takes beside them (their heads in order, and the new heads of the chains whose
+// first set moved), so that writing them adds nothing to the memory they were allowed. A list refuses a position when the allowance is used up and
 // no free run is left, or when a new list needs the table to grow and the grown table would
 // take the allowance past its limit; its index then writes its lists out (or adds the position
 // to the chain at once). So the lists take at most kMostBytesPastLimit more than the limit.
@@ -53,8 +55,9 @@ public:
     bool Holds(int32_t head) const { return lists_ != 0 && slots_[Probe(head)].head == head; }
     // What the lists take of the allowance.
     int64_t Bytes() const { return bytes_; }
-    // Whether a position for `head` would be held without taking more of the allowance: its
-    // list's last run has room, or a free run is left.
+    // Whether a position for `head` would be held without allocating: its list's last run has
+    // room, or a free run is left, or (a new list, while the allowance is not used up) the
+    // table has room.
     bool HasRoomFor(int32_t head) const;
 
     // Holds `position` for the chain from `head` (head > 0): 0, or -8 when the allowance is
@@ -70,6 +73,7 @@ public:
     void Clear();
 
     static constexpr int32_t kRunPositions = 7;
+    static constexpr int64_t kWriteBytesPerList = 12;
 
   private:
     static constexpr int32_t kChunkRuns = 512;
@@ -77,9 +81,10 @@ public:
     static constexpr uint32_t kFirstSlots = 256;
 
   public:
-    // What the lists may take beyond the allowance's limit: the first table and one chunk,
-    // each allocated while the allowance was not yet used up.
-    static constexpr int64_t kMostBytesPastLimit = int64_t{kFirstSlots} * 16 + kChunkBytes;
+    // What the lists may take beyond the allowance's limit: the first table, one chunk and one
+    // list, each taken while the allowance was not yet used up.
+    static constexpr int64_t kMostBytesPastLimit =
+        int64_t{kFirstSlots} * 16 + kChunkBytes + kWriteBytesPerList;
 
   private:
     // A run: the index of the list's next run (-1 at the list's end), then kRunPositions

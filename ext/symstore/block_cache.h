@@ -17,14 +17,14 @@
 // becomes a copy, and a block fetched from the copies takes the copy's buffer. So a node's
 // bytes move only when its block leaves the pool (never while it is pinned or kept).
 //
-// Nodes are carved from slabs of up to kSlabNodes nodes (never more than N in all), each with
-// a buffer of its own from then on, so a cache filling up costs one allocation per slab and
-// one per buffer. Each node has a slot
-// number: slot / kSlabNodes is its slab and slot % kSlabNodes its place there. The ring is kept
-// in a dense array of links indexed by slot, apart from the nodes, so that moving a node to the
+// Nodes are carved from slabs of up to kSlabNodes nodes (never more than N in all), each
+// with a buffer from then on (whichever it last exchanged). Each node has a slot number:
+// slot / kSlabNodes is its slab and slot % kSlabNodes its place there. The ring is kept in a
+// dense array of links indexed by slot, apart from the nodes, so that moving a node to the
 // most recently used end touches a few neighbouring words instead of the headers of three
-// nodes 8 KB apart. A node given back by FlushCache or CloseCache keeps its slot on a free list
-// for the next node; when no node is in use any more every slab goes back to the heap.
+// nodes. A node given back by FlushCache or CloseCache keeps its slot (and buffer) on a free
+// list for the next node; when no node is in use any more every slab and buffer goes back to
+// the heap.
 //
 // Invariants (CheckInvariants):
 //   - the ring holds exactly `count` nodes and every node in it is in its owner's table at

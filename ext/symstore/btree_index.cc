@@ -222,18 +222,28 @@ int BTreeIndex::CompareWithKeyRecord(Database db, const SearchKey& key, int32_t 
         *result = key.digest < digest ? -1 : key.digest > digest ? 1 : 0;
         return kOk;
     }
-    const uint64_t kept = key.head != 0 ? copies.FindHead(record) : 0;
-    if (kept != 0 && (kept & 0xFF) == (key.head & 0xFF)) {
-        if ((kept >> 8) != (key.head >> 8)) {
-            *result = (key.head >> 8) < (kept >> 8) ? -1 : 1;
-            return kOk;
-        }
-        return CompareWithRecord(db, key.record, key.keys, record, result);
+    // One look at the table gives the head and where the copy lies; the copy is read only
+    // when the head does not decide.
+    uint64_t kept = 0;
+    const uint8_t* copy = copies.FindCopyAndHead(record, &kept);
+    if (key.head == 0) kept = 0;
+    const bool head_fits = kept != 0 && (kept & 0xFF) == (key.head & 0xFF);
+    if (head_fits && (kept >> 8) != (key.head >> 8)) {
+        *result = (key.head >> 8) < (kept >> 8) ? -1 : 1;
+        return kOk;
     }
     RecordBuffer view;
     const uint8_t* image = nullptr;
-    int rc = KeyImage(db, key.record, key.keys, record, view, &image);
-    if (rc < 0) return rc;
+    if (copy) {
+        int32_t held = 0;
+        bool whole = false;
+        image = RecordImageCache::LeadingBytes(copy, &held, &whole);
+        if (!whole && key.record.KeyBytesEnd(key.keys, image, held) > held) image = nullptr;
+    }
+    if (!image) {
+        int rc = KeyImage(db, key.record, key.keys, record, view, &image);
+        if (rc < 0) return rc;
+    }
     *result = key.record.CompareRecordKey(key.keys, image);
     // Kept only when a copy of the record is (the image read is the stored record's), and
     // never in place of another index's head: indexes that share key records would otherwise

@@ -9,13 +9,6 @@
 
 namespace symstore {
 
-uint32_t RecordImageCache::Probe(int32_t position) const {
-    uint32_t slot = SlotOf(position);
-    while (slots_[slot].position != 0 && slots_[slot].position != position)
-        slot = (slot + 1) & (capacity_ - 1);
-    return slot;
-}
-
 const uint8_t* RecordImageCache::CopyOf(int32_t position) const {
     if (count_ == 0 || position <= 0) return nullptr;
     const Slot& slot = slots_[Probe(position)];
@@ -67,6 +60,10 @@ void RecordImageCache::EraseSlot(uint32_t slot) {
 
 void RecordImageCache::UnmapSlots::operator()(Slot* slots) const {
     OsUnmapWorkMemory(slots, bytes);
+}
+
+void RecordImageCache::UnmapRing::operator()(uint8_t* ring) const {
+    OsUnmapWorkMemory(ring, kRingBytes);
 }
 
 bool RecordImageCache::GrowTable() {
@@ -139,7 +136,7 @@ void RecordImageCache::PutLeading(int32_t position, const uint8_t* image, int32_
 void RecordImageCache::Store(int32_t position, const uint8_t* image, int32_t held,
                              int32_t length) {
     if (!ring_) {
-        ring_.reset(new (std::nothrow) uint8_t[kRingBytes]);
+        ring_.reset(static_cast<uint8_t*>(OsMapWorkMemory(kRingBytes)));
         if (!ring_) return;
     }
     ForgetDigest(position);  // a new copy: the record may have changed

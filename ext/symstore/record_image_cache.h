@@ -8,8 +8,9 @@
 // followed by the bytes it holds; a table (open addressing) finds a position's copy. When the
 // ring is full the oldest copies make room (first in, first out), so a search's working set of
 // key records (a few hundred thousand in a large tag file) stays whole as long as it fits, and
-// no two positions push each other out merely by hashing alike. The ring's pages are touched
-// only as copies fill them, so memory grows with use up to kRingBytes plus the table.
+// no two positions push each other out merely by hashing alike. The ring's pages (huge pages
+// where the system grants them) are touched only as copies fill them, so memory grows with use
+// up to kRingBytes plus the table.
 //
 // A copy is whole, or holds only the record's leading bytes: those a key comparison reads
 // (RecordBuffer::KeyBytesEnd), kept for records index entries name that are too long to be
@@ -39,6 +40,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ext/symstore/le_bytes.h"
+
 namespace symstore {
 
 class RecordImageCache {
@@ -55,6 +58,24 @@ public:
     const uint8_t* FindLeading(int32_t position, int32_t* held, bool* whole = nullptr) const;
     // The key head kept beside the copy of `position`: 0 when there is no copy or no head.
     uint64_t FindHead(int32_t position) const;
+    // FindHead and FindLeading in one look at the table: the key head in *head (0 when none)
+    // and a handle of the copy of `position` (null when none) that LeadingBytes opens. The
+    // copy's bytes are not touched here: a comparison that its head decides never reads them.
+    // Valid as Find's.
+    const uint8_t* FindCopyAndHead(int32_t position, uint64_t* head) const {
+        *head = 0;
+        if (count_ == 0 || position <= 0) return nullptr;
+        const Slot& slot = slots_[Probe(position)];
+        if (slot.position != position) return nullptr;
+        *head = slot.head;
+        return ring_.get() + slot.offset;
+    }
+    // The bytes of the copy behind a FindCopyAndHead handle, as FindLeading gives them.
+    static const uint8_t* LeadingBytes(const uint8_t* handle, int32_t* held, bool* whole) {
+        *held = GetU16(handle + 4);
+        *whole = *held == GetU16(handle + 6);
+        return handle + kHeaderBytes;
+    }
     // Keeps `head`, made from the bytes of the copy of `position`, beside it (nothing when no
     // copy of `position` is kept).
     void SetHead(int32_t position, uint64_t head);
@@ -150,7 +171,12 @@ private:
         return (static_cast<uint32_t>(position) * 2654435761u) >> slot_shift_;
     }
     // The slot holding `position`, or the empty slot where it would go.
-    uint32_t Probe(int32_t position) const;
+    uint32_t Probe(int32_t position) const {
+        uint32_t slot = SlotOf(position);
+        while (slots_[slot].position != 0 && slots_[slot].position != position)
+            slot = (slot + 1) & (capacity_ - 1);
+        return slot;
+    }
     // Removes the table's entry in `slot`, moving later entries of its run back so that every
     // entry stays reachable from its home slot.
     void EraseSlot(uint32_t slot);
@@ -193,7 +219,13 @@ private:
 
     uint32_t admission_ = 2463534242u;  // the admission sequence's state, never 0
     std::unique_ptr<DigestSlot[]> digests_;  // allocated on the first SetDigest
-    std::unique_ptr<uint8_t[]> ring_;  // allocated on the first Put
+    // Mapped on the first Put (os_work_memory.h): huge pages where the system grants them, so
+    // that filling the ring costs a fault per 2 MB rather than per 4 KB page, and the random
+    // reads of comparisons seldom miss the processor's address translations.
+    struct UnmapRing {
+        void operator()(uint8_t* ring) const;
+    };
+    std::unique_ptr<uint8_t[], UnmapRing> ring_;
     // The table lies in mapped pages (os_work_memory.h) rather than the heap: a table given
     // up as the table grows goes back to the system at once, where the heap would keep it
     // (and the next database's tables beside it) resident.

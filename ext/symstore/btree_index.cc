@@ -452,8 +452,14 @@ int BTreeIndex::GuessEntry(Database db, const Node& leaf, const SearchKey& key, 
     return 1;
 }
 
-bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const SearchKey& key, int* comparison) {
-    if (hint_leaf_ <= 0 || hint_failures_ > kHintSteadyMisses) return false;
+bool BTreeIndex::SameStartAsLast(const SearchKey& key) const {
+    return hint_start_known_ && key.prefix == hint_prefix_ && key.head == hint_head_ &&
+           !Definition().PrefixDecides() && (key.head != 0 || key.digest_tag != 0);
+}
+
+bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const SearchKey& key, int* comparison,
+                             bool same_start) {
+    if (hint_leaf_ <= 0 || (hint_failures_ > kHintSteadyMisses && !same_start)) return false;
     if (LoadNode(db, leaf, hint_leaf_) < 0 || !leaf.Leaf() || leaf.Count() < 2) return false;
     int32_t taken = 0;
     int c = 0;
@@ -511,13 +517,21 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     int rc = kOk;
     // The comparison of the key with the entry the leaf search settled on (entry >= 1 only).
     int taken_comparison = 0;
-    if (TryHintLeaf(db, node, search, &taken_comparison)) {
-        hint_failures_ = 0;
+    // A key that starts as the last one searched for (a tag's partner looked up just before
+    // the tag goes in, tags of one name or class one after another) most likely lies in the
+    // same leaf, next to the entry found then, even while keys come in random order: the leaf
+    // is tried, and the try counts neither as a hit nor as a miss of ordered inserts.
+    const bool same_start = SameStartAsLast(search);
+    hint_start_known_ = !Definition().PrefixDecides() && (search.head != 0 || search.digest_tag != 0);
+    hint_prefix_ = search.prefix;
+    hint_head_ = search.head;
+    if (TryHintLeaf(db, node, search, &taken_comparison, same_start)) {
+        if (!same_start) hint_failures_ = 0;
         empty_ = false;
     } else {
         // After kHintSteadyMisses misses in a row the leaf is tried once in kHintRetryEvery
         // searches.
-        if (++hint_failures_ == kHintSteadyMisses + kHintRetryEvery)
+        if (!same_start && ++hint_failures_ == kHintSteadyMisses + kHintRetryEvery)
             hint_failures_ = kHintSteadyMisses;
         int32_t at = Definition().Root();
         if ((rc = LoadNode(db, node, at)) < 0) return rc;

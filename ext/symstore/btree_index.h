@@ -142,7 +142,12 @@ private:
     // at the same entry: the cursor is set there, *comparison as from SearchNode, and true is
     // returned. Any doubt gives false and the caller descends. After a run of misses (keys in
     // random order) the leaf is tried only now and then, so such searches pay next to nothing.
-    bool TryHintLeaf(Database db, btree_node::Node& leaf, const SearchKey& key, int* comparison);
+    // With `same_start` the leaf is tried even after a run of misses.
+    bool TryHintLeaf(Database db, btree_node::Node& leaf, const SearchKey& key, int* comparison,
+                     bool same_start);
+    // Whether the key's prefix and head (or, for keys with digests, prefix) are those of the
+    // search before, so that it most likely lies in the same leaf.
+    bool SameStartAsLast(const SearchKey& key) const;
     // The entries of a node are in strictly increasing key order, so the entry the binary
     // search settles on is the one at most the key whose successor is above it (or the last).
     // Keys in order find it at once just after the entry of the search before, or at it: 1 with
@@ -220,6 +225,11 @@ private:
     int32_t hint_leaf_ = -1;     // the leaf the last descent ended in
     int32_t hint_entry_ = 0;     // the entry the last search settled on
     int32_t hint_failures_ = 0;  // searches since TryHintLeaf last succeeded
+    // The prefix and head of the key searched for last (SameStartAsLast); known only for keys
+    // whose prefix does not decide and that have a head or a digest.
+    bool hint_start_known_ = false;
+    int32_t hint_prefix_ = 0;
+    uint64_t hint_head_ = 0;
     const RecordLayout* layout_ = nullptr;
     // Positions inserted into keys whose records already lie in a chain, not yet in its sets
     // (pending_positions.h), and the database they go to. Written by the key's next reader

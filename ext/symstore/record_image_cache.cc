@@ -62,10 +62,6 @@ void RecordImageCache::UnmapSlots::operator()(Slot* slots) const {
     OsUnmapWorkMemory(slots, bytes);
 }
 
-void RecordImageCache::UnmapRing::operator()(uint8_t* ring) const {
-    OsUnmapWorkMemory(ring, kRingBytes);
-}
-
 bool RecordImageCache::GrowTable() {
     const uint32_t capacity = capacity_ ? capacity_ * 2 : kFirstSlots;
     const size_t bytes = sizeof(Slot) * capacity;
@@ -136,7 +132,7 @@ void RecordImageCache::PutLeading(int32_t position, const uint8_t* image, int32_
 void RecordImageCache::Store(int32_t position, const uint8_t* image, int32_t held,
                              int32_t length) {
     if (!ring_) {
-        ring_.reset(static_cast<uint8_t*>(OsMapWorkMemory(kRingBytes)));
+        ring_.reset(new (std::nothrow) uint8_t[kRingBytes]);
         if (!ring_) return;
     }
     ForgetDigest(position);  // a new copy: the record may have changed

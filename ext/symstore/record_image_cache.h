@@ -8,9 +8,8 @@
 // followed by the bytes it holds; a table (open addressing) finds a position's copy. When the
 // ring is full the oldest copies make room (first in, first out), so a search's working set of
 // key records (a few hundred thousand in a large tag file) stays whole as long as it fits, and
-// no two positions push each other out merely by hashing alike. The ring's pages (huge pages
-// where the system grants them) are touched only as copies fill them, so memory grows with use
-// up to kRingBytes plus the table.
+// no two positions push each other out merely by hashing alike. The ring's pages are touched
+// only as copies fill them, so memory grows with use up to kRingBytes plus the table.
 //
 // A copy is whole, or holds only the record's leading bytes: those a key comparison reads
 // (RecordBuffer::KeyBytesEnd), kept for records index entries name that are too long to be
@@ -219,13 +218,7 @@ private:
 
     uint32_t admission_ = 2463534242u;  // the admission sequence's state, never 0
     std::unique_ptr<DigestSlot[]> digests_;  // allocated on the first SetDigest
-    // Mapped on the first Put (os_work_memory.h): huge pages where the system grants them, so
-    // that filling the ring costs a fault per 2 MB rather than per 4 KB page, and the random
-    // reads of comparisons seldom miss the processor's address translations.
-    struct UnmapRing {
-        void operator()(uint8_t* ring) const;
-    };
-    std::unique_ptr<uint8_t[], UnmapRing> ring_;
+    std::unique_ptr<uint8_t[]> ring_;  // allocated on the first Put
     // The table lies in mapped pages (os_work_memory.h) rather than the heap: a table given
     // up as the table grows goes back to the system at once, where the heap would keep it
     // (and the next database's tables beside it) resident.

@@ -197,13 +197,18 @@ BTreeIndex::SearchKey BTreeIndex::MakeSearchKey(const RecordBuffer& key, int32_t
     const std::vector<KeyField>& keys = Definition().Keys();
     const uint64_t head = Definition().PrefixDecides() ? 0 : key.KeyHead(keys.front());
     const uint32_t digest_tag = Definition().PrefixDecides() ? 0 : key.KeyDigestTag(keys);
+    // The head's last text byte is 0: the text ends inside it.
+    const bool head_ends_text = head != 0 && ((head >> 8) & 0xFF) == 0;
+    const uint32_t short_tag = head_ends_text ? key.ShortKeyDigestTag(keys) : 0;
     return SearchKey{key,
                      keys,
                      key.KeyPrefix(keys.front()),
                      head,
                      position,
                      digest_tag,
-                     digest_tag != 0 ? key.KeyDigest(keys) : 0};
+                     digest_tag != 0 ? key.KeyDigest(keys) : 0,
+                     short_tag,
+                     short_tag != 0 ? key.ShortKeyDigest(keys) : 0};
 }
 
 int BTreeIndex::CompareWithKeyRecord(Database db, const SearchKey& key, int32_t record,
@@ -232,6 +237,13 @@ int BTreeIndex::CompareWithKeyRecord(Database db, const SearchKey& key, int32_t 
         *result = (key.head >> 8) < (kept >> 8) ? -1 : 1;
         return kOk;
     }
+    // Equal heads that end the key's text end the record's text as well, with the same bytes:
+    // the short-key digests decide.
+    const bool short_decides = head_fits && key.short_tag != 0;
+    if (uint64_t digest = 0; short_decides && copies.FindDigest(record, key.short_tag, &digest)) {
+        *result = key.short_digest < digest ? -1 : key.short_digest > digest ? 1 : 0;
+        return kOk;
+    }
     RecordBuffer view;
     const uint8_t* image = nullptr;
     if (copy) {
@@ -250,6 +262,8 @@ int BTreeIndex::CompareWithKeyRecord(Database db, const SearchKey& key, int32_t 
     // take turns making heads that the other one cannot use.
     if (key.head != 0 && kept == 0)
         copies.SetHead(record, key.record.KeyHead(key.keys.front(), image));
+    if (short_decides)
+        copies.SetDigest(record, key.short_tag, key.record.ShortKeyDigest(key.keys, image));
     return kOk;
 }
 
@@ -522,7 +536,7 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     // same leaf, next to the entry found then, even while keys come in random order: the leaf
     // is tried, and the try counts neither as a hit nor as a miss of ordered inserts.
     const bool same_start = SameStartAsLast(search);
-    hint_start_known_ = !Definition().PrefixDecides() && (search.head != 0 || search.digest_tag != 0);
+    hint_start_known_ = true;
     hint_prefix_ = search.prefix;
     hint_head_ = search.head;
     if (TryHintLeaf(db, node, search, &taken_comparison, same_start)) {

@@ -586,11 +586,14 @@ TEST_F(BTreeTest, NumberAndLetterKeysOrderedByDigestsAgreeWithAModel) {
 }
 
 // Keys of a name and two small numbers searched in bursts of one name (a tag's partner looked
-// up, then tags of that name stored with other numbers), the names sharing long starts and
-// differing in letter case, the bursts in random order: each search after the first of a burst
-// tries the leaf the one before ended in. Random inserts, finds and deletes against a model on
-// small nodes (so leaves split and merge under the bursts), with a reopen halfway: the walk
-// meets every record in key order, and each key is found exactly when the model holds it.
+// up, then tags of that name stored with other numbers), the names sharing long starts,
+// differing in letter case, short enough to end inside a key head or not, some with a 0 byte
+// inside (the comparison reads a text up to its first 0 byte, then orders by length), the
+// bursts in random order: each search after the first of a burst tries the leaf the one
+// before ended in, and names that end inside their heads are ordered by short-key digests
+// once a search has met them. Random inserts, finds and deletes against a model on small nodes
+// (so leaves split and merge under the bursts), with a reopen halfway: the walk meets every
+// record in key order, and each key is found exactly when the model holds it.
 TEST_F(BTreeTest, BurstsOfOneNameAgreeWithAModel) {
     path_ = dir_.File("bursts.db");
     ASSERT_EQ(db_->CreateDatabaseFile(path_.c_str(), "T", 512, 0, 0), 0);
@@ -607,7 +610,17 @@ TEST_F(BTreeTest, BurstsOfOneNameAgreeWithAModel) {
     table_ = OpenTable(*db_, "t");
     ASSERT_NE(table_, nullptr);
 
-    using Key = std::tuple<std::string, int, uint8_t>;  // folded name, kind, letter
+    // The comparison's order: the folded bytes up to the first 0 byte, then the length, then
+    // the numbers.
+    using Key = std::tuple<std::string, size_t, int, uint8_t>;
+    auto key_of = [](const std::string& name, int kind, uint8_t letter) {
+        std::string folded;
+        for (char c : name) {
+            if (c == 0) break;
+            folded += Folded(std::string(1, c));
+        }
+        return Key{folded, name.size(), kind, letter};
+    };
     auto record_of = [&](const std::string& name, int kind, uint8_t letter, int32_t serial) {
         RecordBuffer record;
         record.BindRecordBuffer(&table_->Layout());
@@ -617,13 +630,17 @@ TEST_F(BTreeTest, BurstsOfOneNameAgreeWithAModel) {
         record.SetIntField(3, serial);
         return record;
     };
-    auto key_of = [&](const std::string& name, int kind, uint8_t letter) {
-        return Key{Folded(name), kind, letter};
+    auto key_of_record = [&](const RecordBuffer& record) {
+        return key_of(Name(record), GetU16(record.LocateFieldValue(1)),
+                      record.LocateFieldValue(2)[0]);
     };
-    const char* stems[] = {"getBufferName", "GETBUFFERNAMES", "getBu", "setBufferNam", "x"};
+    const std::vector<std::string> stems = {
+        "getBufferName", "GETBUFFERNAMES", "getBu", "setBufferNam", "x", "ab",
+        std::string("AB\0", 3), std::string("ab\0cd", 5), std::string("Ab\0Ce", 5),
+        std::string("getB\0x", 6), "abcdefghij", "ABCDEFGHIJK"};
     std::mt19937 random(4093);
     auto random_name = [&] {
-        std::string name = stems[random() % std::size(stems)];
+        std::string name = stems[random() % stems.size()];
         for (uint32_t n = random() % 3; n > 0; --n) name += "aB_"[random() % 3];
         return name;
     };
@@ -631,12 +648,11 @@ TEST_F(BTreeTest, BurstsOfOneNameAgreeWithAModel) {
     auto check = [&] {
         RecordBuffer record;
         std::map<int32_t, Key> walked;
-        Key previous{"", -1, 0};
+        Key previous{"", 0, -1, 0};
         IndexDefinition* index = &table_->Index(0);
         for (int rc = IndexNavigate(*db_, table_, index, IndexMove::kFirst, nullptr, record);
              rc == 0; rc = IndexNavigate(*db_, table_, index, IndexMove::kNext, nullptr, record)) {
-            const Key key = key_of(Name(record), GetU16(record.LocateFieldValue(1)),
-                                   record.LocateFieldValue(2)[0]);
+            const Key key = key_of_record(record);
             ASSERT_LE(previous, key);
             previous = key;
             walked[GetI32(record.LocateFieldValue(3))] = key;
@@ -644,8 +660,8 @@ TEST_F(BTreeTest, BurstsOfOneNameAgreeWithAModel) {
         ASSERT_EQ(walked, model);
     };
     int32_t next_serial = 1;
-    for (int burst = 0; burst < 700; ++burst) {
-        if (burst == 350) {
+    for (int burst = 0; burst < 900; ++burst) {
+        if (burst == 450) {
             check();
             Reopen();
         }
@@ -662,10 +678,7 @@ TEST_F(BTreeTest, BurstsOfOneNameAgreeWithAModel) {
                 RecordBuffer search = record_of(name, kind, letter, 0), found;
                 const int rc = IndexFindRecord(*db_, table_, &table_->Index(0), search, found);
                 ASSERT_EQ(rc == 0, held) << burst << " " << name << " rc " << rc;
-                if (rc == 0)
-                    ASSERT_EQ(key_of(Name(found), GetU16(found.LocateFieldValue(1)),
-                                     found.LocateFieldValue(2)[0]),
-                              key);
+                if (rc == 0) ASSERT_EQ(key_of_record(found), key);
             } else if (what < 4 && !model.empty()) {
                 auto it = model.lower_bound(static_cast<int32_t>(random() % next_serial));
                 if (it == model.end()) it = model.begin();

@@ -24,7 +24,9 @@
 //
 // Key digests (RecordBuffer::KeyDigest) of records B-tree entries name lie in a small table of
 // their own (one entry a slot, the newest of the positions that share it): an index whose
-// first key field the prefix holds whole orders its ties by them without a copy. A digest is set
+// first key field the prefix holds whole orders its ties by them without a copy. Short-key
+// digests (RecordBuffer::ShortKeyDigest) share the table, their tags apart: an index of a text
+// and small numbers orders by them keys whose equal heads end the text. A digest is set
 // only from the record's own bytes (a copy or the stored record) and goes whenever its copy
 // would (Forget, Clear, or a new copy of the position), so it is always the stored record's.
 //

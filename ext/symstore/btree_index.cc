@@ -224,13 +224,18 @@ BTreeIndex::SearchKey BTreeIndex::MakeSearchKey(const RecordBuffer& key, int32_t
     const std::vector<KeyField>& keys = Definition().Keys();
     const uint64_t head = Definition().PrefixDecides() ? 0 : key.KeyHead(keys.front());
     const uint32_t digest_tag = Definition().PrefixDecides() ? 0 : key.KeyDigestTag(keys);
+    // The head's last text byte is 0: the text ends inside it.
+    const bool head_ends_text = head != 0 && ((head >> 8) & 0xFF) == 0;
+    const uint32_t short_tag = head_ends_text ? key.ShortKeyDigestTag(keys) : 0;
     return SearchKey{key,
                      keys,
                      key.KeyPrefix(keys.front()),
                      head,
                      position,
                      digest_tag,
-                     digest_tag != 0 ? key.KeyDigest(keys) : 0};
+                     digest_tag != 0 ? key.KeyDigest(keys) : 0,
+                     short_tag,
+                     short_tag != 0 ? key.ShortKeyDigest(keys) : 0};
 }
 
 int BTreeIndex::CompareWithKeyRecord(Database db, const SearchKey& key, int32_t record,
@@ -249,24 +254,43 @@ int BTreeIndex::CompareWithKeyRecord(Database db, const SearchKey& key, int32_t 
         *result = key.digest < digest ? -1 : key.digest > digest ? 1 : 0;
         return kOk;
     }
-    const uint64_t kept = key.head != 0 ? copies.FindHead(record) : 0;
-    if (kept != 0 && (kept & 0xFF) == (key.head & 0xFF)) {
-        if ((kept >> 8) != (key.head >> 8)) {
-            *result = (key.head >> 8) < (kept >> 8) ? -1 : 1;
-            return kOk;
-        }
-        return CompareWithRecord(db, key.record, key.keys, record, result);
+    // One look at the table gives the head and where the copy lies; the copy is read only
+    // when the head does not decide.
+    uint64_t kept = 0;
+    const uint8_t* copy = copies.FindCopyAndHead(record, &kept);
+    if (key.head == 0) kept = 0;
+    const bool head_fits = kept != 0 && (kept & 0xFF) == (key.head & 0xFF);
+    if (head_fits && (kept >> 8) != (key.head >> 8)) {
+        *result = (key.head >> 8) < (kept >> 8) ? -1 : 1;
+        return kOk;
+    }
+    // Equal heads that end the key's text end the record's text as well, with the same bytes:
+    // the short-key digests decide.
+    const bool short_decides = head_fits && key.short_tag != 0;
+    if (uint64_t digest = 0; short_decides && copies.FindDigest(record, key.short_tag, &digest)) {
+        *result = key.short_digest < digest ? -1 : key.short_digest > digest ? 1 : 0;
+        return kOk;
     }
     RecordBuffer view;
     const uint8_t* image = nullptr;
-    int rc = KeyImage(db, key.record, key.keys, record, view, &image);
-    if (rc < 0) return rc;
+    if (copy) {
+        int32_t held = 0;
+        bool whole = false;
+        image = RecordImageCache::LeadingBytes(copy, &held, &whole);
+        if (!whole && key.record.KeyBytesEnd(key.keys, image, held) > held) image = nullptr;
+    }
+    if (!image) {
+        int rc = KeyImage(db, key.record, key.keys, record, view, &image);
+        if (rc < 0) return rc;
+    }
     *result = key.record.CompareRecordKey(key.keys, image);
     // Kept only when a copy of the record is (the image read is the stored record's), and
     // never in place of another index's head: indexes that share key records would otherwise
     // take turns making heads that the other one cannot use.
     if (key.head != 0 && kept == 0)
         copies.SetHead(record, key.record.KeyHead(key.keys.front(), image));
+    if (short_decides)
+        copies.SetDigest(record, key.short_tag, key.record.ShortKeyDigest(key.keys, image));
     return kOk;
 }
 
@@ -469,8 +493,14 @@ int BTreeIndex::GuessEntry(Database db, const Node& leaf, const SearchKey& key, 
     return 1;
 }
 
-bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const SearchKey& key, int* comparison) {
-    if (hint_leaf_ <= 0 || hint_failures_ > kHintSteadyMisses) return false;
+bool BTreeIndex::SameStartAsLast(const SearchKey& key) const {
+    return hint_start_known_ && key.prefix == hint_prefix_ && key.head == hint_head_ &&
+           !Definition().PrefixDecides() && (key.head != 0 || key.digest_tag != 0);
+}
+
+bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const SearchKey& key, int* comparison,
+                             bool same_start) {
+    if (hint_leaf_ <= 0 || (hint_failures_ > kHintSteadyMisses && !same_start)) return false;
     if (LoadNode(db, leaf, hint_leaf_) < 0 || !leaf.Leaf() || leaf.Count() < 2) return false;
     int32_t taken = 0;
     int c = 0;
@@ -528,13 +558,21 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     int rc = kOk;
     // The comparison of the key with the entry the leaf search settled on (entry >= 1 only).
     int taken_comparison = 0;
-    if (TryHintLeaf(db, node, search, &taken_comparison)) {
-        hint_failures_ = 0;
+    // A key that starts as the last one searched for (a tag's partner looked up just before
+    // the tag goes in, tags of one name or class one after another) most likely lies in the
+    // same leaf, next to the entry found then, even while keys come in random order: the leaf
+    // is tried, and the try counts neither as a hit nor as a miss of ordered inserts.
+    const bool same_start = SameStartAsLast(search);
+    hint_start_known_ = true;
+    hint_prefix_ = search.prefix;
+    hint_head_ = search.head;
+    if (TryHintLeaf(db, node, search, &taken_comparison, same_start)) {
+        if (!same_start) hint_failures_ = 0;
         empty_ = false;
     } else {
         // After kHintSteadyMisses misses in a row the leaf is tried once in kHintRetryEvery
         // searches.
-        if (++hint_failures_ == kHintSteadyMisses + kHintRetryEvery)
+        if (!same_start && ++hint_failures_ == kHintSteadyMisses + kHintRetryEvery)
             hint_failures_ = kHintSteadyMisses;
         int32_t at = Definition().Root();
         if ((rc = LoadNode(db, node, at)) < 0) return rc;

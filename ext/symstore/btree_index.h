@@ -107,7 +107,9 @@ private:
     // What a search compares entries with, worked out once per search: the key, the index's
     // key fields, the key's prefix and head of the first key field (head 0 when it has none,
     // or the prefix decides), the position searched for (a record that equals the key), and
-    // the key's digest with its tag (RecordBuffer::KeyDigest; tag 0 when the keys have none).
+    // the key's digest with its tag (RecordBuffer::KeyDigest; tag 0 when the keys have none),
+    // and, when its head ends its text, its short-key digest with its tag
+    // (RecordBuffer::ShortKeyDigest; tag 0 otherwise).
     struct SearchKey {
         const RecordBuffer& record;
         const std::vector<KeyField>& keys;
@@ -116,6 +118,8 @@ private:
         int32_t position;
         uint32_t digest_tag;
         uint64_t digest;
+        uint32_t short_tag;
+        uint64_t short_digest;
     };
     SearchKey MakeSearchKey(const RecordBuffer& key, int32_t position) const;
     // The bytes of the record at `record` that a comparison of `keys` reads: a kept copy that
@@ -127,8 +131,10 @@ private:
                           int32_t record, int* result);
     // The key against the key record of an entry whose prefix ties with it. A kept key digest
     // decides when the keys have digests; otherwise the heads kept beside record copies decide
-    // when they differ. Else the record (its copy when one holds the bytes) is read, and its
-    // digest or head is kept for the next search.
+    // when they differ, and a kept short-key digest when they are equal and end the text (a
+    // short name: names alike, as tags of one name in many classes). Else the record (its copy
+    // when one holds the bytes) is read, and its digest, head or short-key digest is kept for
+    // the next search.
     int CompareWithKeyRecord(Database db, const SearchKey& key, int32_t record, int* result);
     int CompareEntry(Database db, const SearchKey& key, int32_t prefix, int32_t key_record,
                      int* result);
@@ -142,7 +148,12 @@ private:
     // at the same entry: the cursor is set there, *comparison as from SearchNode, and true is
     // returned. Any doubt gives false and the caller descends. After a run of misses (keys in
     // random order) the leaf is tried only now and then, so such searches pay next to nothing.
-    bool TryHintLeaf(Database db, btree_node::Node& leaf, const SearchKey& key, int* comparison);
+    // With `same_start` the leaf is tried even after a run of misses.
+    bool TryHintLeaf(Database db, btree_node::Node& leaf, const SearchKey& key, int* comparison,
+                     bool same_start);
+    // Whether the key's prefix and head (or, for keys with digests, prefix) are those of the
+    // search before, so that it most likely lies in the same leaf.
+    bool SameStartAsLast(const SearchKey& key) const;
     // The entries of a node are in strictly increasing key order, so the entry the binary
     // search settles on is the one at most the key whose successor is above it (or the last).
     // Keys in order find it at once just after the entry of the search before, or at it: 1 with
@@ -224,6 +235,11 @@ private:
     int32_t hint_leaf_ = -1;     // the leaf the last descent ended in
     int32_t hint_entry_ = 0;     // the entry the last search settled on
     int32_t hint_failures_ = 0;  // searches since TryHintLeaf last succeeded
+    // The prefix and head of the key searched for last (SameStartAsLast), known after the
+    // first search.
+    bool hint_start_known_ = false;
+    int32_t hint_prefix_ = 0;
+    uint64_t hint_head_ = 0;
     const RecordLayout* layout_ = nullptr;
     // Positions inserted into keys whose records already lie in a chain, not yet in its sets
     // (pending_positions.h), and the database they go to. Written by the key's next reader

@@ -810,6 +810,57 @@ uint32_t RecordBuffer::KeyDigestTag(const std::vector<KeyField>& keys) const {
     return bits <= 64 ? tag : 0;
 }
 
+uint32_t RecordBuffer::ShortKeyDigestTag(const std::vector<KeyField>& keys) const {
+    if (!layout_ || keys.size() < 2 || keys.size() > 4) return 0;
+    uint32_t tag = 0;
+    int32_t bits = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const KeyField& key = keys[i];
+        if (key.field < 0 || key.field >= layout_->FieldCount() || key.field >= 84) return 0;
+        const FieldDefinition& f = layout_->Field(key.field);
+        const auto type = static_cast<FieldType>(f.TypeCode());
+        if (i == 0) {
+            // A tie-break mode orders texts equal without regard to case by their bytes: not
+            // by what the digest holds.
+            if (key.mode < 0) return 0;
+            if (type != FieldType::kString && type != FieldType::kBString &&
+                type != FieldType::kIString)
+                return 0;
+        } else {
+            // A fixed field is always present: no absent value to order before the others.
+            if (layout_->VariableIndex(key.field) >= 0) return 0;
+            const int32_t field_bits = DigestBits(f, key.mode);
+            if (field_bits == 0) return 0;
+            bits += field_bits;
+        }
+        tag = tag << 8 | (1u + static_cast<uint32_t>(key.field) * 3u +
+                          static_cast<uint32_t>(std::clamp(key.mode, -1, 1) + 1));
+    }
+    return bits <= 48 ? tag : 0;
+}
+
+uint64_t RecordBuffer::ShortKeyDigest(const std::vector<KeyField>& keys,
+                                      const uint8_t* image) const {
+    const uint8_t* value = LocateFieldValue(keys.front().field, image);
+    uint64_t length = 0;
+    if (value) {
+        switch (static_cast<FieldType>(layout_->Field(keys.front().field).TypeCode())) {
+            case FieldType::kString:
+                length = GetU16(value);
+                break;
+            case FieldType::kBString:
+                length = value[0];
+                break;
+            case FieldType::kIString:
+                length = std::min<uint32_t>(GetU32(value), 0xFFFF);
+                break;
+            default:
+                break;
+        }
+    }
+    return length << 48 | KeyDigest(keys, image) >> 16;
+}
+
 uint64_t RecordBuffer::KeyDigest(const std::vector<KeyField>& keys, const uint8_t* image) const {
     uint64_t digest = 0;
     int32_t used = 0;

@@ -122,6 +122,19 @@ public:
     // in an order-keeping encoding, one after another from bit 63 down.
     uint64_t KeyDigest(const std::vector<KeyField>& keys, const uint8_t* image = nullptr) const;
 
+    // Keys whose first field is text with key heads (KeyHead) compared without regard to case
+    // (mode 0) or exactly (mode 1), its stored length prefixed (string, bstring, istring),
+    // followed by one to three fixed fields with order-keeping encodings (as KeyDigest's) of at
+    // most 48 bits: the tag of their short-key digests (never 0; 0 for other keys). Two such
+    // keys whose prefixes are equal and whose heads are equal and end the text inside the head
+    // (the head's last text byte is 0, so the texts agree as the comparison reads them up to
+    // where both end) compare as their short-key digests do.
+    uint32_t ShortKeyDigestTag(const std::vector<KeyField>& keys) const;
+    // The short-key digest of such keys in `image` (this record's image when null): the text's
+    // stored length in bits 63..48 (the comparison orders texts equal up to their ends by it),
+    // then the fields after the first as KeyDigest encodes them.
+    uint64_t ShortKeyDigest(const std::vector<KeyField>& keys, const uint8_t* image = nullptr) const;
+
   private:
     int32_t VariableStart() const { return layout_->VariableStart(); }
     int32_t Word(const uint8_t* image, int32_t k) const;

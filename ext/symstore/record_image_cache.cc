@@ -9,13 +9,6 @@
 
 namespace symstore {
 
-uint32_t RecordImageCache::Probe(int32_t position) const {
-    uint32_t slot = SlotOf(position);
-    while (slots_[slot].position != 0 && slots_[slot].position != position)
-        slot = (slot + 1) & (capacity_ - 1);
-    return slot;
-}
-
 const uint8_t* RecordImageCache::CopyOf(int32_t position) const {
     if (count_ == 0 || position <= 0) return nullptr;
     const Slot& slot = slots_[Probe(position)];

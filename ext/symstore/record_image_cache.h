@@ -24,7 +24,9 @@
 //
 // Key digests (RecordBuffer::KeyDigest) of records B-tree entries name lie in a small table of
 // their own (one entry a slot, the newest of the positions that share it): an index whose
-// first key field the prefix holds whole orders its ties by them without a copy. A digest is set
+// first key field the prefix holds whole orders its ties by them without a copy. Short-key
+// digests (RecordBuffer::ShortKeyDigest) share the table, their tags apart: an index of a text
+// and small numbers orders by them keys whose equal heads end the text. A digest is set
 // only from the record's own bytes (a copy or the stored record) and goes whenever its copy
 // would (Forget, Clear, or a new copy of the position), so it is always the stored record's.
 //
@@ -38,6 +40,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "ext/symstore/le_bytes.h"
 
 namespace symstore {
 
@@ -55,6 +59,24 @@ public:
     const uint8_t* FindLeading(int32_t position, int32_t* held, bool* whole = nullptr) const;
     // The key head kept beside the copy of `position`: 0 when there is no copy or no head.
     uint64_t FindHead(int32_t position) const;
+    // FindHead and FindLeading in one look at the table: the key head in *head (0 when none)
+    // and a handle of the copy of `position` (null when none) that LeadingBytes opens. The
+    // copy's bytes are not touched here: a comparison that its head decides never reads them.
+    // Valid as Find's.
+    const uint8_t* FindCopyAndHead(int32_t position, uint64_t* head) const {
+        *head = 0;
+        if (count_ == 0 || position <= 0) return nullptr;
+        const Slot& slot = slots_[Probe(position)];
+        if (slot.position != position) return nullptr;
+        *head = slot.head;
+        return ring_.get() + slot.offset;
+    }
+    // The bytes of the copy behind a FindCopyAndHead handle, as FindLeading gives them.
+    static const uint8_t* LeadingBytes(const uint8_t* handle, int32_t* held, bool* whole) {
+        *held = GetU16(handle + 4);
+        *whole = *held == GetU16(handle + 6);
+        return handle + kHeaderBytes;
+    }
     // Keeps `head`, made from the bytes of the copy of `position`, beside it (nothing when no
     // copy of `position` is kept).
     void SetHead(int32_t position, uint64_t head);
@@ -150,7 +172,12 @@ private:
         return (static_cast<uint32_t>(position) * 2654435761u) >> slot_shift_;
     }
     // The slot holding `position`, or the empty slot where it would go.
-    uint32_t Probe(int32_t position) const;
+    uint32_t Probe(int32_t position) const {
+        uint32_t slot = SlotOf(position);
+        while (slots_[slot].position != 0 && slots_[slot].position != position)
+            slot = (slot + 1) & (capacity_ - 1);
+        return slot;
+    }
     // Removes the table's entry in `slot`, moving later entries of its run back so that every
     // entry stays reachable from its home slot.
     void EraseSlot(uint32_t slot);

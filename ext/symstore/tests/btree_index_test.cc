@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/error_codes.h"
@@ -580,6 +581,121 @@ TEST_F(BTreeTest, NumberAndLetterKeysOrderedByDigestsAgreeWithAModel) {
         ASSERT_EQ(db_->CloseDatabaseFile(), 0);
         db_ = std::make_unique<DatabaseFile>(pool_);
     }
+    // TearDown closes a database: an empty one.
+    Create(512);
+}
+
+// Keys of a name and two small numbers searched in bursts of one name (a tag's partner looked
+// up, then tags of that name stored with other numbers), the names sharing long starts,
+// differing in letter case, short enough to end inside a key head or not, some with a 0 byte
+// inside (the comparison reads a text up to its first 0 byte, then orders by length), the
+// bursts in random order: each search after the first of a burst tries the leaf the one
+// before ended in, and names that end inside their heads are ordered by short-key digests
+// once a search has met them. Random inserts, finds and deletes against a model on small nodes
+// (so leaves split and merge under the bursts), with a reopen halfway: the walk meets every
+// record in key order, and each key is found exactly when the model holds it.
+TEST_F(BTreeTest, BurstsOfOneNameAgreeWithAModel) {
+    path_ = dir_.File("bursts.db");
+    ASSERT_EQ(db_->CreateDatabaseFile(path_.c_str(), "T", 512, 0, 0), 0);
+    TableObject definition;
+    definition.InitTableObject("t", table_image::kOwnBlockLists);
+    definition.AddFieldDefinition("name", FieldType::kBString, 255, 0);
+    definition.AddFieldDefinition("kind", FieldType::kUShort, 1, 0);
+    definition.AddFieldDefinition("letter", FieldType::kUChar, 1, field_flags::kExact);
+    definition.AddFieldDefinition("serial", FieldType::kInt, 1, 0);
+    definition.AddIndexDefinition("bykey", IndexKind::kBTree, index_flags::kDuplicates, 0,
+                                  {"name", "kind", "letter"});
+    definition.AddIndexDefinition("byserial", IndexKind::kBTree, 0, 0, {"serial"});
+    ASSERT_EQ(CreateTable(*db_, definition), 0);
+    table_ = OpenTable(*db_, "t");
+    ASSERT_NE(table_, nullptr);
+
+    // The comparison's order: the folded bytes up to the first 0 byte, then the length, then
+    // the numbers.
+    using Key = std::tuple<std::string, size_t, int, uint8_t>;
+    auto key_of = [](const std::string& name, int kind, uint8_t letter) {
+        std::string folded;
+        for (char c : name) {
+            if (c == 0) break;
+            folded += Folded(std::string(1, c));
+        }
+        return Key{folded, name.size(), kind, letter};
+    };
+    auto record_of = [&](const std::string& name, int kind, uint8_t letter, int32_t serial) {
+        RecordBuffer record;
+        record.BindRecordBuffer(&table_->Layout());
+        record.SetStringField(0, Text(name), static_cast<int32_t>(name.size()));
+        record.SetUShortField(1, static_cast<uint16_t>(kind));
+        record.SetUcharByteField(2, letter);
+        record.SetIntField(3, serial);
+        return record;
+    };
+    auto key_of_record = [&](const RecordBuffer& record) {
+        return key_of(Name(record), GetU16(record.LocateFieldValue(1)),
+                      record.LocateFieldValue(2)[0]);
+    };
+    const std::vector<std::string> stems = {
+        "getBufferName", "GETBUFFERNAMES", "getBu", "setBufferNam", "x", "ab",
+        std::string("AB\0", 3), std::string("ab\0cd", 5), std::string("Ab\0Ce", 5),
+        std::string("getB\0x", 6), "abcdefghij", "ABCDEFGHIJK"};
+    std::mt19937 random(4093);
+    auto random_name = [&] {
+        std::string name = stems[random() % stems.size()];
+        for (uint32_t n = random() % 3; n > 0; --n) name += "aB_"[random() % 3];
+        return name;
+    };
+    std::map<int32_t, Key> model;  // serial -> key
+    auto check = [&] {
+        RecordBuffer record;
+        std::map<int32_t, Key> walked;
+        Key previous{"", 0, -1, 0};
+        IndexDefinition* index = &table_->Index(0);
+        for (int rc = IndexNavigate(*db_, table_, index, IndexMove::kFirst, nullptr, record);
+             rc == 0; rc = IndexNavigate(*db_, table_, index, IndexMove::kNext, nullptr, record)) {
+            const Key key = key_of_record(record);
+            ASSERT_LE(previous, key);
+            previous = key;
+            walked[GetI32(record.LocateFieldValue(3))] = key;
+        }
+        ASSERT_EQ(walked, model);
+    };
+    int32_t next_serial = 1;
+    for (int burst = 0; burst < 900; ++burst) {
+        if (burst == 450) {
+            check();
+            Reopen();
+        }
+        const std::string name = random_name();
+        for (uint32_t n = 1 + random() % 6; n > 0; --n) {
+            const int kind = static_cast<int>(random() % 5);
+            const uint8_t letter = "aAbz"[random() % 4];
+            const Key key = key_of(name, kind, letter);
+            const uint32_t what = random() % 10;
+            if (what < 3) {
+                // A lookup of the key (as a partner search makes): found exactly when held.
+                const bool held = std::any_of(model.begin(), model.end(),
+                                              [&](const auto& m) { return m.second == key; });
+                RecordBuffer search = record_of(name, kind, letter, 0), found;
+                const int rc = IndexFindRecord(*db_, table_, &table_->Index(0), search, found);
+                ASSERT_EQ(rc == 0, held) << burst << " " << name << " rc " << rc;
+                if (rc == 0) ASSERT_EQ(key_of_record(found), key);
+            } else if (what < 4 && !model.empty()) {
+                auto it = model.lower_bound(static_cast<int32_t>(random() % next_serial));
+                if (it == model.end()) it = model.begin();
+                RecordBuffer search = record_of("", 0, 0, it->first), found;
+                ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), search, found), 0);
+                ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << burst;
+                model.erase(it);
+            } else {
+                RecordBuffer record = record_of(name, kind, letter, next_serial);
+                ASSERT_EQ(InsertRecord(*db_, table_, record), 0) << burst;
+                model[next_serial++] = key;
+            }
+        }
+    }
+    check();
+    ASSERT_EQ(db_->CloseDatabaseFile(), 0);
+    db_ = std::make_unique<DatabaseFile>(pool_);
     // TearDown closes a database: an empty one.
     Create(512);
 }

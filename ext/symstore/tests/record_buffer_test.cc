@@ -516,6 +516,76 @@ TEST(RecordBuffer, KeyDigestsOrderAsTheComparisonWhenFirstFieldsTie) {
     EXPECT_EQ(x.KeyDigestTag({{0, 0}, {3, 0}, {4, 0}, {2, 0}}), 0u);  // 80 bits
 }
 
+// Short-key digests against the comparison: keys of a short text (letters in both cases, 0
+// bytes inside, lengths around the 11 bytes a prefix and a head hold) and small fixed fields
+// after it. Whenever the prefixes are equal and the heads are equal and end the text, the
+// digests order the keys as the comparison does, equal keys included; keys the digest cannot
+// hold (a tie-break mode, a text without a stored length, a variable field after it, more than
+// 48 bits) have no tag.
+TEST(RecordBuffer, ShortKeyDigestsOrderAsTheComparisonWhenHeadsEndTheText) {
+    const std::string starts[] = {"ab", "AB", "abcd", "abcdef", "ABCDEFGHIJ", "",
+                                  std::string("ab\0c", 4)};
+    const char tail[] = {'a', 'B', 0, 'z'};
+    std::mt19937 random(977);
+    for (const FieldType type : {FieldType::kString, FieldType::kBString, FieldType::kIString}) {
+        Table table;
+        table.Add(type, 40, 0);                // 0
+        table.Add(FieldType::kUShort, 1, 0);   // 1
+        table.Add(FieldType::kUChar, 1, 0);    // 2
+        table.Add(FieldType::kInt, 1, 0);      // 3
+        table.Add(FieldType::kString, 20, 0);  // 4
+        table.Build();
+        auto make = [&] {
+            std::string text = starts[random() % std::size(starts)];
+            for (uint32_t n = random() % 4; n > 0; --n) text += tail[random() % sizeof tail];
+            RecordBuffer record;
+            record.BindRecordBuffer(&table.layout);
+            record.SetStringField(0, Text(text.c_str()), int32_t(text.size()));
+            record.SetUShortField(1, static_cast<uint16_t>(random() % 3));
+            record.SetUcharByteField(2, static_cast<uint8_t>("aAb"[random() % 3]));
+            record.SetIntField(3, static_cast<int32_t>(random() % 3) - 1);
+            return std::vector<uint8_t>(record.ConstData(),
+                                        record.ConstData() + record.RecordLength());
+        };
+        RecordBuffer x, y;
+        ASSERT_EQ(x.BindRecordBuffer(&table.layout), 0);
+        ASSERT_EQ(y.BindRecordBuffer(&table.layout), 0);
+        for (int mode : {0, 1}) {
+            for (int tail_mode : {1, 0, -1}) {
+                const std::vector<KeyField> keys = {{0, mode}, {1, 0}, {2, tail_mode}};
+                SCOPED_TRACE(std::to_string(static_cast<int>(type)) + " mode " +
+                             std::to_string(mode) + "/" + std::to_string(tail_mode));
+                const uint32_t tag = x.ShortKeyDigestTag(keys);
+                ASSERT_NE(tag, 0u);
+                int decided = 0;
+                for (int i = 0; i < 4000; ++i) {
+                    const std::vector<uint8_t> a = make(), b = make();
+                    ASSERT_EQ(x.SetImageBytes(a.data(), int32_t(a.size())), 0);
+                    ASSERT_EQ(y.SetImageBytes(b.data(), int32_t(b.size())), 0);
+                    ASSERT_EQ(x.ShortKeyDigest(keys, b.data()), y.ShortKeyDigest(keys));
+                    const uint64_t hx = x.KeyHead(keys[0]), hy = y.KeyHead(keys[0]);
+                    if (x.KeyPrefix(keys[0]) != y.KeyPrefix(keys[0]) || hx != hy || hx == 0 ||
+                        ((hx >> 8) & 0xFF) != 0)
+                        continue;
+                    const int d = x.CompareRecordKey(keys, b.data());
+                    const uint64_t dx = x.ShortKeyDigest(keys), dy = y.ShortKeyDigest(keys);
+                    ASSERT_EQ(d < 0 ? -1 : d > 0 ? 1 : 0, dx < dy ? -1 : dx > dy ? 1 : 0)
+                        << Value(x, 0) << " against " << Value(y, 0);
+                    ++decided;
+                }
+                EXPECT_GT(decided, 150);
+            }
+        }
+        EXPECT_EQ(x.ShortKeyDigestTag({{0, -1}, {1, 0}}), 0u);  // the tie-break reads bytes
+        EXPECT_EQ(x.ShortKeyDigestTag({{0, 0}}), 0u);           // nothing after the text
+        EXPECT_EQ(x.ShortKeyDigestTag({{1, 0}, {2, 0}}), 0u);   // a number first
+        EXPECT_EQ(x.ShortKeyDigestTag({{0, 0}, {4, 0}}), 0u);   // a variable field after it
+        EXPECT_EQ(x.ShortKeyDigestTag({{0, 0}, {3, 0}, {3, 1}}), 0u);  // 64 bits after it
+        EXPECT_NE(x.ShortKeyDigestTag({{0, 0}, {1, 0}}), x.ShortKeyDigestTag({{0, 1}, {1, 0}}));
+        EXPECT_NE(x.ShortKeyDigestTag({{0, 0}, {1, 0}}), x.KeyDigestTag({{1, 0}, {2, 0}}));
+    }
+}
+
 TEST(RecordBuffer, KnownKeysAndHashes) {
     Table table;
     table.Add(FieldType::kString, 100, 0);

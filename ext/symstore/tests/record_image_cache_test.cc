@@ -325,14 +325,30 @@ namespace {
 // and clears against a model, over positions spread wide so that the table grows, fills to
 // its limit and moves entries as copies go. A head is found only beside the copy it was set
 // for: a copy kept anew for its position starts without one, a shorter leading copy that
-// leaves the copy in place keeps it, and setting a head where no copy is changes nothing.
+// leaves the copy in place keeps it, and setting a head where no copy is changes nothing. The
+// head and copy found in one look (FindCopyAndHead) are those FindHead and FindLeading find.
 TEST(RecordImageCache, HeadsGoWithTheirCopies) {
     std::mt19937_64 random(5);
     RecordImageCache copies;
     std::unordered_map<int32_t, std::pair<size_t, uint64_t>> kept;  // position: held, head
     auto check = [&](int32_t position) {
         int32_t held = 0;
-        const bool found = copies.FindLeading(position, &held) != nullptr;
+        bool whole = false;
+        const uint8_t* leading = copies.FindLeading(position, &held, &whole);
+        const bool found = leading != nullptr;
+        // One look at the table gives the same head and the same bytes.
+        uint64_t head = 1;
+        const uint8_t* handle = copies.FindCopyAndHead(position, &head);
+        EXPECT_EQ(head, copies.FindHead(position)) << position;
+        EXPECT_EQ(handle != nullptr, found) << position;
+        if (handle) {
+            int32_t handle_held = -1;
+            bool handle_whole = !whole;
+            EXPECT_EQ(RecordImageCache::LeadingBytes(handle, &handle_held, &handle_whole),
+                      leading);
+            EXPECT_EQ(handle_held, held);
+            EXPECT_EQ(handle_whole, whole);
+        }
         auto it = kept.find(position);
         if (!found) {
             EXPECT_EQ(copies.FindHead(position), 0u) << position;

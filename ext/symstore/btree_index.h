@@ -93,6 +93,14 @@ private:
     // Reads ahead the blocks of the records in the first set of the chain from `head` that
     // are not kept as copies (DatabaseCache::ReadAhead).
     void ReadChainAhead(Database db, int32_t head);
+    // After a step forward within the chain from `head`: once the walk has passed the records
+    // read ahead for before, reads ahead those from the cursor's on (up to
+    // DatabaseCache::kReadAheadBlocks of its set), so a walk over a long chain reads its
+    // record blocks in batches rather than one by one.
+    void ReadChainOnward(Database db, int32_t head);
+    // Reads ahead the blocks of the records at index `from` and after of the set at `set`
+    // that are not kept as copies: how many positions it looked at.
+    int32_t ReadPositionsAhead(Database db, int32_t set, int32_t from);
     // Reads ahead the blocks of the entries of `leaf` (the node at `node`) from `entry` on
     // whose key prefix shares walk_shared_ leading bytes with walk_prefix_: a record of each
     // key not kept as a copy, and the first set of a key with a chain, which a walk over the
@@ -217,6 +225,10 @@ private:
     int32_t walk_shared_ = 4;
     int32_t ahead_node_ = -1;
     int32_t ahead_until_ = 0;
+    // The chain whose records were read ahead last, and the ordinal up to which (exclusive):
+    // only steers reading ahead.
+    int32_t chain_ahead_head_ = 0;
+    int32_t chain_ahead_until_ = 0;
     int32_t hint_leaf_ = -1;     // the leaf the last descent ended in
     int32_t hint_entry_ = 0;     // the entry the last search settled on
     int32_t hint_failures_ = 0;  // searches since TryHintLeaf last succeeded

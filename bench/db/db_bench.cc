@@ -27,7 +27,7 @@
 // Equal memory: the cache size is our block cache. Beside it ours keeps copies of blocks (12 MB,
 // holding the blocks its cache evicts, changed ones among them until they are written back as
 // they leave the copies or at the flush, and blocks peeked twice within a short while), copies of
-// records (20 MB, and a table of them of up to 8 MB) and a ring of 64 blocks peeked once; so
+// records (20 MB, and a table of them of up to 8 MB) and a ring of 32 blocks peeked once; so
 // SQLite's page cache is the cache size plus all of that (kBesideCacheBytes). The insert cases
 // report how far each side's run raised the process's resident size (peak_mb) beside what both
 // are allowed (allowed_mb).

@@ -35,8 +35,8 @@
 // 12 MB of copies of blocks outside the block cache: those records were read from and those the
 // cache evicted (changed ones are written back as they leave the copies, or at the close), so an
 // insert whose indexes outgrow the cache copies an evicted node back instead of reading it and
-// writes a changed node once rather than at every eviction (block_copies.h); and a ring of 64
-// blocks read once for a record (512 KB, block_cache.h). So ours is allowed its block cache plus 44.5 MB, and
+// writes a changed node once rather than at every eviction (block_copies.h); and a ring of 32
+// blocks read once for a record (256 KB, block_cache.h). So ours is allowed its block cache plus 44.25 MB, and
 // SQLite gets that much as its page cache (kPeerCacheKilobytes). SQLite runs
 // with the journal off and synchronous off, and inserts in one transaction with prepared
 // statements; a prefix is a range of its index (name >= prefix AND

@@ -188,9 +188,8 @@ public:
     // it when there is none. The pool's ring is left alone then. Null as FetchCacheBlock.
     const uint8_t* PeekCacheBlock(int32_t position, int* error = nullptr);
 
-    // How many blocks the peek ring holds (see the file's head): room for a batch read ahead
-    // of kReadAheadBlocks while the batch before it is still being used.
-    static constexpr int32_t kPeekSlots = 64;
+    // How many blocks the peek ring holds (see the file's head).
+    static constexpr int32_t kPeekSlots = 32;
     // A block peeked again within this many peeks that missed goes into the copies.
     static constexpr uint32_t kPeekMissWindow = 512;
 

@@ -279,8 +279,9 @@ int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set, boo
 }
 
 void BTreeIndex::ReadChainAhead(Database db, int32_t head) {
+    // A reader may want only the chain's first records: a walk that goes on reads on.
     chain_ahead_head_ = head;
-    chain_ahead_until_ = ReadPositionsAhead(db, head, 0);
+    chain_ahead_until_ = ReadPositionsAhead(db, head, 0, DatabaseCache::kReadAheadBlocks);
 }
 
 void BTreeIndex::ReadChainOnward(Database db, int32_t head) {
@@ -290,13 +291,14 @@ void BTreeIndex::ReadChainOnward(Database db, int32_t head) {
     }
     if (set_index_ < chain_ahead_until_ || place_record_ != cursor_record_ || place_.set <= 0)
         return;
-    chain_ahead_until_ = set_index_ + std::max(ReadPositionsAhead(db, place_.set, place_.index), 1);
+    chain_ahead_until_ =
+        set_index_ + std::max(ReadPositionsAhead(db, place_.set, place_.index, kAheadPositions), 1);
 }
 
-int32_t BTreeIndex::ReadPositionsAhead(Database db, int32_t set, int32_t from) {
+int32_t BTreeIndex::ReadPositionsAhead(Database db, int32_t set, int32_t from, int32_t limit) {
     int32_t positions[kAheadPositions];
-    const int32_t n =
-        ReadSetPositionsFrom(*db.header, *db.cache, set, from, positions, kAheadPositions);
+    const int32_t n = ReadSetPositionsFrom(*db.header, *db.cache, set, from, positions,
+                                           std::min(limit, kAheadPositions));
     const RecordImageCache& copies = db.cache->RecordImages();
     for (int32_t i = 0; i < n; ++i) copies.PrefetchSlot(positions[i]);
     int32_t unread[kAheadPositions];

@@ -90,17 +90,18 @@ private:
     // of the chain it heads. With `read_ahead`, entering a chain at its first record reads
     // ahead the blocks of the records a walk forward reads next (ReadChainAhead).
     int EnterPointer(Database db, int32_t pointer, bool last_of_set, bool read_ahead = false);
-    // Reads ahead the blocks of the records in the first set of the chain from `head` that
-    // are not kept as copies (DatabaseCache::ReadAhead).
+    // Reads ahead the blocks of the first records (DatabaseCache::kReadAheadBlocks of them) in
+    // the first set of the chain from `head` that are not kept as copies
+    // (DatabaseCache::ReadAhead).
     void ReadChainAhead(Database db, int32_t head);
     // After a step forward within the chain from `head`: once the walk has passed the records
     // read ahead for before, reads ahead those of its set from the cursor's on, so a walk
     // over a long chain reads its record blocks in batches rather than one by one.
     void ReadChainOnward(Database db, int32_t head);
-    // Reads ahead the blocks of the records at index `from` and after of the set at `set`
-    // that are not kept as copies (a batch of DatabaseCache::ReadAhead): how many positions
-    // from `from` on it saw to, so that the next batch starts after them.
-    int32_t ReadPositionsAhead(Database db, int32_t set, int32_t from);
+    // Reads ahead the blocks of the records at index `from` and after (at most `limit`) of the
+    // set at `set` that are not kept as copies (a batch of DatabaseCache::ReadAhead): how many
+    // positions from `from` on it saw to, so that the next batch starts after them.
+    int32_t ReadPositionsAhead(Database db, int32_t set, int32_t from, int32_t limit);
     // Reads ahead the blocks of the entries of `leaf` (the node at `node`) from `entry` on
     // whose key prefix shares walk_shared_ leading bytes with walk_prefix_: a record of each
     // key not kept as a copy, and the first set of a key with a chain, which a walk over the

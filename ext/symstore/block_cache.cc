@@ -384,12 +384,13 @@ const uint8_t* DatabaseCache::PeekCacheBlock(int32_t position, int* error) {
     return bytes;
 }
 
-void DatabaseCache::ReadAhead(const int32_t* positions, int32_t n) {
+int32_t DatabaseCache::ReadAhead(const int32_t* positions, int32_t n) {
     const int32_t size = pool_->block_size_;
-    if (size <= 0 || file_handle_ < 0) return;
+    if (size <= 0 || file_handle_ < 0) return n;
     int32_t blocks[kReadAheadBlocks];
     int32_t count = 0;
-    for (int32_t i = 0; i < n && count < kReadAheadBlocks; ++i) {
+    int32_t i = 0;
+    for (; i < n; ++i) {
         if (positions[i] <= 0 || positions[i] >= kBlockPositionLimit) continue;
         const int32_t block = BlockPositionOf(positions[i], size);
         const int32_t index = block / size;
@@ -397,18 +398,20 @@ void DatabaseCache::ReadAhead(const int32_t* positions, int32_t n) {
             block_copies_.Find(block, size) || FindPeekSlot(block) >= 0 ||
             std::find(blocks, blocks + count, block) != blocks + count)
             continue;
+        if (count == kReadAheadBlocks) break;
         blocks[count++] = block;
     }
-    if (count < 2) return;
+    if (count < 2) return n;  // a peek reads one block as cheaply
     BatchBlockReader::Request requests[kReadAheadBlocks];
-    for (int32_t i = 0; i < count; ++i) {
-        uint8_t* into = NextPeekSlot(blocks[i]);
-        if (!into) return;  // no ring: nothing was given a slot
-        requests[i] = {into, blocks[i], size, false};
+    for (int32_t k = 0; k < count; ++k) {
+        uint8_t* into = NextPeekSlot(blocks[k]);
+        if (!into) return n;  // no ring: nothing was given a slot
+        requests[k] = {into, blocks[k], size, false};
     }
     batch_reader_.ReadBlocks(file_handle_, requests, count);
-    for (int32_t i = 0; i < count; ++i)
-        if (!requests[i].done) TakePeekSlot(blocks[i], nullptr);
+    for (int32_t k = 0; k < count; ++k)
+        if (!requests[k].done) TakePeekSlot(blocks[k], nullptr);
+    return i;
 }
 
 bool DatabaseCache::KeepEvictedCopy(CacheNode& node) {

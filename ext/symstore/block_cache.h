@@ -230,8 +230,10 @@ public:
     // call where the system allows (batch_block_reader.h), so that the peeks of a walk over
     // those items find them. Nothing when fewer than two blocks would be read (a peek reads
     // one as cheaply); a block that cannot be read is left out, and its peek reads it as ever.
-    // Counts as a peek: images peeked before may be gone after it.
-    void ReadAhead(const int32_t* positions, int32_t n);
+    // Counts as a peek: images peeked before may be gone after it. Answers how many of the
+    // positions, from the first on, have their blocks seen to: n unless a block had to wait
+    // for a later call (kReadAheadBlocks were read), so a caller knows where to go on from.
+    int32_t ReadAhead(const int32_t* positions, int32_t n);
 
     // Writes back dirty blocks (when `write`) and releases them (when `drop`), in block order.
     // After the first write error nothing more is written but dropping goes on. First error or 0.

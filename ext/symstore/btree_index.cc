@@ -114,6 +114,10 @@ constexpr int32_t kMaxDepth = 64;
 constexpr int32_t kHintSteadyMisses = 4;
 constexpr int32_t kHintRetryEvery = 16;
 
+// A walk reads ahead the records of at most this many positions at once (of which at most
+// DatabaseCache::kReadAheadBlocks blocks are read; most records are often kept as copies).
+constexpr int32_t kAheadPositions = 4 * DatabaseCache::kReadAheadBlocks;
+
 // How many leading bytes of their keys two key prefixes share (4: equal prefixes).
 int32_t SharedPrefixBytes(int32_t a, int32_t b) {
     const auto differ = static_cast<uint32_t>(a ^ b);
@@ -326,14 +330,38 @@ int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set, boo
 }
 
 void BTreeIndex::ReadChainAhead(Database db, int32_t head) {
-    int32_t positions[DatabaseCache::kReadAheadBlocks];
-    const int32_t n =
-        ReadSetPositions(*db.header, *db.cache, head, positions, DatabaseCache::kReadAheadBlocks);
+    // A reader may want only the chain's first records: a walk that goes on reads on.
+    chain_ahead_head_ = head;
+    chain_ahead_until_ = ReadPositionsAhead(db, head, 0, DatabaseCache::kReadAheadBlocks);
+}
+
+void BTreeIndex::ReadChainOnward(Database db, int32_t head) {
+    if (head != chain_ahead_head_) {
+        chain_ahead_head_ = head;
+        chain_ahead_until_ = set_index_;
+    }
+    if (set_index_ < chain_ahead_until_ || place_record_ != cursor_record_ || place_.set <= 0)
+        return;
+    chain_ahead_until_ =
+        set_index_ + std::max(ReadPositionsAhead(db, place_.set, place_.index, kAheadPositions), 1);
+}
+
+int32_t BTreeIndex::ReadPositionsAhead(Database db, int32_t set, int32_t from, int32_t limit) {
+    int32_t positions[kAheadPositions];
+    const int32_t n = ReadSetPositionsFrom(*db.header, *db.cache, set, from, positions,
+                                           std::min(limit, kAheadPositions));
     const RecordImageCache& copies = db.cache->RecordImages();
-    int32_t unread = 0;
-    for (int32_t i = 0; i < n; ++i)
-        if (!copies.Find(positions[i])) positions[unread++] = positions[i];
-    db.cache->ReadAhead(positions, unread);
+    for (int32_t i = 0; i < n; ++i) copies.PrefetchSlot(positions[i]);
+    int32_t unread[kAheadPositions];
+    int32_t index_of[kAheadPositions];  // of each unread one in `positions`
+    int32_t m = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (copies.Find(positions[i])) continue;
+        unread[m] = positions[i];
+        index_of[m++] = i;
+    }
+    const int32_t covered = db.cache->ReadAhead(unread, m);
+    return covered < m ? index_of[covered] : n;
 }
 
 void BTreeIndex::ReadEntriesAhead(Database db, const Node& leaf, int32_t node, int32_t entry) {
@@ -341,23 +369,39 @@ void BTreeIndex::ReadEntriesAhead(Database db, const Node& leaf, int32_t node, i
     // While the block cache has room every block read stays there: a walk reads each once.
     const NodePool& pool = db.cache->Pool();
     if (pool.NodeCount() < pool.MaxNodes()) return;
-    int32_t positions[DatabaseCache::kReadAheadBlocks];
-    int32_t n = 0;
+    // Each entry's record, or its chain's first set and key record (one of the chain's).
+    int32_t positions[kAheadPositions];
+    int32_t entry_of[kAheadPositions];
+    bool is_record[kAheadPositions];
     const RecordImageCache& copies = db.cache->RecordImages();
+    int32_t n = 0;
     int32_t i = entry;
-    for (; i < leaf.Count() && n + 2 <= DatabaseCache::kReadAheadBlocks &&
+    for (; i < leaf.Count() && n + 2 <= kAheadPositions &&
            SharedPrefixBytes(walk_prefix_, leaf.Prefix(i)) >= walk_shared_;
          ++i) {
-        // A record of the entry's key: the record itself, or one of its chain, whose first
-        // set is read as well.
         const int32_t pointer = leaf.Pointer(i);
         const int32_t record = pointer > 0 ? pointer : leaf.KeyRecord(i);
-        if (pointer < 0) positions[n++] = -pointer;
-        if (record > 0 && !copies.Find(record)) positions[n++] = record;
+        if (pointer < 0) {
+            positions[n] = -pointer;
+            is_record[n] = false;
+            entry_of[n++] = i;
+        }
+        if (record > 0) {
+            copies.PrefetchSlot(record);
+            positions[n] = record;
+            is_record[n] = true;
+            entry_of[n++] = i;
+        }
     }
+    int32_t m = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        if (is_record[k] && copies.Find(positions[k])) continue;
+        positions[m] = positions[k];
+        entry_of[m++] = entry_of[k];
+    }
+    const int32_t covered = db.cache->ReadAhead(positions, m);
     ahead_node_ = node;
-    ahead_until_ = i;
-    db.cache->ReadAhead(positions, n);
+    ahead_until_ = covered < m ? entry_of[covered] : i;
 }
 
 int BTreeIndex::EnterChainAt(Database db, int32_t head) {
@@ -1078,6 +1122,7 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set
     int32_t pointer = cursor_entry_ < leaf.Count() ? leaf.Pointer(cursor_entry_) : 0;
     if (within_sets && pointer < 0) {
         rc = StepWithinChain(db, -pointer, forward);
+        if (rc == kOk && forward) ReadChainOnward(db, -pointer);
         if (rc != kErrDbRecordNotFound) return rc;
     }
     int32_t entry = cursor_entry_ + (forward ? 1 : -1);

@@ -90,9 +90,18 @@ private:
     // of the chain it heads. With `read_ahead`, entering a chain at its first record reads
     // ahead the blocks of the records a walk forward reads next (ReadChainAhead).
     int EnterPointer(Database db, int32_t pointer, bool last_of_set, bool read_ahead = false);
-    // Reads ahead the blocks of the records in the first set of the chain from `head` that
-    // are not kept as copies (DatabaseCache::ReadAhead).
+    // Reads ahead the blocks of the first records (DatabaseCache::kReadAheadBlocks of them) in
+    // the first set of the chain from `head` that are not kept as copies
+    // (DatabaseCache::ReadAhead).
     void ReadChainAhead(Database db, int32_t head);
+    // After a step forward within the chain from `head`: once the walk has passed the records
+    // read ahead for before, reads ahead those of its set from the cursor's on, so a walk
+    // over a long chain reads its record blocks in batches rather than one by one.
+    void ReadChainOnward(Database db, int32_t head);
+    // Reads ahead the blocks of the records at index `from` and after (at most `limit`) of the
+    // set at `set` that are not kept as copies (a batch of DatabaseCache::ReadAhead): how many
+    // positions from `from` on it saw to, so that the next batch starts after them.
+    int32_t ReadPositionsAhead(Database db, int32_t set, int32_t from, int32_t limit);
     // Reads ahead the blocks of the entries of `leaf` (the node at `node`) from `entry` on
     // whose key prefix shares walk_shared_ leading bytes with walk_prefix_: a record of each
     // key not kept as a copy, and the first set of a key with a chain, which a walk over the
@@ -232,6 +241,10 @@ private:
     int32_t walk_shared_ = 4;
     int32_t ahead_node_ = -1;
     int32_t ahead_until_ = 0;
+    // The chain whose records were read ahead last, and the ordinal up to which (exclusive):
+    // only steers reading ahead.
+    int32_t chain_ahead_head_ = 0;
+    int32_t chain_ahead_until_ = 0;
     int32_t hint_leaf_ = -1;     // the leaf the last descent ended in
     int32_t hint_entry_ = 0;     // the entry the last search settled on
     int32_t hint_failures_ = 0;  // searches since TryHintLeaf last succeeded

@@ -379,10 +379,15 @@ int32_t CountChainPositions(HeaderBlock& header, DatabaseCache& cache, int32_t h
 
 int32_t ReadSetPositions(HeaderBlock& header, DatabaseCache& cache, int32_t set_position,
                          int32_t* buffer, int32_t n) {
+    return ReadSetPositionsFrom(header, cache, set_position, 0, buffer, n);
+}
+
+int32_t ReadSetPositionsFrom(HeaderBlock& header, DatabaseCache& cache, int32_t set_position,
+                             int32_t from, int32_t* buffer, int32_t n) {
     PositionSetBlock set;
-    if (ReachPositionSet(header, cache, set, set_position, true) < 0) return 0;
-    int32_t count = std::min(n, set.Count());
-    for (int32_t i = 0; i < count; ++i) buffer[i] = set.PositionAt(i);
+    if (from < 0 || ReachPositionSet(header, cache, set, set_position, true) < 0) return 0;
+    const int32_t count = std::min(n, set.Count() - from);
+    for (int32_t i = 0; i < count; ++i) buffer[i] = set.PositionAt(from + i);
     return std::max(count, 0);
 }
 

@@ -73,5 +73,8 @@ int32_t CountChainPositions(HeaderBlock& header, DatabaseCache& cache, int32_t h
 // cannot be loaded.
 int32_t ReadSetPositions(HeaderBlock& header, DatabaseCache& cache, int32_t set_position,
                          int32_t* buffer, int32_t n);
+// The same from index `from` of the set on: at most n of the positions there and after.
+int32_t ReadSetPositionsFrom(HeaderBlock& header, DatabaseCache& cache, int32_t set_position,
+                             int32_t from, int32_t* buffer, int32_t n);
 
 }  // namespace symstore

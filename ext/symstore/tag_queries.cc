@@ -100,12 +100,16 @@ int TagNameSearch(TagDatabaseState& state, std::string_view name, const std::str
     if (rc < -1 && rc != kErrDbRecordNotFound) return rc;
     int class_id = 0;
     if (class_name && !class_name->empty()) class_id = ExactClassId(state, *class_name);
+    const int32_t name_field = state.Tags().Field(tag_field::kName);
     for (; rc == 0; rc = Step(state, by_name, step)) {
-        const TagView tag = ViewOf(state, state.tag_record);
-        if (!HasPrefixFolded(tag.name, name) || (exact && tag.name.size() != name.size()))
+        // The name decides first; the other fields are read only for a class to match.
+        const std::string_view found = ReadTextField(state.tag_record, name_field);
+        if (!HasPrefixFolded(found, name) || (exact && found.size() != name.size()))
             return kErrDbRecordNotFound;
-        if (case_sensitive && tag.name.substr(0, name.size()) != name) continue;
-        if (!class_name || tag.klass == class_id) return kOk;
+        if (case_sensitive && found.substr(0, name.size()) != name) continue;
+        if (!class_name) return kOk;
+        const TagView tag = ViewOf(state, state.tag_record);
+        if (tag.klass == class_id) return kOk;
         if ((!case_sensitive || tag.type == kTypeEnumConstant) &&
             ClassMatchesByName(state, tag, *class_name, case_sensitive))
             return kOk;

@@ -424,7 +424,8 @@ TEST(BlockCache, BlocksReadAheadServeThePeeksThatFollow) {
     // 40 (past the file's end).
     const int32_t positions[] = {10 * 512 + 4 + 3, 12 * 512 + 4, 14 * 512 + 4 + 1,
                                  12 * 512 + 4 + 2, 2 * 512 + 4,  40 * 512 + 4};
-    db.Cache().ReadAhead(positions, int32_t(std::size(positions)));
+    EXPECT_EQ(db.Cache().ReadAhead(positions, int32_t(std::size(positions))),
+              int32_t(std::size(positions)));
     for (int32_t k : {10, 12, 14}) ScribbleOnFile(db, k);
     for (int32_t k : {10, 12, 14}) {
         const uint8_t* bytes = db.Cache().PeekCacheBlock(k * 512);
@@ -439,6 +440,33 @@ TEST(BlockCache, BlocksReadAheadServeThePeeksThatFollow) {
     uint8_t* fetched = Fetch(db, 12, true);
     ASSERT_NE(fetched, nullptr);
     EXPECT_EQ(fetched[7], 12);
+}
+
+// A batch reads at most kReadAheadBlocks blocks: the answer is the first position whose block
+// was left for a later batch, and a batch from there reads the rest.
+TEST(BlockCache, AReadAheadOfMoreBlocksThanABatchSaysWhereToGoOn) {
+    constexpr int32_t kBatch = DatabaseCache::kReadAheadBlocks;
+    TestDatabase db(512, 4 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    WriteDataBlocksToFile(db, kBatch + 10);
+    for (int32_t k = 1; k <= 3; ++k) ASSERT_NE(Fetch(db, k, true), nullptr);
+    // Two items in each of the blocks 5, 6, ...: positions 2k and 2k + 1 lie in block 5 + k.
+    std::vector<int32_t> positions;
+    for (int32_t k = 0; k < kBatch + 4; ++k)
+        for (int32_t item = 0; item < 2; ++item) positions.push_back((5 + k) * 512 + 4 + item);
+    const auto n = int32_t(positions.size());
+    ASSERT_EQ(db.Cache().ReadAhead(positions.data(), n), 2 * kBatch);
+    for (int32_t k = 5; k < 5 + kBatch + 4; ++k) ScribbleOnFile(db, k);
+    auto peeked = [&](int32_t k) {
+        const uint8_t* bytes = db.Cache().PeekCacheBlock(k * 512);
+        return bytes ? int32_t(bytes[7]) : -1;
+    };
+    EXPECT_EQ(peeked(5), 5);
+    EXPECT_EQ(peeked(5 + kBatch - 1), 5 + kBatch - 1);
+    EXPECT_EQ(peeked(5 + kBatch), 0xAB);  // left out: read from the (scribbled) file
+    // From there on: the blocks not in memory yet fit one batch.
+    EXPECT_EQ(db.Cache().ReadAhead(positions.data() + 2 * kBatch, n - 2 * kBatch),
+              n - 2 * kBatch);
 }
 
 // Against a model of every block's bytes: whatever mix of changes, blocks made anew, flushes,

@@ -424,8 +424,10 @@ TEST_F(BTreeTest, NamesSharingLongStartsAgreeWithAModel) {
 // Walks over the keys that start with a prefix (a seek, then steps while the prefix holds), as
 // a completion does: keys sharing long starts, some with one record and some with many (in
 // position sets), on a small cache, so that the walks read ahead the records and sets of the
-// keys that follow. Random inserts, name changes and deletes come between the walks, and each
-// walk gives exactly the model's records of the prefix; so does a walk over everything.
+// keys that follow. One name is given to about a tenth of the records, so that its chain
+// spans several sets and a walk reads its records ahead batch by batch. Random inserts, name
+// changes and deletes come between the walks, and each walk gives exactly the model's records
+// of the prefix; so does a walk over everything.
 TEST_F(BTreeTest, PrefixWalksOnASmallCacheAgreeWithAModel) {
     Create(512);
     ReopenWithSmallCache(24);
@@ -433,6 +435,7 @@ TEST_F(BTreeTest, PrefixWalksOnASmallCacheAgreeWithAModel) {
     const char* stems[] = {"getBuffer", "GETBUFFERNAME", "getBufferList", "getBu", "getB",
                            "setBufferName", "nfs_fh", "NFS_FATTR", "__NR_read", "__NR_"};
     auto random_name = [&] {
+        if (random() % 10 == 0) return std::string("getBufferCount");
         std::string name = stems[random() % 10];
         for (uint32_t n = random() % 5; n > 0; --n) name += "aBn_x"[random() % 5];
         return name;

@@ -3,6 +3,7 @@
 // check of chains against a plain set of positions.
 #include "ext/symstore/position_set.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -196,6 +197,18 @@ TEST(PositionSet, RandomChainOperationsAgreeWithASetOfPositions) {
             }
             ASSERT_EQ(seen, model);
             ExpectStepsVisitInOrder(db, head, static_cast<int32_t>(model.size()));
+            // Any run of the first set's positions, from any index on, as the chain lists them.
+            std::vector<int32_t> first(static_cast<size_t>(MaxCapacity(size)));
+            const int32_t in_first = ReadSetPositions(db.Header(), db.Cache(), head,
+                                                      first.data(), MaxCapacity(size));
+            ASSERT_GE(in_first, model.empty() ? 0 : 1);
+            for (int32_t from : {0, in_first / 2, in_first - 1, in_first, in_first + 3}) {
+                int32_t run[8] = {};
+                const int32_t n = ReadSetPositionsFrom(db.Header(), db.Cache(), head, from, run, 8);
+                ASSERT_EQ(n, std::clamp(in_first - from, 0, 8)) << from;
+                for (int32_t i = 0; i < n; ++i)
+                    ASSERT_EQ(run[i], PositionAtOrdinal(db.Header(), db.Cache(), head, from + i));
+            }
             std::string why;
             ASSERT_TRUE(db.Pool().CheckInvariants(&why)) << why;
         }

@@ -21,10 +21,11 @@
 // counted from the moment it is allocated until it is freed (when the index holds no list any
 // more, or its lists are cleared), and kWriteBytesPerList for each list held: what writing the
 // lists out takes beside them (their heads in order, and the new heads of the chains whose
-// first set moved), so that writing them adds nothing to the memory they were allowed. A list refuses a position when the allowance is used up and
-// no free run is left, or when a new list needs the table to grow and the grown table would
-// take the allowance past its limit; its index then writes its lists out (or adds the position
-// to the chain at once). So the lists take at most kMostBytesPastLimit more than the limit.
+// first set moved), so that writing them adds nothing to the memory they were allowed. A list
+// refuses a position when the allowance is used up and no free run is left, or when a new list
+// needs the table to grow and the grown table would take the allowance past its limit; its
+// index then writes its lists out (or adds the position to the chain at once). So the lists
+// take at most kMostBytesPastLimit more than the limit.
 #pragma once
 
 #include <cstdint>
@@ -75,18 +76,18 @@ public:
     static constexpr int32_t kRunPositions = 7;
     static constexpr int64_t kWriteBytesPerList = 12;
 
-  private:
+private:
     static constexpr int32_t kChunkRuns = 512;
     static constexpr int32_t kChunkBytes = kChunkRuns * (kRunPositions + 1) * 4;
     static constexpr uint32_t kFirstSlots = 256;
 
-  public:
+public:
     // What the lists may take beyond the allowance's limit: the first table, one chunk and one
     // list, each taken while the allowance was not yet used up.
     static constexpr int64_t kMostBytesPastLimit =
         int64_t{kFirstSlots} * 16 + kChunkBytes + kWriteBytesPerList;
 
-  private:
+private:
     // A run: the index of the list's next run (-1 at the list's end), then kRunPositions
     // positions, the last run's filled from the front.
     static constexpr int32_t kRunInts = kRunPositions + 1;

@@ -781,62 +781,54 @@ int32_t DigestBits(const FieldDefinition& f, int mode) {
     }
 }
 
+// The tag of digest keys: 0 unless there are two to four fields, the first one accepted by
+// `first_accepted` and every later one a fixed field (always present: no absent value to order
+// before the others) with digest bits, at most `max_bits` of them in all. The tag names each
+// field and its mode.
+template <typename FirstAccepted>
+uint32_t DigestTagOf(const RecordLayout* layout, const std::vector<KeyField>& keys,
+                     int32_t max_bits, FirstAccepted first_accepted) {
+    if (!layout || keys.size() < 2 || keys.size() > 4) return 0;
+    uint32_t tag = 0;
+    int32_t bits = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const KeyField& key = keys[i];
+        if (key.field < 0 || key.field >= layout->FieldCount() || key.field >= 84) return 0;
+        const FieldDefinition& f = layout->Field(key.field);
+        if (i == 0) {
+            if (!first_accepted(key, f)) return 0;
+        } else {
+            if (layout->VariableIndex(key.field) >= 0) return 0;
+            const int32_t field_bits = DigestBits(f, key.mode);
+            if (field_bits == 0) return 0;
+            bits += field_bits;
+        }
+        tag = tag << 8 | (1u + static_cast<uint32_t>(key.field) * 3u +
+                          static_cast<uint32_t>(std::clamp(key.mode, -1, 1) + 1));
+    }
+    return bits <= max_bits ? tag : 0;
+}
+
 }  // namespace
 
 uint32_t RecordBuffer::KeyDigestTag(const std::vector<KeyField>& keys) const {
-    if (!layout_ || keys.size() < 2 || keys.size() > 4) return 0;
-    uint32_t tag = 0;
-    int32_t bits = 0;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const KeyField& key = keys[i];
-        if (key.field < 0 || key.field >= layout_->FieldCount() || key.field >= 84) return 0;
-        // A fixed field is always present: no absent value to order before the others.
-        if (layout_->VariableIndex(key.field) >= 0) return 0;
-        const FieldDefinition& f = layout_->Field(key.field);
+    return DigestTagOf(layout_, keys, 64, [&](const KeyField& key, const FieldDefinition& f) {
+        // The prefix is the whole value of a fixed number: equal prefixes, equal first fields.
         const auto type = static_cast<FieldType>(f.TypeCode());
-        if (i == 0) {
-            // The prefix is the whole value: equal prefixes, equal first fields.
-            if (type != FieldType::kUShort && type != FieldType::kShort &&
-                type != FieldType::kInt && type != FieldType::kBoolean)
-                return 0;
-        } else {
-            const int32_t field_bits = DigestBits(f, key.mode);
-            if (field_bits == 0) return 0;
-            bits += field_bits;
-        }
-        tag = tag << 8 | (1u + static_cast<uint32_t>(key.field) * 3u +
-                          static_cast<uint32_t>(std::clamp(key.mode, -1, 1) + 1));
-    }
-    return bits <= 64 ? tag : 0;
+        return layout_->VariableIndex(key.field) < 0 &&
+               (type == FieldType::kUShort || type == FieldType::kShort ||
+                type == FieldType::kInt || type == FieldType::kBoolean);
+    });
 }
 
 uint32_t RecordBuffer::ShortKeyDigestTag(const std::vector<KeyField>& keys) const {
-    if (!layout_ || keys.size() < 2 || keys.size() > 4) return 0;
-    uint32_t tag = 0;
-    int32_t bits = 0;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const KeyField& key = keys[i];
-        if (key.field < 0 || key.field >= layout_->FieldCount() || key.field >= 84) return 0;
-        const FieldDefinition& f = layout_->Field(key.field);
+    return DigestTagOf(layout_, keys, 48, [](const KeyField& key, const FieldDefinition& f) {
+        // A tie-break mode orders texts equal without regard to case by their bytes: not by
+        // what the digest holds.
         const auto type = static_cast<FieldType>(f.TypeCode());
-        if (i == 0) {
-            // A tie-break mode orders texts equal without regard to case by their bytes: not
-            // by what the digest holds.
-            if (key.mode < 0) return 0;
-            if (type != FieldType::kString && type != FieldType::kBString &&
-                type != FieldType::kIString)
-                return 0;
-        } else {
-            // A fixed field is always present: no absent value to order before the others.
-            if (layout_->VariableIndex(key.field) >= 0) return 0;
-            const int32_t field_bits = DigestBits(f, key.mode);
-            if (field_bits == 0) return 0;
-            bits += field_bits;
-        }
-        tag = tag << 8 | (1u + static_cast<uint32_t>(key.field) * 3u +
-                          static_cast<uint32_t>(std::clamp(key.mode, -1, 1) + 1));
-    }
-    return bits <= 48 ? tag : 0;
+        return key.mode >= 0 && (type == FieldType::kString || type == FieldType::kBString ||
+                                 type == FieldType::kIString);
+    });
 }
 
 uint64_t RecordBuffer::ShortKeyDigest(const std::vector<KeyField>& keys,

@@ -133,7 +133,8 @@ public:
     // The short-key digest of such keys in `image` (this record's image when null): the text's
     // stored length in bits 63..48 (the comparison orders texts equal up to their ends by it),
     // then the fields after the first as KeyDigest encodes them.
-    uint64_t ShortKeyDigest(const std::vector<KeyField>& keys, const uint8_t* image = nullptr) const;
+    uint64_t ShortKeyDigest(const std::vector<KeyField>& keys,
+                            const uint8_t* image = nullptr) const;
 
   private:
     int32_t VariableStart() const { return layout_->VariableStart(); }

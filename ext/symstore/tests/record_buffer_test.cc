@@ -444,6 +444,31 @@ TEST(RecordBuffer, KeyHeadsOrderAsTheComparisonWhenPrefixesTie) {
     EXPECT_NE(record.KeyHead({0, -1}) & 0xFF, record.KeyHead({0, 1}) & 0xFF);
 }
 
+// Draws `pairs` pairs of record images from `make` into x and y. A digest must come out the
+// same from the buffer and from the bytes handed in, and for every pair `comparable` admits it
+// must order the two as CompareRecordKey does. The pairs compared.
+using DigestOf = uint64_t (RecordBuffer::*)(const std::vector<KeyField>&, const uint8_t*) const;
+template <typename Make, typename Comparable>
+int ExpectDigestsOrderAsTheComparison(RecordBuffer& x, RecordBuffer& y,
+                                      const std::vector<KeyField>& keys, DigestOf digest,
+                                      int pairs, Make make, Comparable comparable) {
+    int compared = 0;
+    for (int i = 0; i < pairs; ++i) {
+        const std::vector<uint8_t> a = make(), b = make();
+        EXPECT_EQ(x.SetImageBytes(a.data(), int32_t(a.size())), 0);
+        EXPECT_EQ(y.SetImageBytes(b.data(), int32_t(b.size())), 0);
+        const uint64_t dx = (x.*digest)(keys, nullptr), dy = (y.*digest)(keys, nullptr);
+        EXPECT_EQ((x.*digest)(keys, b.data()), dy);
+        if (!comparable()) continue;
+        const int d = x.CompareRecordKey(keys, b.data());
+        EXPECT_EQ(d < 0 ? -1 : d > 0 ? 1 : 0, dx < dy ? -1 : dx > dy ? 1 : 0)
+            << testing::PrintToString(a) << " against " << testing::PrintToString(b);
+        if (testing::Test::HasFailure()) return compared;
+        ++compared;
+    }
+    return compared;
+}
+
 // Key digests against the comparison: keys of a whole first number and small fixed fields after
 // it, values drawn from small pools (letters in both cases, signs, bytes of 0x80 and more) so
 // that most pairs tie on the first field. Whenever the first fields are equal, the digests order
@@ -491,18 +516,10 @@ TEST(RecordBuffer, KeyDigestsOrderAsTheComparisonWhenFirstFieldsTie) {
             SCOPED_TRACE(testing::PrintToString(fields) + " mode " + std::to_string(mode));
             const uint32_t tag = x.KeyDigestTag(keys);
             ASSERT_NE(tag, 0u);
-            int decided = 0;
-            for (int i = 0; i < 4000; ++i) {
-                const std::vector<uint8_t> a = make(), b = make();
-                ASSERT_EQ(x.SetImageBytes(a.data(), int32_t(a.size())), 0);
-                ASSERT_EQ(y.SetImageBytes(b.data(), int32_t(b.size())), 0);
-                ASSERT_EQ(x.KeyDigest(keys, b.data()), y.KeyDigest(keys));
-                if (x.KeyPrefix(keys[0]) != y.KeyPrefix(keys[0])) continue;
-                const int d = x.CompareRecordKey(keys, b.data());
-                const uint64_t dx = x.KeyDigest(keys), dy = y.KeyDigest(keys);
-                ASSERT_EQ(d < 0 ? -1 : d > 0 ? 1 : 0, dx < dy ? -1 : dx > dy ? 1 : 0);
-                ++decided;
-            }
+            const int decided = ExpectDigestsOrderAsTheComparison(
+                x, y, keys, &RecordBuffer::KeyDigest, 4000, make,
+                [&] { return x.KeyPrefix(keys[0]) == y.KeyPrefix(keys[0]); });
+            ASSERT_FALSE(HasFailure());
             EXPECT_GT(decided, 300);
         }
     }
@@ -557,22 +574,13 @@ TEST(RecordBuffer, ShortKeyDigestsOrderAsTheComparisonWhenHeadsEndTheText) {
                              std::to_string(mode) + "/" + std::to_string(tail_mode));
                 const uint32_t tag = x.ShortKeyDigestTag(keys);
                 ASSERT_NE(tag, 0u);
-                int decided = 0;
-                for (int i = 0; i < 4000; ++i) {
-                    const std::vector<uint8_t> a = make(), b = make();
-                    ASSERT_EQ(x.SetImageBytes(a.data(), int32_t(a.size())), 0);
-                    ASSERT_EQ(y.SetImageBytes(b.data(), int32_t(b.size())), 0);
-                    ASSERT_EQ(x.ShortKeyDigest(keys, b.data()), y.ShortKeyDigest(keys));
-                    const uint64_t hx = x.KeyHead(keys[0]), hy = y.KeyHead(keys[0]);
-                    if (x.KeyPrefix(keys[0]) != y.KeyPrefix(keys[0]) || hx != hy || hx == 0 ||
-                        ((hx >> 8) & 0xFF) != 0)
-                        continue;
-                    const int d = x.CompareRecordKey(keys, b.data());
-                    const uint64_t dx = x.ShortKeyDigest(keys), dy = y.ShortKeyDigest(keys);
-                    ASSERT_EQ(d < 0 ? -1 : d > 0 ? 1 : 0, dx < dy ? -1 : dx > dy ? 1 : 0)
-                        << Value(x, 0) << " against " << Value(y, 0);
-                    ++decided;
-                }
+                const int decided = ExpectDigestsOrderAsTheComparison(
+                    x, y, keys, &RecordBuffer::ShortKeyDigest, 4000, make, [&] {
+                        const uint64_t hx = x.KeyHead(keys[0]), hy = y.KeyHead(keys[0]);
+                        return x.KeyPrefix(keys[0]) == y.KeyPrefix(keys[0]) && hx == hy &&
+                               hx != 0 && ((hx >> 8) & 0xFF) == 0;
+                    });
+                ASSERT_FALSE(HasFailure());
                 EXPECT_GT(decided, 150);
             }
         }

@@ -134,6 +134,9 @@ int ReadRecordAt(Database db, TableObject& table, int32_t position, RecordBuffer
 
 int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
     std::vector<int32_t> hints = {table.FirstRecord(), table.LastRecord()};
+    // The last record's link to the new one is set after the index searches: the table slot
+    // of its copy, which that sets too, is fetched meanwhile.
+    db.cache->RecordImages().PrefetchSlot(table.LastRecord());
     int rc = record.CheckRequiredFields();
     if (rc < 0) return rc;
     // Indexes whose cursor already stands where the record's key goes: searching for the key

@@ -1,7 +1,6 @@
 #include "ext/symstore/block_copies.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "common/error_codes.h"
@@ -137,15 +136,6 @@ bool BlockCopies::Keep(int32_t position, int32_t block_size, bool dirty, uint8_t
     const int32_t slot = Claim(position, dirty, error);
     if (slot == kNone) return false;
     std::swap(buffer_of_slot_[static_cast<size_t>(slot)], *buffer);
-    return true;
-}
-
-bool BlockCopies::Take(int32_t position, uint8_t* into, int32_t block_size, bool* dirty) {
-    const int32_t slot = SlotOf(position, block_size);
-    if (slot == kNone) return false;
-    std::memcpy(into, SlotBytes(slot), static_cast<size_t>(block_size));
-    if (dirty) *dirty = dirty_of_slot_[static_cast<size_t>(slot)] != 0;
-    FreeSlot(slot);
     return true;
 }
 

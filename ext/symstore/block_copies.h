@@ -9,7 +9,7 @@
 // here when it was read lately as well: block_cache.h). Neither path touches the pool's ring.
 //
 // Exclusive: a block is either in the pool or here, never both. FetchCacheBlock takes a copy
-// out when it brings its block into the pool (Take, which hands back whether the copy was
+// out when it brings its block into the pool (HandOver, which says whether the copy was
 // dirty), and a block made without reading drops any copy of its position (Forget). A block
 // gets here only by being read from the file while not in the pool, or as the pool lets it go.
 // So every copy holds the block's latest bytes: a clean copy what the file holds at its
@@ -24,8 +24,8 @@
 // 0), which the database also writes directly, is never copied.
 //
 // Slots are reused in turn (first in, first out) once every slot has been used; a slot given
-// back by Take, HandOver or Forget is used next. So the bytes of a copy stay valid until the
-// next Slot or Keep call, as long as no Take, HandOver or Forget intervenes. Each slot holds a
+// back by HandOver or Forget is used next. So the bytes of a copy stay valid until the
+// next Slot or Keep call, as long as no HandOver or Forget intervenes. Each slot holds a
 // buffer (block_buffer.h) from its first use on, so memory grows with use up to kBytes (or the
 // limit SetLimitBytes gave); the per-block index grows with the file (4 bytes a block). The
 // block cache hands buffers over instead of copying bytes: Keep takes an evicted node's buffer
@@ -67,12 +67,10 @@ public:
     // was, where Slot would give null.
     bool Keep(int32_t position, int32_t block_size, bool dirty, uint8_t** buffer,
               int* error = nullptr);
-    // Copies the kept block at `position` into `into` and lets its copy go: false when none is
-    // kept. *dirty, when given, says whether the copy was dirty (its bytes not yet written).
-    bool Take(int32_t position, uint8_t* into, int32_t block_size, bool* dirty = nullptr);
-    // As Take, but exchanging buffers instead of copying: *buffer (block_buffer.h, of
-    // block_size bytes) becomes the copy's buffer, and the copies keep the one given (its
-    // bytes no longer count).
+    // Lets the copy of `position` go to the caller by exchanging buffers: *buffer
+    // (block_buffer.h, of block_size bytes) becomes the copy's buffer, and the copies keep the
+    // one given (its bytes no longer count). False when no copy is kept. *dirty, when given,
+    // says whether the copy was dirty (its bytes not yet written).
     bool HandOver(int32_t position, int32_t block_size, uint8_t** buffer,
                   bool* dirty = nullptr);
     // Drops the copy of `position`, if any (dirty or not).
@@ -127,7 +125,7 @@ private:
     std::vector<int32_t> slot_of_block_;  // by block number: its slot, or kNone
     std::vector<int32_t> block_of_slot_;  // by slot: its block number, or kNone
     std::vector<uint8_t> dirty_of_slot_;  // by slot: 1 for a dirty copy
-    std::vector<int32_t> free_slots_;     // slots given back by Take or Forget
+    std::vector<int32_t> free_slots_;     // slots given back by HandOver or Forget
 };
 
 }  // namespace symstore

@@ -1,4 +1,4 @@
-// Copies of blocks kept beside the pool: found after a slot is filled, gone after Take, Forget
+// Copies of blocks kept beside the pool: found after a slot is filled, gone after HandOver, Forget
 // or Clear, and the oldest copy makes room once every slot has been used; a dirty oldest copy
 // is written first, with the dirty copies beside it in the file, and a failed write hands out
 // no slot and loses nothing.
@@ -23,6 +23,12 @@ namespace {
 constexpr int32_t kBlock = 1 << 16;
 constexpr int32_t kSlots = static_cast<int32_t>(BlockCopies::kBytes / kBlock);
 
+// A block buffer of the test's own that HandOver exchanges with a copy's.
+struct TakenBuffer {
+    uint8_t* bytes = block_buffer::New(kBlock);
+    ~TakenBuffer() { block_buffer::Delete(bytes); }
+};
+
 void FillSlot(BlockCopies& copies, int32_t block, uint8_t mark) {
     uint8_t* slot = copies.Slot(block * kBlock, kBlock);
     ASSERT_NE(slot, nullptr) << block;
@@ -40,11 +46,11 @@ TEST(BlockCopies, CopiesAreFoundUntilTakenForgottenOrCleared) {
     EXPECT_EQ(copies.Find(4 * kBlock, kBlock), nullptr);
     EXPECT_EQ(copies.Find(2 * kBlock, kBlock / 2), nullptr);  // another block size
 
-    std::vector<uint8_t> taken(kBlock);
-    EXPECT_TRUE(copies.Take(2 * kBlock, taken.data(), kBlock));
-    EXPECT_EQ(taken[0], 2);
+    TakenBuffer taken;
+    EXPECT_TRUE(copies.HandOver(2 * kBlock, kBlock, &taken.bytes));
+    EXPECT_EQ(taken.bytes[0], 2);
     EXPECT_EQ(copies.Find(2 * kBlock, kBlock), nullptr);
-    EXPECT_FALSE(copies.Take(2 * kBlock, taken.data(), kBlock));
+    EXPECT_FALSE(copies.HandOver(2 * kBlock, kBlock, &taken.bytes));
 
     copies.Forget(3 * kBlock, kBlock);
     EXPECT_EQ(copies.Find(3 * kBlock, kBlock), nullptr);
@@ -144,11 +150,11 @@ TEST(BlockCopies, DirtyOldestCopyIsWrittenWithItsDirtyNeighboursBeforeItsSlotIsR
     EXPECT_NE(copies.Find(9 * kBlock, kBlock), nullptr);
     EXPECT_EQ(copies.DirtyCount(), 2);
     // A dirty copy taken back says so; a flush finds the rest by block number.
-    std::vector<uint8_t> taken(kBlock);
+    TakenBuffer taken;
     bool dirty = false;
-    EXPECT_TRUE(copies.Take(12 * kBlock, taken.data(), kBlock, &dirty));
+    EXPECT_TRUE(copies.HandOver(12 * kBlock, kBlock, &taken.bytes, &dirty));
     EXPECT_TRUE(dirty);
-    EXPECT_TRUE(copies.Take(9 * kBlock, taken.data(), kBlock, &dirty));
+    EXPECT_TRUE(copies.HandOver(9 * kBlock, kBlock, &taken.bytes, &dirty));
     EXPECT_FALSE(dirty);
     ASSERT_NE(copies.DirtyCopy(13), nullptr);
     EXPECT_EQ(copies.DirtyCopy(13)[0], 13);
@@ -161,7 +167,7 @@ TEST(BlockCopies, DirtyOldestCopyIsWrittenWithItsDirtyNeighboursBeforeItsSlotIsR
 // Buffers handed back and forth between "nodes" (buffers the test holds, as the block cache's
 // nodes do) and the copies, against a model of every block's latest bytes and of the file:
 // whatever mix of evictions kept as copies (Keep), copies taken back by exchanging buffers
-// (HandOver) or by copying (Take), slots filled, copies forgotten, changes and clears came
+// (HandOver), slots filled, copies forgotten, changes and clears came
 // before, every copy found holds its block's latest bytes, a block found nowhere has them in
 // the file, and no buffer is ever held by two owners. Run under the address sanitizer, a buffer
 // lost or freed twice shows as well.
@@ -216,18 +222,14 @@ TEST(BlockCopies, BuffersHandedOverKeepEveryBlocksLatestBytesAgainstAModel) {
             node_block[n] = 0;
             break;
         }
-        case 1: {  // a copy fetched into a free node: by exchanging buffers, or by copying
+        case 1: {  // a copy fetched into a free node by exchanging buffers
             if (node_block[n] != 0 || !copied) break;
             const uint8_t* copy = copies.Find(b * kSize, kSize);
             bool dirty = false;
-            if (random() % 4 == 0) {
-                ASSERT_TRUE(copies.Take(b * kSize, node[n], kSize, &dirty));
-            } else {
-                uint8_t* before = node[n];
-                ASSERT_TRUE(copies.HandOver(b * kSize, kSize, &node[n], &dirty));
-                ASSERT_EQ(node[n], copy);
-                ASSERT_NE(node[n], before);
-            }
+            uint8_t* before = node[n];
+            ASSERT_TRUE(copies.HandOver(b * kSize, kSize, &node[n], &dirty));
+            ASSERT_EQ(node[n], copy);
+            ASSERT_NE(node[n], before);
             ASSERT_EQ(copies.Find(b * kSize, kSize), nullptr);
             node_block[n] = b;
             node_dirty[n] = dirty;

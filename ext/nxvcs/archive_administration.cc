@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "ext/nxvcs/check_in_intent.h"
 #include "ext/nxvcs/delta_archive_format.h"
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/history_record_writer.h"
@@ -207,6 +208,7 @@ int DeleteArchive(const std::string& given, const std::string& comment) {
     const std::string name = NameOf(path);
     std::string line = name;
     std::string deleted_list;
+    SemaphoreHold archive_hold;  // an archive's entry and record change under its semaphore
     if (folder) {
         bool yes_to_all = false;
         status = CheckFolderLocks(path, &yes_to_all);
@@ -215,6 +217,8 @@ int DeleteArchive(const std::string& given, const std::string& comment) {
         status = RemoveLockEntry(GetListFileName(path, "nxdir.nrv"), name, nullptr);
         deleted_list = GetListFileName(path, "nxdeldir.nrv");
     } else {
+        status = HoldArchiveForChange(path, &archive_hold);
+        if (status != 0) return status;
         status = RemoveLockEntry(GetLockFileName(path), name, &line);
         deleted_list = GetListFileName(path, "nxdel.nrv");
     }
@@ -253,7 +257,7 @@ int RecoverArchive(const std::string& given, const std::string& comment) {
     const std::string path = WithoutFinalSlash(given);
     const std::string name = NameOf(path);
     SemaphoreHold semaphore;
-    status = semaphore.Take(GetSemaphoreFileName(path));
+    status = folder ? semaphore.Take(GetSemaphoreFileName(path)) : HoldArchiveForChange(path, &semaphore);
     if (status != 0) return status;
     std::string line;
     status = RemoveListLine(GetListFileName(path, folder ? "nxdeldir.nrv" : "nxdel.nrv"), name, &line);
@@ -271,7 +275,6 @@ int RecoverArchive(const std::string& given, const std::string& comment) {
                                 });
         if (status != 0) return status;
     }
-    semaphore.Release();
     WriteRecordAndComment(given, kHistoryRecovered, Now(), comment);
     return 0;
 }
@@ -336,6 +339,10 @@ int PurgeArchives(const std::string& given) {
         std::string line;
         return RemoveListLine(GetListFileName(path, "nxdeldir.nrv"), name, &line);
     }
+    // An interrupted check-in is finished first: its staged archive must not come back later.
+    SemaphoreHold archive_hold;
+    status = HoldArchiveForChange(path, &archive_hold);
+    if (status != 0) return status;
     std::string line;
     status = RemoveListLine(GetListFileName(path, "nxdel.nrv"), name, &line);
     if (status != 0 || line.empty()) return status;  // not deleted: left alone

@@ -248,4 +248,11 @@ int RepairInterruptedCheckIn(const std::string& server_path, bool semaphore_held
     return IsFinal(status) ? 0 : status;
 }
 
+int HoldArchiveForChange(const std::string& server_path, SemaphoreHold* hold) {
+    int status = hold->Take(GetSemaphoreFileName(server_path));
+    if (status == 0) status = RepairInterruptedCheckIn(server_path, true);
+    if (status != 0) hold->Release();
+    return status;
+}
+
 }  // namespace nxvcs

@@ -42,6 +42,8 @@
 
 namespace nxvcs {
 
+class SemaphoreHold;
+
 enum class CheckInLockStep { kNone, kLock, kUnlock };
 
 // The one change of the lock file that ends a check-in.
@@ -81,5 +83,13 @@ void DropStagedCheckIn(const std::string& server_path);
 // `semaphore_held`. 0, -2039, the error of the completion, or -33 after the message box "The
 // record of an interrupted check-in, <path>, is damaged" for an intent that cannot be read.
 int RepairInterruptedCheckIn(const std::string& server_path, bool semaphore_held);
+
+// Where every change of an archive other than a check-in starts (a label, a lock or unlock
+// record, a deletion, a recovery, a purge): takes the archive's semaphore into `hold`, which
+// keeps check-ins and other writers out while the caller reads and replaces the archive, and
+// then completes or rolls back an interrupted check-in. So a change never goes into an archive
+// that a committed check-in's staged archive (made before the change) would later be renamed
+// over. 0, -2039, or the repair's error (the semaphore is released then).
+int HoldArchiveForChange(const std::string& server_path, SemaphoreHold* hold);
 
 }  // namespace nxvcs

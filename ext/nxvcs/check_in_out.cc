@@ -403,9 +403,8 @@ int FindLabelVersion(const std::string& server_path, const std::string& label, i
     const std::string archive = GetDeltaFileName(server_path);
     int eol = 0;
     DeltaPositionTable table;
-    int status = ReadArchiveTable(archive, &eol, &table);
     std::string bytes;
-    if (status == 0) status = ReadWholeFileBytes(archive, &bytes);
+    const int status = ReadArchiveSnapshot(archive, &eol, &table, &bytes);
     if (status != 0) return status;
     const std::string wanted = UpperCaseAscii(label);
     int current = 0;

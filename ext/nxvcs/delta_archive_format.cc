@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "ext/nxvcs/archive_stream.h"
 #include "ext/nxvcs/server_files.h"
@@ -133,15 +134,39 @@ int ReadDeltaPositionTable(FileStream* stream, int eol, const std::string& path,
     return 0;
 }
 
-int ReadArchiveTable(const std::string& path, int* eol, DeltaPositionTable* table) {
+namespace {
+
+// E and the table, and with `head` the bytes before the table, through one open of the archive.
+int OpenAndReadArchive(const std::string& path, int* eol, DeltaPositionTable* table, std::string* head) {
     int error = 0;
     FileStream* stream = StreamOpenBuffered(path.c_str(), "rb", &error, kArchiveBufferSize);
     if (stream == nullptr) return error != 0 ? error : kVcOpeningFile;
     *eol = StreamGetChar(stream);
     int status = *eol == '\n' || *eol == '\r' ? 0 : kVcReadingFile;
     if (status == 0) status = ReadDeltaPositionTable(stream, *eol, path, table);
+    if (status == 0 && head != nullptr) {
+        const int64_t size = table->start;
+        if (size > INT32_MAX) status = kVcReadingFile;
+        if (status == 0) head->assign(static_cast<size_t>(size), '\0');
+        if (status == 0) status = StreamSeek(stream, 0, 0);
+        if (status == 0 && size > 0 &&
+            StreamRead(head->data(), 1, static_cast<int32_t>(size), stream) != size) {
+            status = kVcReadingFile;
+        }
+        if (status != 0) head->clear();
+    }
     StreamClose(stream);
     return status;
+}
+
+}  // namespace
+
+int ReadArchiveTable(const std::string& path, int* eol, DeltaPositionTable* table) {
+    return OpenAndReadArchive(path, eol, table, nullptr);
+}
+
+int ReadArchiveSnapshot(const std::string& path, int* eol, DeltaPositionTable* table, std::string* head) {
+    return OpenAndReadArchive(path, eol, table, head);
 }
 
 std::string FormatDeltaPositionTable(const std::vector<int64_t>& entries, char eol) {

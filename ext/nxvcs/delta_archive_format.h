@@ -65,6 +65,11 @@ int ReadDeltaPositionTable(FileStream* stream, int eol, const std::string& path,
 // error.
 int ReadArchiveTable(const std::string& path, int* eol, DeltaPositionTable* table);
 
+// The same, and the archive's bytes before the table into *head, all from one open of the
+// archive: a consistent view of it even while another editor renames a new archive over it.
+// 0, the open error, the table error, or -33 when the bytes cannot be read whole.
+int ReadArchiveSnapshot(const std::string& path, int* eol, DeltaPositionTable* table, std::string* head);
+
 // The table's text: one "%d" E line per entry, then the trailer "S N" E.
 std::string FormatDeltaPositionTable(const std::vector<int64_t>& entries, char eol);
 

@@ -5,10 +5,12 @@
 #include "api/nxapi.h"
 #include "common/dir_paths.h"
 #include "common/file_time.h"
+#include "ext/nxvcs/check_in_intent.h"
 #include "ext/nxvcs/delta_archive_format.h"
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/history_record_writer.h"
 #include "ext/nxvcs/lock_file.h"
+#include "ext/nxvcs/semaphore_file.h"
 #include "ext/nxvcs/server_environment.h"
 #include "ext/nxvcs/server_files.h"
 #include "ext/nxvcs/server_paths.h"
@@ -32,9 +34,8 @@ int ReadRecords(const std::string& archive, std::vector<Record>* records) {
     records->clear();
     int eol = 0;
     DeltaPositionTable table;
-    int status = ReadArchiveTable(archive, &eol, &table);
     std::string bytes;
-    if (status == 0) status = ReadWholeFileBytes(archive, &bytes);
+    const int status = ReadArchiveSnapshot(archive, &eol, &table, &bytes);
     if (status != 0) return status == kVcFileNotFound ? kVcNewFile : status;
     const size_t end = static_cast<size_t>(table.start);
     size_t at = 1;
@@ -174,9 +175,15 @@ int LabelArchive(const std::string& path, const std::string& label, const std::s
     SystemTime date{};
     get_system_time(&date);
     if (path.empty() || path.back() != '/') {
-        int status = WriteHistoryRecord(path, kHistoryLabel, date, label, kHistoryOpenAndClose);
-        if (status == 0 && !comment.empty()) {
-            status = WriteHistoryRecord(path, kHistoryComment, date, comment, kHistoryOpenAndClose);
+        // The label and its comment go in one replacement of the archive, under its semaphore.
+        SemaphoreHold hold;
+        int status = HoldArchiveForChange(path, &hold);
+        if (status != 0) return status;
+        const bool commented = !comment.empty();
+        status = WriteHistoryRecord(path, kHistoryLabel, date, label,
+                                    commented ? kHistoryLeaveOpen : kHistoryOpenAndClose);
+        if (status == 0 && commented) {
+            status = WriteHistoryRecord(path, kHistoryComment, date, comment, kHistoryUseOpenAndClose);
         }
         return status;
     }

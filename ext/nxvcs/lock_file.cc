@@ -5,6 +5,7 @@
 
 #include "common/dir_paths.h"
 #include "common/file_info.h"
+#include "ext/nxvcs/check_in_intent.h"
 #include "ext/nxvcs/history_record_writer.h"
 #include "ext/nxvcs/semaphore_file.h"
 #include "ext/nxvcs/server_environment.h"
@@ -220,9 +221,10 @@ int MyLockFile(const LockRequest& request) {
     std::string server_path = request.server_path;
     if (server_path.empty()) status = GetArchivePath(&server_path, work_path, request.project_folder);
     if (status != 0) return status;
+    // An unlock comes only from inside a check-in, which holds the archive's semaphore.
     SemaphoreHold archive_hold;
     if (!request.unlock && request.take_semaphore) {
-        status = archive_hold.Take(GetSemaphoreFileName(server_path));
+        status = HoldArchiveForChange(server_path, &archive_hold);
         if (status != 0) return status;
     }
     const std::string name = NameOf(server_path);
@@ -263,20 +265,19 @@ int MyLockFile(const LockRequest& request) {
     }
     if (status == 0 && no_lock_line) status = kVcNotLocked;
     if (status != 0 || request.history_written) return status;
-    if (!request.unlock) {
-        WriteHistoryRecord(server_path, kHistoryCheckedOut, request.date, work_path, kHistoryOpenAndClose,
-                           version_text);
-        if (!request.comment.empty()) {
-            WriteHistoryRecord(server_path, kHistoryComment, request.date, request.comment, kHistoryOpenAndClose);
-        }
-        return 0;
-    }
-    status = WriteHistoryRecord(server_path, kHistoryUnlocked, request.date, "", kHistoryOpenAndClose);
-    if (status == 0 && !request.comment.empty()) {
+    // The record and its comment go in one replacement of the archive.
+    const bool commented = !request.comment.empty();
+    const int mode = commented ? kHistoryLeaveOpen : kHistoryOpenAndClose;
+    status = request.unlock
+                 ? WriteHistoryRecord(server_path, kHistoryUnlocked, request.date, "", mode)
+                 : WriteHistoryRecord(server_path, kHistoryCheckedOut, request.date, work_path, mode,
+                                      version_text);
+    if (status == 0 && commented) {
         status = WriteHistoryRecord(server_path, kHistoryComment, request.date, request.comment,
-                                    kHistoryOpenAndClose);
+                                    kHistoryUseOpenAndClose);
     }
-    return status;
+    // A lock stands once the lock file has it: its record is history, not the lock.
+    return request.unlock ? status : 0;
 }
 
 int VCUnlockFile(const std::string& server_path, const SystemTime& date, const std::string& comment, bool keep) {

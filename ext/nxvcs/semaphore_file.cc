@@ -1,23 +1,19 @@
 #include "ext/nxvcs/semaphore_file.h"
 
-#include <ctime>
+#include <cerrno>
 
 #include "common/file_info.h"
-#include "common/file_io.h"
 #include "ext/nxvcs/server_files.h"
 #include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/user_messages.h"
 #include "ext/nxvcs/vc_codes.h"
+#include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
 #include "platform/os/os_process.h"
 
 namespace nxvcs {
 namespace {
 
-constexpr int kCreateOnlyWhenMissing = 5;  // NXFILEOPEN: fail when it exists
-// An owner line is written right after the exclusive create; a file still without one after
-// this long was left by an editor that died in between.
-constexpr int64_t kUnreadableOwnerSeconds = 60;
 constexpr int kHostNameSize = 256;
 
 std::string ThisHost() {
@@ -30,9 +26,8 @@ std::string OwnerLine() {
     return std::to_string(OsProcessId()) + " " + ThisHost() + "\n";
 }
 
-// Whether the owner line `content` names a process that is gone; `age_seconds` is the
-// semaphore's age.
-bool OwnerIsGone(const std::string& content, int64_t age_seconds) {
+// Whether the owner line `content` names no owner, or a process of this machine that is gone.
+bool OwnerIsGone(const std::string& content) {
     const size_t blank = content.find(' ');
     const size_t end = content.find('\n');
     int64_t pid = 0;
@@ -42,21 +37,53 @@ bool OwnerIsGone(const std::string& content, int64_t age_seconds) {
         if (content[i] < '0' || content[i] > '9') readable = false;
         else pid = pid * 10 + (content[i] - '0');
     }
-    if (!readable || pid <= 0 || pid > INT32_MAX) return age_seconds > kUnreadableOwnerSeconds;
+    if (!readable || pid <= 0 || pid > INT32_MAX) return true;
     if (content.substr(blank + 1, end - blank - 1) != ThisHost()) return false;
     return !OsProcessExists(static_cast<int>(pid));
+}
+
+std::string DraftPath(const std::string& path) {
+    return FolderOf(path) + "." + NameOf(path) + ".owner-" + ThisHost() + "-" +
+           std::to_string(OsProcessId());
+}
+
+// The draft of this process with the owner line: 0 or -errno. A draft an earlier process of
+// this id left goes first; the new one is made exclusively, so no link planted there is followed.
+int WriteDraft(const std::string& draft) {
+    OsDeleteFile(draft.c_str());
+    const int fd = OsOpenFile(draft.c_str(), {OsAccess::kWrite, OsDisposition::kCreateNew, OsShare::kDenyNone});
+    if (fd < 0) return fd;
+    const std::string owner = OwnerLine();
+    const int64_t written = OsWrite(fd, owner.data(), static_cast<int64_t>(owner.size()));
+    const int closed = OsClose(fd);
+    if (written != static_cast<int64_t>(owner.size())) return -EIO;
+    return closed;
+}
+
+bool SameFile(const std::string& one, const std::string& other) {
+    OsFileStatus a, b;
+    return OsStatPath(one.c_str(), &a) == 0 && OsStatPath(other.c_str(), &b) == 0 &&
+           a.device == b.device && a.inode == b.inode;
+}
+
+// Gives the draft the semaphore's name unless that name exists: 0 or -errno.
+int PublishDraft(const std::string& draft, const std::string& path) {
+    int status = OsLink(draft.c_str(), path.c_str());
+    if (status == -EPERM || status == -EOPNOTSUPP) return OsRename(draft.c_str(), path.c_str(), false);
+    // A network file system may report a link as failed whose answer was lost.
+    if (status != 0 && status != -EEXIST && SameFile(draft, path)) status = 0;
+    return status;
 }
 
 }  // namespace
 
 int AcquireSemaphore(const std::string& path) {
     if (MakeFolderChain(FolderOf(path)) != 0) return kVcSemaphoreTimeout;
-    const int handle = NXFILEOPEN(path.c_str(), kCreateOnlyWhenMissing);
-    if (handle < 0) return kVcSemaphoreTimeout;
-    const std::string owner = OwnerLine();
-    WriteAll(handle, owner.data(), static_cast<int32_t>(owner.size()));
-    NXFILECLOSE(handle);
-    return 0;
+    const std::string draft = DraftPath(path);
+    int status = WriteDraft(draft);
+    if (status == 0) status = PublishDraft(draft, path);
+    OsDeleteFile(draft.c_str());
+    return status == 0 ? 0 : kVcSemaphoreTimeout;
 }
 
 bool BreakStaleSemaphore(const std::string& path) {
@@ -64,8 +91,7 @@ bool BreakStaleSemaphore(const std::string& path) {
     if (OsStatPath(path.c_str(), &status) != 0 || !status.is_regular) return false;
     std::string content;
     if (ReadWholeFileBytes(path, &content) != 0) return false;
-    const int64_t age = static_cast<int64_t>(std::time(nullptr)) - status.mtime_seconds;
-    if (!OwnerIsGone(content, age)) return false;
+    if (!OwnerIsGone(content)) return false;
     // Moved aside first, so that a semaphore made afresh by a live editor after the check is
     // never the one deleted: what was moved is deleted only when it is still the stale one.
     const std::string aside = path + ".stale-" + std::to_string(OsProcessId());

@@ -83,6 +83,10 @@ int OsRename(const char* from, const char* to, bool replace) {
     return rename(from, to) == 0 ? 0 : -errno;
 }
 
+int OsLink(const char* existing, const char* new_name) {
+    return link(existing, new_name) == 0 ? 0 : -errno;
+}
+
 int OsMakeDirectory(const char* path) {
     return mkdir(path, 0777) == 0 ? 0 : -errno;
 }

@@ -34,6 +34,11 @@ int OsDeleteFile(const char* path);
 // rename never destroys a file it was not asked to).
 int OsRename(const char* from, const char* to, bool replace);
 
+// Gives the file `existing` the further name `new_name` (a hard link, in the same file system).
+// An existing `new_name` fails with -EEXIST: the one step that makes a complete file appear
+// under a name only when nothing has that name, on every file system that has hard links.
+int OsLink(const char* existing, const char* new_name);
+
 // New directory with mode 0777 less the umask.
 int OsMakeDirectory(const char* path);
 

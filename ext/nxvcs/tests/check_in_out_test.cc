@@ -3,13 +3,17 @@
 #include "ext/nxvcs/check_in_out.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "engine/editing/tests/faulting_file_layer.h"
+#include "ext/nxvcs/history_listings.h"
 #include "ext/nxvcs/history_record_writer.h"
 #include "ext/nxvcs/keyword_expansion.h"
 #include "ext/nxvcs/lock_file.h"
+#include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/vc_codes.h"
 #include "ext/nxvcs/version_archive.h"
 #include "server_tree_fixture.h"
@@ -242,6 +246,74 @@ TEST_F(CheckInOut, ALabelNamesTheVersionThatWasNewestWhenItWasLastSet) {
     EXPECT_EQ(FindLabelVersion(copy_, "other", &version), kVcNoSuchVersion);
     ASSERT_EQ(CheckOut(file_, "", kCheckOutNoLock, 0, "", dir_.File("out"), "release"), 0);
     EXPECT_EQ(TempDir::Read(dir_.File("out/a.c")), "v2\n");
+}
+
+// One process checks in version after version while another labels the same archive, both at
+// once: the first tells the second when a check-in starts, and the second sets a few labels
+// while that check-in runs (the next check-in starts when they are set). Each replaces the
+// archive whole, so without exclusion either could rename its new archive over the other's.
+// Afterwards every version rebuilds to the text that was checked in with its comment, and every
+// label is there with its comment, naming a version in the order the labels were set.
+TEST_F(CheckInOut, CheckInsAndLabelsFromTwoProcessesKeepEveryVersionTextAndLabel) {
+    constexpr int kVersions = 20;
+    constexpr int kLabelsPerCheckIn = 5;
+    constexpr int kLabels = (kVersions - 1) * kLabelsPerCheckIn;
+    const auto text_of = [](int version) {
+        std::string text;
+        for (int line = 0; line < 8; ++line) text += "line " + std::to_string((line * 5 + version) % 11) + "\n";
+        return text + "version " + std::to_string(version) + "\n";
+    };
+    const auto label_of = [](int k) { return "L" + std::to_string(k); };
+    Edit(text_of(1));
+    ASSERT_EQ(CheckIn(file_, "comment 1", kCheckInNoQuestions | kCheckInKeepLocked, ""), 0);
+    int started[2], labelled[2];
+    ASSERT_EQ(pipe(started), 0);
+    ASSERT_EQ(pipe(labelled), 0);
+    const pid_t labeller = fork();
+    ASSERT_GE(labeller, 0);
+    if (labeller == 0) {
+        int failed = 0;
+        char byte = 0;
+        for (int k = 1; k <= kLabels; ++k) {
+            if (k % kLabelsPerCheckIn == 1 && read(started[0], &byte, 1) != 1) _exit(2);
+            failed += LabelArchive(copy_, label_of(k), "label comment " + std::to_string(k), false) != 0;
+            if (k % kLabelsPerCheckIn == 0 && write(labelled[1], "l", 1) != 1) _exit(2);
+        }
+        _exit(failed == 0 ? 0 : 1);
+    }
+    for (int version = 2; version <= kVersions; ++version) {
+        Edit(text_of(version));
+        ASSERT_EQ(write(started[1], "v", 1), 1);
+        ASSERT_EQ(CheckIn(file_, "comment " + std::to_string(version), kCheckInKeepLocked, ""), 0);
+        char byte = 0;
+        ASSERT_EQ(read(labelled[0], &byte, 1), 1);
+    }
+    for (const int fd : {started[0], started[1], labelled[0], labelled[1]}) close(fd);
+    int wait_status = 0;
+    ASSERT_EQ(waitpid(labeller, &wait_status, 0), labeller);
+    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) << "every label was set";
+
+    EXPECT_EQ(Version(), kVersions);
+    const std::string archive = TempDir::Read(GetDeltaFileName(copy_));
+    for (int version = 1; version <= kVersions; ++version) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        EXPECT_EQ(Rebuilt(version), text_of(version));
+        const size_t header = archive.find("\n.V " + std::to_string(version) + ",");
+        ASSERT_NE(header, std::string::npos);
+        const size_t comment = archive.find('\n', header + 1) + 1;
+        EXPECT_EQ(archive.substr(comment, archive.find('\n', comment) - comment),
+                  ".N comment " + std::to_string(version));
+    }
+    int previous = 1;
+    for (int k = 1; k <= kLabels; ++k) {
+        SCOPED_TRACE("label " + label_of(k));
+        int version = 0;
+        ASSERT_EQ(FindLabelVersion(copy_, label_of(k), &version), 0);
+        EXPECT_GE(version, previous);
+        previous = version;
+        EXPECT_NE(archive.find("," + label_of(k) + "\n.N label comment " + std::to_string(k) + "\n"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(CheckInOut, ACheckInAfterAnotherUsersMergesFirstAndNoLeavesNothingBehind) {

@@ -1,5 +1,5 @@
-// The semaphore file: exclusive creation with its owner recorded, waiting for a held one, and
-// breaking one whose owner is gone.
+// The semaphore file: exclusive creation with its owner recorded, waiting for a held one,
+// breaking one whose owner is gone, and exclusion between two processes.
 #include "ext/nxvcs/semaphore_file.h"
 
 #include <sys/stat.h>
@@ -7,8 +7,11 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 
+#include "ext/nxvcs/server_files.h"
 #include "ext/nxvcs/vc_codes.h"
 #include "server_tree_fixture.h"
 
@@ -21,6 +24,16 @@ std::string HostName() {
     char host[256] = {};
     gethostname(host, sizeof host - 1);
     return host;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The id of a process that has ended (and was reaped).
@@ -77,9 +90,8 @@ TEST_F(Semaphore, AWaiterGetsItWhenTheHolderLetsGo) {
     close(ready[1]);
 }
 
-TEST_F(Semaphore, OneLeftByAProcessThatIsGoneIsBroken) {
+TEST_F(Semaphore, OneThatNamesNoOwnerOrAGoneOneIsBrokenAtOnce) {
     const std::string path = root_ + "nxsemaph/a.c";
-    dir_.Write("server/nxsemaph/.keep", "");
     mkdir((root_ + "nxsemaph").c_str(), 0777);
     struct Case {
         const char* what;
@@ -91,9 +103,10 @@ TEST_F(Semaphore, OneLeftByAProcessThatIsGoneIsBroken) {
         {"dead process here", std::to_string(DeadProcess()) + " " + HostName() + "\n", 0, true},
         {"live process here", std::to_string(getppid()) + " " + HostName() + "\n", 0, false},
         {"dead id on another machine", std::to_string(DeadProcess()) + " elsewhere.example\n", 3600, false},
-        {"no owner, just made", "", 0, false},
+        {"no owner, just made", "", 0, true},
         {"no owner, an hour old", "", 3600, true},
-        {"garbage, an hour old", "x y z", 3600, true},
+        {"half a line, just made", std::to_string(getppid()), 0, true},
+        {"garbage, just made", "x y z", 0, true},
     };
     for (const Case& c : cases) {
         dir_.Write("server/nxsemaph/a.c", c.owner);
@@ -103,12 +116,48 @@ TEST_F(Semaphore, OneLeftByAProcessThatIsGoneIsBroken) {
             utime(path.c_str(), &times);
         }
         editor_->commands.clear();
-        EXPECT_EQ(TakeSemaphore(path, SemaphoreWait{2, 1}), c.broken ? 0 : kVcSemaphoreTimeout) << c.what;
+        // One try, no pause: a stale one costs no wait.
+        EXPECT_EQ(TakeSemaphore(path, SemaphoreWait{1, 0}), c.broken ? 0 : kVcSemaphoreTimeout) << c.what;
         if (c.broken) {
             EXPECT_EQ(TempDir::Read(path), std::to_string(getpid()) + " " + HostName() + "\n") << c.what;
+        } else {
+            EXPECT_EQ(TempDir::Read(path), c.owner) << c.what;
         }
         ReleaseSemaphore(path);
     }
+    // Only the semaphore's own name was ever made: no draft or moved-aside file stays.
+    EXPECT_EQ(FolderNames(root_ + "nxsemaph"), std::vector<std::string>());
+}
+
+// Two processes take turns many times: each turn adds one to a counter file by reading and
+// rewriting it, so a turn taken while the other process held the semaphore loses a count; and
+// every time the waiting process finds the semaphore there, it must name its live owner whole.
+TEST_F(Semaphore, TwoProcessesNeverHoldItAtOnceAndNeverSeeItWithoutItsOwner) {
+    const std::string path = root_ + "nxsemaph/a.c";
+    const std::string counter = dir_.File("counter");
+    dir_.Write("counter", "0");
+    constexpr int kTurns = 300;
+    const auto take_turns = [&](int turns) {
+        int bad = 0;
+        for (int turn = 0; turn < turns; ++turn) {
+            std::string seen;
+            if (ReadWholeFileBytes(path, &seen) == 0 && (seen.empty() || seen.back() != '\n')) ++bad;
+            SemaphoreHold hold;
+            if (hold.Take(path, SemaphoreWait{100000, 1}) != 0) return bad + 1000;
+            const int count = std::stoi(TempDir::Read(counter));
+            dir_.Write("counter", std::to_string(count + 1));
+        }
+        return bad;
+    };
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) _exit(take_turns(kTurns) == 0 ? 0 : 1);
+    EXPECT_EQ(take_turns(kTurns), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(TempDir::Read(counter), std::to_string(2 * kTurns));
+    EXPECT_EQ(FolderNames(root_ + "nxsemaph"), std::vector<std::string>());
 }
 
 TEST_F(Semaphore, AHoldReleasesAtTheEndOfItsScope) {

@@ -2,7 +2,8 @@
 // changes in turn (create, write, copy, sync, close, rename, delete, ...), and the next
 // check-out then finds archive, server copy and lock file as before the check-in or as after
 // it: every version rebuilds, the version line matches the archive, the lock is where it was
-// or where the check-in put it, and no new or staged file is left in the tree.
+// or where the check-in put it, and no new or staged file is left in the tree. A label set
+// right after the kill, and the records of the other writers, stay through the next repair.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +12,13 @@
 #include <functional>
 
 #include "engine/editing/tests/faulting_file_layer.h"
+#include "ext/nxvcs/archive_administration.h"
+#include "ext/nxvcs/check_in_intent.h"
 #include "ext/nxvcs/check_in_out.h"
 #include "ext/nxvcs/delta_archive_format.h"
+#include "ext/nxvcs/history_listings.h"
 #include "ext/nxvcs/lock_file.h"
+#include "ext/nxvcs/server_files.h"
 #include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/vc_codes.h"
 #include "ext/nxvcs/version_archive.h"
@@ -215,6 +220,86 @@ TEST_F(InterruptedCheckIn, ACheckInWhoseFileChangeFailsLeavesTheArchiveAsBeforeO
         EXPECT_TRUE(status == 0 || layer.fired) << status;
         return layer.fired;
     });
+}
+
+// A check-in killed at each of its file changes in turn, then a label of the archive: the
+// label finishes (or undoes) the check-in before it adds its record, so the next check-in
+// keeps the label, naming the version that was newest when it was set.
+TEST_F(InterruptedCheckIn, ALabelSetAfterAKilledCheckInIsKept) {
+    const std::string file = work_ + "p/a.c";
+    const std::string copy = root_ + "p/a.c";
+    int edits = 0;
+    const auto edit = [&] {
+        chmod(file.c_str(), 0644);
+        dir_.Write("work/p/a.c", "one\ntwo\nedit " + std::to_string(++edits) + "\n");
+    };
+    edit();
+    ASSERT_EQ(CheckIn(file, "first", kCheckInNoQuestions | kCheckInKeepLocked, ""), 0);
+    int past_commit = 0;
+    for (int64_t kill_at = 1;; ++kill_at) {
+        SCOPED_TRACE("kill at " + std::to_string(kill_at));
+        const int before = ArchiveVersions(copy);
+        edit();
+        const bool killed = CheckInKilledAt(file, "killed", kCheckInKeepLocked, kill_at);
+        const std::string label = "K" + std::to_string(kill_at);
+        ASSERT_EQ(LabelArchive(copy, label, "after the kill", false), 0);
+        const int labelled = ArchiveVersions(copy);
+        ASSERT_TRUE(labelled == before + 1 || (killed && labelled == before)) << labelled;
+        past_commit += killed && labelled == before + 1;
+        edit();
+        ASSERT_EQ(CheckIn(file, "next", kCheckInKeepLocked, ""), 0);
+        EXPECT_EQ(ArchiveVersions(copy), labelled + 1);
+        int version = 0;
+        ASSERT_EQ(FindLabelVersion(copy, label, &version), 0);
+        EXPECT_EQ(version, labelled);
+        EXPECT_EQ(LeftOvers(root_), std::vector<std::string>());
+        if (!killed) break;
+    }
+    EXPECT_GT(past_commit, 3) << "kills between the commit and the end of the check-in";
+}
+
+// Each writer of an archive other than a check-in, right after a check-in killed past its
+// commit: the writer finishes the check-in first, so its records stay once the next editor
+// that opens the archive has repaired what is left (nothing, then).
+TEST_F(InterruptedCheckIn, EveryWriterAfterACheckInKilledPastItsCommitKeepsItsRecords) {
+    struct Case {
+        const char* name;
+        std::function<int(const std::string& copy)> write;
+        std::vector<std::string> records;  // each on a line of its own in the archive
+    };
+    const Case cases[] = {
+        {"label", [](const std::string& copy) { return LabelArchive(copy, "Beta", "for testers", false); },
+         {",Beta", ".N for testers"}},
+        {"delete and recover",
+         [](const std::string& copy) {
+             const int status = DeleteArchive(copy, "gone");
+             return status != 0 ? status : RecoverArchive(copy, "back");
+         },
+         {".N gone", ".N back"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name).substr(0, 5) + ".c";
+        const std::string file = work_ + "p/" + name;
+        const std::string copy = root_ + "p/" + name;
+        dir_.Write("work/p/" + name, "one\n");
+        ASSERT_EQ(CheckIn(file, "first", kCheckInNoQuestions | kCheckInKeepLocked, ""), 0);
+        // The first kill that leaves the check-in committed but unfinished.
+        for (int64_t kill_at = 1; !FileExistsAt(CheckInIntentPath(copy)); ++kill_at) {
+            chmod(file.c_str(), 0644);
+            dir_.Write("work/p/" + name, "one\nedit " + std::to_string(kill_at) + "\n");
+            ASSERT_TRUE(CheckInKilledAt(file, "killed", kCheckInKeepLocked, kill_at));
+        }
+        ASSERT_EQ(c.write(copy), 0);
+        ASSERT_EQ(CheckOut(file, "", kCheckOutNoLock, 0, "", dir_.File("out"), ""), 0);
+        EXPECT_EQ(ArchiveVersions(copy), 2);
+        EXPECT_EQ(Counter(copy), 2);
+        const std::string archive = TempDir::Read(GetDeltaFileName(copy));
+        for (const std::string& record : c.records) {
+            EXPECT_NE(archive.find(record + "\n"), std::string::npos) << record;
+        }
+        EXPECT_EQ(LeftOvers(root_), std::vector<std::string>());
+    }
 }
 
 TEST_F(InterruptedCheckIn, AKilledFirstCheckInMakesTheArchiveWholeOrNotAtAll) {

@@ -6,8 +6,9 @@
 // check-in first stages the new archive and the new server copy beside their targets (synced,
 // nothing renamed yet), then writes the intent record (its own new file, synced, renamed into
 // place: this rename is the check-in's commit), and only then renames the staged files into
-// place, changes the lock file and deletes the intent. Whoever next works on the archive
-// (RepairInterruptedCheckIn, under the archive's semaphore):
+// place, changes the lock file and deletes the intent. Whoever next works on the archive, a
+// check-in, a check-out or any other writer (RepairInterruptedCheckIn, under the archive's
+// semaphore; HoldArchiveForChange):
 //   - finds the intent: the check-in had committed. The staged files still there are renamed
 //     into place and the lock change is made again (it sets values, never counts, so making it
 //     twice is the same as once); then the intent goes.
@@ -84,12 +85,13 @@ void DropStagedCheckIn(const std::string& server_path);
 // record of an interrupted check-in, <path>, is damaged" for an intent that cannot be read.
 int RepairInterruptedCheckIn(const std::string& server_path, bool semaphore_held);
 
-// Where every change of an archive other than a check-in starts (a label, a lock or unlock
-// record, a deletion, a recovery, a purge): takes the archive's semaphore into `hold`, which
-// keeps check-ins and other writers out while the caller reads and replaces the archive, and
-// then completes or rolls back an interrupted check-in. So a change never goes into an archive
-// that a committed check-in's staged archive (made before the change) would later be renamed
-// over. 0, -2039, or the repair's error (the semaphore is released then).
+// Where every change of an archive other than a check-in starts (a label, a lock record, a
+// deletion, a recovery, a purge), and every rebuild of a version from archive and server copy:
+// takes the archive's semaphore into `hold`, which keeps check-ins and other writers out while
+// the caller reads and replaces the archive, and then completes or rolls back an interrupted
+// check-in. So a change never goes into an archive that a committed check-in's staged archive
+// (made before the change) would later be renamed over. 0, -2039, or the repair's error (the
+// semaphore is released then).
 int HoldArchiveForChange(const std::string& server_path, SemaphoreHold* hold);
 
 }  // namespace nxvcs

@@ -66,6 +66,15 @@ int CreateUniqueUpdateFile(std::string* update, const std::string& server_path) 
     return 0;
 }
 
+// Rebuilds a version under the archive's semaphore, an interrupted check-in finished first: the
+// archive and the server copy it is built from are then the two of one moment, never one from
+// before and one from after a check-in.
+int RebuildVersionHeld(const std::string& server_path, int version, std::string* bytes, int* built) {
+    SemaphoreHold hold;
+    const int status = HoldArchiveForChange(server_path, &hold);
+    return status != 0 ? status : RebuildVersion(server_path, version, bytes, built);
+}
+
 // The version of the user's lock line; -4006 when there is none.
 int GetMyLockedVersion(const std::string& server_path, int* version) {
     *version = 0;
@@ -95,7 +104,7 @@ int MergeArchives(const std::string& server_path, const std::string& work_path, 
     if (status != 0) return status;
     std::string base_bytes;
     int built = 0;
-    status = RebuildVersion(server_path, locked, &base_bytes, &built);
+    status = RebuildVersionHeld(server_path, locked, &base_bytes, &built);
     if (status != 0) return status;
     const std::string base = GetTempDir() + NameOf(server_path);
     status = WriteWorkFile(base, base_bytes, true);
@@ -525,12 +534,8 @@ int CheckOut(const std::string& work_file, const std::string& comment, int flags
     const SystemTime date = Now();
     std::string bytes;
     int built = 0;
-    {
-        SemaphoreHold hold;
-        status = hold.Take(GetSemaphoreFileName(server_path));
-        if (status == 0) status = RebuildVersion(server_path, version, &bytes, &built);
-        if (status == 0) status = WriteWorkFile(target, bytes, (flags & kCheckOutNoLock) != 0);
-    }
+    status = RebuildVersionHeld(server_path, version, &bytes, &built);
+    if (status == 0) status = WriteWorkFile(target, bytes, (flags & kCheckOutNoLock) != 0);
     if (status == 0) ReloadBufferOfFile(target);
     if (status != 0) {
         ShowMessageBox(Format("VCCheckOut:Could not build source file %s", target.c_str()));

@@ -1,6 +1,7 @@
 // Listings of an archive's history for the user interface, and labels.
 //
-// The records are read from the archive's bytes, literal lines of the deltas passed over (a
+// The records are read from one snapshot of the archive's bytes (a check-in that another editor
+// has not finished shows as not yet made), literal lines of the deltas passed over (a
 // literal line that looks like a record is text, never a record). Listing lines go to the top of
 // the target view, so the newest record comes first, each followed by its comments.
 #pragma once
@@ -36,7 +37,8 @@ int ListVersions(const std::string& path, int view, bool with_comments);
 // A backslash before each of # $ ( * + : ? @ [ \ ] ^ { | } ~; at most size-1 bytes.
 std::string EscapeRegex(const std::string& text, size_t size);
 
-// Labels an archive (a record ".B" and the comment), or a folder (a path ending with "/"): the
+// Labels an archive (a record ".B" and the comment, in one replacement under the archive's
+// semaphore, after an interrupted check-in is finished), or a folder (a path ending with "/"): the
 // label goes into the folder's nxlabel.nrv once (compared without regard to ASCII case), every
 // archive of the folder's lock file is labelled, and with `recurse` every sub-folder its
 // nxdir.nrv names. 0 or the first error.

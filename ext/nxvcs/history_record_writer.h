@@ -6,7 +6,8 @@
 // table into a new file, the record is added, the unchanged table follows, and the new file is
 // renamed over the old. A record and its comment may go in one replacement: mode 1 starts it
 // and keeps it open in the library-wide writer, the next call (mode 2) adds the comment and
-// finishes it.
+// finishes it. The caller of an archive's record holds the archive's semaphore, taken with
+// HoldArchiveForChange (check_in_intent.h), from the start to the finish.
 #pragma once
 
 #include <string>

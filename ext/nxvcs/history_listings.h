@@ -1,8 +1,8 @@
 // Listings of an archive's history for the user interface, and labels.
 //
-// The records are read from one snapshot of the archive's bytes (a check-in that another editor
-// has not finished shows as not yet made), literal lines of the deltas passed over (a
-// literal line that looks like a record is text, never a record). Listing lines go to the top of
+// The records are read from one snapshot of the archive's bytes, taken with one open (a file
+// another editor renames into place meanwhile is the next snapshot's), literal lines of the
+// deltas passed over (a literal line that looks like a record is text, never a record). Listing lines go to the top of
 // the target view, so the newest record comes first, each followed by its comments.
 #pragma once
 

@@ -26,8 +26,10 @@ std::string OwnerLine() {
     return std::to_string(OsProcessId()) + " " + ThisHost() + "\n";
 }
 
-// Whether the owner line `content` names no owner, or a process of this machine that is gone.
-bool OwnerIsGone(const std::string& content) {
+// Whether the owner line `content` names no owner, or a process of this machine that is gone
+// (its id into *gone_pid; 0 otherwise).
+bool OwnerIsGone(const std::string& content, int* gone_pid) {
+    *gone_pid = 0;
     const size_t blank = content.find(' ');
     const size_t end = content.find('\n');
     int64_t pid = 0;
@@ -39,12 +41,14 @@ bool OwnerIsGone(const std::string& content) {
     }
     if (!readable || pid <= 0 || pid > INT32_MAX) return true;
     if (content.substr(blank + 1, end - blank - 1) != ThisHost()) return false;
-    return !OsProcessExists(static_cast<int>(pid));
+    if (OsProcessExists(static_cast<int>(pid))) return false;
+    *gone_pid = static_cast<int>(pid);
+    return true;
 }
 
-std::string DraftPath(const std::string& path) {
-    return FolderOf(path) + "." + NameOf(path) + ".owner-" + ThisHost() + "-" +
-           std::to_string(OsProcessId());
+// The draft of the semaphore at `path` that the process `pid` of this machine makes.
+std::string DraftPath(const std::string& path, int pid) {
+    return FolderOf(path) + "." + NameOf(path) + ".owner-" + ThisHost() + "-" + std::to_string(pid);
 }
 
 // The draft of this process with the owner line: 0 or -errno. A draft an earlier process of
@@ -79,7 +83,7 @@ int PublishDraft(const std::string& draft, const std::string& path) {
 
 int AcquireSemaphore(const std::string& path) {
     if (MakeFolderChain(FolderOf(path)) != 0) return kVcSemaphoreTimeout;
-    const std::string draft = DraftPath(path);
+    const std::string draft = DraftPath(path, OsProcessId());
     int status = WriteDraft(draft);
     if (status == 0) status = PublishDraft(draft, path);
     OsDeleteFile(draft.c_str());
@@ -91,7 +95,8 @@ bool BreakStaleSemaphore(const std::string& path) {
     if (OsStatPath(path.c_str(), &status) != 0 || !status.is_regular) return false;
     std::string content;
     if (ReadWholeFileBytes(path, &content) != 0) return false;
-    if (!OwnerIsGone(content)) return false;
+    int gone_pid = 0;
+    if (!OwnerIsGone(content, &gone_pid)) return false;
     // Moved aside first, so that a semaphore made afresh by a live editor after the check is
     // never the one deleted: what was moved is deleted only when it is still the stale one.
     const std::string aside = path + ".stale-" + std::to_string(OsProcessId());
@@ -103,6 +108,8 @@ bool BreakStaleSemaphore(const std::string& path) {
                       moved_status.inode == status.inode && moved_status.device == status.device;
     if (!same && OsRename(aside.c_str(), path.c_str(), false) == 0) return false;
     OsDeleteFile(aside.c_str());
+    // An owner killed between making the semaphore and deleting its draft left the draft too.
+    if (same && gone_pid != 0) OsDeleteFile(DraftPath(path, gone_pid).c_str());
     return same;
 }
 

@@ -248,6 +248,21 @@ TEST_F(CheckInOut, ALabelNamesTheVersionThatWasNewestWhenItWasLastSet) {
     EXPECT_EQ(TempDir::Read(dir_.File("out/a.c")), "v2\n");
 }
 
+TEST_F(CheckInOut, AnEmptySemaphoreLeftByAKilledEditorHoldsNothingUp) {
+    Edit("v1\n");
+    ASSERT_EQ(CheckIn(file_, "", kCheckInNoQuestions | kCheckInKeepLocked, ""), 0);
+    dir_.Write("server/p/nxsemaph/a.c", "");  // made, and its owner killed before writing its line
+    ASSERT_EQ(TempDir::Read(root_ + "p/nxsemaph/a.c"), "");
+    Edit("v2\n");
+    editor_->commands.clear();
+    ASSERT_EQ(CheckIn(file_, "", kCheckInKeepLocked, ""), 0);
+    EXPECT_EQ(Version(), 2);
+    for (const std::string& command : editor_->commands) {
+        EXPECT_EQ(command.find("Timed out"), std::string::npos) << command;
+    }
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxsemaph/a.c"), "<missing>");
+}
+
 // One process checks in version after version while another labels the same archive, both at
 // once: the first tells the second when a check-in starts, and the second sets a few labels
 // while that check-in runs (the next check-in starts when they are set). Each replaces the

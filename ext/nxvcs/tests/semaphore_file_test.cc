@@ -125,7 +125,13 @@ TEST_F(Semaphore, OneThatNamesNoOwnerOrAGoneOneIsBrokenAtOnce) {
         }
         ReleaseSemaphore(path);
     }
-    // Only the semaphore's own name was ever made: no draft or moved-aside file stays.
+    // An owner killed before it deleted its draft: the draft goes with the semaphore.
+    const std::string dead = std::to_string(DeadProcess());
+    dir_.Write("server/nxsemaph/a.c", dead + " " + HostName() + "\n");
+    dir_.Write("server/nxsemaph/.a.c.owner-" + HostName() + "-" + dead, dead + " " + HostName() + "\n");
+    EXPECT_EQ(TakeSemaphore(path, SemaphoreWait{1, 0}), 0);
+    ReleaseSemaphore(path);
+    // No draft or moved-aside file stays.
     EXPECT_EQ(FolderNames(root_ + "nxsemaph"), std::vector<std::string>());
 }
 

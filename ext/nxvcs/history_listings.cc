@@ -175,6 +175,8 @@ int LabelArchive(const std::string& path, const std::string& label, const std::s
     SystemTime date{};
     get_system_time(&date);
     if (path.empty() || path.back() != '/') {
+        // Only an archive of the server tree is labelled: its semaphore is made nowhere else.
+        if (!IsInServerTree(path) || !IsDirectoryAt(FolderOf(path))) return kVcFileNotFound;
         // The label and its comment go in one replacement of the archive, under its semaphore.
         SemaphoreHold hold;
         int status = HoldArchiveForChange(path, &hold);

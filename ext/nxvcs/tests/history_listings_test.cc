@@ -1,6 +1,10 @@
 // Listings of an archive's versions and history in a view, and labels of archives and folders.
 #include "ext/nxvcs/history_listings.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "ext/nxvcs/check_in_out.h"
 #include "ext/nxvcs/lock_file.h"
 #include "ext/nxvcs/vc_codes.h"
@@ -97,6 +101,16 @@ TEST_F(HistoryListings, ALongCommentAndTheBlankLinesInsideItComeBackWhole) {
     EXPECT_EQ(lines[2], long_line);
     EXPECT_EQ(lines[3], " ");
     EXPECT_EQ(lines[4], "after a blank line");
+}
+
+TEST_F(HistoryListings, OnlyAnArchiveOfTheServerTreeIsLabelledAndNothingIsMadeElsewhere) {
+    const std::string outside = dir_.File("elsewhere/");
+    mkdir(outside.c_str(), 0777);
+    for (const std::string& path : {outside + "a.c", root_ + "nofolder/a.c"}) {
+        EXPECT_EQ(LabelArchive(path, "rel", "", false), kVcFileNotFound) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_FALSE(std::filesystem::exists(root_ + "nofolder"));
 }
 
 TEST_F(HistoryListings, AUserNameWithACommaIsRefusedBeforeAnythingIsWritten) {

@@ -91,7 +91,7 @@ struct MemorySource {
     }
 };
 
-const tokenizer::LexerState& PascalState() {
+tokenizer::LexerState& PascalState() {
     static tokenizer::LexerState state{};
     if (pasdig::PascalLexerSetUp(&state) != 0) std::abort();
     return state;
@@ -120,7 +120,7 @@ void BM_TagOurs(benchmark::State& state) {
         parser.Reset();
         parser.SetSink(&sink);
         scanner->BeginLexing(&PascalState(), &MemorySource::Read, &source);
-        parser.StartInput();
+        parser.StartInput(&PascalState());
         parser.ParseFile();
         benchmark::DoNotOptimize(sink.bytes);
         tags = sink.tags;

@@ -802,6 +802,17 @@ void PascalParser::ParseMember(const Scope& scope, int32_t type) {
     if (kind_ == kEquals) {
         Next();
         SkipPacking();
+        const size_t own_name = scope.class_name.rfind(':') + 1;  // 0 when there is no ':'
+        if (ClassTypeAt() != 0 && name == scope.class_name.substr(own_name)) {
+            // The class's own header again, from the other branch of a conditional
+            // ({$ifdef A} TFoo = object(TA) {$else} TFoo = object(TB) {$endif}): the members
+            // that follow are still its own.
+            if (Next() == kOpenParen) {
+                while (kind_ != kCloseParen && kind_ != kSemicolon && kind_ != kEndOfInput) Next();
+                if (kind_ == kCloseParen) Next();
+            }
+            return;
+        }
         if (ClassTypeAt() != 0) {
             ParseClassType(scope, name, at);
         } else if (kind_ == kType && Next() == kIdentifier && AtWord("helper")) {

@@ -415,7 +415,7 @@ int PascalParser::ParseDeclarations(const Scope& scope, bool single_step, bool s
                 if (AtWord("operator"))
                     ParseProcHeader(kTagFunc, scope);
                 else
-                    Next();
+                    ParseStrayClassType(scope);
                 break;
             default: Next(); break;
         }
@@ -683,6 +683,16 @@ void PascalParser::SkipTypeParameters() {
         }
     }
     Next();
+}
+
+void PascalParser::ParseStrayClassType(const Scope& scope) {
+    std::string name;
+    SourcePosition at;
+    ReadTypeName(&name, &at);
+    if (kind_ != kEquals) return;
+    Next();
+    SkipPacking();
+    if (ClassTypeAt() != 0) ParseClassType(scope, name, at);
 }
 
 void PascalParser::SkipPacking() {

@@ -151,6 +151,11 @@ class PascalParser {
     // GUID, and the members.
     void ParseClassRest(const Scope& scope, const std::string& name, SourcePosition at,
                         int keyword, int32_t type);
+    // At a name outside any type section: Name = class ... (record, interface, object) is a
+    // class type all the same. An include file may hold the middle of a type section whose
+    // keyword stands in the file that includes it. Other declarations there are passed over: a
+    // constant and a type alias look alike without their section's keyword.
+    void ParseStrayClassType(const Scope& scope);
     // At "packed" or "bitpacked" before a structured type: steps over it.
     void SkipPacking();
     // The members of a class body up to and past its end.

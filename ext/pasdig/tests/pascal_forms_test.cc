@@ -288,34 +288,44 @@ const Unit kUnits[] = {
       "19 + TVec|Ops 2 TVec|const A,B:TVec",
       "19 * |Ops 1000 TVec|const A:TVec;K:Integer",
       "end 17"}},
-    // A JVM-target form (fpc compiles it for that target only).
-    {"Java classes and interfaces: external package and name texts stand before the parents",
-     "unit JavaLike;\n"
-     "{$mode objfpc}\n"
-     "interface\n"
-     "type\n"
-     "  JLObject = class external 'java.lang' name 'Object'\n"
-     "  public\n"
-     "    constructor create(); overload;\n"
+    // The middle of a type section, as an include file holds it (fpc compiles it included
+    // after a type keyword).
+    {"an include file's class and record types without their section's keyword",
+     "  TShape = class(TObject)\n"
+     "    procedure Draw; virtual;\n"
      "  end;\n"
+     "  TPoint3 = record\n"
+     "    X, Y, Z: Double;\n"
+     "  end;\n"
+     "  TAlias = Integer;\n",
+     {"9 TShape | 0 ",
+      "parents TShape<TObject",
+      "36 Draw TShape| 1001 ",
+      "end 3",
+      "6 TPoint3 | 0 ",
+      "16 X TPoint3| 1000 Double",
+      "16 Y TPoint3| 1000 Double",
+      "16 Z TPoint3| 1000 Double",
+      "end 6"}},
+    // The Java RTL's include files hold such fragments; fpc compiles them for its JVM target.
+    {"Java classes and interfaces: external package and name texts stand before the parents",
      "  JLRunnable = interface external 'java.lang' name 'Runnable'\n"
      "    procedure run(); overload;\n"
      "  end;\n"
+     "\n"
      "  JLThread = class external 'java.lang' name 'Thread' (JLObject, JLRunnable)\n"
-     "  end;\n"
-     "implementation\n"
-     "end.\n",
-     {"15 JavaLike | 0 ",
-      "9 JLObject |JavaLike 1000 ",
-      "2 create JLObject|JavaLike 1200 ",
-      "end 8",
-      "12 JLRunnable |JavaLike 1000 ",
-      "36 run JLRunnable|JavaLike 1000 ",
-      "end 11",
-      "9 JLThread |JavaLike 1000 ",
-      "parents JavaLike/JLThread<JLObject",
-      "end 13",
-      "end 15"}},
+     "  public\n"
+     "    constructor create(); overload;\n"
+     "    class function currentThread(): JLThread; static; overload;\n"
+     "  end;\n",
+     {"12 JLRunnable | 0 ",
+      "36 run JLRunnable| 1000 ",
+      "end 3",
+      "9 JLThread | 0 ",
+      "parents JLThread<JLObject",
+      "2 create JLThread| 1200 ",
+      "2 currentThread JLThread| 1002 JLThread",
+      "end 9"}},
     {"a mode given before an include holds; a mode directive may stand in (*$ *)",
      "(*$mode delphi*)\n"
      "unit ModeFirst;\n"

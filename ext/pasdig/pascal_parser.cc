@@ -251,10 +251,10 @@ void PascalParser::SkipPastSemicolon() {
     if (kind_ == kSemicolon) Next();
 }
 
-// To the next keyword program .. property, begin or end.
+// To the next keyword program .. property, begin, asm or end.
 void PascalParser::SkipToSection() {
     while (kind_ != kEndOfInput && !(kind_ >= kProgram && kind_ <= kProperty) &&
-           kind_ != kBegin && kind_ != kEnd)
+           kind_ != kBegin && kind_ != kEnd && !AtWord("asm"))
         Next();
 }
 
@@ -978,6 +978,8 @@ int PascalParser::ParseProcRest(int32_t type, const Scope& scope, SourcePosition
             if (CollectBracketed(&list)) Next();
             after_semicolon = false;
             continue;
+        } else if (AtWord("asm")) {
+            break;  // an assembler body
         } else if (after_semicolon && ((definition_place && kind_ == kIdentifier) ||
                                        (!given_prototype && kind_ == kPublic))) {
             while (Next() != kSemicolon && !IsDelimiter(kind_)) {}
@@ -1003,7 +1005,7 @@ int PascalParser::ParseProcRest(int32_t type, const Scope& scope, SourcePosition
             case kBegin: case kEnd:
                 break;
             default:
-                return 0;  // no body: not a definition after all
+                if (!AtWord("asm")) return 0;  // no body: not a definition after all
         }
         if (!guard.TooDeep()) {
             return FinishProcDefinition(OpenProc{std::move(name), type, std::move(class_name),
@@ -1035,8 +1037,9 @@ int PascalParser::FinishProcDefinition(const OpenProc& proc) {
 }
 
 int PascalParser::ParseProcBody(const Scope& scope) {
+    // The statement block is begin .. end, or asm .. end, which holds no begin and no end.
     ++body_depth_;
-    while (kind_ != kEndOfInput && kind_ != kBegin) {
+    while (kind_ != kEndOfInput && kind_ != kBegin && !AtWord("asm")) {
         if (kind_ == kUses || kind_ == kConst || kind_ == kType || kind_ == kVar ||
             kind_ == kExports || kind_ == kLabel) {
             Next();
@@ -1051,7 +1054,7 @@ int PascalParser::ParseProcBody(const Scope& scope) {
         ParseDeclarations(scope, true, true);
     }
     --body_depth_;
-    if (kind_ != kBegin) return 0;
+    if (kind_ != kBegin && !AtWord("asm")) return 0;
     SkipBeginEnd();
     if (kind_ == kEnd) Next();
     SkipToDelimiter();

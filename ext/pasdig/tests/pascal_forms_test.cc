@@ -100,7 +100,8 @@ const Unit kUnits[] = {
       "end 9",
       "4 TAfter |Short 1000 Integer",
       "end 12"}},
-    {"public and [public, alias: ...] directives keep the definition's tag",
+    {"public and [public, alias: ...] directives keep the definition's tag, also before an "
+     "assembler body",
      "unit Pub;\n"
      "{$mode objfpc}\n"
      "interface\n"
@@ -112,13 +113,19 @@ const Unit kUnits[] = {
      "begin end;\n"
      "function Both: Integer; cdecl; public; inline;\n"
      "begin Result := 1; end;\n"
+     "procedure Raw; assembler; nostackframe; [public, alias: 'PUB_RAW'];\n"
+     "asm\n"
+     "end;\n"
+     "procedure After; begin end;\n"
      "end.\n",
      {"15 Pub | 0 ",
       "36 Visible |Pub 1000 ",
       "1 Visible |Pub 1000 ",
       "1 Exported |Pub 1000 ",
       "19 Both |Pub 1000 Integer",
-      "end 12"}},
+      "1 Raw |Pub 1000 ",
+      "1 After |Pub 1000 ",
+      "end 16"}},
     {"type, class and record helpers with their parents; a distinct type stays a typedef",
      "unit Helpers;\n"
      "{$mode objfpc}{$modeswitch typehelpers}\n"

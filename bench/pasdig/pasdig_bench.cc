@@ -138,9 +138,14 @@ void BM_TokenizerPass(benchmark::State& state) {
         MemorySource source{&text};
         scanner->BeginLexing(&PascalState(), &MemorySource::Read, &source);
         tokens = 0;
+        // Block comments come as opener tokens; they are skipped as the parser skips them.
         for (int kind = scanner->NextToken(); kind != tokenizer::kEndOfInput;
-             kind = scanner->ScanToken())
+             kind = scanner->ScanToken()) {
+            if (kind == pasdig::kBraceCommentOpen) scanner->SkipComment(pasdig::kBracePair);
+            if (kind == pasdig::kParenStarCommentOpen)
+                scanner->SkipComment(pasdig::kParenStarPair);
             ++tokens;
+        }
         benchmark::DoNotOptimize(tokens);
     }
     state.counters["tokens"] = double(tokens);

@@ -14,9 +14,10 @@
 // it opens; otherwise it ends at its first close. The first close never comes later than the
 // nested one, so a "{" inside a comment cannot carry it beyond its opening line: a wrong guess
 // costs at most the rest of one commented-out block read as code, never the rest of the file.
-// (Only the opening line is looked at because the scanner holds whole lines, so the decision
-// is the same however the input is read; a line longer than the scanner's buffer counts as
-// not closed on it.)
+// Only the opening line is looked at: the scanner's buffer holds whole lines when its reader
+// delivers what is asked, as the editor's buffer and file readers do, and no further text can
+// be looked at without consuming it. A line not wholly in the buffer (one longer than it, or
+// one cut by a reader that delivers less) counts as not closed on it.
 //
 // The tokenizer answers the two openers as tokens (pascal_tokens.h); Skip reads a directive at
 // the comment's start and skips to its end. The rule in force is written into the nesting flags

@@ -568,8 +568,7 @@ void PascalParser::ParseVarEntries(const Scope& scope, int32_t type) {
                 ParseVarList(scope, type, std::move(name), at);
             } else if (IsWord(name, "operator")) {
                 // Not a variable: an operator declaration after the section.
-                ParseProcRest(kTagFunc, Scope{scope.class_name, scope.outer, scope.flags}, at,
-                              scope.flags, true);
+                ParseProcRest(kTagFunc, scope, at, scope.flags, true);
                 break;
             } else {
                 SkipToDelimiter();

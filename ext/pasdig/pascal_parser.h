@@ -8,10 +8,15 @@
 // to the next delimiter (';', ')', a section keyword, class, begin or end). Every loop takes at
 // least one token per turn, so the parse ends with the input.
 //
+// Comments: "{ }" and "(* *)" comments come as opener tokens and are skipped by the source's
+// comment rule (comment_rule.h), which follows its mode directives; Settle does it for every
+// token taken.
+//
 // Deliberately left out: a compiler's view. Statement blocks are not parsed (a case or try
 // block ends a skipped block at its own end; the end that follows is then stepped over),
-// a generic is declared under its name alone (its type parameters are stepped over), and
-// dotted unit names keep their first part only.
+// a generic is declared under its name alone (its type parameters are stepped over), dotted
+// unit names keep their first part only, and conditional compilation is not followed: every
+// branch is read (a class's own header repeated in another branch is recognised as such).
 //
 // Bounds: nested procedures, class types and variant parts recurse; below kMaxNesting levels a
 // deeper one is not entered (a procedure header is reported without reading its body, a type

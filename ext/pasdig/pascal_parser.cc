@@ -972,10 +972,11 @@ int PascalParser::ParseProcRest(int32_t type, const Scope& scope, SourcePosition
                    kind_ == kExport || kind_ == kOverride) {
             // stepped over
         } else if (kind_ == kOpenBracket) {
+            // Directives may follow the list as they follow a ';'.
             TokenText list;
             Next();
             if (CollectBracketed(&list)) Next();
-            after_semicolon = false;
+            after_semicolon = true;
             continue;
         } else if (AtWord("asm")) {
             break;  // an assembler body

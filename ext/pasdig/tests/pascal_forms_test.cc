@@ -101,7 +101,7 @@ const Unit kUnits[] = {
       "4 TAfter |Short 1000 Integer",
       "end 12"}},
     {"public and [public, alias: ...] directives keep the definition's tag, also before an "
-     "assembler body",
+     "assembler body and with a directive right behind the list",
      "unit Pub;\n"
      "{$mode objfpc}\n"
      "interface\n"
@@ -116,6 +116,8 @@ const Unit kUnits[] = {
      "procedure Raw; assembler; nostackframe; [public, alias: 'PUB_RAW'];\n"
      "asm\n"
      "end;\n"
+     "procedure Listed; [public, alias: 'PUB_LISTED'] inline;\n"
+     "begin end;\n"
      "procedure After; begin end;\n"
      "end.\n",
      {"15 Pub | 0 ",
@@ -124,8 +126,9 @@ const Unit kUnits[] = {
       "1 Exported |Pub 1000 ",
       "19 Both |Pub 1000 Integer",
       "1 Raw |Pub 1000 ",
+      "1 Listed |Pub 1000 ",
       "1 After |Pub 1000 ",
-      "end 16"}},
+      "end 18"}},
     {"type, class and record helpers with their parents; a distinct type stays a typedef",
      "unit Helpers;\n"
      "{$mode objfpc}{$modeswitch typehelpers}\n"

@@ -70,8 +70,7 @@ int32_t CloseOnOpeningLine(Scanner* scanner, const tokenizer::CommentPair& pair)
 }  // namespace
 
 void CommentRule::Reset() {
-    nesting_ = Nesting::kNested;
-    mode_given_ = false;
+    nesting_ = Nesting::kUnknown;
 }
 
 bool CommentRule::Skip(int opener, Scanner* scanner, tokenizer::LexerState* bound) {
@@ -96,25 +95,14 @@ void CommentRule::ReadDirective(Scanner* scanner) {
     SkipBlanks(scanner, &ahead);
     if (name == "MODE") {
         const std::string mode = WordAt(scanner, &ahead);
-        for (const ModeNesting& m : kModes) {
-            if (mode != m.name) continue;
-            nesting_ = m.nests ? Nesting::kNested : Nesting::kFlat;
-            mode_given_ = true;
-        }
+        for (const ModeNesting& m : kModes)
+            if (mode == m.name) nesting_ = m.nests ? Nesting::kNested : Nesting::kFlat;
     } else if (name == "MODESWITCH") {
         if (WordAt(scanner, &ahead) != "NESTEDCOMMENTS") return;
         const int sign = scanner->Peek(ahead);
         SkipBlanks(scanner, &ahead);
         const bool off = sign == '-' || WordAt(scanner, &ahead) == "OFF";
         nesting_ = off ? Nesting::kFlat : Nesting::kNested;
-        mode_given_ = true;
-    } else if (name == "I" || name == "INCLUDE") {
-        // {$I+} and {$I-} switch I/O checks, {$I %NAME%} inserts a text: no file is read.
-        const int c = scanner->Peek(ahead);
-        if (c <= 0 || c == '+' || c == '-' || c == '%' || c == '}' || c == '*' ||
-            IsLineEndByte(c))
-            return;
-        if (!mode_given_) nesting_ = Nesting::kUnknown;
     }
 }
 

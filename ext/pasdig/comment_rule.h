@@ -5,15 +5,18 @@
 // a "{ }" comment (a "(*" inside a "(* *)" one) opens a level that a close of its own ends. In
 // its other modes (delphi, delphiunicode, tp, macpas, iso, extendedpascal, gpc), as in Delphi,
 // they do not: a comment ends at its first close, whatever opened inside it. {$mode ...} and
-// {$modeswitch nestedcomments[+|-|on|off]} switch between the two from where they stand, in
-// either kind of comment. A source without them is read as fpc reads it by default: nesting.
+// {$modeswitch nestedcomments[+|-|on|off]} set the rule from where they stand, in either kind
+// of comment.
 //
-// An include ({$i name}, {$include name}) met before any mode directive may set the mode in a
-// file not read here, so from there until a mode directive the rule is unknown, and a
-// conservative one holds: a comment nests only when its nested reading closes on the line where
-// it opens; otherwise it ends at its first close. The first close never comes later than the
-// nested one, so a "{" inside a comment cannot carry it beyond its opening line: a wrong guess
-// costs at most the rest of one commented-out block read as code, never the rest of the file.
+// Until the source sets its mode, the mode is not known here: it comes from the compiler's
+// command line, from the file that includes this one, or from an include ({$i name}) that this
+// one reads first, and none of them is seen. Then a conservative rule holds: a comment nests
+// only when its nested reading closes on the line where it opens; otherwise it ends at its
+// first close. The first close never comes later than the nested one, so a "{" inside a comment
+// cannot carry it beyond its opening line: a wrong guess costs at most the rest of one
+// commented-out block read as code, never the rest of the file (as nesting would, on a stray
+// "{" in a Delphi source).
+//
 // Only the opening line is looked at: the scanner's buffer holds whole lines when its reader
 // delivers what is asked, as the editor's buffer and file readers do, and no further text can
 // be looked at without consuming it. A line not wholly in the buffer (one longer than it, or
@@ -35,7 +38,7 @@ class CommentRule {
   public:
     enum class Nesting : uint8_t { kNested, kFlat, kUnknown };
 
-    // A new input: fpc's default mode, no mode directive seen.
+    // A new input: no mode directive seen.
     void Reset();
     // After an opener token (kBraceCommentOpen or kParenStarCommentOpen), with the scanner
     // behind the opener and `bound` the state it scans with: reads a directive at the start and
@@ -47,8 +50,7 @@ class CommentRule {
   private:
     void ReadDirective(tokenizer::Scanner* scanner);
 
-    Nesting nesting_ = Nesting::kNested;
-    bool mode_given_ = false;  // a mode directive (or the nesting switch) was read
+    Nesting nesting_ = Nesting::kUnknown;
 };
 
 }  // namespace pasdig

@@ -236,6 +236,41 @@ const Unit kUnits[] = {
       "36 A |SwitchFlat 1000 ",
       "1 A |SwitchFlat 1000 ",
       "end 8"}},
+    {"in objfpc mode comments nest, over several lines",
+     "unit NestedMode;\n"
+     "{$mode objfpc}\n"
+     "interface\n"
+     "{ commented out:\n"
+     "  procedure Hidden; { its own comment }\n"
+     "  procedure AlsoHidden;\n"
+     "}\n"
+     "procedure A;\n"
+     "implementation\n"
+     "procedure A; begin end;\n"
+     "end.\n",
+     {"15 NestedMode | 0 ",
+      "36 A |NestedMode 1000 ",
+      "1 A |NestedMode 1000 ",
+      "end 11"}},
+    // fpc compiles it with -Mdelphi, not with -Mobjfpc.
+    {"without a mode directive (the mode comes from the command line) a stray opener never carries a comment past its line",
+     "unit NoMode;\n"
+     "interface\n"
+     "{ a stray { on one line }\n"
+     "procedure A;\n"
+     "{ a stray {\n"
+     "  over two lines }\n"
+     "procedure B;\n"
+     "implementation\n"
+     "procedure A; begin end;\n"
+     "procedure B; begin end;\n"
+     "end.\n",
+     {"15 NoMode | 0 ",
+      "36 A |NoMode 1000 ",
+      "36 B |NoMode 1000 ",
+      "1 A |NoMode 1000 ",
+      "1 B |NoMode 1000 ",
+      "end 11"}},
     {"mode from an include: a stray opener inside a comment never carries it past its line",
      "unit IncDelphi;\n"
      "{$i delphimode.inc}\n"

@@ -17,12 +17,14 @@ struct ModeNesting {
     bool nests;
 };
 constexpr ModeNesting kModes[] = {
-    {"DEFAULT", true}, {"FPC", true},     {"OBJFPC", true},         {"DELPHI", false},
-    {"DELPHIUNICODE", false}, {"TP", false}, {"MACPAS", false}, {"ISO", false},
+    {"DEFAULT", true},         {"FPC", true},  {"OBJFPC", true},  {"DELPHI", false},
+    {"DELPHIUNICODE", false},  {"TP", false},  {"MACPAS", false}, {"ISO", false},
     {"EXTENDEDPASCAL", false}, {"GPC", false},
 };
 
-bool IsLineEndByte(int c) { return c == '\n' || c == '\r'; }
+bool IsLineEndByte(int c) {
+    return c == '\n' || c == '\r';
+}
 
 void SkipBlanks(Scanner* scanner, int32_t* ahead) {
     while (scanner->Peek(*ahead) == ' ' || scanner->Peek(*ahead) == '\t') ++*ahead;

@@ -13,7 +13,7 @@
 // one reads first, and none of them is seen. Then a conservative rule holds: a comment nests
 // only when its nested reading closes on the line where it opens; otherwise it ends at its
 // first close. The first close never comes later than the nested one, so a "{" inside a comment
-// cannot carry it beyond its opening line: a wrong guess costs at most the rest of one
+// can lengthen it only within its opening line: a wrong guess costs at most the rest of one
 // commented-out block read as code, never the rest of the file (as nesting would, on a stray
 // "{" in a Delphi source).
 //

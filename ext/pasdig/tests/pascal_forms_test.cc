@@ -33,15 +33,11 @@ const Unit kUnits[] = {
      "  Flags: bitpacked record C: Boolean; end;\n"
      "implementation\n"
      "end.\n",
-     {"15 BitPack | 0 ",
-      "6 TFlags |BitPack 1000 ",
-      "16 A TFlags|BitPack 1000 Boolean",
-      "16 B TFlags|BitPack 1000 Boolean",
-      "end 6",
-      "4 TAfter |BitPack 1000 Integer",
-      "5 Flags |BitPack 1000 bitpacked record",
-      "end 11"}},
-    {"old-style objects are classes, packed or not, with parents, fields, methods and access sections",
+     {"15 BitPack | 0 ", "6 TFlags |BitPack 1000 ", "16 A TFlags|BitPack 1000 Boolean",
+      "16 B TFlags|BitPack 1000 Boolean", "end 6", "4 TAfter |BitPack 1000 Integer",
+      "5 Flags |BitPack 1000 bitpacked record", "end 11"}},
+    {"old-style objects are classes, packed or not, with parents, fields, methods and access "
+     "sections",
      "unit Objs;\n"
      "interface\n"
      "type\n"
@@ -60,21 +56,13 @@ const Unit kUnits[] = {
      "procedure TBase.Show; begin end;\n"
      "constructor TDerived.Init; begin end;\n"
      "end.\n",
-     {"15 Objs | 0 ",
-      "9 TBase |Objs 1000 ",
-      "16 X TBase|Objs 1000 Integer",
-      "36 Show TBase|Objs 1000 ",
-      "end 7",
-      "9 TDerived |Objs 1000 ",
-      "parents Objs/TDerived<TBase",
-      "16 Y TDerived|Objs 1008 Integer",
-      "2 Init TDerived|Objs 1200 ",
-      "end 13",
-      "4 TAfter |Objs 1000 Integer",
-      "1 Show TBase|Objs 0 ",
-      "19 Init TDerived|Objs 200 ",
+     {"15 Objs | 0 ", "9 TBase |Objs 1000 ", "16 X TBase|Objs 1000 Integer",
+      "36 Show TBase|Objs 1000 ", "end 7", "9 TDerived |Objs 1000 ", "parents Objs/TDerived<TBase",
+      "16 Y TDerived|Objs 1008 Integer", "2 Init TDerived|Objs 1200 ", "end 13",
+      "4 TAfter |Objs 1000 Integer", "1 Show TBase|Objs 0 ", "19 Init TDerived|Objs 200 ",
       "end 18"}},
-    {"Name = class(Parent); is a whole class without members; Name = class; declares ahead; abstract and sealed classes keep their parents",
+    {"Name = class(Parent); is a whole class without members; Name = class; declares ahead; "
+     "abstract and sealed classes keep their parents",
      "unit Short;\n"
      "{$mode objfpc}\n"
      "interface\n"
@@ -87,19 +75,10 @@ const Unit kUnits[] = {
      "  TAfter = Integer;\n"
      "implementation\n"
      "end.\n",
-     {"15 Short | 0 ",
-      "24 SysUtils | 0 ",
-      "9 EMyError |Short 1000 ",
-      "parents Short/EMyError<Exception",
-      "end 6",
-      "9 TFwd |Short 1000 ",
-      "parents Short/TFwd<TObject",
-      "end 8",
-      "9 TLeaf |Short 1000 ",
-      "parents Short/TLeaf<TFwd",
-      "end 9",
-      "4 TAfter |Short 1000 Integer",
-      "end 12"}},
+     {"15 Short | 0 ", "24 SysUtils | 0 ", "9 EMyError |Short 1000 ",
+      "parents Short/EMyError<Exception", "end 6", "9 TFwd |Short 1000 ",
+      "parents Short/TFwd<TObject", "end 8", "9 TLeaf |Short 1000 ", "parents Short/TLeaf<TFwd",
+      "end 9", "4 TAfter |Short 1000 Integer", "end 12"}},
     {"public and [public, alias: ...] directives keep the definition's tag, also before an "
      "assembler body and with a directive right behind the list",
      "unit Pub;\n"
@@ -120,14 +99,8 @@ const Unit kUnits[] = {
      "begin end;\n"
      "procedure After; begin end;\n"
      "end.\n",
-     {"15 Pub | 0 ",
-      "36 Visible |Pub 1000 ",
-      "1 Visible |Pub 1000 ",
-      "1 Exported |Pub 1000 ",
-      "19 Both |Pub 1000 Integer",
-      "1 Raw |Pub 1000 ",
-      "1 Listed |Pub 1000 ",
-      "1 After |Pub 1000 ",
+     {"15 Pub | 0 ", "36 Visible |Pub 1000 ", "1 Visible |Pub 1000 ", "1 Exported |Pub 1000 ",
+      "19 Both |Pub 1000 Integer", "1 Raw |Pub 1000 ", "1 Listed |Pub 1000 ", "1 After |Pub 1000 ",
       "end 18"}},
     {"type, class and record helpers with their parents; a distinct type stays a typedef",
      "unit Helpers;\n"
@@ -151,24 +124,12 @@ const Unit kUnits[] = {
      "procedure TNext.Go; begin end;\n"
      "procedure TObjHelper.Hello; begin end;\n"
      "end.\n",
-     {"15 Helpers | 0 ",
-      "6 TIntHelper |Helpers 1000 ",
-      "2 Twice TIntHelper|Helpers 1000 Integer",
-      "end 7",
-      "9 TNext |Helpers 1000 ",
-      "36 Go TNext|Helpers 1000 ",
-      "end 10",
-      "9 TObjHelper |Helpers 1000 ",
-      "36 Hello TObjHelper|Helpers 1000 ",
-      "end 13",
-      "9 TMoreHelper |Helpers 1000 ",
-      "parents Helpers/TMoreHelper<TObjHelper",
-      "end 15",
-      "4 TSize |Helpers 1000 type Integer",
-      "19 Twice TIntHelper|Helpers 0 Integer",
-      "1 Go TNext|Helpers 0 ",
-      "1 Hello TObjHelper|Helpers 0 ",
-      "end 21"}},
+     {"15 Helpers | 0 ", "6 TIntHelper |Helpers 1000 ", "2 Twice TIntHelper|Helpers 1000 Integer",
+      "end 7", "9 TNext |Helpers 1000 ", "36 Go TNext|Helpers 1000 ", "end 10",
+      "9 TObjHelper |Helpers 1000 ", "36 Hello TObjHelper|Helpers 1000 ", "end 13",
+      "9 TMoreHelper |Helpers 1000 ", "parents Helpers/TMoreHelper<TObjHelper", "end 15",
+      "4 TSize |Helpers 1000 type Integer", "19 Twice TIntHelper|Helpers 0 Integer",
+      "1 Go TNext|Helpers 0 ", "1 Hello TObjHelper|Helpers 0 ", "end 21"}},
     {"&-escaped keywords are names: &End does not close the record",
      "unit Escaped;\n"
      "{$mode objfpc}\n"
@@ -183,15 +144,9 @@ const Unit kUnits[] = {
      "  &Type = 1;\n"
      "implementation\n"
      "end.\n",
-     {"15 Escaped | 0 ",
-      "6 TRange |Escaped 1000 ",
-      "16 Start TRange|Escaped 1000 Integer",
-      "16 End TRange|Escaped 1000 Integer",
-      "16 Size TRange|Escaped 1000 Integer",
-      "end 8",
-      "4 TAfter |Escaped 1000 Integer",
-      "18 Type |Escaped 1000 1",
-      "end 13"}},
+     {"15 Escaped | 0 ", "6 TRange |Escaped 1000 ", "16 Start TRange|Escaped 1000 Integer",
+      "16 End TRange|Escaped 1000 Integer", "16 Size TRange|Escaped 1000 Integer", "end 8",
+      "4 TAfter |Escaped 1000 Integer", "18 Type |Escaped 1000 1", "end 13"}},
     {"in delphi mode comments do not nest: a stray opener inside one is text",
      "unit FlatComments;\n"
      "{$mode delphi}\n"
@@ -204,12 +159,8 @@ const Unit kUnits[] = {
      "procedure A; begin end;\n"
      "procedure B; begin end;\n"
      "end.\n",
-     {"15 FlatComments | 0 ",
-      "36 A |FlatComments 1000 ",
-      "36 B |FlatComments 1000 ",
-      "1 A |FlatComments 1000 ",
-      "1 B |FlatComments 1000 ",
-      "end 11"}},
+     {"15 FlatComments | 0 ", "36 A |FlatComments 1000 ", "36 B |FlatComments 1000 ",
+      "1 A |FlatComments 1000 ", "1 B |FlatComments 1000 ", "end 11"}},
     {"in macpas mode comments do not nest",
      "unit MacFlat;\n"
      "{$mode macpas}\n"
@@ -219,10 +170,7 @@ const Unit kUnits[] = {
      "implementation\n"
      "procedure A; begin end;\n"
      "end.\n",
-     {"15 MacFlat | 0 ",
-      "36 A |MacFlat 1000 ",
-      "1 A |MacFlat 1000 ",
-      "end 8"}},
+     {"15 MacFlat | 0 ", "36 A |MacFlat 1000 ", "1 A |MacFlat 1000 ", "end 8"}},
     {"the modeswitch nestedcomments- stops nesting",
      "unit SwitchFlat;\n"
      "{$mode objfpc}{$modeswitch nestedcomments-}\n"
@@ -232,10 +180,7 @@ const Unit kUnits[] = {
      "implementation\n"
      "procedure A; begin end;\n"
      "end.\n",
-     {"15 SwitchFlat | 0 ",
-      "36 A |SwitchFlat 1000 ",
-      "1 A |SwitchFlat 1000 ",
-      "end 8"}},
+     {"15 SwitchFlat | 0 ", "36 A |SwitchFlat 1000 ", "1 A |SwitchFlat 1000 ", "end 8"}},
     {"in objfpc mode comments nest, over several lines",
      "unit NestedMode;\n"
      "{$mode objfpc}\n"
@@ -248,12 +193,10 @@ const Unit kUnits[] = {
      "implementation\n"
      "procedure A; begin end;\n"
      "end.\n",
-     {"15 NestedMode | 0 ",
-      "36 A |NestedMode 1000 ",
-      "1 A |NestedMode 1000 ",
-      "end 11"}},
+     {"15 NestedMode | 0 ", "36 A |NestedMode 1000 ", "1 A |NestedMode 1000 ", "end 11"}},
     // fpc compiles it with -Mdelphi, not with -Mobjfpc.
-    {"without a mode directive (the mode comes from the command line) a stray opener never carries a comment past its line",
+    {"without a mode directive (the mode comes from the command line) a stray opener never carries "
+     "a comment past its line",
      "unit NoMode;\n"
      "interface\n"
      "{ a stray { on one line }\n"
@@ -265,12 +208,8 @@ const Unit kUnits[] = {
      "procedure A; begin end;\n"
      "procedure B; begin end;\n"
      "end.\n",
-     {"15 NoMode | 0 ",
-      "36 A |NoMode 1000 ",
-      "36 B |NoMode 1000 ",
-      "1 A |NoMode 1000 ",
-      "1 B |NoMode 1000 ",
-      "end 11"}},
+     {"15 NoMode | 0 ", "36 A |NoMode 1000 ", "36 B |NoMode 1000 ", "1 A |NoMode 1000 ",
+      "1 B |NoMode 1000 ", "end 11"}},
     {"mode from an include: a stray opener inside a comment never carries it past its line",
      "unit IncDelphi;\n"
      "{$i delphimode.inc}\n"
@@ -284,12 +223,8 @@ const Unit kUnits[] = {
      "procedure A; begin end;\n"
      "procedure B; begin end;\n"
      "end.\n",
-     {"15 IncDelphi | 0 ",
-      "36 A |IncDelphi 1000 ",
-      "36 B |IncDelphi 1000 ",
-      "1 A |IncDelphi 1000 ",
-      "1 B |IncDelphi 1000 ",
-      "end 12"}},
+     {"15 IncDelphi | 0 ", "36 A |IncDelphi 1000 ", "36 B |IncDelphi 1000 ", "1 A |IncDelphi 1000 ",
+      "1 B |IncDelphi 1000 ", "end 12"}},
     {"mode from an include: a comment nested and closed on one line nests",
      "unit IncObjfpc;\n"
      "{$i objfpcmode.inc}\n"
@@ -299,11 +234,9 @@ const Unit kUnits[] = {
      "implementation\n"
      "procedure A; begin end;\n"
      "end.\n",
-     {"15 IncObjfpc | 0 ",
-      "36 A |IncObjfpc 1000 ",
-      "1 A |IncObjfpc 1000 ",
-      "end 8"}},
-    {"operators: class operators in a record, a global operator with a named result after a const section, and their definitions",
+     {"15 IncObjfpc | 0 ", "36 A |IncObjfpc 1000 ", "1 A |IncObjfpc 1000 ", "end 8"}},
+    {"operators: class operators in a record, a global operator with a named result after a const "
+     "section, and their definitions",
      "unit Ops;\n"
      "{$mode objfpc}{$modeswitch advancedrecords}\n"
      "interface\n"
@@ -321,18 +254,11 @@ const Unit kUnits[] = {
      "class operator TVec.+ (const A, B: TVec): TVec; begin Result.X := A.X + B.X; end;\n"
      "operator * (const A: TVec; K: Integer) R: TVec; begin R.X := A.X * K; end;\n"
      "end.\n",
-     {"15 Ops | 0 ",
-      "6 TVec |Ops 1000 ",
-      "16 X TVec|Ops 1000 Integer",
-      "2 = TVec|Ops 1002 Boolean|const A,B:TVec",
-      "2 + TVec|Ops 1002 TVec|const A,B:TVec",
-      "end 9",
-      "18 Zero |Ops 1000 0",
-      "2 * |Ops 1000 TVec|const A:TVec;K:Integer",
-      "19 = TVec|Ops 2 Boolean|const A,B:TVec",
-      "19 + TVec|Ops 2 TVec|const A,B:TVec",
-      "19 * |Ops 1000 TVec|const A:TVec;K:Integer",
-      "end 17"}},
+     {"15 Ops | 0 ", "6 TVec |Ops 1000 ", "16 X TVec|Ops 1000 Integer",
+      "2 = TVec|Ops 1002 Boolean|const A,B:TVec", "2 + TVec|Ops 1002 TVec|const A,B:TVec", "end 9",
+      "18 Zero |Ops 1000 0", "2 * |Ops 1000 TVec|const A:TVec;K:Integer",
+      "19 = TVec|Ops 2 Boolean|const A,B:TVec", "19 + TVec|Ops 2 TVec|const A,B:TVec",
+      "19 * |Ops 1000 TVec|const A:TVec;K:Integer", "end 17"}},
     // The middle of a type section, as an include file holds it (fpc compiles it included
     // after a type keyword).
     {"an include file's class and record types without their section's keyword",
@@ -343,14 +269,8 @@ const Unit kUnits[] = {
      "    X, Y, Z: Double;\n"
      "  end;\n"
      "  TAlias = Integer;\n",
-     {"9 TShape | 0 ",
-      "parents TShape<TObject",
-      "36 Draw TShape| 1001 ",
-      "end 3",
-      "6 TPoint3 | 0 ",
-      "16 X TPoint3| 1000 Double",
-      "16 Y TPoint3| 1000 Double",
-      "16 Z TPoint3| 1000 Double",
+     {"9 TShape | 0 ", "parents TShape<TObject", "36 Draw TShape| 1001 ", "end 3", "6 TPoint3 | 0 ",
+      "16 X TPoint3| 1000 Double", "16 Y TPoint3| 1000 Double", "16 Z TPoint3| 1000 Double",
       "end 6"}},
     // The Java RTL's include files hold such fragments; fpc compiles them for its JVM target.
     {"Java classes and interfaces: external package and name texts stand before the parents",
@@ -363,14 +283,9 @@ const Unit kUnits[] = {
      "    constructor create(); overload;\n"
      "    class function currentThread(): JLThread; static; overload;\n"
      "  end;\n",
-     {"12 JLRunnable | 0 ",
-      "36 run JLRunnable| 1000 ",
-      "end 3",
-      "9 JLThread | 0 ",
-      "parents JLThread<JLObject",
-      "2 create JLThread| 1200 ",
-      "2 currentThread JLThread| 1002 JLThread",
-      "end 9"}},
+     {"12 JLRunnable | 0 ", "36 run JLRunnable| 1000 ", "end 3", "9 JLThread | 0 ",
+      "parents JLThread<JLObject", "2 create JLThread| 1200 ",
+      "2 currentThread JLThread| 1002 JLThread", "end 9"}},
     {"a mode given before an include holds; a mode directive may stand in (*$ *)",
      "(*$mode delphi*)\n"
      "unit ModeFirst;\n"
@@ -381,10 +296,7 @@ const Unit kUnits[] = {
      "implementation\n"
      "procedure A; begin end;\n"
      "end.\n",
-     {"15 ModeFirst | 0 ",
-      "36 A |ModeFirst 1000 ",
-      "1 A |ModeFirst 1000 ",
-      "end 9"}},
+     {"15 ModeFirst | 0 ", "36 A |ModeFirst 1000 ", "1 A |ModeFirst 1000 ", "end 9"}},
 };
 
 TEST(PascalForms, EveryUnitGivesExactlyItsDeclarations) {

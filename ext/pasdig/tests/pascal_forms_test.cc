@@ -259,6 +259,29 @@ const Unit kUnits[] = {
       "18 Zero |Ops 1000 0", "2 * |Ops 1000 TVec|const A:TVec;K:Integer",
       "19 = TVec|Ops 2 Boolean|const A,B:TVec", "19 + TVec|Ops 2 TVec|const A,B:TVec",
       "19 * |Ops 1000 TVec|const A:TVec;K:Integer", "end 17"}},
+    {"Delphi's named class operators; a variable named operator stays a variable",
+     "unit DOps;\n"
+     "{$mode delphi}\n"
+     "interface\n"
+     "type\n"
+     "  TMoney = record\n"
+     "    Cents: Int64;\n"
+     "    class operator Implicit(A: Integer): TMoney;\n"
+     "    class operator Add(const A, B: TMoney): TMoney;\n"
+     "  end;\n"
+     "var\n"
+     "  operator: Integer;\n"
+     "  After: Integer;\n"
+     "implementation\n"
+     "class operator TMoney.Implicit(A: Integer): TMoney; begin Result.Cents := A; end;\n"
+     "class operator TMoney.Add(const A, B: TMoney): TMoney; begin Result.Cents := A.Cents + "
+     "B.Cents; end;\n"
+     "end.\n",
+     {"15 DOps | 0 ", "6 TMoney |DOps 1000 ", "16 Cents TMoney|DOps 1000 Int64",
+      "2 Implicit TMoney|DOps 1002 TMoney|A:Integer",
+      "2 Add TMoney|DOps 1002 TMoney|const A,B:TMoney", "end 9", "5 operator |DOps 1000 Integer",
+      "5 After |DOps 1000 Integer", "19 Implicit TMoney|DOps 2 TMoney|A:Integer",
+      "19 Add TMoney|DOps 2 TMoney|const A,B:TMoney", "end 16"}},
     // The middle of a type section, as an include file holds it (fpc compiles it included
     // after a type keyword).
     {"an include file's class and record types without their section's keyword",

@@ -91,7 +91,7 @@ struct MemorySource {
     }
 };
 
-const tokenizer::LexerState& PascalState() {
+tokenizer::LexerState& PascalState() {
     static tokenizer::LexerState state{};
     if (pasdig::PascalLexerSetUp(&state) != 0) std::abort();
     return state;
@@ -120,7 +120,7 @@ void BM_TagOurs(benchmark::State& state) {
         parser.Reset();
         parser.SetSink(&sink);
         scanner->BeginLexing(&PascalState(), &MemorySource::Read, &source);
-        parser.StartInput();
+        parser.StartInput(&PascalState());
         parser.ParseFile();
         benchmark::DoNotOptimize(sink.bytes);
         tags = sink.tags;
@@ -138,9 +138,14 @@ void BM_TokenizerPass(benchmark::State& state) {
         MemorySource source{&text};
         scanner->BeginLexing(&PascalState(), &MemorySource::Read, &source);
         tokens = 0;
+        // Block comments come as opener tokens; they are skipped as the parser skips them.
         for (int kind = scanner->NextToken(); kind != tokenizer::kEndOfInput;
-             kind = scanner->ScanToken())
+             kind = scanner->ScanToken()) {
+            if (kind == pasdig::kBraceCommentOpen) scanner->SkipComment(pasdig::kBracePair);
+            if (kind == pasdig::kParenStarCommentOpen)
+                scanner->SkipComment(pasdig::kParenStarPair);
             ++tokens;
+        }
         benchmark::DoNotOptimize(tokens);
     }
     state.counters["tokens"] = double(tokens);

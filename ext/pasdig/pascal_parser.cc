@@ -150,13 +150,33 @@ void PascalParser::ParseQualifiedName(std::string* name, std::string* qualifier)
     }
 }
 
-std::string PascalParser::ParseParamsAndReturn() {
+void PascalParser::ParseOperatorName(std::string* name, std::string* qualifier) {
+    name->clear();
+    qualifier->clear();
+    TokenText text;
+    while (kind_ != kOpenParen && !IsDelimiter(kind_) && kind_ != kEndOfInput) {
+        if (kind_ == kDot && !text.empty() &&
+            (std::isalnum(uint8_t(text.back())) || text.back() == '_')) {
+            // TFoo.= or TFoo.Implicit: what came before the '.' is the class.
+            if (!qualifier->empty()) *qualifier += '.';
+            *qualifier += text.str();
+            text.Clear();
+        } else {
+            AppendTokenText(&text);
+        }
+        Next();
+    }
+    *name = text.str();
+}
+
+std::string PascalParser::ParseParamsAndReturn(bool result_may_be_named) {
     TokenText params, result;
     if (kind_ == kOpenParen) {
         Next();
         CollectParenthesized(&params);
         if (kind_ == kCloseParen) Next();
     }
+    if (result_may_be_named && kind_ == kIdentifier) Next();
     if (kind_ == kColon) {
         Next();
         CollectUntilDelimiter(&result);
@@ -173,6 +193,31 @@ std::string PascalParser::ParseParamsAndReturn() {
 }
 
 // ---- Token helpers -----------------------------------------------------------------------
+
+void PascalParser::StartInput(tokenizer::LexerState* bound) {
+    bound_ = bound;
+    kind_ = Settle(scanner_->NextToken());
+}
+
+int PascalParser::Settle(int kind) {
+    while (kind == kBraceCommentOpen || kind == kParenStarCommentOpen) {
+        if (!comments_.Skip(kind, scanner_, bound_)) return kEndOfInput;
+        kind = scanner_->ScanToken();
+    }
+    if (kind == kOtherCharacter && scanner_->Character() == '&') {
+        const int next = scanner_->Peek(0);
+        if (next > 0 && (std::isalpha(next) || next == '_')) {
+            scanner_->ScanToken();  // a word: an identifier or a keyword, its text kept
+            return kIdentifier;
+        }
+    }
+    return kind;
+}
+
+bool PascalParser::AtWord(std::string_view word) const {
+    return kind_ == kIdentifier &&
+           IsWord(std::string_view(scanner_->Text().text, size_t(scanner_->Text().length)), word);
+}
 
 std::string PascalParser::TokenString() const {
     return std::string(scanner_->Text().text, size_t(scanner_->Text().length));
@@ -206,10 +251,10 @@ void PascalParser::SkipPastSemicolon() {
     if (kind_ == kSemicolon) Next();
 }
 
-// To the next keyword program .. property, begin or end.
+// To the next keyword program .. property, begin, asm or end.
 void PascalParser::SkipToSection() {
     while (kind_ != kEndOfInput && !(kind_ >= kProgram && kind_ <= kProperty) &&
-           kind_ != kBegin && kind_ != kEnd)
+           kind_ != kBegin && kind_ != kEnd && !AtWord("asm"))
         Next();
 }
 
@@ -298,6 +343,7 @@ void PascalParser::Emit(std::string_view name, int32_t type, const Scope& scope,
 void PascalParser::Reset() {
     module_kind_ = section_ = body_depth_ = nesting_ = 0;
     module_name_.clear();
+    comments_.Reset();
     open_lists_.clear();
     open_procs_.clear();
     held_.clear();
@@ -365,6 +411,12 @@ int PascalParser::ParseDeclarations(const Scope& scope, bool single_step, bool s
                 }
                 break;
             case kExports: SkipPastSemicolon(); break;
+            case kIdentifier:
+                if (AtWord("operator"))
+                    ParseProcHeader(kTagFunc, scope);
+                else
+                    ParseStrayClassType(scope);
+                break;
             default: Next(); break;
         }
     } while (!single_step && kind_ != kEndOfInput);
@@ -431,7 +483,9 @@ void PascalParser::ParseConstSection(const Scope& scope) {
 }
 
 void PascalParser::ParseConstList(const Scope& scope) {
-    while (!EndsDeclarationList(kind_) && !Stopped()) {
+    // An operator declaration (operator = (a, b: T): Boolean) ends the list as a section
+    // keyword would: its name and parameters are no constant or enumeration.
+    while (!EndsDeclarationList(kind_) && !AtWord("operator") && !Stopped()) {
         if (kind_ == kIdentifier) {
             const std::string name = TokenString();
             const SourcePosition at = TokenStart();
@@ -459,7 +513,7 @@ void PascalParser::ParseTypeSection(const Scope& scope) {
 }
 
 void PascalParser::ParseTypeList(const Scope& scope) {
-    while (!EndsDeclarationList(kind_) && !Stopped()) {
+    while (!EndsDeclarationList(kind_) && !AtWord("operator") && !Stopped()) {
         if (kind_ != kIdentifier) {
             Next();
             continue;
@@ -471,7 +525,8 @@ void PascalParser::ParseTypeList(const Scope& scope) {
             SkipToDelimiter();
             continue;
         }
-        if (Next() == kPacked) Next();
+        Next();
+        SkipPacking();
         if (ClassTypeAt() != 0) {
             ParseClassType(scope, name, at);
         } else if (kind_ == kOpenParen) {
@@ -479,6 +534,13 @@ void PascalParser::ParseTypeList(const Scope& scope) {
         } else {
             const SourcePosition type_start = TokenStart();
             TokenText text;
+            if (kind_ == kType) {  // a distinct type (type Integer), or a type helper
+                AppendTokenText(&text);
+                if (Next() == kIdentifier && AtWord("helper")) {
+                    ParseTypeHelper(scope, name, at);
+                    continue;
+                }
+            }
             if (kind_ == kProcedure || kind_ == kFunction) {
                 // A procedural type keeps its header as its text and the type section goes
                 // on: the keyword is no section start here.
@@ -504,6 +566,10 @@ void PascalParser::ParseVarEntries(const Scope& scope, int32_t type) {
             const SourcePosition at = TokenStart();
             if (Next() == kComma || kind_ == kColon) {
                 ParseVarList(scope, type, std::move(name), at);
+            } else if (IsWord(name, "operator")) {
+                // Not a variable: an operator declaration after the section.
+                ParseProcRest(kTagFunc, scope, at, scope.flags, true);
+                break;
             } else {
                 SkipToDelimiter();
                 if (kind_ == kSemicolon) Next();
@@ -534,7 +600,7 @@ void PascalParser::ParseVarList(const Scope& scope, int32_t type, std::string fi
     if (kind_ == kColon) {
         TokenText text;
         Next();
-        if (kind_ == kPacked) {
+        if (kind_ == kPacked || AtWord("bitpacked")) {
             AppendTokenText(&text);
             Next();
         }
@@ -583,6 +649,7 @@ int32_t PascalParser::ClassTypeAt() const {
         case kRecord: return kTagStruct;
         case kIdentifier: {
             const std::string_view word(scanner_->Text().text, size_t(scanner_->Text().length));
+            if (IsWord(word, "object")) return kTagClass;  // an old-style object type
             if (IsWord(word, "objcclass") || IsWord(word, "objccategory")) return kTagClass;
             if (IsWord(word, "objcprotocol")) return kTagInterface;
             return 0;
@@ -617,6 +684,20 @@ void PascalParser::SkipTypeParameters() {
     Next();
 }
 
+void PascalParser::ParseStrayClassType(const Scope& scope) {
+    std::string name;
+    SourcePosition at;
+    ReadTypeName(&name, &at);
+    if (kind_ != kEquals) return;
+    Next();
+    SkipPacking();
+    if (ClassTypeAt() != 0) ParseClassType(scope, name, at);
+}
+
+void PascalParser::SkipPacking() {
+    if (kind_ == kPacked || AtWord("bitpacked")) Next();
+}
+
 void PascalParser::ParseClassType(const Scope& scope, const std::string& name,
                                   SourcePosition at) {
     NestingGuard guard(&nesting_);
@@ -624,30 +705,52 @@ void PascalParser::ParseClassType(const Scope& scope, const std::string& name,
     const int32_t type = ClassTypeAt();
     Next();
     if (guard.TooDeep()) return;
-    if (keyword == kIdentifier) {
-        // An Objective-C class, category or protocol: "external", and "name 'x'" after it, may
-        // stand before the parents.
-        if (kind_ == kExternal) Next();
-        if (kind_ == kIdentifier && IsWord(TokenString(), "name") && Next() == kString) Next();
-    }
+    ParseClassRest(scope, name, at, keyword, type);
+}
+
+void PascalParser::ParseTypeHelper(const Scope& scope, const std::string& name,
+                                   SourcePosition at) {
+    NestingGuard guard(&nesting_);
+    if (guard.TooDeep()) return;
+    ParseClassRest(scope, name, at, kType, kTagStruct);
+}
+
+void PascalParser::ParseClassRest(const Scope& scope, const std::string& name,
+                                  SourcePosition at, int keyword, int32_t type) {
     if (keyword == kClass && kind_ == kOf) {
         Next();
         const std::string target = kind_ == kIdentifier ? TokenString() : std::string();
         Emit(name, kTagTypedef, scope, target, at, at, Here());
         return;
     }
+    if (keyword == kClass && (kind_ == kAbstract || AtWord("sealed"))) Next();
+    // A helper (class helper, record helper, type helper) names the type it extends behind its
+    // parents: "helper(TBaseHelper) for TFoo".
+    const bool helper = AtWord("helper");
+    if (helper) Next();
+    // A class of another object model (Java, Objective-C): "external", a package text, and
+    // "name 'x'" may stand before the parents.
+    if (kind_ == kExternal && Next() == kString) Next();
+    if (AtWord("name") && Next() == kString) Next();
     std::string parent;
-    TokenText guid;
+    bool has_parents = false;
     if (kind_ == kOpenParen) {
+        has_parents = true;
         if (Next() == kIdentifier) parent = TokenString();
         while (kind_ != kCloseParen && kind_ != kSemicolon && kind_ != kEndOfInput) Next();
         if (kind_ == kCloseParen) Next();
     }
+    if (helper && AtWord("for")) {
+        while (Next() == kIdentifier || kind_ == kDot) {}
+        if (kind_ == kLess) SkipTypeParameters();
+    }
+    TokenText guid;
     if (kind_ == kOpenBracket) {
         Next();
         if (CollectBracketed(&guid)) Next();
     }
-    if (kind_ == kSemicolon) return;  // a forward declaration
+    // Name = class; declares ahead. Name = class(Parent); is a whole class without members.
+    if (kind_ == kSemicolon && !has_parents) return;
     Emit(name, type, scope, guid.str(), at, TokenStart(), SourcePosition{}, true);
     const std::string member_class = MemberClass(scope.class_name, name);
     if (!parent.empty()) {
@@ -655,6 +758,11 @@ void PascalParser::ParseClassType(const Scope& scope, const std::string& name,
         if (!qualified.empty()) qualified += '/';
         qualified += member_class;
         sink_->SetClassParents(qualified, parent);
+    }
+    if (kind_ == kSemicolon) {
+        sink_->EndContext(Here());
+        Next();
+        return;
     }
     ParseClassBody(Scope{member_class, scope.outer, kFlagInsideScope});
 }
@@ -701,8 +809,24 @@ void PascalParser::ParseMember(const Scope& scope, int32_t type) {
     SourcePosition at;
     ReadTypeName(&name, &at);
     if (kind_ == kEquals) {
-        if (Next() == kPacked) Next();
-        if (ClassTypeAt() != 0) ParseClassType(scope, name, at);
+        Next();
+        SkipPacking();
+        const size_t own_name = scope.class_name.rfind(':') + 1;  // 0 when there is no ':'
+        if (ClassTypeAt() != 0 && name == scope.class_name.substr(own_name)) {
+            // The class's own header again, from the other branch of a conditional
+            // ({$ifdef A} TFoo = object(TA) {$else} TFoo = object(TB) {$endif}): the members
+            // that follow are still its own.
+            if (Next() == kOpenParen) {
+                while (kind_ != kCloseParen && kind_ != kSemicolon && kind_ != kEndOfInput) Next();
+                if (kind_ == kCloseParen) Next();
+            }
+            return;
+        }
+        if (ClassTypeAt() != 0) {
+            ParseClassType(scope, name, at);
+        } else if (kind_ == kType && Next() == kIdentifier && AtWord("helper")) {
+            ParseTypeHelper(scope, name, at);
+        }
     } else if (kind_ == kComma || kind_ == kColon) {
         ParseVarList(scope, type, std::move(name), at);
     }
@@ -773,28 +897,40 @@ void PascalParser::ParseRecordCase(const Scope& scope) {
 }
 
 int PascalParser::ParseProcHeader(int32_t type, const Scope& scope) {
-    NestingGuard guard(&nesting_);
     const SourcePosition start = TokenStart();
     uint32_t flags = scope.flags;
     if (kind_ == kClass) {
         flags |= kFlagClassMethod;
         Next();
     }
+    const bool is_operator = AtWord("operator");
+    if (is_operator) Next();
+    return ParseProcRest(type, scope, start, flags, is_operator);
+}
+
+int PascalParser::ParseProcRest(int32_t type, const Scope& scope, SourcePosition start,
+                                uint32_t flags, bool is_operator) {
+    NestingGuard guard(&nesting_);
     const bool given_prototype = type == kTagProto || type == kTagProcProto;
-    bool function_like = false, procedure_like = false;
-    switch (kind_) {
-        case kConstructor: flags |= kFlagConstructor; function_like = true; break;
-        case kFunction: function_like = true; break;
-        case kDestructor: flags |= kFlagDestructor; procedure_like = true; break;
-        case kProcedure: procedure_like = true; break;
-        default: break;
+    bool function_like = is_operator, procedure_like = false;
+    if (!is_operator) {
+        switch (kind_) {
+            case kConstructor: flags |= kFlagConstructor; function_like = true; break;
+            case kFunction: function_like = true; break;
+            case kDestructor: flags |= kFlagDestructor; procedure_like = true; break;
+            case kProcedure: procedure_like = true; break;
+            default: break;
+        }
+        if (function_like || procedure_like) Next();
     }
     if (function_like) type = given_prototype ? kTagProto : kTagFunc;
     if (procedure_like) type = given_prototype ? kTagProcProto : kTagProc;
-    if (function_like || procedure_like) Next();
 
     std::string name, qualifier;
-    ParseQualifiedName(&name, &qualifier);
+    if (is_operator)
+        ParseOperatorName(&name, &qualifier);
+    else
+        ParseQualifiedName(&name, &qualifier);
     if (name.empty()) {
         SkipToDelimiter();
         return 0;
@@ -804,12 +940,15 @@ int PascalParser::ParseProcHeader(int32_t type, const Scope& scope) {
         class_name = qualifier;
         flags &= ~kFlagInsideScope;
     }
-    const std::string signature = ParseParamsAndReturn();
+    const std::string signature = ParseParamsAndReturn(is_operator);
     SourcePosition scope_at = Here(), end = Here();
 
     // Directives, each after a ';'. In a definition's place (outside the interface section and
     // class bodies) nothing but a directive can stand there, so a word the table does not know
-    // (overload, inline, ...) is a directive too and is stepped over with its arguments.
+    // (overload, inline, ...) is a directive too and is stepped over with its arguments. Outside
+    // class bodies, where it would start an access section, public is a directive as well
+    // (public name 'x'); an old-style directive list in brackets ([public, alias: 'X']) is
+    // stepped over anywhere.
     const bool definition_place = (type == kTagProc || type == kTagFunc) && section_ != 1;
     bool prototype = false;
     for (bool after_semicolon = false;;) {
@@ -832,7 +971,17 @@ int PascalParser::ParseProcHeader(int32_t type, const Scope& scope) {
         } else if (kind_ == kMessage || (kind_ >= kRegister && kind_ <= kStdcall) ||
                    kind_ == kExport || kind_ == kOverride) {
             // stepped over
-        } else if (definition_place && after_semicolon && kind_ == kIdentifier) {
+        } else if (kind_ == kOpenBracket) {
+            // Directives may follow the list as they follow a ';'.
+            TokenText list;
+            Next();
+            if (CollectBracketed(&list)) Next();
+            after_semicolon = true;
+            continue;
+        } else if (AtWord("asm")) {
+            break;  // an assembler body
+        } else if (after_semicolon && ((definition_place && kind_ == kIdentifier) ||
+                                       (!given_prototype && kind_ == kPublic))) {
             while (Next() != kSemicolon && !IsDelimiter(kind_)) {}
             continue;
         } else {
@@ -856,7 +1005,7 @@ int PascalParser::ParseProcHeader(int32_t type, const Scope& scope) {
             case kBegin: case kEnd:
                 break;
             default:
-                return 0;  // no body: not a definition after all
+                if (!AtWord("asm")) return 0;  // no body: not a definition after all
         }
         if (!guard.TooDeep()) {
             return FinishProcDefinition(OpenProc{std::move(name), type, std::move(class_name),
@@ -888,8 +1037,9 @@ int PascalParser::FinishProcDefinition(const OpenProc& proc) {
 }
 
 int PascalParser::ParseProcBody(const Scope& scope) {
+    // The statement block is begin .. end, or asm .. end, which holds no begin and no end.
     ++body_depth_;
-    while (kind_ != kEndOfInput && kind_ != kBegin) {
+    while (kind_ != kEndOfInput && kind_ != kBegin && !AtWord("asm")) {
         if (kind_ == kUses || kind_ == kConst || kind_ == kType || kind_ == kVar ||
             kind_ == kExports || kind_ == kLabel) {
             Next();
@@ -904,7 +1054,7 @@ int PascalParser::ParseProcBody(const Scope& scope) {
         ParseDeclarations(scope, true, true);
     }
     --body_depth_;
-    if (kind_ != kBegin) return 0;
+    if (kind_ != kBegin && !AtWord("asm")) return 0;
     SkipBeginEnd();
     if (kind_ == kEnd) Next();
     SkipToDelimiter();

@@ -8,10 +8,15 @@
 // to the next delimiter (';', ')', a section keyword, class, begin or end). Every loop takes at
 // least one token per turn, so the parse ends with the input.
 //
+// Comments: "{ }" and "(* *)" comments come as opener tokens and are skipped by the source's
+// comment rule (comment_rule.h), which follows its mode directives; Settle does it for every
+// token taken.
+//
 // Deliberately left out: a compiler's view. Statement blocks are not parsed (a case or try
 // block ends a skipped block at its own end; the end that follows is then stepped over),
-// a generic is declared under its name alone (its type parameters are stepped over), and
-// dotted unit names keep their first part only.
+// a generic is declared under its name alone (its type parameters are stepped over), dotted
+// unit names keep their first part only, and conditional compilation is not followed: every
+// branch is read (a class's own header repeated in another branch is recognised as such).
 //
 // Bounds: nested procedures, class types and variant parts recurse; below kMaxNesting levels a
 // deeper one is not entered (a procedure header is reported without reading its body, a type
@@ -32,7 +37,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ext/pasdig/comment_rule.h"
 #include "ext/pasdig/declaration.h"
+#include "ext/tokenizer/lexer_state.h"
 #include "ext/tokenizer/scanner.h"
 
 namespace pasdig {
@@ -53,8 +60,10 @@ class PascalParser {
     // Parsing stops once the sink reports the searched declaration found.
     void SetSearchMode(bool on) { search_mode_ = on; }
 
-    // Takes the first token of the input (skipping blanks and comments).
-    void StartInput() { kind_ = scanner_->NextToken(); }
+    // Takes the first token of the input (skipping blanks and comments). `bound` is the Pascal
+    // state the scanner was begun with: the comment rule of the source's mode is kept in it
+    // (comment_rule.h), so it must outlive the parse and its resumed searches.
+    void StartInput(tokenizer::LexerState* bound);
 
     // Every declaration from the current token to the end of the input (or the stop offset, or
     // a found search). A search resumed here first finishes the lists it stopped in, then goes
@@ -138,7 +147,22 @@ class PascalParser {
     void ReadTypeName(std::string* name, SourcePosition* at);
     // From the '<' of a type parameter list past its '>'.
     void SkipTypeParameters();
+    // At the keyword of a class, interface, record or object type.
     void ParseClassType(const Scope& scope, const std::string& name, SourcePosition at);
+    // At the word helper of "type helper for X" (the type keyword read): a helper of any type,
+    // reported as a record helper is.
+    void ParseTypeHelper(const Scope& scope, const std::string& name, SourcePosition at);
+    // Behind the keyword: a helper's extended type, external names, parents, an interface's
+    // GUID, and the members.
+    void ParseClassRest(const Scope& scope, const std::string& name, SourcePosition at,
+                        int keyword, int32_t type);
+    // At a name outside any type section: Name = class ... (record, interface, object) is a
+    // class type all the same. An include file may hold the middle of a type section whose
+    // keyword stands in the file that includes it. Other declarations there are passed over: a
+    // constant and a type alias look alike without their section's keyword.
+    void ParseStrayClassType(const Scope& scope);
+    // At "packed" or "bitpacked" before a structured type: steps over it.
+    void SkipPacking();
     // The members of a class body up to and past its end.
     void ParseClassBody(Scope members);
     void ParseTypeList(const Scope& scope);
@@ -158,6 +182,10 @@ class PascalParser {
     // Answer 1 when parsing stopped inside (a search found its declaration, or the stop
     // offset was reached): the header is then not reported.
     int ParseProcHeader(int32_t type, const Scope& scope);
+    // Behind the keyword: the name, parameters, return type, directives and body. An
+    // operator's name is its symbol or word (=, :=, xor, Implicit).
+    int ParseProcRest(int32_t type, const Scope& scope, SourcePosition start, uint32_t flags,
+                      bool is_operator);
     int ParseProcBody(const Scope& scope);
     // The body of the procedure, then its tag. Answers 1 when parsing stopped inside.
     int FinishProcDefinition(const OpenProc& proc);
@@ -172,10 +200,18 @@ class PascalParser {
     // Answers whether the list ended at its ']' (the current token then).
     bool CollectBracketed(TokenText* text);
     void ParseQualifiedName(std::string* name, std::string* qualifier);
-    std::string ParseParamsAndReturn();
+    // An operator's name (TFoo.= gives the name = and the qualifier TFoo), up to its '('.
+    void ParseOperatorName(std::string* name, std::string* qualifier);
+    // An operator's result may be named before its type: operator + (a, b: T) r: T.
+    std::string ParseParamsAndReturn(bool result_may_be_named = false);
 
-    // Token helpers.
-    int Next() { return kind_ = scanner_->ScanToken(); }
+    // Token helpers. Every token is taken through Settle.
+    int Next() { return kind_ = Settle(scanner_->ScanToken()); }
+    // The token answered by the scanner, made the parser's: block comments are skipped by the
+    // comment rule, and a word escaped by '&' (&end, &type) is an identifier.
+    int Settle(int kind);
+    // The current token is the identifier `word` (letters compared folded).
+    bool AtWord(std::string_view word) const;
     std::string TokenString() const;
     SourcePosition TokenStart() const;
     SourcePosition Here() const;
@@ -192,6 +228,8 @@ class PascalParser {
               bool opens_context = false);
 
     tokenizer::Scanner* scanner_;
+    tokenizer::LexerState* bound_ = nullptr;  // the state the scanner scans with
+    CommentRule comments_;
     DeclarationSink* sink_ = nullptr;
     int kind_ = 1;
     int module_kind_ = 0;  // 0 none, 1 program, 2 unit, 4 library

@@ -1,5 +1,7 @@
 #include "ext/pasdig/pascal_tokens.h"
 
+#include <iterator>
+
 #include "common/error_codes.h"
 
 namespace pasdig {
@@ -80,21 +82,29 @@ const char* SymbolText(int kind) {
 
 namespace {
 
+// The block-comment openers as symbols. Added after their comment pairs, each stands at the
+// head of its symbol chain, so it wins over the pair's own opener entry of the same length: the
+// opener is answered as a token, and the pair (its delimiters and comment stops) serves the
+// parser's skip of the comment.
+const tokenizer::KeywordRow kCommentOpenerTokens[] = {
+    {"{", kBraceCommentOpen, kSymbolEntry},
+    {"(*", kParenStarCommentOpen, kSymbolEntry},
+};
+
 // Identifiers "a-zA-Z_" with digits; strings in both quotes with backslash escapes and
-// backslash-newline continuation, 0x numbers; "//", "(*" and "{" comments skipped before
-// tokens, the two block pairs nesting.
+// backslash-newline continuation, 0x numbers; "//" comments skipped before tokens; the two
+// block pairs set up nesting (their nesting flags then follow the source's mode).
 int BuildPascalState(tokenizer::LexerState* state) {
     constexpr uint32_t kPascalOptions = 0x2000433;
-    constexpr uint8_t kPascalCommentStyles = tokenizer::kSlashSlashComment |
-                                             tokenizer::kParenStarComment |
-                                             tokenizer::kBraceComment;
-    static_assert(kPascalCommentStyles == 14);
     if (tokenizer::LexerInit(state, false, "a-zA-Z_", "0-9")) return 1;
     if (tokenizer::SetLexerFlags(state, kPascalOptions)) return 1;
     if (tokenizer::AddKeywords(state, kPascalTokens, kPascalTokenCount)) return 1;
-    if (tokenizer::SetCommentStyles(state, kPascalCommentStyles)) return 1;
+    if (tokenizer::SetCommentStyles(state, tokenizer::kSlashSlashComment)) return 1;
     if (tokenizer::AddCommentPair(state, "(*", "*)", true)) return 1;
     if (tokenizer::AddCommentPair(state, "{", "}", true)) return 1;
+    if (tokenizer::AddKeywords(state, kCommentOpenerTokens,
+                               int32_t(std::size(kCommentOpenerTokens))))
+        return 1;
     return tokenizer::AddLineComment(state, "//");
 }
 

@@ -4,6 +4,11 @@
 //
 // Kinds 12 to 23 are the section keywords: each ends every declaration list. The tokenizer's
 // own kinds (identifier, end of input, number, string, other character) complete the set.
+//
+// The block-comment openers "{" and "(*" are answered as tokens of their own (kinds 90 and 91)
+// rather than skipped by the tokenizer: whether such a comment nests depends on the source's
+// mode, which its directives set, so the parser reads each comment's start and skips the rest
+// by the rule in force (comment_rule.h). "//" comments are skipped by the tokenizer.
 #pragma once
 
 #include <cstdint>
@@ -80,12 +85,18 @@ enum PascalToken : int {
     kOverride = 84,
     kDispinterface = 85,
     kPacked = 86,
+    kBraceCommentOpen = 90,
+    kParenStarCommentOpen = 91,
 };
 
 inline constexpr int32_t kPascalTokenCount = 62;
 
 // The keyword table rows in their fixed order.
 extern const tokenizer::KeywordRow kPascalTokens[kPascalTokenCount];
+
+// The comment pairs of the Pascal state, by index: "(*" .. "*)" and "{" .. "}".
+inline constexpr int kParenStarPair = 0;
+inline constexpr int kBracePair = 1;
 
 // Unit, uses, ..., destructor: a section keyword ends every declaration list.
 inline bool IsSectionKeyword(int kind) {

@@ -142,7 +142,7 @@ int ListWorker(int target, NXPSZ file_argument, bool locals) {
         NXRESTOREPOS(kCurrentWindow, saved);
     }
     StartAtCursor(&lib.scanner, start_offset);
-    lib.parser.StartInput();
+    lib.parser.StartInput(&lib.pascal);
     if (locals)
         lib.parser.ParseLocals();
     else
@@ -176,7 +176,7 @@ int SearchWorker(NXHREFVAR description, int restart, bool locals) {
         lib.read_offset = start_offset;
         lib.scanner.BeginLexing(&lib.pascal, &ReadBuffer, &lib);
         StartAtCursor(&lib.scanner, start_offset);
-        lib.parser.StartInput();
+        lib.parser.StartInput(&lib.pascal);
         lib.search_input = true;
     }
     if (locals)

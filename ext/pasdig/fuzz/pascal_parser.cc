@@ -44,7 +44,7 @@ void SearchEverything(const std::string& text, size_t chunk) {
     parser.SetSink(&sink);
     parser.SetSearchMode(true);
     scanner->BeginLexing(&testing::PascalState(), &testing::StringSource::Read, &source);
-    parser.StartInput();
+    parser.StartInput(&testing::PascalState());
     int64_t last = -1;
     for (size_t rounds = 0; parser.current_kind() != kEndOfInput; ++rounds) {
         sink.found = false;

@@ -61,7 +61,7 @@ struct RecordingSink : DeclarationSink {
 };
 
 // One Pascal lexer state for the test process.
-inline const tokenizer::LexerState& PascalState() {
+inline tokenizer::LexerState& PascalState() {
     static tokenizer::LexerState state{};
     if (PascalLexerSetUp(&state) != 0) std::abort();
     return state;
@@ -79,7 +79,7 @@ inline std::vector<std::string> ParseEvents(const std::string& text, bool locals
     parser.SetSink(&sink);
     parser.SetLocalsMode(locals);
     scanner->BeginLexing(&PascalState(), &StringSource::Read, &source);
-    parser.StartInput();
+    parser.StartInput(&PascalState());
     if (locals)
         parser.ParseLocals();
     else

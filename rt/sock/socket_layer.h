@@ -37,8 +37,9 @@ int nxsockSocketSendZ(int* socket, const char* text);
 
 // Receives up to `size` bytes into `buffer`, waiting up to `wait_seconds` for data (0: only
 // what is there now); peek leaves the data queued. *received is the count. With a wait above 0,
-// a peer that has closed answers kConnectionClosed and no data in time kTimedOut. A listening
-// socket first accepts its connection, which replaces *socket.
+// a peer that has closed answers kConnectionClosed and no data in time kTimedOut. A peer that
+// reset the connection answers kConnectionReset, but only once every byte it sent before has
+// been received. A listening socket first accepts its connection, which replaces *socket.
 int nxsockSocketRecv(int* socket, char* buffer, int size, int* received, int wait_seconds,
                      int peek);
 

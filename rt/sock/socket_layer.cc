@@ -317,10 +317,14 @@ int nxsockSocketAcceptConn(int* socket) {
 int nxsockIsConnectionAlive(int socket) {
     if (socket == -1) return 0;
     const int state = PeerState(socket);
-    if (state != 0) return state == 1 ? 1 : 0;
-    const int ready = WaitReadable(socket, 0);
-    if (ready == 0) return 1;
-    if (ready < 0) return 0;
+    if (state == 1) return 1;
+    // A connection the peer reset lives on while bytes that came before the reset wait.
+    if (state != 0 && state != kNotConnected) return 0;
+    if (state == 0) {
+        const int ready = WaitReadable(socket, 0);
+        if (ready == 0) return 1;
+        if (ready < 0) return 0;
+    }
     char byte;
     ssize_t n;
     do {

@@ -48,7 +48,8 @@ int nxsockSocketRecv(int* socket, char* buffer, int size, int* received, int wai
 int nxsockSocketAcceptConn(int* socket);
 // 1 listening (*pending = connections waiting, 0 or 1), 0 not listening, or a code.
 int nxsockIsSocketListening(int socket, int* pending);
-// 1 when the socket is listening or connected with a peer that has not closed, else 0.
+// 1 when the socket is listening, connected with a peer that has not closed, or holds bytes
+// not yet received from a peer that reset the connection; else 0.
 int nxsockIsConnectionAlive(int socket);
 
 // The host's IPv4 address as dotted text. When the text with its terminating zero does not fit

@@ -282,6 +282,7 @@ TEST_F(SocketLayer, BytesThatArrivedBeforeAResetAreReceivedAndThenTheReset) {
     });
     peer.join();
     ASSERT_TRUE(test::ResetOnceArrived(client, server, static_cast<int>(data.size())));
+    EXPECT_EQ(nxsockIsConnectionAlive(server), 1);  // while the bytes wait
 
     std::string arrived;
     char buffer[16384];

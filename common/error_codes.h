@@ -194,7 +194,9 @@ inline constexpr int32_t kErrDbKeyExists = -3900;       // "Database index key a
 inline constexpr int32_t kErrDbRecordNotFound = -3901;  // "Database record not found"
 inline constexpr int32_t kErrDbReadWrite = -3902;       // "Unable to read/write database file"
 inline constexpr int32_t kErrDbCorrupt = -3903;         // "Database corrupt"
-inline constexpr int32_t kErrDbRecordTooLarge = -3904;  // "Record length too large"
+// "Record length too large (...)": the text names each text field of a tag database and the
+// most bytes it holds.
+inline constexpr int32_t kErrDbRecordTooLarge = -3904;
 inline constexpr int32_t kErrDbVersion = -3905;         // "Incorrect database version"
 inline constexpr int32_t kErrDbMagic = -3906;           // "Incorrect database magic number"
 // "Too many database keys (a tag database holds at most 65,535 files and 65,535 classes)": file
@@ -205,7 +207,9 @@ inline constexpr int32_t kErrDbNotFinished = -3908;     // "Database feature not
 inline constexpr int32_t kErrDbFieldFixedLength = -3909;
 // "Database field is variable length, expected fixed length"
 inline constexpr int32_t kErrDbFieldVariableLength = -3910;
-inline constexpr int32_t kErrDbBlockFull = -3911;   // "Database block is full"
+// "Database block is full (a tag database holds at most 256 MB)": also a database whose file
+// cannot grow, as its block positions have 28 bits.
+inline constexpr int32_t kErrDbBlockFull = -3911;
 inline constexpr int32_t kErrDbDeleteItem = -3912;  // "Unable to delete database item"
 inline constexpr int32_t kErrDbBlockSize = -3913;   // "Invalid database block size"
 // "Database record is missing a required field"

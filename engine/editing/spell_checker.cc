@@ -77,6 +77,9 @@ bool HasUpperCase(std::string_view text) {
 bool OnlyFirstUpper(std::string_view text) {
     return !text.empty() && IsUpper(text[0]) && !HasUpperCase(text.substr(1));
 }
+bool DictionaryCapitals(std::string_view w) {
+    return !HasUpperCase(w) || OnlyFirstUpper(w) || !HasLowerCase(w);
+}
 std::string LowerText(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = char(LowerByte(uint8_t(c)));
@@ -162,7 +165,7 @@ int CheckWord(SpellChecker* c, std::string_view w, std::string* replacement, int
         c->previous.clear();
         return r;
     }
-    if (HasUpperCase(w) && !OnlyFirstUpper(w) && HasLowerCase(w)) {
+    if (!DictionaryCapitals(w)) {
         c->previous.clear();
         c->case_variant = lw;
         return kErrWordCapitalization;

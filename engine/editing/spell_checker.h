@@ -28,6 +28,10 @@ inline constexpr int32_t kSpellOptionSkipUpper = 0x2;  // U: words without lower
 inline constexpr int32_t kSuggestionKeep = 15;         // suggestions kept by the search
 inline constexpr int32_t kSuggestionStore = 16;        // room for the case variant as well
 
+// The common list's default name; the dictionary writer puts its common list beside the main
+// dictionary under it.
+inline constexpr char kDefaultCommonListName[] = "scommon.lst";
+
 // The four file names, in the order of their letters C, M, 1, 2.
 enum SpellFile : int32_t { kSpellCommon = 0, kSpellMain = 1, kSpellUser1 = 2, kSpellUser2 = 3 };
 
@@ -41,7 +45,8 @@ struct SpellChecker {
     int32_t option_word = kSpellOptionRepeats;  // the spell option word (R and U bits)
     bool repeats = true;                        // options copied in at open
     bool skip_upper = false;
-    std::string file_names[4] = {"scommon.lst", "smain.dct", "userdct1.lst", "userdct2.lst"};
+    std::string file_names[4] = {kDefaultCommonListName, "smain.dct", "userdct1.lst",
+                                 "userdct2.lst"};
 
     MainDictionary main;
     WordList common;
@@ -92,6 +97,9 @@ bool HasLowerCase(std::string_view text);
 bool HasUpperCase(std::string_view text);
 // The first character upper-case and none after it.
 bool OnlyFirstUpper(std::string_view text);
+// The capitals a word of the main dictionary may be written with: none, the first letter only,
+// or every letter.
+bool DictionaryCapitals(std::string_view word);
 std::string LowerText(std::string_view text);
 std::string UpperText(std::string_view text);
 // `text` given the capitals of `pattern`: all upper when the pattern has no lower case, first

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/editing/spell_main_dictionary.h"
+#include "engine/editing/spell_word_list.h"
 
 namespace {
 
@@ -15,15 +16,24 @@ constexpr uint8_t kGroupFirstEnding = 225;
 constexpr size_t kDictionaryBlockLimit = 65535;
 constexpr int32_t kDictionarySplitCode = 14;  // "n": the third letters from here on lie after the split
 
-// The word's letter codes, or empty when the dictionary cannot hold it.
+enum class WordHome { kMain, kCommon, kNeither };
+
+// Which file holds a word (see the header).
+WordHome HomeOf(std::string_view word) {
+    bool capitals = false;
+    for (char c : word) {
+        if (SpellLetterCode(uint8_t(c)) == 0) return WordHome::kNeither;
+        capitals = capitals || (c >= 'A' && c <= 'Z');
+    }
+    if (!capitals && word.size() >= 2 && word.size() <= size_t(kSpellMaxWord))
+        return WordHome::kMain;
+    return word.size() <= size_t(kListWordMax) ? WordHome::kCommon : WordHome::kNeither;
+}
+
+// The letter codes of a lower-case word of the main dictionary.
 std::vector<uint8_t> DictionaryCodesOf(std::string_view word) {
     std::vector<uint8_t> codes;
-    if (word.size() < 2 || word.size() > size_t(kSpellMaxWord)) return {};
-    for (char c : word) {
-        const int32_t code = SpellLetterCode(uint8_t(c));
-        if (code == 0) return {};
-        codes.push_back(uint8_t(code));
-    }
+    for (char c : word) codes.push_back(uint8_t(SpellLetterCode(uint8_t(c))));
     return codes;
 }
 
@@ -52,19 +62,29 @@ std::string DictionaryCellName(int32_t cell) {
 SpellDictionaryBuild BuildSpellDictionary(std::string_view list) {
     SpellDictionaryBuild build;
     std::set<std::vector<uint8_t>> words;  // code order is the order a block needs
+    std::set<std::string> common;
     while (!list.empty()) {
         const size_t end = list.find('\n');
         std::string_view line = list.substr(0, end);
         list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
-        std::vector<uint8_t> codes = DictionaryCodesOf(line);
-        if (codes.empty()) {
-            if (build.left_out++ == 0) build.first_left_out = std::string(line);
-            continue;
-        }
-        words.insert(std::move(codes));
+        const WordHome home = HomeOf(line);
+        if (home == WordHome::kNeither && build.left_out++ == 0)
+            build.first_left_out = std::string(line);
+        if (home == WordHome::kMain) words.insert(DictionaryCodesOf(line));
+        // The checker asks the main dictionary nothing about words this short.
+        if (home == WordHome::kCommon || (home == WordHome::kMain && line.size() <= 2))
+            common.emplace(line);
     }
+    for (const std::string& word : common) build.common_list += word + "\n";
+    if (build.common_list.size() > size_t(kCommonListLimit)) {
+        build.common_list.clear();
+        build.error = "the common list takes more than the " + std::to_string(kCommonListLimit) +
+                      " bytes the spell checker loads";
+        return build;
+    }
+    build.common_words = int32_t(common.size());
 
     std::map<int32_t, std::vector<const std::vector<uint8_t>*>> cells;
     for (const std::vector<uint8_t>& codes : words)
@@ -88,6 +108,7 @@ SpellDictionaryBuild BuildSpellDictionary(std::string_view list) {
             build.error = "the words beginning with \"" + DictionaryCellName(cell) + "\" take " +
                           std::to_string(block.size()) + " bytes, more than the " +
                           std::to_string(kDictionaryBlockLimit) + " one block of the dictionary may hold";
+            build.common_list.clear();
             return build;
         }
         PutDictionaryInteger(&file, size_t(4 * cell), uint32_t(blocks.size()), 4);

@@ -50,9 +50,10 @@ bool TailEquals(const SpellBlockReader& r, const std::string& lw) {
 int FoundWord(SpellChecker* c, std::string_view w, bool suggest) {
     const std::string* only = nullptr;
     int rc = 0;
-    // The dictionary holds its words in lower case: a word typed in lower case that it holds is
-    // right, whatever other capitals a list gives the same letters ("basics" beside "BASICs").
-    if (!HasUpperCase(w)) c->case_variant.clear();
+    // The dictionary holds its words in lower case: a word it holds is right in lower case, with
+    // a capital first letter and in capitals, whatever other capitals a list gives the same
+    // letters ("basics", "Basics" and "BASICS" beside "BASICs").
+    if (DictionaryCapitals(w)) c->case_variant.clear();
     if (!c->case_variant.empty()) {
         only = &c->case_variant;
         rc = kErrWordCapitalization;

@@ -240,7 +240,7 @@ class Formatter {
     void PlaceMovedBrace();
     void EndPendingStatements();
     void PopAligns();
-    void KeepBlankAfterConditionKeyword();
+    void SkipBlanksAfterConditionKeyword();
     bool InEnumBodyPastAligns() const;
     void AdvanceAndWrite() {
         Advance();

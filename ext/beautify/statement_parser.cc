@@ -216,13 +216,18 @@ bool Formatter::Prologue() {
             (last_noncomment == SEMI_TLTK || last_noncomment == LEFTBRACE_TLTK) &&
             comment_count > 0)
             OutputAllComments();
-        // P2: the parenthesis added after return.
+        // P2: the parenthesis added after return. It is laid out as a "(" typed there would be
+        // (LeftParenCase), so that formatting the output again changes nothing.
         if (ps.return_parens && options[kParensOnReturn] && tk != SEMI_TLTK &&
             tk != LEFTPAREN_TLTK) {
             if (!options[kNospaceBeforeParen] && !out.EndsWithBlank()) out.WriteBuf(" ");
             Push(FORCEDLEFTPAREN_TLTK, options[kAlignOnParens] ? out.Width() : TopIndent());
             ++ps.p_depth;
             out.WriteBuf("(");
+            if (options[kAlignOnParens]) {
+                Push(ALIGN_TLTK, out.Width());
+                ++ps.align_count;
+            }
             ps.return_parens = false;
             continue;
         }
@@ -503,7 +508,7 @@ void Formatter::LineEndCase() {
         const bool enum_item = top == LEFTBRACE_TLTK && Prev() == ENUM_TLTK &&
                                last_noncomment == COMMA_TLTK;
         const bool no_continuation =
-            top == FORCEDLEFTPAREN_TLTK || aligned_paren || top == ALIGN_TLTK || enum_item ||
+            aligned_paren || top == ALIGN_TLTK || enum_item ||
             top == ELSE_TLTK || last_noncomment == COLON_TLTK ||
             (last_noncomment == RIGHTPAREN_TLTK && ps.p_depth == 0 && ps.bracket_depth == 0);
         if (!no_continuation) indent += options[kContinuationIndent];
@@ -654,15 +659,19 @@ void Formatter::IfCase() {
         Push(tk, indent);
     ps.parenc_condition = WANT_CONDITION;
     AdvanceAndWrite();
-    SkipBlankRun();
-    KeepBlankAfterConditionKeyword();
+    SkipBlanksAfterConditionKeyword();
 }
 
 // The blanks after a condition keyword are dropped so that "(" gets exactly the blank the
 // options ask for; a condition that does not start with "(" (`if EQ("a")`, `if X`) keeps one,
-// or the keyword would run into the next word.
-void Formatter::KeepBlankAfterConditionKeyword() {
-    if (tk != LEFTPAREN_TLTK && tk != NEWLINE_TLTK && tk != COMMENT_TLTK && tk != EOF_TLTK)
+// or the keyword would run into the next word. A keyword with no blank behind it in the input
+// keeps what follows as it stands: a byte that is no C token (`switch\x13(a)`) passes through
+// unchanged, and a blank put before it could part what a compiler reads as one word.
+void Formatter::SkipBlanksAfterConditionKeyword() {
+    const bool blanks = tk == BLANK_TLTK;
+    SkipBlankRun();
+    if (blanks && tk != LEFTPAREN_TLTK && tk != NEWLINE_TLTK && tk != COMMENT_TLTK &&
+        tk != EOF_TLTK)
         out.WriteBuf(" ");
 }
 
@@ -698,8 +707,7 @@ void Formatter::ElseCase() {
     AdvanceAndWrite();
     if (keyword == CATCH_TLTK) {
         ps.parenc_condition = WANT_CONDITION;
-        SkipBlankRun();
-        KeepBlankAfterConditionKeyword();
+        SkipBlanksAfterConditionKeyword();
     }
 }
 
@@ -745,7 +753,8 @@ void Formatter::ReturnCase() {
         return;
     }
     AdvanceAndWrite();
-    if (tk == BLANK_TLTK) Advance();  // passed over: its text stays in the copy for now
+    const bool blanks = tk == BLANK_TLTK;
+    if (blanks) Advance();  // passed over: its text stays in the copy for now
     if (options[kParensOnReturn]) {
         if (tk == COMMENT_TLTK) {
             WriteToToken();
@@ -755,10 +764,15 @@ void Formatter::ReturnCase() {
             ps.return_parens = true;
         }
     }
-    if (tk == LEFTPAREN_TLTK)
-        SkipToToken();  // return (x) becomes return(x)
-    else
+    if (tk != LEFTPAREN_TLTK) {
         WriteToToken();
+        return;
+    }
+    // return (x) becomes return(x); but with parens-on-return it stays as the option writes
+    // the parentheses it adds (return x becomes return (x)), so a second run keeps the first
+    // one's output.
+    SkipToToken();
+    if (blanks && options[kParensOnReturn] && !options[kNospaceBeforeParen]) out.WriteBuf(" ");
 }
 
 void Formatter::SemiCase() {

@@ -170,7 +170,7 @@ int AllocateBlock(HeaderBlock& header, DatabaseCache& cache, BlockKind kind, All
         // The new block's position must fit the kind word; refusing here keeps a file past
         // that size from ever being written with positions that overflow into the kind bits.
         block_position = header.FileEnd();
-        if (block_position > kBlockPositionLimit - size) return kErrDbInvalidSeekPosition;
+        if (block_position > kBlockPositionLimit - size) return kErrDbBlockFull;
         block = cache.FetchCacheBlock(block_position, false);
         if (!block) return kErrInsufficientMemory;
         header.SetFileEnd(block_position + size);
@@ -182,6 +182,19 @@ int AllocateBlock(HeaderBlock& header, DatabaseCache& cache, BlockKind kind, All
     out->image = block + kKindWordSize;
     out->image_size = size - kKindWordSize;
     return kOk;
+}
+
+bool BlocksAvailable(HeaderBlock& header, DatabaseCache& cache, int32_t count) {
+    const int32_t size = header.BlockSize();
+    int32_t found = (kBlockPositionLimit - header.FileEnd()) / size;
+    for (int32_t free = header.FreeHead(), steps = 0;
+         found < count && free > 0 && IsBlockInFile(header, free) && steps < count; ++steps) {
+        const uint8_t* block = cache.FetchCacheBlock(free, true);
+        if (!block || KindOfBlock(block) != BlockKind::kFree) break;
+        ++found;
+        free = GetI32(block + kKindWordSize);
+    }
+    return found >= count;
 }
 
 int FreeBlock(HeaderBlock& header, DatabaseCache& cache, int32_t position) {

@@ -44,9 +44,15 @@ struct StoredItem {
 };
 
 // A block of `kind`, taken from the free-block list or appended at the file end. 0, -8 when the
-// block cannot be fetched, -3939 when the file cannot grow within 28-bit positions or the free
-// list leads outside the file, -3951 when it leads to a block that is not free.
+// block cannot be fetched, -3911 when the file is full (it cannot grow within 28-bit positions:
+// a database holds at most 256 MB), -3939 when the free list leads outside the file, -3951 when
+// it leads to a block that is not free.
 int AllocateBlock(HeaderBlock& header, DatabaseCache& cache, BlockKind kind, AllocatedBlock* out);
+
+// Whether `count` more blocks can be had, from the file's growth within 28-bit positions and
+// then from the free-block list (walked only as far as needed). Changes nothing; a free list
+// that leads astray counts no further.
+bool BlocksAvailable(HeaderBlock& header, DatabaseCache& cache, int32_t count);
 
 // Puts the block holding `position` on the free-block list (its contents past byte 8 stay).
 int FreeBlock(HeaderBlock& header, DatabaseCache& cache, int32_t position);

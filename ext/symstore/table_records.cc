@@ -16,6 +16,9 @@ namespace symstore {
 namespace {
 
 constexpr int32_t kMaxHints = 19;
+// The blocks one insert can take: its record's block and, for each index, a B-tree split up to
+// a new root and the position sets of its key, with room to spare.
+constexpr int32_t kInsertBlockReserve = 64;
 constexpr int32_t kClusterHints = 12;
 // An update stays in place when the record shrinks by at most this much.
 constexpr int32_t kInPlaceShrink = 64;
@@ -115,6 +118,15 @@ int CheckUniqueKeys(Database db, TableObject& table, const RecordBuffer& record,
     return kOk;
 }
 
+// What an insert must find before it changes anything: the blocks it can take, and the blocks
+// that writing out the positions the indexes hold back can take (about twice their bytes), so
+// that a database near its size limit refuses the insert whole and still flushes.
+int32_t InsertBlockReserve(Database db) {
+    const int64_t held = db.cache->PendingPositionAllowance().used;
+    const int64_t block_size = db.header->BlockSize();
+    return kInsertBlockReserve + int32_t((2 * held + block_size - 1) / block_size);
+}
+
 }  // namespace
 
 int ReadRecordAt(Database db, TableObject& table, int32_t position, RecordBuffer& record) {
@@ -133,6 +145,7 @@ int ReadRecordAt(Database db, TableObject& table, int32_t position, RecordBuffer
 }
 
 int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
+    if (!BlocksAvailable(*db.header, *db.cache, InsertBlockReserve(db))) return kErrDbBlockFull;
     std::vector<int32_t> hints = {table.FirstRecord(), table.LastRecord()};
     // The last record's link to the new one is set after the index searches: the table slot
     // of its copy, which that sets too, is fetched meanwhile.

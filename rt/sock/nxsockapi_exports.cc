@@ -47,8 +47,9 @@ int ReceiveOnce(int* socket, NXHREFVAR socket_var, char* into, int room, int* go
 }
 
 // Receives into *data while receives fill the buffer, up to kLargestReceive bytes. A peer that
-// closes ends it with what came before. A time-out after data has come ends it too: that data
-// has left the socket and would otherwise be lost.
+// closes ends it with what came before. Any other error after data has come (a time-out, a
+// reset) ends it too, with that data: it has left the socket and would otherwise be lost, and a
+// reset is reported again by the next receive.
 int ReceiveText(int* socket, NXHREFVAR socket_var, int wait, int peek, std::string* data) {
     ReceiveBuffer buffer;
     int total = 0;
@@ -58,7 +59,7 @@ int ReceiveText(int* socket, NXHREFVAR socket_var, int wait, int peek, std::stri
         int got = 0;
         const int result =
             ReceiveOnce(socket, socket_var, buffer.bytes.data() + offset, room, &got, wait, peek);
-        if (result == kConnectionClosed || (result == kTimedOut && total > 0)) break;
+        if (result == kConnectionClosed || (result != 0 && total > 0)) break;
         if (result != 0) return result;
         total = offset + got;
         if (got < room || !buffer.CanGrow()) break;

@@ -1,5 +1,8 @@
 // Waits use poll() with a deadline on the monotonic clock, so a signal that interrupts a wait
-// neither shortens nor lengthens it. The connect runs non-blocking and waits for writability
+// neither shortens nor lengthens it. A connection the peer reset still delivers every byte that
+// arrived before the reset; once they are read, each receive reports the reset: the system says
+// so once, and afterwards the connection reads as ended but has no peer, which an orderly end
+// (the peer's, as the layer never shuts a connection down halfway) always keeps. The connect runs non-blocking and waits for writability
 // up to the connect time-out; a connect still pending then answers kNotConnected. Sends use
 // MSG_NOSIGNAL: a peer that has gone away is an error code, never a signal that ends the
 // editor.
@@ -266,8 +269,11 @@ int nxsockSocketRecv(int* socket, char* buffer, int size, int* received, int wai
                      int peek) {
     *received = 0;
     if (size < 0 || (size > 0 && buffer == nullptr)) return kGeneralError;
+    // A connection the peer reset has no peer any more, yet the system still holds the bytes
+    // that arrived before the reset: they are read like any others (a socket that never had a
+    // connection is refused by the receive itself).
     int result = ConnectionOf(socket);
-    if (result != 0) return result;
+    if (result != 0 && result != kNotConnected) return result;
     if (wait_seconds <= 0 || size == 0) {
         const int ready = WaitReadable(*socket, 0);
         if (ready < 0) return ready;
@@ -284,6 +290,7 @@ int nxsockSocketRecv(int* socket, char* buffer, int size, int* received, int wai
     } while (n < 0 && errno == EINTR);
     if (n < 0) return LastError();
     *received = static_cast<int>(n);
+    if (n == 0 && PeerState(*socket) == kNotConnected) return kConnectionReset;
     if (n == 0 && wait_seconds > 0) return kConnectionClosed;
     return 0;
 }
@@ -310,10 +317,14 @@ int nxsockSocketAcceptConn(int* socket) {
 int nxsockIsConnectionAlive(int socket) {
     if (socket == -1) return 0;
     const int state = PeerState(socket);
-    if (state != 0) return state == 1 ? 1 : 0;
-    const int ready = WaitReadable(socket, 0);
-    if (ready == 0) return 1;
-    if (ready < 0) return 0;
+    if (state == 1) return 1;
+    // A connection the peer reset lives on while bytes that came before the reset wait.
+    if (state != 0 && state != kNotConnected) return 0;
+    if (state == 0) {
+        const int ready = WaitReadable(socket, 0);
+        if (ready == 0) return 1;
+        if (ready < 0) return 0;
+    }
     char byte;
     ssize_t n;
     do {

@@ -37,8 +37,9 @@ int nxsockSocketSendZ(int* socket, const char* text);
 
 // Receives up to `size` bytes into `buffer`, waiting up to `wait_seconds` for data (0: only
 // what is there now); peek leaves the data queued. *received is the count. With a wait above 0,
-// a peer that has closed answers kConnectionClosed and no data in time kTimedOut. A listening
-// socket first accepts its connection, which replaces *socket.
+// a peer that has closed answers kConnectionClosed and no data in time kTimedOut. A peer that
+// reset the connection answers kConnectionReset, but only once every byte it sent before has
+// been received. A listening socket first accepts its connection, which replaces *socket.
 int nxsockSocketRecv(int* socket, char* buffer, int size, int* received, int wait_seconds,
                      int peek);
 
@@ -47,7 +48,8 @@ int nxsockSocketRecv(int* socket, char* buffer, int size, int* received, int wai
 int nxsockSocketAcceptConn(int* socket);
 // 1 listening (*pending = connections waiting, 0 or 1), 0 not listening, or a code.
 int nxsockIsSocketListening(int socket, int* pending);
-// 1 when the socket is listening or connected with a peer that has not closed, else 0.
+// 1 when the socket is listening, connected with a peer that has not closed, or holds bytes
+// not yet received from a peer that reset the connection; else 0.
 int nxsockIsConnectionAlive(int socket);
 
 // The host's IPv4 address as dotted text. When the text with its terminating zero does not fit

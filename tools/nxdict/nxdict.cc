@@ -1,11 +1,13 @@
-// nxdict: builds the spell checker's main dictionary from a plain word list.
+// nxdict: builds the spell checker's main dictionary and its common list from a plain word list.
 //
 //   nxdict -o OUTPUT LIST
 //
-// LIST holds one word a line ("-" reads standard input). Words are kept in lower case; words
-// with characters other than a..z and the apostrophe, and one-letter words, cannot be held and
-// are counted on standard error. A dictionary that cannot be made ends the program with 1 and
-// leaves no output file.
+// LIST holds one word a line ("-" reads standard input). The main dictionary goes to OUTPUT;
+// the common list, which holds the words the main dictionary cannot (words of one or two
+// letters, words with capitals, as they are spelt), goes beside it under the name the checker
+// looks for, so that the search that finds the main dictionary finds the common list too.
+// Words with characters other than letters and the apostrophe cannot be held and are counted on
+// standard error. Files that cannot be made end the program with 1 and leave no output file.
 #include <cstdio>
 #include <iostream>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/editing/spell_checker.h"
 #include "engine/editing/spell_dictionary_builder.h"
 
 namespace {
@@ -35,18 +38,40 @@ bool ReadList(const std::string& name, std::string* list) {
     return !in.bad();
 }
 
-// Written beside the target and renamed over it, so a failure never leaves half a dictionary.
-bool WriteWhole(const std::string& output, const std::string& bytes) {
-    const std::string partial = output + ".part";
+std::string PartialName(const std::string& output) {
+    return output + ".part";
+}
+
+// Each file is written whole beside its target first and renamed over it only once both are
+// written, so a failure never leaves half a dictionary, nor a dictionary without its list.
+bool WritePartial(const std::string& output, const std::string& bytes) {
+    const std::string partial = PartialName(output);
     std::FILE* out = std::fopen(partial.c_str(), "wb");
     const bool written = out != nullptr &&
                          std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out == nullptr || std::fclose(out) != 0 || !written ||
-        std::rename(partial.c_str(), output.c_str()) != 0) {
+    if (out == nullptr || std::fclose(out) != 0 || !written) {
         std::remove(partial.c_str());
         return false;
     }
     return true;
+}
+
+bool WriteBoth(const std::string& main_name, const std::string& main_bytes,
+               const std::string& list_name, const std::string& list_bytes) {
+    const bool written = WritePartial(main_name, main_bytes) && WritePartial(list_name, list_bytes);
+    if (written && std::rename(PartialName(list_name).c_str(), list_name.c_str()) == 0 &&
+        std::rename(PartialName(main_name).c_str(), main_name.c_str()) == 0)
+        return true;
+    std::remove(PartialName(main_name).c_str());
+    std::remove(PartialName(list_name).c_str());
+    return false;
+}
+
+// The common list's name beside `output`.
+std::string CommonListBeside(const std::string& output) {
+    const size_t slash = output.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+    return folder + kDefaultCommonListName;
 }
 
 }  // namespace
@@ -64,19 +89,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nxdict: %s: %s\n", list_name.c_str(), build.error.c_str());
         return 1;
     }
-    if (build.words == 0) {
+    if (build.words == 0 && build.common_words == 0) {
         std::fprintf(stderr, "nxdict: %s holds no word the dictionary can hold\n",
                      list_name.c_str());
         return 1;
     }
-    if (!WriteWhole(output, build.bytes)) {
-        std::fprintf(stderr, "nxdict: cannot write %s\n", output.c_str());
+    const std::string common = CommonListBeside(output);
+    if (common == output) {
+        std::fprintf(stderr, "nxdict: %s is the common list's name; name the dictionary otherwise\n",
+                     output.c_str());
         return 1;
     }
-    std::fprintf(stderr, "nxdict: %d words written to %s", build.words, output.c_str());
+    if (!WriteBoth(output, build.bytes, common, build.common_list)) {
+        std::fprintf(stderr, "nxdict: cannot write %s and %s\n", output.c_str(), common.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "nxdict: %d words written to %s; %d words of one or two letters or with "
+                         "capitals to the common list %s",
+                 build.words, output.c_str(), build.common_words, common.c_str());
     if (build.left_out > 0)
-        std::fprintf(stderr, "; %d left out (letters other than a-z and ', or one letter; the "
-                             "first: \"%s\")",
+        std::fprintf(stderr, "; %d left out (characters other than letters and ', or too long; "
+                             "the first: \"%s\")",
                      build.left_out, build.first_left_out.c_str());
     std::fprintf(stderr, "\n");
     return 0;

@@ -74,8 +74,11 @@ TEST_F(SpellCheckerTest, CapitalsAndPossessives) {
         {"Receive", 0},
         {"RECEIVE", 0},
         {"ReCeive", kErrWordCapitalization},
-        // The dictionary holds "basics" in lower case: a list's "BASICs" does not refuse it.
+        // The dictionary holds "basics": a list's "BASICs" refuses none of the dictionary's
+        // three ways of writing it.
         {"basics", 0},
+        {"Basics", 0},
+        {"BASICS", 0},
         {"BASICs", 0},
         {"BaSiCs", kErrWordCapitalization},
         {"recieve", kErrWordNotFound},

@@ -21,7 +21,7 @@ class BuiltDictionary {
     explicit BuiltDictionary(const std::string& list) : build_(BuildSpellDictionary(list)) {
         if (!build_.error.empty()) return;
         WriteFile(dir_.File("smain.dct"), build_.bytes);
-        WriteFile(dir_.File("scommon.lst"), "");
+        WriteFile(dir_.File("scommon.lst"), build_.common_list);
         loaded_ = InitSpellChecker(&checker_, dir_.File("smain.dct").c_str(),
                                    dir_.File("scommon.lst").c_str(), dir_.File("u1.lst").c_str(),
                                    dir_.File("u2.lst").c_str()) == 0;
@@ -29,6 +29,11 @@ class BuiltDictionary {
     ~BuiltDictionary() { CloseSpellChecker(&checker_); }
     bool Loaded() const { return loaded_; }
     int Find(const std::string& word) { return LookUpMainDictionary(&checker_, word, false); }
+    int Check(const std::string& word) {
+        std::string replacement;
+        checker_.previous.clear();
+        return CheckWord(&checker_, word, &replacement, 1024);
+    }
     const SpellDictionaryBuild& build() const { return build_; }
 
   private:
@@ -38,8 +43,9 @@ class BuiltDictionary {
     bool loaded_ = false;
 };
 
-// Random words against a set: every word of the list is found, in any case, and words that are
-// not in it are not, however near (a shared prefix, a letter more or less).
+// Random words against a set: every lower-case word of the list is found, and words that are
+// not in it are not, however near (a shared prefix, a letter more or less). Words with a capital
+// stay out of the main dictionary: they go to the common list as they are spelt.
 TEST(SpellDictionaryBuilder, EveryListedWordIsFoundAndNoOther) {
     std::mt19937 random(20261216);
     const std::string letters = "abcdeimnorstuz'";
@@ -48,19 +54,28 @@ TEST(SpellDictionaryBuilder, EveryListedWordIsFoundAndNoOther) {
         for (size_t i = 0; i < length; ++i) w += letters[random() % letters.size()];
         return w;
     };
-    std::set<std::string> model;
+    std::set<std::string> model, capitalised;
     std::string list;
     for (int i = 0; i < 4000; ++i) {
         std::string w = word(3 + random() % 9);
-        model.insert(w);
-        if (i % 7 == 0) w[0] = char(std::toupper(uint8_t(w[0])));  // kept in lower case
+        if (i % 7 == 0 && w[0] != '\'') {
+            w[0] = char(std::toupper(uint8_t(w[0])));
+            capitalised.insert(w);
+        } else {
+            model.insert(w);
+        }
         list += w + (i % 5 == 0 ? "\r\n" : "\n");
     }
     BuiltDictionary d(list);
     ASSERT_TRUE(d.Loaded()) << d.build().error;
     EXPECT_EQ(d.build().words, int32_t(model.size()));
+    EXPECT_EQ(d.build().common_words, int32_t(capitalised.size()));
     EXPECT_EQ(d.build().left_out, 0);
     for (const std::string& w : model) ASSERT_EQ(d.Find(w), 0) << w;
+    for (const std::string& w : capitalised) {
+        if (model.count(LowerText(w)) == 0) ASSERT_EQ(d.Find(LowerText(w)), kErrWordNotFound) << w;
+        ASSERT_EQ(d.Check(w), 0) << w;
+    }
     for (int i = 0; i < 4000; ++i) {
         const std::string probe = i % 2 == 0 ? word(3 + random() % 9)
                                              : *std::next(model.begin(), i % model.size()) + "s";
@@ -68,13 +83,25 @@ TEST(SpellDictionaryBuilder, EveryListedWordIsFoundAndNoOther) {
     }
 }
 
-TEST(SpellDictionaryBuilder, WordsTheDictionaryCannotHoldAreCountedAndNamed) {
-    BuiltDictionary d("caf\xc3\xa9\nx\nfoo2\n\nhouse\nHOUSE\n");
+// Words of one or two letters and words with capitals go to the common list as they are spelt
+// (two-letter words to the main dictionary as well); words of other characters to neither.
+TEST(SpellDictionaryBuilder, EachWordGoesWhereTheCheckerLooksForIt) {
+    BuiltDictionary d("caf\xc3\xa9\nx\nfoo2\n\nhouse\nHOUSE\nof\nTVs\nMcIntyre\nA\nof\n" +
+                      std::string(1024, 'L') + "\n");
     ASSERT_TRUE(d.Loaded());
-    EXPECT_EQ(d.build().words, 1);
+    EXPECT_EQ(d.build().words, 2);
+    EXPECT_EQ(d.build().common_list, "A\nHOUSE\nMcIntyre\nTVs\nof\nx\n");
+    EXPECT_EQ(d.build().common_words, 6);
     EXPECT_EQ(d.build().left_out, 3);
     EXPECT_EQ(d.build().first_left_out, "caf\xc3\xa9");
     EXPECT_EQ(d.Find("house"), 0);
+    EXPECT_EQ(d.Find("mcintyre"), kErrWordNotFound);
+    const std::pair<const char*, int> checks[] = {
+        {"of", 0},      {"Of", 0},        {"OF", 0},
+        {"TVs", 0},     {"McIntyre", 0},  {"mcintyre", kErrWordNotFound},
+        {"house", 0},   {"HOUSE", 0},     {"x", 0},
+    };
+    for (const auto& [word, rc] : checks) EXPECT_EQ(d.Check(word), rc) << word;
 }
 
 // A block has at most 65,535 bytes: a list whose words of one two-letter start overflow it is

@@ -77,12 +77,35 @@ TEST(Layout, ReturnParentheses) {
     ExpectLayouts(Language::kC, {
         {"+pr", "return x;", "return (x);"},
         {"+pr", "return(x);", "return(x);"},
-        {"+pr", "return (x);", "return(x);"},
+        {"+pr", "return  (x);", "return (x);"},  // as the option writes its own
+        {"+pr +nsp", "return (x);", "return(x);"},
         {"", "return (x);", "return(x);"},
         {"", "return x;", "return x;"},
         {"+pr +nsp", "return x + 1;", "return(x + 1);"},
         {"+pr", "return;", "return;"},
     });
+}
+
+// With parens-on-return one pass gives what the options say: the parentheses it adds are laid
+// out as typed ones would be (their continuation lines too), so a second pass changes nothing.
+TEST(Layout, ParensOnReturnNeedOnlyOnePass) {
+    const char* const continued = "int f(void)\n{\nreturn a +\nb;\n}\n";
+    const Case cases[] = {
+        {"+pr", continued, "int f(void)\n{\n   return (a +\n           b);\n}\n"},
+        {"+pr -ap +ci 4", continued, "int f(void)\n{\n   return (a +\n       b);\n}\n"},
+        {"+pr -ap", continued, "int f(void)\n{\n   return (a +\n   b);\n}\n"},
+        {"+pr +nsp", continued, "int f(void)\n{\n   return(a +\n          b);\n}\n"},
+        {"+pr", "return x;", "return (x);"},
+        {"+pr +nsp", "return x;", "return(x);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("options [") + c.options + "] input:\n" + c.input);
+        std::string error;
+        const std::string once = C(c.input, c.options, &error);
+        EXPECT_EQ(once, c.want);
+        EXPECT_EQ(C(once, c.options, &error), once) << "second pass";
+        EXPECT_EQ(error, "");
+    }
 }
 
 TEST(Layout, Errors) {

@@ -35,6 +35,19 @@ void ExpectKept(Language language, std::initializer_list<KeptCase> cases) {
     }
 }
 
+// Bytes that are no C token pass through unchanged: a condition keyword followed by one keeps
+// it where it stands, never parted from it by a blank (a compiler may read "switch\xff" as one
+// word).
+TEST(MeaningKept, BytesThatAreNoTokenStayWhereTheyStand) {
+    ExpectKept(Language::kC, {
+        {"", "switch\xff(a) {\ncase 1: x;\n}\n", "switch\xff(a) {\ncase 1: x;\n}\n"},
+        {"", "if\x13(a) b;\n", "if\x13(a) b;\n"},
+        {"", "while\xff\xff (a) b;\n", "while\xff\xff (a) b;\n"},
+        {"", "switch (a) {\ncase 1: x; d\x14" "efault: y;\n}\n",
+         "switch (a) {\ncase 1: x; d\x14" "efault: y;\n}\n"},
+    });
+}
+
 TEST(MeaningKept, NoCodeJoinsADirectiveLine) {
     const char* const else_endif_brace =
         "void f(void)\n{\n#if A\nif (a)\nx();\nelse\n#endif\n{\ny();\n}\n}\n";

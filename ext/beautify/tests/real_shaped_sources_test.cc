@@ -83,11 +83,14 @@ TEST(RealShapedSources, CModulesKeepTheirTokensAndCompileTheSame) {
                 EXPECT_TRUE(ObjectOf(dir, formatted) == object) << "the object changed";
             }
         }
-        // Parentheses added after return change the tokens but never the object.
+        // Parentheses added after return change the tokens but never the object, and a second
+        // pass keeps them as the first one wrote them.
+        std::string error;
+        const std::string parens = FormatText(Language::kC, source, "+pr", &error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(FirstChangedLine(parens, FormatText(Language::kC, parens, "+pr", &error)), "")
+            << "a second pass with +pr changed the text";
         if (compile) {
-            std::string error;
-            const std::string parens = FormatText(Language::kC, source, "+pr", &error);
-            EXPECT_EQ(error, "");
             EXPECT_TRUE(ObjectOf(dir, parens) == object) << "+pr changed the object";
         }
     }

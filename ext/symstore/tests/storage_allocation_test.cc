@@ -105,14 +105,24 @@ TEST(StorageAllocation, BlockPositionsStayWithin28Bits) {
     TestDatabase db(512);
     ASSERT_EQ(db.InitResult(), 0);
     db.Header().SetFileEnd(kBlockPositionLimit - 512);
+    EXPECT_TRUE(BlocksAvailable(db.Header(), db.Cache(), 1));
+    EXPECT_FALSE(BlocksAvailable(db.Header(), db.Cache(), 2));
     AllocatedBlock last;
     ASSERT_EQ(AllocateBlock(db.Header(), db.Cache(), BlockKind::kRecordData, &last), 0);
     EXPECT_EQ(last.position, kBlockPositionLimit - 512 + 4);
     EXPECT_EQ(GetU32(last.image - 4) >> 28, 3u);
+    // The file is full: the text of -3911 says a database holds at most 256 MB.
+    EXPECT_FALSE(BlocksAvailable(db.Header(), db.Cache(), 1));
     AllocatedBlock refused;
     EXPECT_EQ(AllocateBlock(db.Header(), db.Cache(), BlockKind::kRecordData, &refused),
-              kErrDbInvalidSeekPosition);
+              kErrDbBlockFull);
     EXPECT_EQ(db.Header().FileEnd(), kBlockPositionLimit);
+    // A freed block counts, and is the one handed out next.
+    ASSERT_EQ(FreeBlock(db.Header(), db.Cache(), last.position), 0);
+    EXPECT_TRUE(BlocksAvailable(db.Header(), db.Cache(), 1));
+    EXPECT_FALSE(BlocksAvailable(db.Header(), db.Cache(), 2));
+    ASSERT_EQ(AllocateBlock(db.Header(), db.Cache(), BlockKind::kRecordData, &refused), 0);
+    EXPECT_EQ(refused.position, last.position);
     db.Header().SetFileEnd(512);  // nothing of this reaches the file
 }
 

@@ -16,6 +16,7 @@
 #include "common/error_codes.h"
 #include "common/messages.h"
 #include "common/tests/temp_dir.h"
+#include "ext/symstore/block_kind.h"
 #include "ext/symstore/database_tables.h"
 #include "ext/symstore/tag_databases.h"
 #include "ext/symstore/tag_queries.h"
@@ -313,6 +314,70 @@ TEST_F(TagInsertion, NamesPastTheirFieldsAreRefusedAndNamesAtTheLimitAreFoundWho
     ASSERT_EQ(RetagEnd(State()), 0);
     EXPECT_EQ(found_lines(name255), std::vector<int>{9});
     EXPECT_TRUE(found_lines(name300).empty());
+    // The refusal's text names the fields and what they hold.
+    uint32_t flags = 0;
+    const std::string text = GetErrorMessage(kErrDbRecordTooLarge, &flags);
+    EXPECT_NE(text.find("Record length too large"), std::string::npos) << text;
+    EXPECT_NE(text.find("tag or instance name holds at most 255 bytes"), std::string::npos) << text;
+    EXPECT_NE(text.find("file or class name 1,024"), std::string::npos) << text;
+    EXPECT_NE(text.find("signature, argument list or class parents 2,048"), std::string::npos)
+        << text;
+}
+
+// A database holds at most 256 MB: a block's position has 28 bits. Started near that end (the
+// file end moved up; the file stays sparse), inserts go on until one might pass it: that one is
+// refused whole with a text that says the limit, and the database opens again with every tag
+// stored before, answers queries, and takes further work as before (removing files' tags frees
+// room that inserts use again).
+TEST_F(TagInsertion, AnInsertPastTheSizeLimitIsRefusedWholeAndTheDatabaseStaysUsable) {
+    const int32_t block = State().file->BlockSize();
+    State().file->SetFileEnd(kBlockPositionLimit - 300 * block);
+    State().file->MarkObjectDirty();
+    size_t stored = 0;
+    int rc = 0;
+    int i = 0;
+    const auto numbered = [](int n) {
+        return Tag("tag" + std::to_string(n), 1 + n % 3, "f" + std::to_string(n / 400) + ".c", n);
+    };
+    for (; rc == 0 && i < 200000; ++i) {
+        rc = InsertTag(State(), numbered(i));
+        if (rc == 0) ++stored;
+    }
+    ASSERT_EQ(rc, kErrDbBlockFull) << "after " << i << " tags";
+    const int refused = i - 1;
+    uint32_t flags = 0;
+    const std::string text = GetErrorMessage(kErrDbBlockFull, &flags);
+    EXPECT_NE(text.find("at most 256 MB"), std::string::npos) << text;
+
+    auto reopen = [&] {
+        ASSERT_EQ(databases.Flush(), 0);
+        ASSERT_EQ(databases.Close(path.c_str(), false), 0);
+        ASSERT_EQ(databases.Open(path.c_str(), false), 0);
+    };
+    auto found = [&](const TagInput& tag) {
+        return TagNameSearch(State(), tag.name, nullptr, true, true, true, false) == 0;
+    };
+    reopen();
+    EXPECT_EQ(Tags().size(), stored);
+    for (int n = 0; n < refused; n += 37) EXPECT_TRUE(found(numbered(n))) << n;
+    EXPECT_TRUE(found(numbered(refused - 1)));
+    EXPECT_FALSE(found(numbered(refused)));
+
+    // Further work: the tags of the first files go, and their room takes new ones.
+    const int removed_files = 10;
+    ASSERT_GT(refused, removed_files * 400);
+    size_t removed = 0;
+    for (int f = 0; f < removed_files; ++f) {
+        ASSERT_EQ(RemoveFileTags(State(), "f" + std::to_string(f) + ".c", true), 0) << f;
+        removed += 400;
+    }
+    for (int n = 0; n < 100; ++n)
+        ASSERT_EQ(InsertTag(State(), Tag("again" + std::to_string(n), 1, "g.c", n)), 0) << n;
+    reopen();
+    EXPECT_EQ(Tags().size(), stored - removed + 100);
+    EXPECT_FALSE(found(numbered(0)));
+    EXPECT_TRUE(found(numbered(refused - 1)));
+    EXPECT_TRUE(found(Tag("again99", 1, "g.c", 99)));
 }
 
 // A database holds at most 65,535 files (and classes): ids are 16-bit. The next one is refused

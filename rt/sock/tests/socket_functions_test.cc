@@ -15,6 +15,7 @@
 #include "rt/sock/nxsockapi_exports.h"
 #include "rt/sock/socket_error.h"
 #include "rt/sock/socket_layer.h"
+#include "reset_peer.h"
 #include "socket_editor.h"
 
 namespace nxsock {
@@ -113,6 +114,20 @@ TEST_F(SocketFunctions, AWaitRunningOutAfterDataKeepsTheData) {
     usleep(100000);
     EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 1, 0), 0);
     EXPECT_EQ(editor_->texts[kTextVar], std::string(kChunkBytes, 'b'));
+}
+
+// A peer that resets right after exactly one chunk: the chunk taken from the socket reaches the
+// string, and the next receive reports the reset.
+TEST_F(SocketFunctions, AResetAfterDataKeepsTheDataAndIsReportedNext) {
+    ASSERT_EQ(NXSSOCKETACCEPTCONN(kServerVar), 0);
+    ClientSends(std::string(kChunkBytes, 'r'));
+    ASSERT_TRUE(test::ResetOnceArrived(editor_->numbers[kClientVar], editor_->numbers[kServerVar],
+                                       kChunkBytes));
+    editor_->numbers[kClientVar] = -1;
+    EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 2, 0), 0);
+    EXPECT_EQ(editor_->texts[kTextVar], std::string(kChunkBytes, 'r'));
+    EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 2, 0), kConnectionReset);
+    EXPECT_EQ(editor_->texts[kTextVar], std::string(kChunkBytes, 'r'));
 }
 
 TEST_F(SocketFunctions, SentFilesTranslateLineEndsAcrossChunks) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "rt/sock/socket_error.h"
+#include "reset_peer.h"
 
 namespace nxsock {
 namespace {
@@ -260,6 +261,42 @@ TEST_F(SocketLayer, AConnectionThePeerResetIsNeitherAliveNorListening) {
     EXPECT_EQ(nxsockIsSocketListening(server, &pending), 0);
     EXPECT_EQ(pending, 0);
     EXPECT_LT(nxsockSocketSendZ(&server, "z"), 0);
+}
+
+// A peer sends 100,000 bytes and then resets the connection: every byte still arrives, in
+// order, and only then is the reset reported, at every receive from then on (waiting or not).
+TEST_F(SocketLayer, BytesThatArrivedBeforeAResetAreReceivedAndThenTheReset) {
+    std::string port;
+    int server = Keep(Listen(&port));
+    const int roomy = 1 << 20;  // the accepted connection's queue holds all the data at once
+    ASSERT_EQ(setsockopt(server, SOL_SOCKET, SO_RCVBUF, &roomy, sizeof roomy), 0);
+    int client = Connect(port);
+    ASSERT_EQ(nxsockSocketAcceptConn(&server), 0);
+    Keep(server);
+
+    std::string data(100000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 13 + i / 256);
+    std::thread peer([&] {
+        int socket = client;
+        EXPECT_EQ(nxsockSocketSend(&socket, data.data(), static_cast<int>(data.size())), 0);
+    });
+    peer.join();
+    ASSERT_TRUE(test::ResetOnceArrived(client, server, static_cast<int>(data.size())));
+    EXPECT_EQ(nxsockIsConnectionAlive(server), 1);  // while the bytes wait
+
+    std::string arrived;
+    char buffer[16384];
+    int received = 0;
+    int result = 0;
+    while ((result = nxsockSocketRecv(&server, buffer, sizeof buffer, &received, 2, 0)) == 0)
+        arrived.append(buffer, static_cast<size_t>(received));
+    EXPECT_EQ(result, kConnectionReset);
+    EXPECT_EQ(received, 0);
+    ASSERT_EQ(arrived.size(), data.size());
+    EXPECT_TRUE(arrived == data);
+    EXPECT_EQ(nxsockSocketRecv(&server, buffer, sizeof buffer, &received, 2, 0), kConnectionReset);
+    EXPECT_EQ(nxsockSocketRecv(&server, buffer, sizeof buffer, &received, 0, 1), kConnectionReset);
+    EXPECT_EQ(nxsockIsConnectionAlive(server), 0);
 }
 
 void IgnoreSignal(int) {}

@@ -44,9 +44,10 @@
 //
 // After an insert's runs (untimed) the file its last run wrote is opened again and read whole:
 // both sides must hold every row, with the sum of the lengths of its name, file and type and
-// its line, as the rows generated give them; a side that holds anything else fails. The databases live in a private
-// directory made for this process under $TMPDIR (else /tmp) and are removed when the program
-// ends.
+// its line, as the rows generated give them; a side that holds anything else fails.
+//
+// The databases live in a private directory made for this process under $TMPDIR (else /tmp) and
+// are removed when the program ends.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -113,12 +113,28 @@ class TagInfoExports : public TagLibraryTest {
     std::vector<ModelTag> model;
 };
 
+// Variables that hold something, then TAG_GET_INFO: what it left in each.
+std::vector<std::string> InfoOverOldValues(tag_stand_in::Editor& editor) {
+    std::vector<int> variables;
+    for (int i = 0; i < 6; ++i)
+        variables.push_back(i == 3 || i == 5 ? editor.Int(9) : editor.Text("old"));
+    editor.arguments.assign(6, 0);
+    TAG_GET_INFO(variables[0], variables[1], variables[2], variables[3], variables[4],
+                 variables[5]);
+    std::vector<std::string> left;
+    for (int variable : variables) left.push_back(editor.TextOf(variable));
+    return left;
+}
+
 TEST_F(TagInfoExports, NameQueriesGiveEveryTagWithItsFields) {
     const std::string path = Database("info.vtg");
     Fill();
     ExpectEveryQueryAgrees();
     editor.arguments.clear();
     ASSERT_EQ(TAG_CLOSE_DB(), 0);
+    // Without a database every field is cleared.
+    EXPECT_EQ(InfoOverOldValues(editor),
+              (std::vector<std::string>{"", "", "", "0", "", "0"}));
     editor.arguments = {editor.Text(path)};
     ASSERT_EQ(TAG_READ_DB(Arg(path)), 0);
     ExpectEveryQueryAgrees();

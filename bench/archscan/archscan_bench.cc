@@ -14,12 +14,18 @@
 // The classes are shaped like compiled ones: a package of 40 classes each, 6 fields, 14 methods
 // with 40 to 300 bytes of code calling other classes' methods and using their fields, line and
 // local-variable tables, about 3 KB a class. The counter "tags" is the number of tags made.
+// After its runs ours' tags are checked against the jar (untimed): one class tag and one package
+// tag per class, a tag for each field and each method (no name holds '$', none is native or
+// abstract), and the tags of one class with their names, classes, kinds and lines; a run that
+// made anything else fails.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,20 +143,66 @@ void InstallTagStore() {
     archscan::BoundSymstore().set_inheritance = &KeepParents;
 }
 
+// The tags of each kind the jar must give, from the shape MakeClass writes.
+std::map<int, size_t> ExpectedTagsByKind() {
+    return {{archscan::kTagClass, kClasses},
+            {archscan::kTagPackage, kClasses},
+            {archscan::kTagVar, size_t(kClasses) * kFields},
+            {archscan::kTagFunc, size_t(kClasses) * kMethods}};
+}
+
+// What is wrong with the tags made of the jar ("" when they are what MakeClass wrote): the
+// count of each kind, then the tags of one class (the class in its package, the package, each
+// field at line 1 and each method at its place + 2, the constructor under the class's name).
+std::string WrongTags(const std::vector<KeptTag>& tags) {
+    std::map<int, size_t> kinds;
+    for (const KeptTag& tag : tags) ++kinds[tag.type];
+    const std::map<int, size_t> expected_kinds = ExpectedTagsByKind();
+    if (kinds != expected_kinds) {
+        size_t total = 0;
+        for (const auto& [kind, count] : expected_kinds) total += count;
+        return "made " + std::to_string(tags.size()) + " tags of their kinds, not " +
+               std::to_string(total);
+    }
+    // Tags name a class by its package in dotted form, a '/' and its simple name.
+    constexpr int kSample = kClasses / 2 + 3;
+    const std::string simple = "Type" + std::to_string(kSample);
+    const std::string package = "org.example.pkg" + std::to_string(kSample / kClassesPerPackage);
+    const std::string qualified = package + "/" + simple;
+    std::vector<KeptTag> expected = {{simple, package, "", archscan::kTagClass, 0, 0},
+                                     {package, "", "", archscan::kTagPackage, 0, 0}};
+    for (int f = 0; f < kFields; ++f)
+        expected.push_back({"field" + std::to_string(f), qualified, "", archscan::kTagVar, 1, 0});
+    for (int m = 0; m < kMethods; ++m)
+        expected.push_back({m == 0 ? simple : "method" + std::to_string(m), qualified, "",
+                            archscan::kTagFunc, m + 2, 0});
+    for (const KeptTag& want : expected) {
+        const bool found = std::any_of(tags.begin(), tags.end(), [&](const KeptTag& tag) {
+            return tag.name == want.name && tag.class_name == want.class_name &&
+                   tag.type == want.type && tag.line == want.line;
+        });
+        if (!found) return "no tag " + want.name + " of kind " + std::to_string(want.type) +
+                           " in " + want.class_name + " at line " + std::to_string(want.line);
+    }
+    return "";
+}
+
 void BM_TagJarOurs(benchmark::State& state) {
     const Jar& jar = TheJar();
     InstallTagStore();
-    size_t tags = 0;
+    std::vector<KeptTag> kept;
     for (auto _ : state) {
-        std::vector<KeptTag> kept;
-        g_tags = &kept;
+        std::vector<KeptTag> run;
+        g_tags = &run;
         if (archscan::LoadArchive(jar.path.c_str(), archscan::kModeTags) != 0)
             state.SkipWithError("the jar was not tagged whole");
-        tags = kept.size();
-        benchmark::DoNotOptimize(kept.data());
+        benchmark::DoNotOptimize(run.data());
+        kept.swap(run);
     }
     g_tags = nullptr;
-    state.counters["tags"] = double(tags);
+    if (const std::string wrong = WrongTags(kept); !wrong.empty())
+        state.SkipWithError(wrong.c_str());
+    state.counters["tags"] = double(kept.size());
     state.SetBytesProcessed(state.iterations() * jar.class_bytes);
 }
 BENCHMARK(BM_TagJarOurs)->Name("tag_jar/ours")->Unit(benchmark::kMillisecond);

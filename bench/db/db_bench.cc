@@ -35,11 +35,19 @@
 // Goal: ours at most 1.0 of SQLite in every case, and at most 0.8 in every case at 1,000,000
 // and 2,000,000 rows (median of 5 pinned to one core).
 //
-// SQLite runs with the journal off and synchronous off; it inserts in one transaction with a
-// prepared statement, and its lookups and scans run in one read transaction per pass (so it
-// takes its file lock once, as ours holds its lock while open). The databases live in a private
-// directory made for this process under $TMPDIR (else /tmp) and are removed when the program
-// ends.
+// Equal durability: ours marks its file open for writing on the device before it writes a block
+// and syncs the blocks before it clears the mark (two syncs a run), so SQLite runs with its
+// rollback journal (journal_mode=DELETE) and synchronous=FULL, syncing journal and file at its
+// commit. It inserts in one transaction with a prepared statement, and its lookups and scans run
+// in one read transaction per pass (so it takes its file lock once, as ours holds its lock while
+// open).
+//
+// After an insert's runs (untimed) the file its last run wrote is opened again and read whole:
+// both sides must hold every row, with the sum of the lengths of its name, file and type and
+// its line, as the rows generated give them; a side that holds anything else fails.
+//
+// The databases live in a private directory made for this process under $TMPDIR (else /tmp) and
+// are removed when the program ends.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -234,6 +242,28 @@ std::string PassResult(int64_t found, int64_t touched) {
     return std::to_string(found) + " rows, sum " + std::to_string(touched);
 }
 
+// What a whole table of `rows` rows holds, as the insert checks state it: the rows and the sum of
+// the lengths of each one's name, file and type and its line.
+std::string TableContents(int64_t rows, int64_t sum) {
+    return std::to_string(rows) + " rows, sum " + std::to_string(sum);
+}
+
+std::string ExpectedContents(const Workload& work) {
+    int64_t sum = 0;
+    for (int i = 0; i < work.rows; ++i) {
+        const TagRow row = AllRows()[size_t(i)];
+        sum += int64_t(row.name.size() + row.file.size() + row.type.size()) + row.line;
+    }
+    return TableContents(work.rows, sum);
+}
+
+// Fails the run when the table an insert wrote does not hold the generated rows.
+void CheckContents(benchmark::State& state, const Workload& work, const std::string& held) {
+    const std::string expected = ExpectedContents(work);
+    if (held != expected)
+        state.SkipWithError(("the file holds " + held + ", not " + expected).c_str());
+}
+
 // ---- ours -------------------------------------------------------------------------------------
 
 // One open database of ours: its own node pool (so its block size is its own) and the file.
@@ -318,12 +348,32 @@ int64_t Touch(const RecordBuffer& record) {
            record.GetFieldLength(kType) + GetI32(record.LocateFieldValue(kLine));
 }
 
+// The contents of the tag table in the file at `path`, opened again read-only, every record read.
+std::string OursContents(const std::string& path, const Workload& work) {
+    OurDatabase ours;
+    ours.db = std::make_unique<DatabaseFile>(ours.pool);
+    if (int rc = ours.db->OpenDatabaseFile(path.c_str(), work.cache_bytes, true); rc != 0)
+        return "nothing readable (" + std::to_string(rc) + ")";
+    ours.table = OpenTable(*ours.db, "tags");
+    if (!ours.table) return "no tag table";
+    RecordBuffer record;
+    int64_t rows = 0, sum = 0;
+    for (int rc = ReadFirstTableRecord(*ours.db, ours.table, record); rc == 0;
+         rc = ReadNextTableRecord(*ours.db, ours.table, record)) {
+        ++rows;
+        sum += StringField(record, kName).size() + Touch(record);
+    }
+    return TableContents(rows, sum);
+}
+
 void InsertOursBench(benchmark::State& state, const Workload& work) {
     AllRows();
     int run = 0;
     double file_bytes = 0, peak = 0;
+    std::string path;  // the file of the last run, kept for the check
     for (auto _ : state) {
-        const std::string path = FileFor("ours", work, "insert" + std::to_string(run++));
+        std::remove(path.c_str());
+        path = FileFor("ours", work, "insert" + std::to_string(run++));
         {
             bench_memory::PeakGrowth growth;
             OurDatabase ours;
@@ -340,8 +390,9 @@ void InsertOursBench(benchmark::State& state, const Workload& work) {
             peak = std::max(peak, growth.Megabytes());
         }
         file_bytes = FileBytes(path);
-        std::remove(path.c_str());
     }
+    if (!state.error_occurred()) CheckContents(state, work, OursContents(path, work));
+    std::remove(path.c_str());
     state.counters["rows"] = work.rows;
     state.counters["file_mb"] = file_bytes / 1e6;
     ReportPeak(state, work, peak);
@@ -420,7 +471,7 @@ bool Exec(sqlite3* db, const char* sql) {
 
 bool OpenSqlite(const std::string& path, const Workload& work, SqliteDatabase& out) {
     const std::string pragmas = "PRAGMA page_size=" + std::to_string(kBlockSize) +
-                                "; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+                                "; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
                                 " PRAGMA cache_size=-" +
                                 std::to_string(AllowedBytes(work) / 1024) + ";";
     return sqlite3_open(path.c_str(), &out.db) == SQLITE_OK && Exec(out.db, pragmas.c_str());
@@ -492,12 +543,31 @@ void ReadSqliteRows(sqlite3_stmt* select, int64_t* found, int64_t* touched) {
     sqlite3_reset(select);
 }
 
+// The contents of the tag table in the file at `path`, as OursContents states them.
+std::string SqliteContents(const std::string& path, const Workload& work) {
+    SqliteDatabase lite;
+    sqlite3_stmt* select = nullptr;
+    if (!OpenSqlite(path, work, lite) ||
+        sqlite3_prepare_v2(lite.db,
+                           "SELECT count(*), sum(length(name) + length(file) + length(type) +"
+                           " line) FROM tags",
+                           -1, &select, nullptr) != SQLITE_OK)
+        return "nothing readable";
+    std::string contents = "nothing";
+    if (sqlite3_step(select) == SQLITE_ROW)
+        contents = TableContents(sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1));
+    sqlite3_finalize(select);
+    return contents;
+}
+
 void InsertSqliteBench(benchmark::State& state, const Workload& work) {
     AllRows();
     int run = 0;
     double file_bytes = 0, peak = 0;
+    std::string path;  // the file of the last run, kept for the check
     for (auto _ : state) {
-        const std::string path = FileFor("sqlite", work, "insert" + std::to_string(run++));
+        std::remove(path.c_str());
+        path = FileFor("sqlite", work, "insert" + std::to_string(run++));
         {
             bench_memory::PeakGrowth growth;
             SqliteDatabase lite;
@@ -510,8 +580,9 @@ void InsertSqliteBench(benchmark::State& state, const Workload& work) {
             peak = std::max(peak, growth.Megabytes());
         }
         file_bytes = FileBytes(path);
-        std::remove(path.c_str());
     }
+    if (!state.error_occurred()) CheckContents(state, work, SqliteContents(path, work));
+    std::remove(path.c_str());
     state.counters["rows"] = work.rows;
     state.counters["file_mb"] = file_bytes / 1e6;
     ReportPeak(state, work, peak);

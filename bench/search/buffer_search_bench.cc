@@ -137,8 +137,15 @@ struct BufferWindow {
     }
 };
 
+// Loaded, then searched once untimed: the first search after the load maps the spilled blocks'
+// pages into the spill file's view (page faults over some 700 MB) and takes several times as
+// long as any search after it, as the contiguous array's pages were touched when it was made.
+// Timed, that one run (a case runs one search per repetition) fell into one of the five
+// repetitions and moved the median from run to run.
 BufferWindow& Buffer() {
     static BufferWindow buffer;
+    static const int warmed = buffer.SearchFromTop(kAbsentLiteral, "");
+    (void)warmed;
     return buffer;
 }
 

@@ -12,11 +12,11 @@
 //                       pages when it needs memory), so each copy writes into the memory the
 //                       last one freed, as the editor does when it copies that much into a new
 //                       buffer after freeing another; were the pages taken, the copy would fault
-//                       them in afresh (see memcpy_fresh).
+//                       them in afresh (see copy_lines_fresh/memcpy).
 //   copy_lines/memcpy   the same 100 MB copied with one memcpy into one destination buffer,
 //                       allocated and touched once before timing and reused by every
 //                       iteration, so that no page fault or allocator state is timed.
-//   copy_lines/memcpy_fresh  the same memcpy into memory mapped afresh for each iteration, as
+//   copy_lines_fresh/memcpy  the same memcpy into memory mapped afresh for each iteration, as
 //                       the cache maps its node memory, and given back after it (untimed), as
 //                       ours' destination is: the same page faults on both sides, to read
 //                       ours' copy against.
@@ -151,6 +151,6 @@ void BM_MemcpyFresh(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_MemcpyFresh)->Name("copy_lines/memcpy_fresh")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyFresh)->Name("copy_lines_fresh/memcpy")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,11 +15,13 @@
 //                      plus their column, the line inserted after it goes in where the next
 //                      line starts and is deleted again.
 //
-// Goal: ours at most 1.0x the piece table's time per iteration; memory bounded by the cache
-// limit. Both run the same steps on the same file; the counters split each side's time into
-// the jump, the character inserts and the line edits. The jumps go to new random lines from run
-// to run (StepSequence), and after each run the line last edited is read back on each side and
-// must start with the characters typed there.
+// Goal: ours at most 1.0x the piece table's time per iteration; resident_mb at most the cache
+// limit plus 4 MB (the block table's entries count against the limit; beyond it lie only the
+// last chunk of node memory, 2 MB on huge pages, the buffer's line index and this benchmark's
+// own records of the jumps). Both run the same steps on the same file; the counters split each
+// side's time into the jump, the character inserts and the line edits. The jumps go to new
+// random lines from run to run (StepSequence), and after each run the line last edited is read
+// back on each side and must start with the characters typed there.
 // The file is generated in $TMPDIR (else /tmp) and deleted when the program ends.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

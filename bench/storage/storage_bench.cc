@@ -1,16 +1,16 @@
 // Opening files lazily, and going to the last line.
 //
-//   open/1MiB, open/1GiB       open + load (line 1 shown) of generated text files; counters:
-//                              resident memory gained by the open, as a fraction of the file,
-//                              measured in a child process on a fresh cache (see
-//                              ResidentGainOfOpen)
+//   open_1mib/ours             open + load (line 1 shown) of generated text files of 1 MiB
+//   open_1gib/ours             and 1 GiB; counters: resident memory gained by the open, as a
+//                              fraction of the file, measured in a child process on a fresh
+//                              cache (see ResidentGainOfOpen)
 //   open_size_ratio/ours       open time of the 1 GiB file over that of the 1 MiB file (goal
 //                              at most 1.5)
 //   open_goto_bottom/ours      open the 1 GiB file and go to its last line with its line number
 //                              (every chunk read and split; the file is in the page cache)
 //   open_goto_bottom/read      the peer: read() the whole file into one reused 1 MiB buffer
 //                              (goal: ours at most 3x)
-//   goto_bottom_cached         go to the last line again once every block's line count is
+//   goto_bottom_cached/ours    go to the last line again once every block's line count is
 //                              known and the last block is resident
 //
 // The files are generated in $TMPDIR (else /tmp) and deleted when the program ends.
@@ -146,8 +146,8 @@ void BM_Open(benchmark::State& state, int64_t size) {
     state.counters["resident_bytes"] = double(gained);
     state.counters["resident_fraction"] = double(gained) / double(size);
 }
-BENCHMARK_CAPTURE(BM_Open, 1MiB, kSmall)->Name("open/1MiB")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Open, 1GiB, kLarge)->Name("open/1GiB")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open, 1MiB, kSmall)->Name("open_1mib/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open, 1GiB, kLarge)->Name("open_1gib/ours")->Unit(benchmark::kMicrosecond);
 
 void BM_OpenSizeRatio(benchmark::State& state) {
     const std::string& small = Files().Get(kSmall);
@@ -203,6 +203,6 @@ void BM_GotoBottomCached(benchmark::State& state) {
     }
     FreeBufferText(Cache(), store);
 }
-BENCHMARK(BM_GotoBottomCached)->Name("goto_bottom_cached")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GotoBottomCached)->Name("goto_bottom_cached/ours")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -23,10 +23,10 @@
 // disk. The library syncs every file it replaces before the rename (the archive, the server
 // copy, the lock file, a work file it rewrites) and then the folder of the rename, which keeps a
 // crash from losing or emptying a version that was reported checked in; a check-in writes each
-// of the archive and the lock file once. The cases named "ours_unsynced" run the same library
-// with the syncs left out (a file layer that drops them), to show what the syncs cost on the
-// machine at hand; "ours" is the figure that counts. The counters "file_syncs" and
-// "folder_syncs" give the syncs of one check-in or check-out.
+// of the archive and the lock file once. The cases "<case>_unsynced/ours" (no peer beside them)
+// run the same library with the syncs left out (a file layer that drops them), to show what the
+// syncs cost on the machine at hand; "<case>/ours" is the figure that counts. The counters
+// "file_syncs" and "folder_syncs" give the syncs of one check-in or check-out.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -384,7 +384,7 @@ void BM_CheckOutRcs(benchmark::State& state, int which) {
 // checked out is bound to each case by its capture.
 BENCHMARK(BM_CheckInOurs)->Name("checkin_1000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckInOursUnsynced)
-    ->Name("checkin_1000/ours_unsynced")
+    ->Name("checkin_1000_unsynced/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckInRcs)->Name("checkin_1000/rcs")->Unit(benchmark::kMillisecond);
 #define NX_CHECKOUT_CASE(which, number)                       \
@@ -392,7 +392,7 @@ BENCHMARK(BM_CheckInRcs)->Name("checkin_1000/rcs")->Unit(benchmark::kMillisecond
         ->Name("checkout_" #which "/ours")                    \
         ->Unit(benchmark::kMillisecond);                      \
     BENCHMARK_CAPTURE(BM_CheckOutOursUnsynced, which, number) \
-        ->Name("checkout_" #which "/ours_unsynced")           \
+        ->Name("checkout_" #which "_unsynced/ours")           \
         ->Unit(benchmark::kMillisecond);                      \
     BENCHMARK_CAPTURE(BM_CheckOutRcs, which, number)          \
         ->Name("checkout_" #which "/rcs")                     \

@@ -463,14 +463,29 @@ int BlockCache::GetFreeNode(BlockNode** out) {
         free_nodes_ = free_nodes_->next;
         return 0;
     }
-    if (node_count_ < max_nodes_) {
+    const int32_t budget = NodeBudget();
+    if (node_count_ < budget) {
         if (BlockNode* node = NewNodeMemory()) {
             ++node_count_;
             *out = node;
             return 0;
         }
     }
-    return EvictBlock(out);
+    const int rc = EvictBlock(out);
+    // The table grew past what the nodes left it: nodes go back until the two fit again. A
+    // node that cannot be evicted now stays; the next node taken tries again.
+    while (rc == 0 && node_count_ > budget) {
+        BlockNode* extra;
+        if (EvictBlock(&extra) != 0) break;
+        ReleaseNode(extra);
+    }
+    return rc;
+}
+
+int32_t BlockCache::NodeBudget() const {
+    const int64_t table_bytes = (int64_t(high_) + 1) * int64_t(sizeof(BlockEntry));
+    const int64_t table_nodes = (table_bytes + sizes_.node_size - 1) / sizes_.node_size;
+    return int32_t(std::max<int64_t>(kMinNodes, int64_t(max_nodes_) - table_nodes));
 }
 
 void BlockCache::ReleaseNode(BlockNode* node) {

@@ -23,7 +23,12 @@
 //
 // The cache holds at most max_nodes nodes (never fewer than 3, the minimum that is always kept).
 // The limit is always real: the cache-size setting when one is given, else the text-memory
-// setting, else 256 MiB. When the limit is reached, getting a node evicts a block. Eviction
+// setting, else 256 MiB. The limit covers the block table too: the entries up to the highest
+// index take their bytes from it, in whole nodes (NodeBudget), so that the memory the text
+// costs stays within the limit however large the buffers grow, as the table's entries do with
+// every block (40 bytes each, half a percent of a 1 GiB file's 8 KB blocks). When the budget is
+// reached, getting a node evicts a block; when the table has grown past what the nodes left it,
+// getting a node also gives nodes back until both fit. Eviction
 // writes only what would otherwise be lost: a clean chunk read from the source becomes unread
 // again, a clean block read from its slot keeps the slot.
 //
@@ -124,6 +129,9 @@ class BlockCache {
     // The image of a node of this cache.
     BlockImage View(BlockNode* node) const { return node->view(sizes_.area_size); }
     int32_t max_nodes() const { return max_nodes_; }
+    // The nodes the cache may hold now: max_nodes less the nodes' worth of bytes the block
+    // table's entries take (up to the highest index), never fewer than kMinNodes.
+    int32_t NodeBudget() const;
     int32_t node_count() const { return node_count_; }
     int32_t resident_count() const;
     SpillFile& spill() { return spill_; }

@@ -244,26 +244,34 @@ int TAG_NEXT_GLOBAL(int type_id, int mask, int nzero) {
     return rc < 0 ? rc : GlobalTags(*state, type_id, uint32_t(mask), nzero != 0, false);
 }
 
+// Each variable is set once: to the current tag's field, or to 0 or "" when there is no current
+// tag or the field's name cannot be found.
 void TAG_GET_INFO(NXHREFVAR tag_name, NXHREFVAR type_name, NXHREFVAR file_name,
                   NXHREFVAR linenum, NXHREFVAR class_name, NXHREFVAR tag_flags) {
-    NXHVARSETI(linenum, 0);
-    NXHVARSETI(tag_flags, 0);
-    for (NXHREFVAR text : {tag_name, type_name, file_name, class_name}) NXHVARSETZ(text, "");
     TagDatabaseState* state = nullptr;
-    if (RequireTags(&state) < 0) return;
+    const bool current = RequireTags(&state) >= 0 &&
+                         state->tag_record.LocateFieldValue(state->Tags().Field(tag_field::kName));
+    if (!current) {
+        NXHVARSETI(linenum, 0);
+        NXHVARSETI(tag_flags, 0);
+        for (NXHREFVAR text : {tag_name, type_name, file_name, class_name}) NXHVARSETZ(text, "");
+        return;
+    }
     const RecordBuffer& tag = state->tag_record;
     BoundTable& t = state->Tags();
-    if (!tag.LocateFieldValue(t.Field(tag_field::kName))) return;
     NXHVARSETI(linenum, int(ReadNumberField(tag, t.Field(tag_field::kLine))));
     NXHVARSETI(tag_flags, int(CurrentTagFlags(*state)));
     SetText(tag_name, ReadTextField(tag, t.Field(tag_field::kName)));
     std::string text;
-    if (TypeNameById(state, int(ReadNumberField(tag, t.Field(tag_field::kType))), &text) == 0)
-        SetText(type_name, text);
-    if (FileNameById(*state, int(ReadNumberField(tag, t.Field(tag_field::kFile))), &text) == 0)
-        SetText(file_name, text);
-    if (ClassNameById(*state, int(ReadNumberField(tag, t.Field(tag_field::kClass))), &text) == 0)
-        SetText(class_name, text);
+    const auto set_name = [&text](NXHREFVAR variable, int rc) {
+        SetText(variable, rc == 0 ? std::string_view(text) : std::string_view());
+    };
+    set_name(type_name,
+             TypeNameById(state, int(ReadNumberField(tag, t.Field(tag_field::kType))), &text));
+    set_name(file_name,
+             FileNameById(*state, int(ReadNumberField(tag, t.Field(tag_field::kFile))), &text));
+    set_name(class_name,
+             ClassNameById(*state, int(ReadNumberField(tag, t.Field(tag_field::kClass))), &text));
 }
 
 // Numbers outside 0 to 20 leave "" and nothing more; a missing value leaves the preset.

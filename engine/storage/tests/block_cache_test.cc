@@ -277,7 +277,8 @@ TEST_F(CacheTest, AFailedRunWriteLeavesEveryBlockIntact) {
     };
     for (const Case& c : cases) {
         BlockCache cache;
-        InitSmallCache(cache, kSpillRunMinNodes);
+        // A node's worth more than the blocks made below, for the block table's entries.
+        InitSmallCache(cache, kSpillRunMinNodes + 1);
         cache.spill().SetDirectory(dir_.path());
         std::vector<int> errors;
         cache.callbacks().report_error = [&errors](int code) { errors.push_back(code); };
@@ -316,6 +317,59 @@ TEST_F(CacheTest, AllocOrEvictGivesMemoryBack) {
     p = cache_.ReallocOrEvict(nullptr, 10);
     ASSERT_NE(p, nullptr);
     std::free(p);
+}
+
+// The bytes the cache holds for text: its nodes and its block table's entries up to the highest
+// index.
+int64_t TextBytesHeld(const BlockCache& cache) {
+    return int64_t(cache.node_count()) * cache.sizes().node_size +
+           (int64_t(cache.highest_index()) + 1) * int64_t(sizeof(BlockEntry));
+}
+
+// The block table takes its bytes from the cache's limit: reading every block of a file keeps
+// nodes and table within the limit, as many nodes staying as the table leaves room for; a
+// second file whose entries outgrow what the nodes left gives nodes back, and the text of both
+// reads back whole.
+TEST(CacheMemoryTest, TheBlockTableCountsAgainstTheLimit) {
+    TempDir dir;
+    BlockCache cache;
+    const BlockSizes sizes = BlockSizesFor(256, 16);
+    const int64_t limit = 40 * int64_t(sizes.node_size);
+    ASSERT_EQ(cache.Init(sizes, limit), 0);
+    cache.callbacks().report_error = [](int) {};
+    cache.spill().SetDirectory(dir.path());
+    struct Case {
+        const char* name;
+        int chunks;
+    };
+    const Case cases[] = {{"small", 60}, {"large", 200}};
+    TextStore stores[2];
+    std::string texts[2];  // what the blocks of each file held when first read
+    for (size_t f = 0; f < 2; ++f) {
+        const std::string text =
+            Pattern(int(f) + 7, size_t(cases[f].chunks) * size_t(sizes.data_size));
+        WriteFile(dir.File(cases[f].name), text);
+        TextStore& store = stores[f];
+        store.source_handle = OpenForReading(dir.File(cases[f].name));
+        LinePosition position;
+        ASSERT_EQ(LoadBufferFile(cache, &position, store, {}), 0);
+        for (int32_t block = store.first_block; block >= 0; block = cache.Entry(block).next) {
+            texts[f] += BlockText(cache, block, store);
+            ASSERT_LE(TextBytesHeld(cache), limit) << cases[f].name << " " << texts[f].size();
+        }
+        // The first block holds the byte before line 1 as well.
+        EXPECT_TRUE(texts[f].ends_with(text)) << cases[f].name;
+        ExpectConsistent(cache);
+        EXPECT_EQ(cache.node_count(), cache.NodeBudget()) << cases[f].name;
+        EXPECT_GT(TextBytesHeld(cache) + sizes.node_size, limit)
+            << cases[f].name << ": a node more would not have fitted";
+    }
+    for (size_t f = 0; f < 2; ++f) {
+        std::string read;
+        for (int32_t block = stores[f].first_block; block >= 0; block = cache.Entry(block).next)
+            read += BlockText(cache, block, stores[f]);
+        EXPECT_TRUE(read == texts[f]) << cases[f].name << " reads back otherwise";
+    }
 }
 
 }  // namespace

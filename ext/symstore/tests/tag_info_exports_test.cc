@@ -1,0 +1,144 @@
+// The name queries as the editor's macros make them: TAG_FIND_EQUAL / TAG_NEXT_EQUAL and
+// TAG_FIND_PREFIX / TAG_NEXT_PREFIX, with TAG_GET_INFO of every tag found, against a model of
+// the tags put in with TAG_INSERT_SIMPLE: each query gives every tag whose name equals or starts
+// with the text without regard to case, with its name, type name, file name, line, class name
+// and flags, in the database as made and after it is closed and read again.
+#include <algorithm>
+#include <cctype>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "ext/symstore/tag_types.h"
+#include "ext/symstore/tests/tag_library_fixture.h"
+
+namespace symstore {
+namespace {
+
+struct ModelTag {
+    std::string name, type, file;
+    int line;
+    std::string klass;
+    int flags;
+    bool operator<(const ModelTag& o) const {
+        return std::tie(name, type, file, line, klass, flags) <
+               std::tie(o.name, o.type, o.file, o.line, o.klass, o.flags);
+    }
+    bool operator==(const ModelTag& o) const = default;
+};
+
+std::string Folded(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class TagInfoExports : public TagLibraryTest {
+  protected:
+    // Random tags: names that share prefixes and differ in case, a few files and classes, lines
+    // ascending in each file. Kinds with no partner, so the flags stay as given.
+    void Fill() {
+        std::mt19937 random(17);
+        const char* stems[] = {"get", "Get", "GET_", "getBuffer", "set", "setup", "x"};
+        const char* files[] = {"/src/a.c", "/src/b.h", "/usr/include/c.h"};
+        const char* classes[] = {"", "", "Shape", "ns/Node"};
+        const int kinds[] = {3, 4, 6, 8, 16};  // macro, typedef, struct, enum, member
+        for (size_t f = 0; f < std::size(files); ++f) {
+            int line = 0;
+            for (int t = 0; t < 60; ++t) {
+                ModelTag tag;
+                tag.name = std::string(stems[random() % std::size(stems)]) +
+                           (random() % 2 ? std::to_string(random() % 5) : "");
+                const int kind = kinds[random() % std::size(kinds)];
+                tag.type = BuiltinTypeName(kind);
+                tag.file = files[f];
+                tag.line = line += 1 + int(random() % 9);
+                tag.klass = kind == 16 ? classes[random() % std::size(classes)] : "";
+                tag.flags = int(random() % 2) * 0x10;
+                ASSERT_EQ(TAG_INSERT_SIMPLE(Arg(tag.name), kind, Arg(tag.file), tag.line,
+                                            Arg(tag.klass), tag.flags, nullptr),
+                          0);
+                model.push_back(tag);
+            }
+        }
+    }
+    static char* Arg(const std::string& text) { return const_cast<char*>(text.c_str()); }
+
+    // Every tag the exports give for `text`, each as TAG_GET_INFO puts it into six variables.
+    std::vector<ModelTag> Query(const std::string& text, bool exact) {
+        const int name = editor.Text(""), type = editor.Text(""), file = editor.Text("");
+        const int line = editor.Int(0), klass = editor.Text(""), flags = editor.Int(0);
+        std::vector<ModelTag> found;
+        editor.arguments = {editor.Text(text)};
+        int rc = exact ? TAG_FIND_EQUAL(Arg(text)) : TAG_FIND_PREFIX(Arg(text));
+        while (rc == 0) {
+            editor.arguments.assign(6, 0);
+            TAG_GET_INFO(name, type, file, line, klass, flags);
+            found.push_back({editor.TextOf(name), editor.TextOf(type), editor.TextOf(file),
+                             editor.IntOf(line), editor.TextOf(klass), editor.IntOf(flags)});
+            if (exact) {
+                editor.arguments.clear();
+                rc = TAG_NEXT_EQUAL();
+            } else {
+                editor.arguments = {editor.Text(text)};
+                rc = TAG_NEXT_PREFIX(Arg(text));
+            }
+        }
+        EXPECT_EQ(rc, kErrDbRecordNotFound) << text;
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    std::vector<ModelTag> Expected(const std::string& text, bool exact) const {
+        std::vector<ModelTag> expected;
+        const std::string key = Folded(text);
+        for (const ModelTag& tag : model) {
+            const std::string name = Folded(tag.name);
+            if (exact ? name == key : name.starts_with(key)) expected.push_back(tag);
+        }
+        std::sort(expected.begin(), expected.end());
+        return expected;
+    }
+
+    void ExpectEveryQueryAgrees() {
+        for (const char* text : {"get", "GET", "getbuffer", "GetBuffer3", "set", "se", "G", "x",
+                                 "x4", "none", "getB"}) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(Query(text, true), Expected(text, true));
+            EXPECT_EQ(Query(text, false), Expected(text, false));
+        }
+    }
+
+    std::vector<ModelTag> model;
+};
+
+// Variables that hold something, then TAG_GET_INFO: what it left in each.
+std::vector<std::string> InfoOverOldValues(tag_stand_in::Editor& editor) {
+    std::vector<int> variables;
+    for (int i = 0; i < 6; ++i)
+        variables.push_back(i == 3 || i == 5 ? editor.Int(9) : editor.Text("old"));
+    editor.arguments.assign(6, 0);
+    TAG_GET_INFO(variables[0], variables[1], variables[2], variables[3], variables[4],
+                 variables[5]);
+    std::vector<std::string> left;
+    for (int variable : variables) left.push_back(editor.TextOf(variable));
+    return left;
+}
+
+TEST_F(TagInfoExports, NameQueriesGiveEveryTagWithItsFields) {
+    const std::string path = Database("info.vtg");
+    Fill();
+    ExpectEveryQueryAgrees();
+    editor.arguments.clear();
+    ASSERT_EQ(TAG_CLOSE_DB(), 0);
+    // Without a database every field is cleared.
+    EXPECT_EQ(InfoOverOldValues(editor),
+              (std::vector<std::string>{"", "", "", "0", "", "0"}));
+    editor.arguments = {editor.Text(path)};
+    ASSERT_EQ(TAG_READ_DB(Arg(path)), 0);
+    ExpectEveryQueryAgrees();
+}
+
+}  // namespace
+}  // namespace symstore

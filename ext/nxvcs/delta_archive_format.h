@@ -92,7 +92,7 @@ std::string RecordLine(std::string_view text, char eol);
 // A comment as ".N" records, each ending in E. Text is split at byte 10 into lines, each kept
 // whole whatever its length (a CR at its end stays); blank lines before the first text and
 // after the last are dropped, a blank line between texts becomes ".N " and one blank. "@name"
-// names a file whose lines are the comment (read through the editor, comment_file.h); when
+// names a file whose lines are the comment (CommentFileLines below reads them); when
 // `file_lines` is given they are used instead of splitting the text.
 std::string CommentRecords(std::string_view text, char eol, const std::vector<std::string>* file_lines);
 

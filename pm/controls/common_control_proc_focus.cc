@@ -172,13 +172,11 @@ pm::MResult MouseActivation(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* ob
         return kActivate;
     }
     if (pm::QueryFocus() == hwnd) return kNoActivate;
-    const int32_t id = object->id;
     if (object->object_type != kTypeForm) {
         TakeFocusForClick(hwnd, object);
     } else if (object->embedded_slot == 0) {
         ActivateFormOfObject(object);
     }
-    (void)id;
     return kNoActivate;
 }
 

@@ -330,13 +330,6 @@ int SetField(Interpreter&) {
     return 0;
 }
 
-template <auto Field>
-int SetBoolField(Interpreter&) {
-    using T = std::remove_reference_t<decltype(Buffer().*Field)>;
-    Buffer().*Field = T(IntegerValue() != 0);
-    return 0;
-}
-
 const PropertyHandlerRow kRows[] = {
     {110, [](Interpreter& in) { return PushLstr(in.vm, Buffer().file_name); }, SetFileName},
     {111, [](Interpreter& in) { return Push(in, Buffer().modified & 1); }, SetModifiedFlag},

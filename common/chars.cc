@@ -171,3 +171,15 @@ void UpperZ(char* s) {
 void LowerZ(char* s) {
     for (; *s; ++s) *s = char(LowerByte(uint8_t(*s)));
 }
+
+std::string_view TrimBlanksAndTabs(std::string_view text) {
+    while (!text.empty() && IsBlankOrTab(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlankOrTab(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}

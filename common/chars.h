@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Non-zero would mean double-byte handling is on. Always 0 here.
 extern int32_t DbcsActive;
@@ -38,6 +39,10 @@ constexpr int HexDigitValue(char c) {
 constexpr bool IsBlankOrTab(char c) {
     return c == ' ' || c == '\t';
 }
+// The text without the blanks and tabs at either end.
+std::string_view TrimBlanksAndTabs(std::string_view text);
+// The text without the blanks at either end; tabs stay.
+std::string_view TrimBlanks(std::string_view text);
 
 // True unless double-byte handling is on and `at` is the second byte of a two-byte character
 // of the text beginning at `start` (decided by the parity of the run of lead bytes before it).

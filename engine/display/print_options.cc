@@ -3,16 +3,11 @@
 #include <cctype>
 #include <charconv>
 
+#include "common/chars.h"
 #include "common/error_codes.h"
 
 namespace {
 constexpr int kFieldCount = 12;
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 }  // namespace
 

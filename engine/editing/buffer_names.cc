@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "common/chars.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/fixed_records.h"
 #include "engine/editing/record_tables.h"
@@ -17,12 +18,6 @@ bool g_last_match_document = false;
 bool StatName(std::string_view name, OsFileStatus* status) {
     const std::string z(name);
     return OsStatPath(z.c_str(), status) == 0;
-}
-
-std::string_view StripBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
 }
 
 bool PrefixNoCase(std::string_view text, std::string_view prefix) {
@@ -74,7 +69,7 @@ bool SameFileName(std::string_view a, std::string_view b) {
 }
 
 bool BufferFileNameMatches(const BufferRecord* buffer, std::string_view name, bool whole) {
-    const std::string_view file = StripBlanks(buffer->file_name.view());
+    const std::string_view file = TrimBlanksAndTabs(buffer->file_name.view());
     if (file.empty()) return false;
     return whole ? SameFileName(file, name) : file.starts_with(name);
 }

@@ -1,5 +1,6 @@
 #include "pm/objects/input_builtins.h"
 
+#include "common/chars.h"
 #include "common/error_codes.h"
 #include "engine/editing/key_reading.h"
 #include "engine/editing/record_tables.h"
@@ -46,12 +47,6 @@ void SetLastEvent(int32_t code) {
 
 int PushText(ValueMemory* vm, const std::string& text) {
     return PushBytes(vm, text.data(), int32_t(text.size()));
-}
-
-std::string_view StripBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
 }
 
 // The optional letter of 362 and 363 ('M' or 'D'; 0 for none); false for another.
@@ -262,7 +257,7 @@ int NextEventBuiltin(Interpreter& in, int32_t argc) {
     int32_t bits = 0;
     if (argc >= 1) {
         LstrWork text;
-        text.assign(StripBlanks(CellText(vm, cells[0])));
+        text.assign(TrimBlanks(CellText(vm, cells[0])));
         bits = OptionLettersToBits(text, kNextEventLetters);
         if (bits < 0) return HaltValueError(vm, kErrInvalidArgument);
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/chars.h"
 #include "common/error_codes.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/line_primitives.h"
@@ -35,19 +36,13 @@ constexpr uint32_t kListedOnlyWhileDefined = kNameProcedure | kNameCommand;
 constexpr uint32_t kDashesKeptMask = kNameCommand;
 constexpr int32_t kRefreshWholeView = 3;
 
-std::string_view StripBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
 // Option letters of a cell; S added when neither S nor P is given. -3015 for a letter outside
 // the alphabet.
 int32_t FontOptionBits(ValueMemory* vm, int32_t cell, const char* alphabet) {
     int32_t bits = 0;
     if (cell != 0) {
         LstrWork text;
-        text.assign(StripBlanks(CellText(vm, cell)));
+        text.assign(TrimBlanks(CellText(vm, cell)));
         bits = OptionLettersToBits(text, alphabet);
         if (bits < 0) return kErrInvalidArgument;
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/chars.h"
 #include "common/dir_paths.h"
 #include "common/dir_search.h"
 #include "common/error_codes.h"
@@ -29,12 +30,6 @@ constexpr int32_t kSearchNotCurrentFirst = 0x4;
 std::string_view StripQuotes(std::string_view text) {
     while (!text.empty() && text.front() == '"') text.remove_prefix(1);
     while (!text.empty() && text.back() == '"') text.remove_suffix(1);
-    return text;
-}
-
-std::string_view StripBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return text;
 }
 
@@ -93,7 +88,7 @@ int ChangeDirectoryBuiltin(Interpreter& in, int32_t argc) {
     ValueMemory* vm = in.vm;
     int32_t cells[2] = {};
     PopArgumentCells(vm, argc, cells, 2);
-    const std::string path(StripBlanks(argc >= 1 ? CellText(vm, cells[0]) : std::string()));
+    const std::string path(TrimBlanks(argc >= 1 ? CellText(vm, cells[0]) : std::string()));
     // The drive flag (second argument) has nothing to change beside the directory.
     LstrWork name;
     name.assign(path);

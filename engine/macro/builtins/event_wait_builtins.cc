@@ -34,15 +34,9 @@ int32_t CheckBreakNow(Interpreter& in) {
     return in.CheckBreakKey();
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlankOrTab(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlankOrTab(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The leading decimal number of the text (after blanks), and where it ended; false for none.
 bool LeadingNumber(std::string_view* text, int32_t* value) {
-    *text = TrimBlanks(*text);
+    *text = TrimBlanksAndTabs(*text);
     size_t n = 0;
     if (n < text->size() && ((*text)[n] == '-' || (*text)[n] == '+')) ++n;
     const size_t digits = n;
@@ -82,7 +76,7 @@ OptionHookNumbers& OptionChangeHookNumbers() {
 }
 
 bool WaitOptionSetting(std::string_view text, std::string* out) {
-    text = TrimBlanks(text);
+    text = TrimBlanksAndTabs(text);
     if (text.empty()) return false;
     const char letter = char(UpperByte(uint8_t(text.front())));
     std::string_view rest = text.substr(1);
@@ -153,7 +147,7 @@ void OpWaitForEvent(Interpreter& in) {
         PushText(in.vm, setting);
         return;
     }
-    const int32_t bits = OptionTextToBits(std::string(TrimBlanks(option)).c_str(), kWaitLetters);
+    const int32_t bits = OptionTextToBits(std::string(TrimBlanksAndTabs(option)).c_str(), kWaitLetters);
     if (bits < 0) {
         ReportValueError(in.vm, kErrInvalidArgument);
         PushBytes(in.vm, "", 0);

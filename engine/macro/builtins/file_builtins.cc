@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/chars.h"
 #include "common/error_codes.h"
 #include "common/file_errors.h"
 #include "common/file_info.h"
@@ -19,19 +20,13 @@ constexpr size_t kFileNameRoom = 1024;
 
 enum FileOperation : int32_t { kDeleteFile = 0, kMakeDirectory = 1, kRemoveDirectory = 3 };
 
-std::string_view StripBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // Pops a file name; -3015 for one that does not fit (or holds a zero byte, which would cut it).
 int PopFileName(ValueMemory* vm, std::string* name, bool strip) {
     const lstr* text = nullptr;
     const int status = PopString(vm, &text);
     if (status != 0) return status;
     std::string_view view = text->view();
-    if (strip) view = StripBlanks(view);
+    if (strip) view = TrimBlanksAndTabs(view);
     if (view.size() >= kFileNameRoom || view.find('\0') != std::string_view::npos) {
         return kErrInvalidArgument;
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/chars.h"
 #include "common/error_codes.h"
 #include "common/number_text.h"
 #include "engine/macro/commands/command_calls.h"
@@ -20,12 +21,6 @@ void StripLeadingBlanks(std::string* s) {
     size_t n = 0;
     while (n < s->size() && IsBlank((*s)[n])) ++n;
     s->erase(0, n);
-}
-
-std::string Trimmed(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return std::string(s);
 }
 
 bool IsLetter(unsigned char c) {
@@ -76,7 +71,7 @@ void ParseName(const std::string& line, std::string* name, std::string* rest) {
     if (text.size() >= 2 && static_cast<unsigned char>(text[0]) < 0x80 && text[1] == ':' &&
         (text.size() == 2 || text[2] == ' ')) {
         *name = "change-drive";
-        *rest = Trimmed(line);
+        *rest = std::string(TrimBlanksAndTabs(line));
         return;
     }
     const bool quoted = text[0] == '"';

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "common/chars.h"
 #include "common/error_codes.h"
 
 namespace {
@@ -45,12 +46,6 @@ FontChoice* FindEntry(int32_t number) {
 
 constexpr int32_t kMenuFont = -1;
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // A whole decimal number (an optional sign, then digits) and nothing else.
 bool ReadNumber(std::string_view text, int32_t* out) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -65,8 +60,8 @@ bool ReadSize(std::string_view text, int32_t* out) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string_view::npos) return false;
     int32_t width = 0, height = 0;
-    if (!ReadNumber(TrimBlanks(text.substr(0, x)), &width) ||
-        !ReadNumber(TrimBlanks(text.substr(x + 1)), &height) || width < 0 || height < 0 ||
+    if (!ReadNumber(TrimBlanksAndTabs(text.substr(0, x)), &width) ||
+        !ReadNumber(TrimBlanksAndTabs(text.substr(x + 1)), &height) || width < 0 || height < 0 ||
         width > 0x7FFF || height > 0xFFFF) {
         return false;
     }
@@ -137,7 +132,7 @@ int32_t ParseFontString(std::string_view text, FontChoice* font) {
         if (field == 0) {
             parsed.face.assign(part.substr(0, kDefaultFontFaceMax));
         } else if (field <= 4) {
-            const std::string_view value = TrimBlanks(part);
+            const std::string_view value = TrimBlanksAndTabs(part);
             const bool ok = value.empty() || (field == 1 ? ReadSize(value, numbers[0])
                                                          : ReadNumber(value, numbers[field - 1]));
             if (!ok) return kErrInvalidNumberArgument;

@@ -1,18 +1,13 @@
 #include "engine/macro/modules/dll_prototype.h"
 
+#include "common/chars.h"
 #include "common/error_codes.h"
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // The next word of the head (a double-quoted word may hold blanks); empty at the end.
 std::string_view NextWord(std::string_view* rest) {
-    *rest = Trim(*rest);
+    *rest = TrimBlanksAndTabs(*rest);
     if (rest->empty()) return {};
     size_t end;
     std::string_view word;
@@ -84,9 +79,9 @@ int32_t ParseDllPrototype(std::string_view text, DllPrototype* out) {
     }
     out->function.assign(name);
     for (;;) {
-        parameters = Trim(parameters);
+        parameters = TrimBlanksAndTabs(parameters);
         const size_t end = parameters.find_first_of(",)");
-        std::string_view token = Trim(parameters.substr(0, end));
+        std::string_view token = TrimBlanksAndTabs(parameters.substr(0, end));
         parameters.remove_prefix(end == std::string_view::npos ? parameters.size() : end + 1);
         if (token.empty()) break;
         const std::string_view word = token.substr(0, token.find_first_of(" \t"));

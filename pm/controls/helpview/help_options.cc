@@ -26,23 +26,17 @@ bool SameKey(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CompareBytesNoCase(a.data(), b.data(), int32_t(a.size())) == 0;
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // Splits off the text up to `delimiter` (the whole rest without one), trimmed.
 std::string_view PopField(std::string_view* rest, char delimiter) {
     const size_t at = rest->find(delimiter);
     const std::string_view field = rest->substr(0, at);
     *rest = at == std::string_view::npos ? std::string_view() : rest->substr(at + 1);
-    return Trim(field);
+    return TrimBlanksAndTabs(field);
 }
 
 // A decimal number; anything else is 0.
 int32_t Number(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanksAndTabs(text);
     const std::string s(text);
     char* end = nullptr;
     const long v = std::strtol(s.c_str(), &end, 10);

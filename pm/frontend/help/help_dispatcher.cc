@@ -15,12 +15,6 @@ constexpr int kPathCapacity = 4096;
 
 HelpServices* g_services = nullptr;
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlankOrTab(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlankOrTab(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 bool IsTopicCommand(int32_t command) {
     return command == kHelpKey || command == kHelpPartialKey;
 }
@@ -116,7 +110,7 @@ int32_t NormalizeHelpCommand(int32_t command) {
 
 int32_t ShowHelp(std::string_view file, std::string_view topic, int32_t command) {
     command = NormalizeHelpCommand(command);
-    file = TrimBlanks(file);
+    file = TrimBlanksAndTabs(file);
     const std::string_view extension = ExtensionOf(file);
     if (extension == ".ndx") {
         if (!IsTopicCommand(command)) return kErrStringNotFound;

@@ -17,12 +17,6 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlankOrTab(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlankOrTab(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // Reads one index file whole and appends it to the block; 0 or the read error (std::bad_alloc
 // when the block cannot grow).
 int32_t AppendFile(const char* path, std::string* block) {
@@ -101,7 +95,7 @@ std::string SubstituteHelpTopic(std::string_view command, std::string_view topic
 int32_t HelpIndexCache::Load(std::string_view index_files) {
     if (!index_files_.empty() && index_files == index_files_) return 0;
     Clear();
-    if (TrimBlanks(index_files).empty()) return kErrFileNotFound;
+    if (TrimBlanksAndTabs(index_files).empty()) return kErrFileNotFound;
     try {
         return Rebuild(index_files);
     } catch (const std::bad_alloc&) {
@@ -116,7 +110,7 @@ int32_t HelpIndexCache::Rebuild(std::string_view index_files) {
     std::string_view rest = index_files;
     while (true) {
         const size_t plus = rest.find('+');
-        const std::string_view name = TrimBlanks(rest.substr(0, plus));
+        const std::string_view name = TrimBlanksAndTabs(rest.substr(0, plus));
         if (name.empty()) return kErrFileNotFound;
         char path[kPathCapacity];
         if (FindProgramFile(path, sizeof path, name, kBookshelfVariable, kLookupExisting) != 0)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/messages.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_load.h"
@@ -297,7 +298,12 @@ TEST_F(BufferSaveTest, AReadOnlyTargetIsRefusedUntouched) {
             }
             if (!made) return Refusal::kNotHere;
             const int32_t rc = SaveBufferFile("+o");
-            const bool refused = rc == kErrAccessDenied || rc == kErrDiskWriteProtected;
+            // A read-only file system is told as such, not as a matter of permissions.
+            const bool refused = way == ReadOnlyWay::kMount
+                                     ? rc == kErrDiskWriteProtected &&
+                                           std::string(GetErrorMessage(rc, nullptr)) ==
+                                               "Read-only file system"
+                                     : rc == kErrAccessDenied || rc == kErrDiskWriteProtected;
             const std::string message(MessageLine().current.view());
             const size_t kept = message.find("the new text is kept in ");
             bool named_right = true;

@@ -263,7 +263,8 @@ TargetComparison CompareTarget(const ByteSource& target, const ByteSource& fresh
 // both agree. Anything else (another length, other bytes, a file another program replaced) was
 // written after the kill, and putting the old text back would destroy it. The new text is
 // taken from the temporary file the record names; without it only the old text itself counts.
-bool HoldsWhatTheKilledSaveLeft(const RecordHeaderFacts& facts, const OpenedRecord& opened) {
+bool HoldsWhatTheKilledSaveLeft(const OpenedRecord& opened) {
+    const RecordHeaderFacts& facts = opened.facts;
     SaveFileLayer& files = SaveFiles();
     OsFileFacts target_facts, temp_facts;
     if (OsQueryFileFacts(facts.file.c_str(), true, &target_facts) != 0 || !target_facts.exists ||
@@ -291,9 +292,9 @@ bool HoldsWhatTheKilledSaveLeft(const RecordHeaderFacts& facts, const OpenedReco
     return c.old_from <= c.new_prefix;
 }
 
-// Copies the old text of the opened record into a file of its own beside the record, which the
-// user can open as it is. 0 with `*kept` its name, or an error (nothing is left behind).
-int32_t KeepOldTextApart(const std::string& record, const OpenedRecord& opened,
+// Copies the old text of `record` (whose header says `facts`) into a file of its own beside the
+// record, which the user can open as it is. 0 with `*kept` its name, or an error (nothing is left behind).
+int32_t KeepOldTextApart(const std::string& record, const RecordHeaderFacts& facts,
                          std::string* kept) {
     SaveFileLayer& files = SaveFiles();
     OsTempFileClaim claim;
@@ -303,9 +304,8 @@ int32_t KeepOldTextApart(const std::string& record, const OpenedRecord& opened,
     int32_t rc = in < 0 ? LayerError(in, kErrReadingFile) : 0;
     if (rc == 0) {
         // Past the header (its bytes are read and dropped), the rest is the old text.
-        std::vector<char> header(size_t(opened.facts.header_size));
-        if (ReadUpTo(in, header.data(), opened.facts.header_size) !=
-            opened.facts.header_size) {
+        std::vector<char> header(size_t(facts.header_size));
+        if (ReadUpTo(in, header.data(), facts.header_size) != facts.header_size) {
             rc = kErrReadingFile;
         }
         if (rc == 0) rc = CopyFileBytes(in, out);
@@ -450,10 +450,10 @@ std::vector<InPlaceRecovery> RecoverInPlaceWrites(std::string_view directory) {
             if (SaveFiles().Unlink(record.c_str()) != 0) continue;
             SaveFiles().Unlink(outcome.temp.c_str());  // the same bytes as the target
             outcome.result = InPlaceRecovery::kNewTextKept;
-        } else if (!HoldsWhatTheKilledSaveLeft(opened.facts, opened)) {
+        } else if (!HoldsWhatTheKilledSaveLeft(opened)) {
             // Another program wrote the file after the kill: it stays as it is, and the old
             // text goes to a file of its own that the user is told about.
-            const int32_t kept = KeepOldTextApart(record, opened, &outcome.old_text);
+            const int32_t kept = KeepOldTextApart(record, opened.facts, &outcome.old_text);
             SaveFiles().Close(opened.fd);
             if (kept != 0) outcome.old_text.clear();
             if (kept == 0) SaveFiles().Unlink(record.c_str());

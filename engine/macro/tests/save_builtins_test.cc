@@ -59,8 +59,9 @@ TEST_F(SaveBuiltins, ACancelledSaveKeepsItsOwnMessage) {
     BuiltinSave(&vm, 1);
     ASSERT_EQ(Rc(), 0);
     std::ofstream(file) << "another program's text, longer than before\n";
+    ui_.file_answers = {2};  // Cancel
     Push("+o");
-    BuiltinSave(&vm, 1);  // the silent interface answers Cancel
+    BuiltinSave(&vm, 1);
     EXPECT_EQ(Rc(), kErrCommandCancelled);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(MessageLine().pending_status, 0);

@@ -50,9 +50,11 @@ int32_t SaveAsLater(std::string_view file) {
     return kErrCommandCancelled;
 }
 
-int32_t Cancelled(std::string_view file, std::string_view why) {
-    ShowLine("Not saved, as you chose: nothing was written to " + std::string(file) + ", which " +
-             std::string(why));
+// The user cancelled a save at a question about `file`, which another program changed on disk
+// (`where`: more about it, or empty).
+int32_t Cancelled(std::string_view file, std::string_view where) {
+    ShowLine("Not saved, as you chose: nothing was written, because another program changed " +
+             std::string(file) + " on disk" + std::string(where));
     return kErrCommandCancelled;
 }
 
@@ -65,7 +67,7 @@ int32_t AskOverwriteChanged(std::string_view file, std::string_view since) {
     switch (Ui().AskFileQuestion(text, kSaveCaption, FileQuestion::kOverwriteSaveAsCancel)) {
         case 0: return 0;
         case 1: return SaveAsLater(file);
-        default: return Cancelled(file, "another program changed on disk");
+        default: return Cancelled(file, "");
     }
 }
 
@@ -126,7 +128,7 @@ int32_t AskAboutChangedUnreadText(BufferRecord* buffer) {
         "another name, or cancel?";
     const int32_t answer = Ui().AskFileQuestion(text, kSaveCaption, FileQuestion::kSaveSaveAsCancel);
     if (answer == 2) {
-        return Cancelled(file, "another program changed on disk under text never read");
+        return Cancelled(file, ", under text never read into the buffer");
     }
     // From here on the buffer's unread parts are the file's bytes as they are now, for this
     // save and every later read.

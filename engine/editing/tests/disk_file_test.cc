@@ -91,7 +91,9 @@ class DiskFileTest : public SaveWindowTest {
 bool HasTempFile(const std::string& dir) {
     bool found = false;
     if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) found = found || std::string(e->d_name).rfind(kSaveTempPrefix, 0) == 0;
+        while (dirent* e = readdir(d)) {
+            found = found || std::string(e->d_name).rfind(kSaveTempPrefix, 0) == 0;
+        }
         closedir(d);
     }
     return found;
@@ -160,8 +162,8 @@ TEST_F(DiskFileTest, ASaveOverAFileChangedOnDiskAsksFirst) {
                           std::string::npos);
                 if (answer == 2) {
                     EXPECT_NE(std::string(MessageLine().current.view())
-                                  .find("nothing was written to " + path +
-                                        ", which another program changed on disk"),
+                                  .find("nothing was written, because another program "
+                                        "changed " + path + " on disk"),
                               std::string::npos)
                         << MessageLine().current.view();
                 }

@@ -65,7 +65,8 @@ TEST_F(SaveBuiltins, ACancelledSaveKeepsItsOwnMessage) {
     EXPECT_EQ(Rc(), kErrCommandCancelled);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(MessageLine().pending_status, 0);
-    EXPECT_NE(std::string(MessageLine().current.view()).find("nothing was written to " + file),
+    EXPECT_NE(std::string(MessageLine().current.view()).find("nothing was written, because another "
+                                                              "program changed " + file),
               std::string::npos)
         << MessageLine().current.view();
     EXPECT_EQ(Read(file), "another program's text, longer than before\n");

@@ -49,8 +49,8 @@ TEST(SaveLock, AHeldLockKeepsOthersOutUntilItsProcessIsKilled) {
     TempDir dir;
     const std::string path = dir.Write("file.txt", "text\n");
     // A buffer's share locks are no hindrance: the save lock has a byte of its own.
-    const int reader = OsOpenFile(path.c_str(), {OsAccess::kRead, OsDisposition::kOpenExisting,
-                                                 OsShare::kDenyWrite});
+    const int reader = OsOpenFile(
+        path.c_str(), {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyWrite});
     ASSERT_GE(reader, 0);
     const pid_t holder = ChildHoldingLock(path);
     ASSERT_GT(holder, 0);

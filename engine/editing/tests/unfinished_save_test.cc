@@ -101,6 +101,21 @@ class UnfinishedSaveTest : public SaveWindowTest {
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
+    // SaveKilledAt for `name` in the folder, holding `old_text`, whose buffer lost its first
+    // line (so that the new text is shorter and no copy of the old one before the cut), killed
+    // before the call `stop` on the file.
+    bool FirstLineDeletedSaveKilledAt(FaultingFileLayer& layer, const std::string& stop,
+                                      const std::string& name, const std::string& old_text) {
+        path_ = folder_ + "/" + name;
+        return SaveKilledAt(layer, stop + path_, [&] {
+            BufferRecord* buffer = LoadChanged(name, old_text, "");
+            BufferEdit edit(buffer);
+            LinePosition line;
+            GotoLine(TextCache(), 1, &line, *buffer->text);
+            hdeleteline(edit.edit(), &line);
+        });
+    }
+
     std::string folder_;
     std::string path_;
     std::string old_tmpdir_;
@@ -148,14 +163,7 @@ TEST_F(UnfinishedSaveTest, AKillBeforeTheWriteIsCompletePutsTheOldTextBackAndOff
         const std::string name = std::string("cut") + stop[0] + ".txt";
         const std::string new_text = old_text.substr(old_text.find('\n') + 1);
         FaultingFileLayer layer;
-        path_ = folder_ + "/" + name;
-        ASSERT_TRUE(SaveKilledAt(layer, std::string(stop) + path_, [&] {
-            BufferRecord* buffer = LoadChanged(name, old_text, "");
-            BufferEdit edit(buffer);
-            LinePosition line;
-            GotoLine(TextCache(), 1, &line, *buffer->text);
-            hdeleteline(edit.edit(), &line);
-        }));
+        ASSERT_TRUE(FirstLineDeletedSaveKilledAt(layer, stop, name, old_text));
         layer.Reset();
 
         const std::vector<InPlaceRecovery> recovered = RecoverInPlaceWrites(Mirror());
@@ -220,14 +228,7 @@ TEST_F(UnfinishedSaveTest, AKilledWriteOverAFileChangedSinceLeavesThatFileAsItIs
             SCOPED_TRACE(std::string(stop) + change.label);
             const std::string name = "changed" + std::to_string(round++) + ".txt";
             FaultingFileLayer layer;
-            path_ = folder_ + "/" + name;
-            ASSERT_TRUE(SaveKilledAt(layer, std::string(stop) + path_, [&] {
-                BufferRecord* buffer = LoadChanged(name, old_text, "");
-                BufferEdit edit(buffer);
-                LinePosition line;
-                GotoLine(TextCache(), 1, &line, *buffer->text);
-                hdeleteline(edit.edit(), &line);
-            }));
+            ASSERT_TRUE(FirstLineDeletedSaveKilledAt(layer, stop, name, old_text));
             layer.Reset();
             change.make(path_);
             const std::string theirs = Read(path_);

@@ -8,11 +8,12 @@
 //     change of the file takes nothing from the buffer.
 //   - A save over the buffer's own file first compares the file with what the buffer loaded or
 //     last saved (device, inode, size, modification time: DiskFileState, text_store.h); when
-//     it changed,
-//     the user chooses: Overwrite, Save As..., Cancel. A larger buffer that still has unread
-//     text in a file changed in place can only be saved with the file's current bytes for the
-//     parts never read: a box says so and offers that, Save As... or Cancel. No change on
-//     disk ever makes a buffer unsavable.
+//     it changed, the user chooses: Overwrite, Save As..., Cancel. The file is looked at again
+//     right before the new text goes in, and a change made meanwhile is asked about the same
+//     way (AskWhenChangedWhileSaving). A larger buffer that still has unread text in a file
+//     changed in place can only be saved with the file's current bytes for the parts never
+//     read: a box says so and offers that, Save As... or Cancel. No change on disk ever makes
+//     a buffer unsavable.
 //   - When the editor comes forward and the current buffer's file changed on disk, an
 //     unmodified buffer is offered a reload; a modified one is told, and keeps its text.
 // Save As... runs the "save_as" command once the save that asked is over; the save itself

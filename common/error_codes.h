@@ -20,7 +20,7 @@ inline constexpr int32_t kErrMemoryControlBlocksDestroyed = -7;
 inline constexpr int32_t kErrInsufficientMemory = -8;          // "Insufficient memory"
 inline constexpr int32_t kErrInvalidDrive = -15;               // "Invalid drive"
 inline constexpr int32_t kErrNoMoreFiles = -18;                // "No more files"
-inline constexpr int32_t kErrDiskWriteProtected = -19;         // "Disk is write-protected"
+inline constexpr int32_t kErrDiskWriteProtected = -19;         // "Read-only file system"
 inline constexpr int32_t kErrUnknownUnit = -20;                // "Unknown unit"
 inline constexpr int32_t kErrDriveNotReady = -21;              // "Drive not ready"
 inline constexpr int32_t kErrBadDeviceCommand = -22;           // "Bad device command"
@@ -62,7 +62,7 @@ inline constexpr int32_t kErrEndOfFile = -53;                  // "End of file r
 // Console (-500)
 inline constexpr int32_t kErrUnableToInitializeConsole = -500;  // "Unable to initialize console"
 
-// Editor (-1999 to -2114)
+// Editor (-1999 to -2116)
 // "Spill file too large. Save files and exit"
 inline constexpr int32_t kErrSpillFileTooLarge = -2001;
 inline constexpr int32_t kMsgOn = -2002;                         // "ON"
@@ -188,6 +188,9 @@ inline constexpr int32_t kErrCopyMoveDiskFull = -2111;
 inline constexpr int32_t kErrVoidPointerParameter = -2112;
 inline constexpr int32_t kErrFunctionNotAvailable = -2113;  // "Function not available"
 inline constexpr int32_t kErrDefmainNotLoadable = -2114;  // "Macros with defmain may not be loaded"
+// "%s1 was changed or cut short on disk by another program, and this part of it was never read
+// into the buffer, ...": a move into unread text of a file another program changed.
+inline constexpr int32_t kErrUnreadTextChanged = -2116;
 
 // Tag database (-3900 to -3968)
 inline constexpr int32_t kErrDbKeyExists = -3900;       // "Database index key already exists"

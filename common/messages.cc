@@ -26,7 +26,7 @@ constexpr const char* kNotAvailable = "Message not available";
 constexpr MessageRange kMessageRanges[] = {
     {0, -53},        // system and file errors (the operating system's codes as mapped)
     {-500, -500},    // console
-    {-1999, -2115},  // editor
+    {-1999, -2116},  // editor
     {-3900, -3968},  // tag database (returned by the database library)
     {-2500, -2504},  // regular expressions
     {-2550, -2551},  // pictures
@@ -56,7 +56,7 @@ constexpr MessageEntry kMessageTable[] = {
     {-16, kNoText, 0},
     {-17, kNoText, 0},
     {-18, "No more files", 0},
-    {-19, "Disk is write-protected", 0},
+    {-19, "Read-only file system", 0},
     {-20, "Unknown unit", 0},
     {-21, "Drive not ready", 0},
     {-22, "Bad device command", 0},
@@ -93,7 +93,7 @@ constexpr MessageEntry kMessageTable[] = {
     {-53, "End of file reached", 0},
     // Console: -500, 1 entry.
     {-500, "Unable to initialize console", 0},
-    // Editor: -1999 to -2115, 117 entries.
+    // Editor: -1999 to -2116, 118 entries.
     {-1999, kNoText, 0},
     {-2000, kNoText, 0},
     {-2001, "Spill file too large. Save files and exit", 0},
@@ -214,6 +214,11 @@ constexpr MessageEntry kMessageTable[] = {
     {-2113, "Function not available", 0},
     {-2114, "Macros with defmain may not be loaded", 0},
     {-2115, "Not a regular file (FIFO, socket or device)", 0},
+    {-2116,
+     "%s1 was changed or cut short on disk by another program, and this part of it was never "
+     "read into the buffer, so it cannot be shown. The buffer keeps all the text it has read "
+     "and your edits: Save As... writes them to another file.",
+     0},
     // Tag database: -3900 to -3968, 69 entries.
     {-3900, "Database index key already exists", 0},
     {-3901, "Database record not found", 0},
@@ -467,7 +472,7 @@ constexpr MessageEntry kMessageTable[] = {
     {-3558, "Unable to open file", 0},
 };
 
-constexpr int kMessageEntryCount = 403;
+constexpr int kMessageEntryCount = 404;
 
 constexpr int RangeEntryTotal() {
     int total = 0;
@@ -494,7 +499,7 @@ constexpr int CountFlagged(uint32_t flag) {
 
 static_assert(std::size(kMessageRanges) == 9);
 static_assert(kMessageRanges[0].count() == 54 && kMessageRanges[1].count() == 1 &&
-              kMessageRanges[2].count() == 117 && kMessageRanges[3].count() == 69 &&
+              kMessageRanges[2].count() == 118 && kMessageRanges[3].count() == 69 &&
               kMessageRanges[4].count() == 5 && kMessageRanges[5].count() == 2 &&
               kMessageRanges[6].count() == 96 && kMessageRanges[7].count() == 47 &&
               kMessageRanges[8].count() == 12);

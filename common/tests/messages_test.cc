@@ -90,7 +90,7 @@ TEST_F(MessagesTest, TextsAndFlagsOfEveryRange) {
 }
 
 TEST_F(MessagesTest, CodesOutsideEveryRangeAreNotAvailable) {
-    const int32_t codes[] = {1,     -54,   -499,  -501,  -1998,     -2116,    -2499, -2505,
+    const int32_t codes[] = {1,     -54,   -499,  -501,  -1998,     -2117,    -2499, -2505,
                              -2549, -2552, -2999, -3096, -3499,     -3559,    -3899, -3969,
                              -4000, -5001, -5022, 100,   INT32_MIN, INT32_MAX};
     for (int32_t code : codes) {
@@ -112,7 +112,7 @@ TEST_F(MessagesTest, EmptyTextCodes) {
     }
 }
 
-// Walks every code near the table: exactly the 403 codes of the ranges have entries (all but
+// Walks every code near the table: exactly the 404 codes of the ranges have entries (all but
 // code 0 read something other than "Message not available"), 39 carry 0x40 and only -7 has 0x20.
 TEST_F(MessagesTest, SweepFindsEveryRangeBoundary) {
     int in_table = 0, macro_errors = 0;
@@ -126,7 +126,7 @@ TEST_F(MessagesTest, SweepFindsEveryRangeBoundary) {
         }
         EXPECT_EQ(flags & ~(kMessageMacroError | kMessageSystemFault), 0u) << code;
     }
-    EXPECT_EQ(in_table, 402);
+    EXPECT_EQ(in_table, 403);
     EXPECT_EQ(macro_errors, 39);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/editing/buffer_save.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -248,15 +249,78 @@ void ForgetEarlierUnfinishedSaves(const std::string& file) {
     if (std::string dir; OsPrivateTempDirectory(&dir) == 0) DropUnfinishedSavesOf(dir, file);
 }
 
+// How long a save waits for another Norvex process to finish its save of the same file
+// before it gives up: long enough for a large file's rename or write in place, short enough
+// that the editor does not seem to hang.
+constexpr int kSaveLockWaitMs = 5000;
+
+// Takes the save lock of `file` and looks at the file once more right before the new text goes
+// in: when it is no longer as `*expected` says (another program wrote it, or another Norvex
+// process saved it first, while this save wrote its temporary file), the user is asked as for
+// any changed file, without the lock held; Overwrite takes the file as it is now. 0 with
+// `*lock` the descriptor holding the lock (-1 for a target that does not exist: nothing to
+// lock), or an error (then the temporary file is gone).
+int32_t LockUnchangedTarget(const std::string& temp, const std::string& file,
+                            OsFileFacts* expected, int* lock_fd) {
+    for (;;) {
+        const int lock = SaveFiles().TakeSaveLock(file.c_str(), kSaveLockWaitMs);
+        if (lock < 0 && lock != -ENOENT) {
+            SaveFiles().Unlink(temp.c_str());
+            if (lock == -EBUSY) {
+                ShowSaveMessage("Not saved: another Norvex process is still saving " + file +
+                                "; nothing was written. Save again once it is done.");
+                return kErrAccessDenied;
+            }
+            return ReportSaveFailure(LayerError(lock, kErrWritingFile), "locking", file);
+        }
+        OsFileFacts now;
+        const int queried = OsQueryFileFacts(file.c_str(), true, &now);
+        if (queried == 0 && SameFileState(*expected, now)) {
+            *lock_fd = lock < 0 ? -1 : lock;
+            return 0;
+        }
+        if (lock >= 0) SaveFiles().Close(lock);
+        int32_t rc = queried == 0 ? AskWhenChangedWhileSaving(file, *expected, now)
+                                  : ReportSaveFailure(LayerError(queried, kErrReadingFile),
+                                                      "reading", file);
+        if (rc != 0) {
+            SaveFiles().Unlink(temp.c_str());
+            return rc;
+        }
+        *expected = now;
+    }
+}
+
+// The facts of `path` as this save left it (a failed query leaves them as "missing", which no
+// file on disk matches later).
+OsFileFacts FactsOf(const std::string& path) {
+    OsFileFacts facts;
+    if (OsQueryFileFacts(path.c_str(), true, &facts) != 0) facts = OsFileFacts{};
+    return facts;
+}
+
 // Puts the finished temporary file in place of the target: renamed over it, or where the name
 // cannot take it, written over the target keeping the old text safe (in_place_write.h). A
 // target with other names (hard links) is always written over: a rename would give only this
-// name the new text and leave the others on the old file.
-int32_t InstallTempFile(const std::string& temp, const std::string& file, const OsFileFacts& target,
-                        OsTempFileClaim* claim) {
-    if (target.links <= 1) {
+// name the new text and leave the others on the old file. Both happen with the save lock held
+// and the target found as `*target` right before (LockUnchangedTarget); `*installed` is the
+// file as this save left it.
+int32_t InstallTempFile(const std::string& temp, const std::string& file, OsFileFacts* target,
+                        OsTempFileClaim* claim, OsFileFacts* installed) {
+    int lock = -1;
+    if (int32_t rc = LockUnchangedTarget(temp, file, target, &lock); rc != 0) return rc;
+    struct LockHolder {
+        int fd;
+        ~LockHolder() {
+            if (fd >= 0) SaveFiles().Close(fd);
+        }
+    } holder{lock};
+    if (target->links <= 1) {
+        // Renamed, the temporary file is the target: its facts now are the target's then.
+        const OsFileFacts renamed_facts = FactsOf(temp);
         const int renamed = RenameOver(temp, file);
         if (renamed == 0) {
+            *installed = renamed_facts;
             ForgetEarlierUnfinishedSaves(file);
             return 0;
         }
@@ -277,6 +341,7 @@ int32_t InstallTempFile(const std::string& temp, const std::string& file, const 
         ShowSaveMessage(message);
         return rc;
     }
+    *installed = FactsOf(file);  // still locked: no Norvex process wrote it since
     note.Drop();
     ForgetEarlierUnfinishedSaves(file);
     return 0;
@@ -295,8 +360,8 @@ void FollowNewFileReadOnly(BufferRecord* buffer, const std::string& file) {
     MarkBufferRefresh(buffer, kRefreshReadOnly);
 }
 
-// The buffer after a successful save to its own file.
-int32_t UpdateSavedBuffer(BufferRecord* buffer, const SavePlan& plan) {
+// The buffer after a successful save to its own file, which this save left as `saved`.
+int32_t UpdateSavedBuffer(BufferRecord* buffer, const SavePlan& plan, const OsFileFacts& saved) {
     TextStore& store = *buffer->text;
     if (buffer->backup_state == kBackupNameChanged) FollowNewFileReadOnly(buffer, plan.file);
     int32_t rc = 0;
@@ -321,7 +386,7 @@ int32_t UpdateSavedBuffer(BufferRecord* buffer, const SavePlan& plan) {
     buffer->modified &= ~1;
     MarkBufferRefresh(buffer, kRefreshModifiedIndicator);
     GetFileDateTime(plan.file.c_str(), &buffer->file_date);
-    RememberDiskFile(buffer, plan.file);
+    RememberSavedFile(buffer, saved);
     buffer->backup_state = kBackupDone;
     return 0;
 }
@@ -337,7 +402,9 @@ int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
     if (int rc = OsQueryFileFacts(plan.file.c_str(), true, &target); rc != 0) {
         return ReportSaveFailure(LayerError(rc, kErrReadingFile), "reading", plan.file);
     }
-    if (target.exists && (!target.is_regular || !target.writable)) return kErrAccessDenied;
+    if (target.exists && !target.is_regular) return kErrAccessDenied;
+    // A read-only file system says so (-19), not only "Access denied".
+    if (target.exists && !target.writable) return MapErrno(target.write_refusal, kErrAccessDenied);
     if (plan.own) {
         if (int32_t rc = AskBeforeWritingOver(buffer, plan.file, target); rc != 0) return rc;
     }
@@ -352,17 +419,18 @@ int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
     SaveProgress progress(
         plan.target, (BackupCopied(plan, target) ? target.size : 0) + (in_place ? 0 : store.size));
     if (int32_t rc = MakeBackup(plan, target, &progress); rc != 0) return rc;
+    OsFileFacts saved = target;  // in place: the file already holds the text, untouched
     if (!in_place) {
         std::string temp;
         OsTempFileClaim claim;
         if (int32_t rc = WriteTempFile(buffer, plan, target, &progress, &temp, &claim); rc != 0) {
             return rc;
         }
-        if (int32_t rc = InstallTempFile(temp, plan.file, target, &claim); rc != 0) {
+        if (int32_t rc = InstallTempFile(temp, plan.file, &target, &claim, &saved); rc != 0) {
             return rc;
         }
     }
-    return plan.own ? UpdateSavedBuffer(buffer, plan) : 0;
+    return plan.own ? UpdateSavedBuffer(buffer, plan, saved) : 0;
 }
 
 PositionRecord* CurrentView() {

@@ -28,6 +28,16 @@
 // unread blocks from the target reads them first. On failure the temporary file is kept and
 // the message line says where the old and the new text are.
 //
+// Other writers. A save over the buffer's own file first compares it with what the buffer
+// loaded or last saved and asks when it changed (disk_file.h). The new text is then written to
+// the temporary file without holding anything; only putting it in place (the rename, or the
+// write over the target) happens under the file's save lock (os_save_lock.h), which keeps Norvex
+// processes from saving one file at once, and right after the lock is taken the target is
+// compared once more with what the save found at its start: when another program or another
+// Norvex process changed it meanwhile, the user is asked again (Overwrite, Save As..., Cancel),
+// without the lock held. The buffer then remembers the file exactly as this save left it, so
+// that any later change on disk is seen as one.
+//
 // A failed create, write, sync or rename names its file on the message line.
 //
 // Backups: the first save of a buffer under its own name (and every save under another name)

@@ -50,9 +50,25 @@ int32_t SaveAsLater(std::string_view file) {
     return kErrCommandCancelled;
 }
 
-int32_t Cancelled(std::string_view file, std::string_view why) {
-    ShowLine("Not saved: " + std::string(file) + " " + std::string(why));
+// The user cancelled a save at a question about `file`, which another program changed on disk
+// (`where`: more about it, or empty).
+int32_t Cancelled(std::string_view file, std::string_view where) {
+    ShowLine("Not saved, as you chose: nothing was written, because another program changed " +
+             std::string(file) + " on disk" + std::string(where));
     return kErrCommandCancelled;
+}
+
+// The question before writing over a file another program changed `since` (when).
+int32_t AskOverwriteChanged(std::string_view file, std::string_view since) {
+    const std::string text =
+        std::string(file) + " was changed on disk by another program " + std::string(since) +
+        ".\n\nOverwrite it with the buffer (the other program's change is lost), save the buffer "
+        "under another name, or cancel?";
+    switch (Ui().AskFileQuestion(text, kSaveCaption, FileQuestion::kOverwriteSaveAsCancel)) {
+        case 0: return 0;
+        case 1: return SaveAsLater(file);
+        default: return Cancelled(file, "");
+    }
 }
 
 // The buffer's text could be lost to a change of its source: some of it is still unread.
@@ -80,6 +96,14 @@ void RememberDiskFile(BufferRecord* buffer, std::string_view path) {
     d.identity = IdentityOf(facts);
 }
 
+void RememberSavedFile(BufferRecord* buffer, const OsFileFacts& saved) {
+    if (buffer->text == nullptr) return;
+    DiskFileState& d = buffer->text->disk_file;
+    d = DiskFileState{};
+    d.known = saved.exists ? DiskFileState::kPresent : DiskFileState::kAbsent;
+    d.identity = IdentityOf(saved);
+}
+
 void ForgetDiskFile(BufferRecord* buffer) {
     if (buffer->text != nullptr) buffer->text->disk_file = DiskFileState{};
 }
@@ -103,25 +127,41 @@ int32_t AskAboutChangedUnreadText(BufferRecord* buffer) {
         "Save the buffer with the file's current bytes for those parts, save it so under "
         "another name, or cancel?";
     const int32_t answer = Ui().AskFileQuestion(text, kSaveCaption, FileQuestion::kSaveSaveAsCancel);
-    if (answer == 2) return Cancelled(file, "changed on disk under text never read");
+    if (answer == 2) {
+        return Cancelled(file, ", under text never read into the buffer");
+    }
     // From here on the buffer's unread parts are the file's bytes as they are now, for this
     // save and every later read.
     AcceptChangedSource(store);
+    // The user has just seen that the file changed and chose to save over that change: when the
+    // name still leads to the file the buffer reads, the buffer takes the file as it is now, and
+    // the overwrite question is not asked a second time. (A file the name leads to now that is
+    // another one is still asked about.)
+    OsFileFacts named;
+    if (OsQueryFileFacts(file.c_str(), true, &named) == 0 && named.exists &&
+        named.device == store.source_identity.device &&
+        named.inode == store.source_identity.inode) {
+        RememberDiskFile(buffer, file);
+    }
     return answer == 0 ? 0 : SaveAsLater(file);
 }
 
 int32_t AskBeforeWritingOver(BufferRecord* buffer, std::string_view file, const OsFileFacts& now) {
     if (!DiskFileChanged(buffer, now)) return 0;
-    const std::string text =
-        std::string(file) +
-        " was changed on disk by another program since it was loaded or last saved.\n\n"
-        "Overwrite it with the buffer (the other program's change is lost), save the buffer "
-        "under another name, or cancel?";
-    switch (Ui().AskFileQuestion(text, kSaveCaption, FileQuestion::kOverwriteSaveAsCancel)) {
-        case 0: return 0;
-        case 1: return SaveAsLater(file);
-        default: return Cancelled(file, "changed on disk");
-    }
+    return AskOverwriteChanged(file, "since it was loaded or last saved");
+}
+
+bool SameFileState(const OsFileFacts& a, const OsFileFacts& b) {
+    if (!a.exists || !b.exists) return a.exists == b.exists;
+    return IdentityOf(a) == IdentityOf(b);
+}
+
+int32_t AskWhenChangedWhileSaving(std::string_view file, const OsFileFacts& before,
+                                  const OsFileFacts& now) {
+    if (SameFileState(before, now)) return 0;
+    return AskOverwriteChanged(file, now.exists ? "while this save was writing its new text"
+                                                : "(deleted or renamed) while this save was "
+                                                  "writing its new text");
 }
 
 void CheckCurrentFileOnDisk() {

@@ -1,5 +1,6 @@
 #include "engine/editing/in_place_write.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "engine/editing/file_move.h"
 #include "engine/editing/file_replace.h"
 #include "platform/os/os_dir.h"
+#include "platform/os/os_file.h"
 #include "platform/os/os_process.h"
+#include "platform/os/os_temp_claim.h"
 
 namespace {
 
@@ -205,6 +208,119 @@ bool NewTextComplete(const RecordHeaderFacts& facts) {
     return !facts.temp.empty() && FilesHoldSameBytes(facts.temp, facts.file, facts.new_size);
 }
 
+// A file's bytes read by offset, from `base` on.
+struct ByteSource {
+    int fd = -1;
+    int64_t base = 0;
+    int64_t size = 0;  // bytes from `base` on
+};
+
+// Reads `count` bytes of `source` at `offset`; false when they cannot all be read.
+bool ReadSourceBytes(const ByteSource& source, int64_t offset, char* out, int64_t count) {
+    return count == 0 || OsReadAt(source.fd, out, count, source.base + offset) == count;
+}
+
+// Where the target stands against the new and the old text, compared byte by byte.
+struct TargetComparison {
+    bool readable = false;
+    int64_t new_prefix = 0;  // the target's first bytes that are the new text's
+    int64_t old_from = 0;    // from here to the end of the shorter one, the target is the old text
+};
+
+TargetComparison CompareTarget(const ByteSource& target, const ByteSource& fresh,
+                               const ByteSource& old) {
+    constexpr int64_t kChunk = 1 << 16;
+    std::vector<char> t(kChunk), n(kChunk), o(kChunk);
+    TargetComparison c;
+    const int64_t with_new = std::min(target.size, fresh.size);
+    const int64_t with_old = std::min(target.size, old.size);
+    bool new_matches = true;
+    for (int64_t at = 0; at < std::max(with_new, with_old); at += kChunk) {
+        const int64_t want = std::min(kChunk, std::max(with_new, with_old) - at);
+        const int64_t want_new = new_matches ? std::clamp<int64_t>(with_new - at, 0, want) : 0;
+        const int64_t want_old = std::clamp<int64_t>(with_old - at, 0, want);
+        if (!ReadSourceBytes(target, at, t.data(), want) ||
+            !ReadSourceBytes(fresh, at, n.data(), want_new) ||
+            !ReadSourceBytes(old, at, o.data(), want_old)) {
+            return c;
+        }
+        for (int64_t i = 0; i < want_new && new_matches; ++i) {
+            new_matches = t[size_t(i)] == n[size_t(i)];
+            if (new_matches) c.new_prefix = at + i + 1;
+        }
+        for (int64_t i = 0; i < want_old; ++i) {
+            if (t[size_t(i)] != o[size_t(i)]) c.old_from = at + i + 1;
+        }
+    }
+    c.readable = true;
+    return c;
+}
+
+// Whether `file` still holds what a save killed while it wrote the new text over it can have
+// left there. The write goes from the first byte on and the file is cut only after the whole
+// new text is in, so such a file is the new text's first w bytes followed by the old text from
+// w on, as long as the old text, or longer where the new text went past its end: for some w,
+// both agree. Anything else (another length, other bytes, a file another program replaced) was
+// written after the kill, and putting the old text back would destroy it. The new text is
+// taken from the temporary file the record names; without it only the old text itself counts.
+bool HoldsWhatTheKilledSaveLeft(const OpenedRecord& opened) {
+    const RecordHeaderFacts& facts = opened.facts;
+    SaveFileLayer& files = SaveFiles();
+    OsFileFacts target_facts, temp_facts;
+    if (OsQueryFileFacts(facts.file.c_str(), true, &target_facts) != 0 || !target_facts.exists ||
+        !target_facts.is_regular) {
+        return false;
+    }
+    const int64_t size = target_facts.size;
+    if (size < facts.old_size) return false;
+    ByteSource target{files.OpenRead(facts.file.c_str()), 0, size};
+    if (target.fd < 0) return false;
+    ByteSource fresh;  // the new text, when it is still there whole
+    if (!facts.temp.empty() && OsQueryFileFacts(facts.temp.c_str(), true, &temp_facts) == 0 &&
+        temp_facts.exists && temp_facts.size == facts.new_size) {
+        fresh = ByteSource{files.OpenRead(facts.temp.c_str()), 0, facts.new_size};
+    }
+    if (fresh.fd < 0) fresh.size = 0;
+    const ByteSource old{opened.fd, facts.header_size, facts.old_size};
+    const TargetComparison c = CompareTarget(target, fresh, old);
+    files.Close(target.fd);
+    if (fresh.fd >= 0) files.Close(fresh.fd);
+    if (!c.readable) return false;
+    // Longer than the old text: the new text was written past the old end, and the target is
+    // nothing but the new text's first bytes.
+    if (size > facts.old_size) return c.new_prefix >= size;
+    return c.old_from <= c.new_prefix;
+}
+
+// Copies the old text of `record` (whose header says `facts`) into a file of its own beside the
+// record, which the user can open as it is. 0 with `*kept` its name, or an error (nothing is left behind).
+int32_t KeepOldTextApart(const std::string& record, const RecordHeaderFacts& facts,
+                         std::string* kept) {
+    SaveFileLayer& files = SaveFiles();
+    OsTempFileClaim claim;
+    const int32_t out = CreateTempFileIn(DirectoryOf(record), kept, &claim);
+    if (out < 0) return out;
+    const int in = files.OpenRead(record.c_str());
+    int32_t rc = in < 0 ? LayerError(in, kErrReadingFile) : 0;
+    if (rc == 0) {
+        // Past the header (its bytes are read and dropped), the rest is the old text.
+        std::vector<char> header(size_t(facts.header_size));
+        if (ReadUpTo(in, header.data(), facts.header_size) != facts.header_size) {
+            rc = kErrReadingFile;
+        }
+        if (rc == 0) rc = CopyFileBytes(in, out);
+        files.Close(in);
+    }
+    if (rc == 0) rc = LayerError(files.Sync(out), kErrWritingFile);
+    rc = CloseKeeping(out, rc);
+    if (rc != 0) {
+        files.Unlink(kept->c_str());
+        return rc;
+    }
+    claim.Release();  // kept on purpose, and named to the user
+    return 0;
+}
+
 // Whether the free space takes a copy of the old text in the record directory and the
 // target's growth (both on one file system when they share it).
 bool RoomForInPlaceWrite(const std::string& file, const std::string& directory,
@@ -334,6 +450,14 @@ std::vector<InPlaceRecovery> RecoverInPlaceWrites(std::string_view directory) {
             if (SaveFiles().Unlink(record.c_str()) != 0) continue;
             SaveFiles().Unlink(outcome.temp.c_str());  // the same bytes as the target
             outcome.result = InPlaceRecovery::kNewTextKept;
+        } else if (!HoldsWhatTheKilledSaveLeft(opened)) {
+            // Another program wrote the file after the kill: it stays as it is, and the old
+            // text goes to a file of its own that the user is told about.
+            const int32_t kept = KeepOldTextApart(record, opened.facts, &outcome.old_text);
+            SaveFiles().Close(opened.fd);
+            if (kept != 0) outcome.old_text.clear();
+            if (kept == 0) SaveFiles().Unlink(record.c_str());
+            outcome.result = InPlaceRecovery::kTargetChangedSince;
         } else {
             outcome.result = PutBackFromOpenedRecord(record, &opened) == 0
                                  ? InPlaceRecovery::kOldTextPutBack
@@ -360,6 +484,11 @@ std::string DescribeInPlaceRecovery(const InPlaceRecovery& r) {
             break;
         case InPlaceRecovery::kOldTextInRecord:
             text += ": its old text could not be put back and is kept in " + r.record;
+            break;
+        case InPlaceRecovery::kTargetChangedSince:
+            text += ", and another program has changed " + r.file +
+                    " since: it was left as it is; the text from before that save is kept in " +
+                    (r.old_text.empty() ? r.record : r.old_text);
             break;
     }
     return text + (r.temp.empty() ? "; the new text was not kept."

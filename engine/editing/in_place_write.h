@@ -28,9 +28,12 @@
 // A process killed in 3 or 4 leaves its record. RecoverInPlaceWrites, run at start, looks at
 // every record of a process that is gone: when the target already holds the whole new text (the
 // same bytes as the temporary file the record names), the kill came after the write and the
-// target keeps it; otherwise the old text goes back into the target, and the new text stays in
-// the temporary file. Either way the user is told what was done and where each text is. The
-// record is only complete under its final name, so a record that is there can be trusted.
+// target keeps it. Otherwise the old text goes back into the target only when the target still
+// holds what the killed write can have left there (its size, and byte for byte the new text's
+// start followed by the old text's rest); a target another program wrote after the kill stays as
+// it is, and the old text is copied to a file of its own. The new text stays in the temporary
+// file. Either way the user is told what was done and where each text is. The record is only
+// complete under its final name, so a record that is there can be trusted.
 #pragma once
 
 #include <cstdint>
@@ -51,11 +54,14 @@ struct InPlaceRecovery {
         kNewTextKept,      // the target held the whole new text and keeps it
         kOldTextPutBack,   // the target holds its old text again
         kOldTextInRecord,  // the old text could not be put back: the record is kept
+        kTargetChangedSince,  // another program wrote the target after the kill: left as it is
     };
     Result result = kOldTextPutBack;
     std::string file;    // the target
     std::string temp;    // where the new text is kept; empty when it is not (or no longer needed)
-    std::string record;  // the record (kept only with kOldTextInRecord)
+    std::string record;  // the record (kept with kOldTextInRecord, and with
+                         // kTargetChangedSince when the old text could not be copied out)
+    std::string old_text;  // kTargetChangedSince: the file the old text was copied to
 };
 
 // Recovers every in-place record in `directory` whose process is gone (or is this one: at start

@@ -5,10 +5,14 @@
 #include "common/error_codes.h"
 #include "common/file_errors.h"
 #include "common/lstr.h"
+#include "common/messages.h"
 #include "engine/editing/error_report.h"
+#include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
 #include "engine/storage/block_cache.h"
+#include "engine/storage/lazy_load.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/text_store.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
 #include "platform/os/os_private_file.h"
@@ -51,12 +55,30 @@ int RecoverSpillCreate(int code, std::string* directory) {
     return rc;
 }
 
+// Shows a storage error; a read of unread text from a file another program changed names the
+// file (the first buffer whose source changed: the one just read, as a rule).
+void ReportStorageError(int code) {
+    if (code == kErrUnreadTextChanged) {
+        std::string name = "The file";
+        for (int32_t id = 0; id < BufferTableHighWater(); ++id) {
+            const BufferRecord* b = BufferRecordByHandle(id);
+            if (b != nullptr && b->text != nullptr && b->text->source_handle >= 0 &&
+                !SourceUnchanged(*b->text)) {
+                name = std::string(b->file_name.view());
+                break;
+            }
+        }
+        SetMessageString(1, name.c_str());
+    }
+    ShowErrorAndStopMacro(code);
+}
+
 }  // namespace
 
 StorageCallbacks EditorStorageCallbacks() {
     StorageCallbacks callbacks;
     callbacks.ask_retry = [](int code) { return Ui().AskRetry(code); };
-    callbacks.report_error = [](int code) { ShowErrorAndStopMacro(code); };
+    callbacks.report_error = &ReportStorageError;
     callbacks.recover_spill_create = &RecoverSpillCreate;
     return callbacks;
 }

@@ -680,7 +680,8 @@ int BlockCache::FetchBlock(int32_t index, TextStore& store, BlockNode** out) {
         }
         if (rc < 0 || round > 2) {
             if (rc >= 0) rc = kErrReadingFile;
-            ReportUnlessReported(rc, reports_before);  // a failed spill write shows itself
+            // (A failed spill write shows itself.)
+            ReportUnlessReported(ReadFailureToReport(rc, store), reports_before);
             return rc;
         }
     }

@@ -125,6 +125,11 @@ bool SourceUnchanged(const TextStore& store) {
     return OsStatHandle(store.source_handle, &now) >= 0 && now == store.source_identity;
 }
 
+int ReadFailureToReport(int rc, const TextStore& store) {
+    const bool changed = store.source_handle >= 0 && !SourceUnchanged(store);
+    return rc == kErrReadingFile && changed ? kErrUnreadTextChanged : rc;
+}
+
 int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset, uint32_t length,
                         uint8_t* dest) {
     if (store.source_handle < 0 || length == 0) return kErrReadingFile;

@@ -43,6 +43,11 @@ int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
 // Whether the open source is still the file it was at load (size, modification time, inode).
 bool SourceUnchanged(const TextStore& store);
 
+// The code to report for a failed read of the buffer's text, `rc`: a read of unread text whose
+// source another program changed is told as such (-2116, naming the file is the reporter's
+// business); every other failure as it is.
+int ReadFailureToReport(int rc, const TextStore& store);
+
 // Reads `length` chunk bytes at `file_offset` into `dest` (chunk 0: line 0's byte first, then
 // length - 1 file bytes). The byte count placed, or -33.
 int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset, uint32_t length,

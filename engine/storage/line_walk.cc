@@ -183,7 +183,8 @@ int CountRemainingBlocks(BlockCache& cache, TextStore& store, int32_t block) {
             const int64_t reports_before = cache.report_count();
             int rc = LearnLineCounts(cache, store, block);
             if (rc < 0) {
-                cache.ReportUnlessReported(rc, reports_before);  // like a failed fetch
+                // Like a failed fetch.
+                cache.ReportUnlessReported(ReadFailureToReport(rc, store), reports_before);
                 return rc;
             }
         }

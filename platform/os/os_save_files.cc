@@ -12,6 +12,7 @@
 
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
+#include "platform/os/os_save_lock.h"
 
 namespace {
 
@@ -150,6 +151,10 @@ int64_t SaveFileLayer::CopyFrom(int out_fd, int in_fd, int64_t in_offset, int64_
     return done;
 }
 
+int SaveFileLayer::TakeSaveLock(const char* path, int wait_ms) {
+    return OsTakeSaveLock(path, wait_ms);
+}
+
 SaveFileLayer& SaveFiles() {
     return *g_layer;
 }
@@ -167,6 +172,7 @@ int OsQueryFileFacts(const char* path, bool follow_links, OsFileFacts* out) {
     if (rc != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : -errno;
     FillFacts(st, out);
     out->writable = !out->is_link && access(path, W_OK) == 0;
+    if (!out->writable) out->write_refusal = out->is_link ? EACCES : errno;
     return 0;
 }
 

@@ -46,6 +46,11 @@ class SaveFileLayer {
     virtual int SetMode(int fd, uint32_t mode) = 0;
     virtual int SetOwner(int fd, uint32_t uid, uint32_t gid) = 0;
     virtual int SetModificationTime(int fd, int64_t mtime_ns) = 0;
+    // Takes the save lock of the existing file `path` (os_save_lock.h), waiting about `wait_ms`
+    // milliseconds while another process holds it: the descriptor holding it (Close lets it
+    // go), -EBUSY when the wait ran out, -errno (-ENOENT: no such file). This base version is
+    // the real one.
+    virtual int TakeSaveLock(const char* path, int wait_ms);
     // Bytes this user may still write on the file system holding `path`, or -errno. A query,
     // but part of the layer so that a test can make a disk look nearly full.
     virtual int64_t FreeBytes(const char* path) = 0;
@@ -63,6 +68,8 @@ struct OsFileFacts {
     bool is_regular = false;
     bool is_directory = false;
     bool writable = false;    // this user may write it
+    int write_refusal = 0;    // when it exists and may not be written: the errno that says why
+                              // (EACCES, EROFS for a read-only file system, ...)
     uint32_t mode = 0;        // permission bits (07777)
     uint32_t uid = 0;
     uint32_t gid = 0;

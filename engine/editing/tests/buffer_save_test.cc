@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/messages.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_load.h"
@@ -297,7 +298,12 @@ TEST_F(BufferSaveTest, AReadOnlyTargetIsRefusedUntouched) {
             }
             if (!made) return Refusal::kNotHere;
             const int32_t rc = SaveBufferFile("+o");
-            const bool refused = rc == kErrAccessDenied || rc == kErrDiskWriteProtected;
+            // A read-only file system is told as such, not as a matter of permissions.
+            const bool refused = way == ReadOnlyWay::kMount
+                                     ? rc == kErrDiskWriteProtected &&
+                                           std::string(GetErrorMessage(rc, nullptr)) ==
+                                               "Read-only file system"
+                                     : rc == kErrAccessDenied || rc == kErrDiskWriteProtected;
             const std::string message(MessageLine().current.view());
             const size_t kept = message.find("the new text is kept in ");
             bool named_right = true;
@@ -323,7 +329,8 @@ TEST_F(BufferSaveTest, AReadOnlyTargetIsRefusedUntouched) {
 // The order of a save's calls: the temporary file is written, synced and closed before it is
 // renamed over the target, and the directory is synced after the rename. Written over the
 // target (the rename refused), the old text's record is synced and named before the target is
-// opened, and the target is synced before the record goes. A failed sync fails the save.
+// opened, and the target is synced before the record goes. A failed sync fails the save. The
+// save lock is held from after the temporary file is closed until after the rename.
 TEST_F(BufferSaveTest, ASaveWritesSyncsAndClosesBeforeItRenames) {
     const std::string path = Write("order.txt", "old\n");
     BufferRecord* buffer = Load(path);
@@ -351,7 +358,29 @@ TEST_F(BufferSaveTest, ASaveWritesSyncsAndClosesBeforeItRenames) {
     EXPECT_LT(first(log, "sync " + temp), first(log, "close " + temp));
     EXPECT_LT(first(log, "close " + temp), rename);
     EXPECT_GT(first(log, "syncdir " + dir_.path()), rename);
+    // The save lock is taken once the new text is written, and held over the rename.
+    const int locked = first(log, "lock " + path);
+    EXPECT_LT(first(log, "close " + temp), locked);
+    EXPECT_LT(locked, rename);
+    EXPECT_GT(last(log, "close " + path), rename);
     EXPECT_EQ(Read(path), "new old\n");
+
+    // Another Norvex process holds the save lock for longer than the save waits: nothing is
+    // written, and the message says why.
+    InsertAt(buffer, 1, "busy ");
+    layer.Reset();
+    layer.FailAt(locked + 1, EBUSY);
+    EXPECT_EQ(SaveBufferFile("+o"), kErrAccessDenied);
+    EXPECT_EQ(layer.failed_call, "lock " + path);
+    EXPECT_EQ(Read(path), "new old\n");
+    EXPECT_EQ(buffer->modified & 1, 1);
+    EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
+    EXPECT_NE(MessageLine().current.view().find("another Norvex process is still saving " + path),
+              std::string_view::npos)
+        << MessageLine().current.view();
+    layer.Reset();
+    ASSERT_EQ(SaveBufferFile("+o"), 0);
+    ASSERT_EQ(Read(path), "busy new old\n");
 
     // The sync of the temporary file fails: an error, and the old file stays.
     InsertAt(buffer, 1, "newer ");
@@ -359,7 +388,7 @@ TEST_F(BufferSaveTest, ASaveWritesSyncsAndClosesBeforeItRenames) {
     layer.FailAt(first(log, "sync " + temp) + 1, EIO);
     EXPECT_EQ(SaveBufferFile("+o"), kErrWritingFile);
     EXPECT_EQ(layer.failed_call.rfind("sync " + temp, 0), 0u) << layer.failed_call;
-    EXPECT_EQ(Read(path), "new old\n");
+    EXPECT_EQ(Read(path), "busy new old\n");
     EXPECT_EQ(buffer->modified & 1, 1);
     EXPECT_NE(MessageLine().current.view().find(temp), std::string_view::npos);
 
@@ -377,7 +406,7 @@ TEST_F(BufferSaveTest, ASaveWritesSyncsAndClosesBeforeItRenames) {
     EXPECT_GT(opened, first(in_place, "syncdir " + Mirror()));
     EXPECT_LT(last(in_place, "write " + path), first(in_place, "sync " + path));
     EXPECT_LT(first(in_place, "sync " + path), first(in_place, "unlink " + record));
-    EXPECT_EQ(Read(path), "newer new old\n");
+    EXPECT_EQ(Read(path), "newer busy new old\n");
 }
 
 // The calls a save may see fail and still succeed: giving the new file the old owner (it needs

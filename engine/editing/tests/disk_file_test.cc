@@ -6,9 +6,11 @@
 // that are no regular files (FIFOs, devices) are refused, never waited on.
 #include "engine/editing/disk_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,11 +22,16 @@
 
 #include "common/error_codes.h"
 #include "common/file_errors.h"
+#include "common/messages.h"
 #include "engine/editing/buffer_save.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/edit_command.h"
+#include "engine/editing/file_replace.h"
+#include "engine/editing/storage_reporting.h"
+#include "engine/editing/tests/faulting_file_layer.h"
 #include "engine/editing/tests/save_window_fixture.h"
 #include "engine/editing/view_id.h"
+#include "engine/storage/block_cache.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_store.h"
@@ -79,6 +86,18 @@ class DiskFileTest : public SaveWindowTest {
         return text;
     }
 };
+
+// Whether a save's temporary file is in `dir`.
+bool HasTempFile(const std::string& dir) {
+    bool found = false;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            found = found || std::string(e->d_name).rfind(kSaveTempPrefix, 0) == 0;
+        }
+        closedir(d);
+    }
+    return found;
+}
 
 bool Mentions(const std::vector<std::string>& lines, const std::string& part) {
     for (const std::string& line : lines)
@@ -141,9 +160,82 @@ TEST_F(DiskFileTest, ASaveOverAFileChangedOnDiskAsksFirst) {
                 EXPECT_EQ(Mentions(asked, "later save_as"), answer == 1);
                 EXPECT_NE(std::string(MessageLine().current.view()).find("Not saved"),
                           std::string::npos);
+                if (answer == 2) {
+                    EXPECT_NE(std::string(MessageLine().current.view())
+                                  .find("nothing was written, because another program "
+                                        "changed " + path + " on disk"),
+                              std::string::npos)
+                        << MessageLine().current.view();
+                }
             }
             unlink(path.c_str());
         }
+    }
+}
+
+// Two editors (two processes) save one file at the same moment. The first is held after it
+// wrote its new text, with the save lock taken, right before its rename; the second, which
+// found the file as it had loaded it, writes its own new text meanwhile, and is let go on to
+// its lock only then. Whichever order the two then take, the second must ask before it writes
+// over the first one's text: Cancel leaves the first editor's text and the second buffer
+// modified, Overwrite gives the second editor's text. Nothing is timed: each step waits on a
+// pipe.
+TEST_F(DiskFileTest, TwoEditorsSavingOneFileAtOnceAlwaysAskTheSecond) {
+    const std::string original = Lines(2000);
+    for (int answer : {2, 0}) {  // Cancel, Overwrite
+        SCOPED_TRACE("answer " + std::to_string(answer));
+        const std::string path = Write("shared.txt", original);
+        BufferRecord* buffer = Load("+d " + path);
+        int held[2], go[2], locking[2];
+        ASSERT_EQ(pipe(held), 0);
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(locking), 0);
+        // Runs `save` in a child whose file layer calls `at_call` before each changing call;
+        // the child's exit status says whether the save did what `ok` expects.
+        auto editor = [&](const std::string& text, std::function<void(const std::string&)> at_call,
+                          std::function<bool(int32_t)> ok) {
+            const pid_t pid = fork();
+            if (pid != 0) return pid;
+            FaultingFileLayer layer;
+            layer.before_call = std::move(at_call);
+            ui_.file_answers = {answer};
+            InsertAt(buffer, 1, text);
+            _exit(ok(SaveBufferFile("+o")) ? 0 : 1);
+        };
+        char byte = 0;
+        const pid_t first = editor(
+            "first ",
+            [&](const std::string& call) {
+                if (call.rfind("rename ", 0) != 0 || call.find(" " + path) == std::string::npos) {
+                    return;
+                }
+                (void)!write(held[1], "h", 1);
+                (void)!read(go[0], &byte, 1);
+            },
+            [](int32_t rc) { return rc == 0; });
+        ASSERT_EQ(read(held[0], &byte, 1), 1) << "the first save reached its rename";
+        const pid_t second = editor(
+            "second ",
+            [&](const std::string& call) {
+                if (call == "lock " + path) (void)!write(locking[1], "l", 1);
+            },
+            [&](int32_t rc) {
+                const bool asked = Mentions(ui_.log, "while this save was writing its new text");
+                return asked && rc == (answer == 0 ? 0 : kErrCommandCancelled) &&
+                       (buffer->modified & 1) == (answer == 0 ? 0 : 1);
+            });
+        ASSERT_EQ(read(locking[0], &byte, 1), 1) << "the second save wrote its new text";
+        ASSERT_EQ(write(go[1], "g", 1), 1);
+        int status = 0;
+        ASSERT_EQ(waitpid(first, &status, 0), first);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first save worked";
+        ASSERT_EQ(waitpid(second, &status, 0), second);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the second save asked and did as answered";
+        EXPECT_EQ(TempDir::Read(path), (answer == 0 ? "second " : "first ") + original);
+        EXPECT_FALSE(HasTempFile(dir_.path())) << "no temporary file is left";
+        for (int fd : {held[0], held[1], go[0], go[1], locking[0], locking[1]}) close(fd);
+        unlink(path.c_str());
     }
 }
 
@@ -195,18 +287,31 @@ TEST_F(DiskFileTest, UnreadTextChangedInPlaceIsSavedOnlyWithTheUsersWord) {
             now_on_disk.replace(size_t(middle), 14, "EXTERNAL EDIT\n");
         }
         Questions();
+        // Moving into text never read shows a box that names the file, says what happened
+        // and the way on; the buffer keeps what it has.
+        ui_.log.clear();
+        TextCache().callbacks() = EditorStorageCallbacks();  // as the editor reports
+        LinePosition far;
+        EXPECT_LT(GotoLine(TextCache(), 59990, &far, *buffer->text), 0);
+        EXPECT_TRUE(Mentions(ui_.log, "error " + std::to_string(kErrUnreadTextChanged)))
+            << (ui_.log.empty() ? "" : ui_.log.back());
+        const std::string told = GetErrorMessage(kErrUnreadTextChanged, nullptr);
+        EXPECT_NE(told.find(path + " was changed or cut short on disk"), std::string::npos)
+            << told;
+        EXPECT_NE(told.find("Save As..."), std::string::npos) << told;
+        EXPECT_EQ(buffer->modified & 1, 1);
         // Cancel: nothing is written anywhere, the buffer keeps its edit.
         ui_.file_answers = {2};
         EXPECT_EQ(SaveBufferFile("+o " + dir_.path() + "/elsewhere.txt"), kErrCommandCancelled);
         EXPECT_TRUE(Mentions(Questions(), "parts of it were never read"));
         EXPECT_EQ(access((dir_.path() + "/elsewhere.txt").c_str(), F_OK), -1);
-        // Save: the buffer's edit with the file's current bytes for the parts never read; the
-        // own file was changed too, so the overwrite is asked as well.
-        ui_.file_answers = {0, 0};
+        // Save: the buffer's edit with the file's current bytes for the parts never read. That
+        // answer is also the answer to writing over the changed file: one question.
+        ui_.file_answers = {0};
         ASSERT_EQ(SaveBufferFile("+o"), 0);
         const std::vector<std::string> asked = Questions();
         EXPECT_TRUE(Mentions(asked, "current bytes"));
-        EXPECT_TRUE(Mentions(asked, "Overwrite"));
+        EXPECT_EQ(asked.size(), 1u) << asked.back();
         const std::string saved = TempDir::Read(path);
         EXPECT_EQ(saved.substr(0, 5), "mine ");
         EXPECT_EQ(saved.substr(5), now_on_disk.substr(0, saved.size() - 5));

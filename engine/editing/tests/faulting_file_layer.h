@@ -1,6 +1,6 @@
 // A save file layer that fails on purpose: the Nth call that changes something on disk
 // (create, open for writing, write, truncate, sync, close, rename, unlink, make directory,
-// mode, owner, time) fails with a chosen errno, or, for a write, comes up short; with
+// mode, owner, time, taking the save lock) fails with a chosen errno, or, for a write, comes up short; with
 // `persistent` every later call fails too, as on a disk that stays full. Reads fail when
 // `fail_read_at` says so. Everything else goes to the real layer. It counts calls and the
 // bytes written, so a test can also check that a save writes only what it must.
@@ -140,6 +140,10 @@ class FaultingFileLayer final : public SaveFileLayer {
     }
     int SetModificationTime(int fd, int64_t mtime_ns) override {
         return Fails("time", NameOf(fd)) ? -fail_errno : real_.SetModificationTime(fd, mtime_ns);
+    }
+    int TakeSaveLock(const char* path, int wait_ms) override {
+        if (Fails("lock", path)) return -fail_errno;
+        return Opened(real_.TakeSaveLock(path, wait_ms), path);
     }
     int64_t FreeBytes(const char* path) override {
         return free_bytes >= 0 ? free_bytes : real_.FreeBytes(path);

@@ -3,6 +3,7 @@
 #include "engine/editing/unfinished_saves.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -100,6 +101,21 @@ class UnfinishedSaveTest : public SaveWindowTest {
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
+    // SaveKilledAt for `name` in the folder, holding `old_text`, whose buffer lost its first
+    // line (so that the new text is shorter and no copy of the old one before the cut), killed
+    // before the call `stop` on the file.
+    bool FirstLineDeletedSaveKilledAt(FaultingFileLayer& layer, const std::string& stop,
+                                      const std::string& name, const std::string& old_text) {
+        path_ = folder_ + "/" + name;
+        return SaveKilledAt(layer, stop + path_, [&] {
+            BufferRecord* buffer = LoadChanged(name, old_text, "");
+            BufferEdit edit(buffer);
+            LinePosition line;
+            GotoLine(TextCache(), 1, &line, *buffer->text);
+            hdeleteline(edit.edit(), &line);
+        });
+    }
+
     std::string folder_;
     std::string path_;
     std::string old_tmpdir_;
@@ -147,14 +163,7 @@ TEST_F(UnfinishedSaveTest, AKillBeforeTheWriteIsCompletePutsTheOldTextBackAndOff
         const std::string name = std::string("cut") + stop[0] + ".txt";
         const std::string new_text = old_text.substr(old_text.find('\n') + 1);
         FaultingFileLayer layer;
-        path_ = folder_ + "/" + name;
-        ASSERT_TRUE(SaveKilledAt(layer, std::string(stop) + path_, [&] {
-            BufferRecord* buffer = LoadChanged(name, old_text, "");
-            BufferEdit edit(buffer);
-            LinePosition line;
-            GotoLine(TextCache(), 1, &line, *buffer->text);
-            hdeleteline(edit.edit(), &line);
-        }));
+        ASSERT_TRUE(FirstLineDeletedSaveKilledAt(layer, stop, name, old_text));
         layer.Reset();
 
         const std::vector<InPlaceRecovery> recovered = RecoverInPlaceWrites(Mirror());
@@ -180,6 +189,76 @@ TEST_F(UnfinishedSaveTest, AKillBeforeTheWriteIsCompletePutsTheOldTextBackAndOff
         EXPECT_TRUE(CollectUnfinishedSaves(PerUser()).empty());
         EXPECT_EQ(Read(kept[0].temp), new_text) << "the text stays where the user was told";
         unlink(kept[0].temp.c_str());
+    }
+}
+
+// A kill while the save wrote over the target, and then another program wrote the target
+// before the next start: the start leaves that program's file exactly as it is, keeps the text
+// from before the save in a file of its own and names it, and still offers the new text. Killed
+// before the first write and after the last one (before the cut); the other program replaces
+// the file, writes a few bytes in place, or appends.
+TEST_F(UnfinishedSaveTest, AKilledWriteOverAFileChangedSinceLeavesThatFileAsItIs) {
+    const std::string old_text = Lines("old", 5000);
+    const std::string new_text = old_text.substr(old_text.find('\n') + 1);  // shorter
+    struct Change {
+        const char* label;
+        std::function<void(const std::string& path)> make;
+    };
+    const Change changes[] = {
+        {"replaced", [&](const std::string& p) {
+             const std::string other = dir_.Write("other.txt", "another program's text\n");
+             ASSERT_EQ(rename(other.c_str(), p.c_str()), 0);
+         }},
+        {"written in place", [](const std::string& p) {
+             const int fd = open(p.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(pwrite(fd, "OTHER", 5, 100), 5);
+             close(fd);
+         }},
+        {"appended", [](const std::string& p) {
+             const int fd = open(p.c_str(), O_WRONLY | O_APPEND);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(write(fd, "more\n", 5), 5);
+             close(fd);
+         }},
+    };
+    int round = 0;
+    for (const char* stop : {"overwrite ", "truncate "}) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(stop) + change.label);
+            const std::string name = "changed" + std::to_string(round++) + ".txt";
+            FaultingFileLayer layer;
+            ASSERT_TRUE(FirstLineDeletedSaveKilledAt(layer, stop, name, old_text));
+            layer.Reset();
+            change.make(path_);
+            const std::string theirs = Read(path_);
+
+            const std::vector<InPlaceRecovery> recovered = RecoverInPlaceWrites(Mirror());
+            ASSERT_EQ(recovered.size(), 1u);
+            EXPECT_EQ(recovered[0].result, InPlaceRecovery::kTargetChangedSince);
+            EXPECT_EQ(Read(path_), theirs) << "the other program's file stays as it is";
+            ASSERT_FALSE(recovered[0].old_text.empty());
+            EXPECT_EQ(Read(recovered[0].old_text), old_text);
+            ASSERT_FALSE(recovered[0].temp.empty());
+            EXPECT_EQ(Read(recovered[0].temp), new_text);
+            const std::string told = DescribeInPlaceRecovery(recovered[0]);
+            EXPECT_NE(told.find("another program has changed " + path_ +
+                                " since: it was left as it is"),
+                      std::string::npos)
+                << told;
+            EXPECT_NE(told.find("kept in " + recovered[0].old_text), std::string::npos) << told;
+            EXPECT_NE(told.find("the new text is kept in " + recovered[0].temp),
+                      std::string::npos)
+                << told;
+            EXPECT_TRUE(Named(Mirror(), kInPlaceRecordPrefix).empty()) << "nothing left to do";
+            EXPECT_TRUE(RecoverInPlaceWrites(Mirror()).empty());
+            std::vector<UnfinishedSave> kept = CollectUnfinishedSaves(PerUser());
+            ASSERT_EQ(kept.size(), 1u) << "the new text is offered";
+            EXPECT_EQ(kept[0].temp, recovered[0].temp);
+            ForgetUnfinishedSave(kept[0]);
+            unlink(kept[0].temp.c_str());
+            unlink(recovered[0].old_text.c_str());
+        }
     }
 }
 

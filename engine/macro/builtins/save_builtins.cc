@@ -18,6 +18,9 @@ int BuiltinSave(ValueMemory* vm, int32_t argc) {
         return HaltValueError(vm, kErrNotAllowedOnObject);
     }
     const int32_t rc = SaveCurrentBuffer(options != nullptr ? options->view() : "");
+    // A save the user cancelled at one of its questions has said on the message line that
+    // nothing was written and why; reported, "Command cancelled" would take that line's place.
+    if (rc == kErrCommandCancelled) return SetMacroRc(vm, rc);
     return SetRcOrReport(vm, rc);
 }
 

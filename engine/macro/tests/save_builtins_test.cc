@@ -7,6 +7,7 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_save.h"
+#include "engine/editing/message_line.h"
 #include "engine/macro/builtins/file_copy_builtin.h"
 #include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
@@ -45,6 +46,30 @@ TEST_F(SaveBuiltins, SavesTheCurrentBufferWithItsOptions) {
     BuiltinSave(&vm, 0);
     EXPECT_EQ(halts, std::vector<int32_t>{kErrNotAllowedOnObject});
     SetCurrentWindow(window_);
+}
+
+// A save the user cancels (here: the file changed on disk, and the answer is Cancel) gives its
+// code in rc without a report: its own message line, which says that nothing was written and
+// why, stays instead of a bare "Command cancelled".
+TEST_F(SaveBuiltins, ACancelledSaveKeepsItsOwnMessage) {
+    Load("a\n");
+    const std::string file = dir_.File("file");
+    ASSERT_EQ(StoreFileName(&buffer_->file_name, file), 0);
+    Push("+o");
+    BuiltinSave(&vm, 1);
+    ASSERT_EQ(Rc(), 0);
+    std::ofstream(file) << "another program's text, longer than before\n";
+    ui_.file_answers = {2};  // Cancel
+    Push("+o");
+    BuiltinSave(&vm, 1);
+    EXPECT_EQ(Rc(), kErrCommandCancelled);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(MessageLine().pending_status, 0);
+    EXPECT_NE(std::string(MessageLine().current.view()).find("nothing was written, because another "
+                                                              "program changed " + file),
+              std::string::npos)
+        << MessageLine().current.view();
+    EXPECT_EQ(Read(file), "another program's text, longer than before\n");
 }
 
 TEST_F(SaveBuiltins, CopyGivesItsCodeInRcAndAsResult) {

@@ -1,3 +1,4 @@
+#include "common/error_codes.h"
 #include "engine/storage/lazy_load.h"
 
 #include <sys/stat.h>
@@ -273,7 +274,8 @@ TEST_F(LoadTest, AFileChangedOnDiskGivesAnErrorNotItsBytes) {
     ASSERT_EQ(utimensat(AT_FDCWD, dir_.File("file").c_str(), times, 0), 0);
     BlockNode* node;
     EXPECT_EQ(cache_.FetchBlock(last, store_, &node), -33);
-    EXPECT_EQ(errors_, std::vector<int>{-33});
+    // Reported as what it is: unread text of a file another program changed.
+    EXPECT_EQ(errors_, std::vector<int>{kErrUnreadTextChanged});
     EXPECT_FALSE(cache_.Entry(last).resident());
     EXPECT_TRUE(IsSourceCopy(cache_.Entry(last).copy));  // still unread, nothing taken in
     ExpectConsistent(cache_);

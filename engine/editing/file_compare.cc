@@ -7,18 +7,6 @@
 
 namespace {
 
-// Reads up to `count` bytes, as many as the file has; -errno on failure.
-int64_t ReadChunk(int fd, char* out, int64_t count) {
-    int64_t got = 0;
-    while (got < count) {
-        const int64_t n = SaveFiles().Read(fd, out + got, count - got);
-        if (n < 0) return n;
-        if (n == 0) break;
-        got += n;
-    }
-    return got;
-}
-
 bool RegularOfSize(const std::string& name, int64_t size) {
     OsFileFacts facts;
     return OsQueryFileFacts(name.c_str(), true, &facts) == 0 && facts.exists &&
@@ -42,13 +30,16 @@ bool FilesHoldSameBytes(const std::string& a, const std::string& b, int64_t size
     bool same = true;
     for (int64_t left = size; same && left > 0;) {
         const int64_t want = std::min(left, kChunk);
-        same = ReadChunk(in_a, chunk_a.data(), want) == want &&
-               ReadChunk(in_b, chunk_b.data(), want) == want &&
+        same = files.ReadUpTo(in_a, chunk_a.data(), want) == want &&
+               files.ReadUpTo(in_b, chunk_b.data(), want) == want &&
                std::equal(chunk_a.begin(), chunk_a.begin() + want, chunk_b.begin());
         left -= want;
     }
     // Neither file grew while it was read.
-    if (same) same = ReadChunk(in_a, chunk_a.data(), 1) == 0 && ReadChunk(in_b, chunk_b.data(), 1) == 0;
+    if (same) {
+        same = files.ReadUpTo(in_a, chunk_a.data(), 1) == 0 &&
+               files.ReadUpTo(in_b, chunk_b.data(), 1) == 0;
+    }
     files.Close(in_a);
     files.Close(in_b);
     return same;

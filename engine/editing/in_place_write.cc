@@ -82,18 +82,6 @@ RecordHeaderFacts ParseRecordHeader(std::string_view text) {
     return facts;
 }
 
-// Reads up to `count` bytes, as many as the file has.
-int64_t ReadUpTo(int fd, char* out, int64_t count) {
-    int64_t got = 0;
-    while (got < count) {
-        const int64_t n = SaveFiles().Read(fd, out + got, count - got);
-        if (n < 0) return n;
-        if (n == 0) break;
-        got += n;
-    }
-    return got;
-}
-
 // Closes `fd`; the first error of `rc` and the close wins.
 int32_t CloseKeeping(int fd, int32_t rc) {
     const int closed = SaveFiles().Close(fd);
@@ -163,7 +151,7 @@ int32_t OpenRecord(const std::string& record, const std::string& expected, Opene
     const int in = files.OpenRead(record.c_str());
     if (in < 0) return LayerError(in, kErrReadingFile);
     std::vector<char> head(static_cast<size_t>(kRecordHeaderMax));
-    const int64_t got = ReadUpTo(in, head.data(), kRecordHeaderMax);
+    const int64_t got = files.ReadUpTo(in, head.data(), kRecordHeaderMax);
     int32_t rc = got < 0 ? LayerError(got, kErrReadingFile) : 0;
     const RecordHeaderFacts facts =
         ParseRecordHeader(std::string_view(head.data(), size_t(got > 0 ? got : 0)));
@@ -305,7 +293,7 @@ int32_t KeepOldTextApart(const std::string& record, const RecordHeaderFacts& fac
     if (rc == 0) {
         // Past the header (its bytes are read and dropped), the rest is the old text.
         std::vector<char> header(size_t(facts.header_size));
-        if (ReadUpTo(in, header.data(), facts.header_size) != facts.header_size) {
+        if (files.ReadUpTo(in, header.data(), facts.header_size) != facts.header_size) {
             rc = kErrReadingFile;
         }
         if (rc == 0) rc = CopyFileBytes(in, out);

@@ -130,6 +130,18 @@ void FillFacts(const struct stat& st, OsFileFacts* out) {
 
 }  // namespace
 
+int64_t SaveFileLayer::ReadUpTo(int fd, void* buffer, int64_t count) {
+    char* out = static_cast<char*>(buffer);
+    int64_t got = 0;
+    while (got < count) {
+        const int64_t n = Read(fd, out + got, count - got);
+        if (n < 0) return n;
+        if (n == 0) break;
+        got += n;
+    }
+    return got;
+}
+
 int64_t SaveFileLayer::CopyFrom(int out_fd, int in_fd, int64_t in_offset, int64_t count) {
     constexpr int64_t kPiece = int64_t(1) << 20;
     const int64_t size = std::min(count, kPiece);

@@ -26,6 +26,9 @@ class SaveFileLayer {
     // As OsRead / OsWrite: a short count means end of file / a write that stopped part way.
     virtual int64_t Read(int fd, void* buffer, int64_t count) = 0;
     virtual int64_t Write(int fd, const void* bytes, int64_t count) = 0;
+    // Reads until `count` bytes are in or the file ends, whatever counts Read hands back on
+    // the way: the count read (short only at the end of the file), or -errno.
+    int64_t ReadUpTo(int fd, void* buffer, int64_t count);
     // Appends `count` bytes of `in_fd` from `in_offset` at `out_fd`'s position (as Write does;
     // `in_fd`'s own position is left alone). The count copied, short when `in_fd` ends first;
     // -ENOSPC for a write that stopped part way; -errno. This base version goes through a

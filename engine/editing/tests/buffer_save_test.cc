@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,12 @@ namespace {
 class BufferSaveTest : public SaveWindowTest {
   protected:
     static std::string Read(const std::string& path) { return TempDir::Read(path); }
-    // Loads the file into the current window (edit options may come first).
+    // Loads the file into the current window (edit options may come first). A failed load ends
+    // the test: the window would still show the scratch buffer, and the test's saves would
+    // write that instead of the file.
     BufferRecord* Load(const std::string& path, const std::string& options = "") {
-        EXPECT_EQ(EditFiles(options + " " + path), 0);
+        const int rc = EditFiles(options + " " + path);
+        if (rc != 0) throw std::runtime_error("loading " + path + " answered " + std::to_string(rc));
         return CurrentBuffer();
     }
     // Puts text in front of line n, as typing would.

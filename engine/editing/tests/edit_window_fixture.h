@@ -1,9 +1,13 @@
 // A test with text storage over a private directory, one editor window showing a scratch
 // buffer, and the scripted user interface, macro services and window host installed: what a
 // test of loading or saving files needs. TearDown frees every window and buffer made since.
+// The test runs with the private directory as its current directory, so a relative name (the
+// scratch buffer's own among them) never reaches a file outside it.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -28,6 +32,8 @@
 class EditWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_NE(getcwd(start_dir_, sizeof start_dir_), nullptr);
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
         StartWithFreshRecordTables();
         ASSERT_EQ(InitTextStorage(512, dir_.path().c_str(), 0), 0);
         ResetDefaultOptions();
@@ -53,6 +59,7 @@ class EditWindowTest : public ::testing::Test {
         SetCurrentWindow(nullptr);
         for (BufferRecord* b : buffers) DestroyLoadedBuffer(b);
         ShutdownTextStorage();
+        EXPECT_EQ(chdir(start_dir_), 0);
     }
     // Every buffer of the ring, the scratch buffer first.
     std::vector<BufferRecord*> Buffers() const {
@@ -85,6 +92,7 @@ class EditWindowTest : public ::testing::Test {
     ScopedMacroServices macro_scope_{&macros_};
     ScopedWindowHost host_scope_{&host_};
     TempDir dir_;
+    char start_dir_[PATH_MAX] = ".";
     BufferRecord* scratch_ = nullptr;
     WindowRecord* window_ = nullptr;
 };

@@ -1317,7 +1317,8 @@ TEST_F(NxUnderXvfb, LeavingAsksAboutTheTextOfANewDocument) {
     Type("typed");
     Press(XK_F4, XK_Alt_L);
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs))
-        << "Alt+F4 asked nothing; the editor " << (waitpid(editor_, nullptr, WNOHANG) == 0 ? "runs" : "ended");
+        << "Alt+F4 asked nothing; the editor "
+        << (waitpid(editor_, nullptr, WNOHANG) == 0 ? "runs" : "ended");
     Settle();
     Screenshot("nx_under_xvfb_quit_lists_a_new_document.png");
     Press(XK_a);
@@ -1378,8 +1379,8 @@ TEST_F(NxUnderXvfb, AClickAndKeysBehindTheCloseQuestionReachNothing) {
 TEST_F(NxUnderXvfb, TheOpenFormHoldsTheKeysAndACancelledOneChangesNothing) {
     std::ofstream(dir_.File("o.txt")) << "o\n";
     std::ofstream(dir_.File("doc03.txt")) << "three\n";
-    ASSERT_EQ(mkdir(dir_.File("sub").c_str(), 0700), 0);
-    std::ofstream(dir_.File("sub/inner.txt")) << "inner\n";
+    ASSERT_EQ(mkdir(dir_.File("inside").c_str(), 0700), 0);
+    std::ofstream(dir_.File("inside/inner.txt")) << "inner\n";
     ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("o.txt"));
     Press(XK_o, XK_Control_L);
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
@@ -1404,7 +1405,8 @@ TEST_F(NxUnderXvfb, TheOpenFormHoldsTheKeysAndACancelledOneChangesNothing) {
                         kPatienceMs))
         << "in front: " << FocusTitle();
 
-    // The list holds "../", "sub/", then the files: a double click on "sub/".
+    // The list holds "../", "inside/", then the other folders and the files: a double click on
+    // "inside/".
     Press(XK_o, XK_Control_L);
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
     Settle();
@@ -1417,11 +1419,11 @@ TEST_F(NxUnderXvfb, TheOpenFormHoldsTheKeysAndACancelledOneChangesNothing) {
     Settle();
     Screenshot("nx_under_xvfb_open_after_a_double_click.png");
     Press(XK_Return);
-    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("sub/inner.txt"); },
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("inside/inner.txt"); },
                         kPatienceMs))
         << "in front: " << FocusTitle();
     EXPECT_EQ(ReadFile(dir_.File("o.txt")), "o\n");
-    EXPECT_EQ(ReadFile(dir_.File("sub/inner.txt")), "inner\n");
+    EXPECT_EQ(ReadFile(dir_.File("inside/inner.txt")), "inner\n");
     Leave();
 }
 

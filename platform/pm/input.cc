@@ -45,6 +45,13 @@ bool IsButtonPress(uint32_t msg) {
     return false;
 }
 
+bool AnyButtonHeld() {
+    const Session& s = S();
+    for (int button = 0; button < 3; ++button)
+        if (s.keyState[VK_BUTTON1 + button] & kKeyDown) return true;
+    return false;
+}
+
 // A press on a window disabled behind a modal box or form brings the box forward with the keys,
 // so that the user sees what the window waits for.
 void BringModalHolderForward(Hwnd pressed) {
@@ -60,7 +67,11 @@ bool PostMouse(uint32_t msg, Point at) {
     Hwnd target = s.capture;
     if (!target || !FindWindow(target)) target = WindowFromPoint(kDesktop, at, true);
     if (!target) return false;
-    if (target != s.capture && !TakesInput(target)) {  // disabled, or inside a disabled window
+    // A window disabled itself gets nothing; one inside a disabled window (a frame behind a
+    // modal box) still gets the pointer's moves, which set the pointer's shape, but no button
+    // and no move while a button is held, which would drag.
+    if (target != s.capture && !TakesInput(target) &&
+        (msg != WM_MOUSEMOVE || !IsWindowEnabled(target) || AnyButtonHeld())) {
         if (IsButtonPress(msg)) BringModalHolderForward(target);
         return true;
     }

@@ -32,6 +32,13 @@ bool Recorded(uint32_t msg) {
     return std::find(g_recorded.begin(), g_recorded.end(), msg) != g_recorded.end();
 }
 
+// Enter, which answers a box with its default button.
+void PressEnter() {
+    KeyEvent e;
+    e.virtualKey = VK_ENTER;
+    InjectKey(e);
+}
+
 class MessageBoxTest : public PmTest {
   protected:
     void SetUp() override {
@@ -66,14 +73,11 @@ TEST_F(MessageBoxTest, ASystemModalBoxShutsOutEveryWindowUntilItIsAnswered) {
                     InjectButton(1, true, {160, 20});  // on the other frame's client
                     InjectButton(1, false, {160, 20});
                     return true;
-                case 1: {
+                case 1:
                     focusAfterClick = QueryFocus();
                     SetFocus(boxFocus);
-                    KeyEvent e;
-                    e.virtualKey = VK_ENTER;
-                    InjectKey(e);
+                    PressEnter();
                     return true;
-                }
                 default:
                     return false;
             }
@@ -126,13 +130,10 @@ TEST_F(MessageBoxTest, WhileABoxIsUpNothingInsideItsOwnerTakesClicksOrKeys) {
                 InjectChar('y');
                 return true;
             }
-            case 2: {
+            case 2:
                 SetFocus(boxFocus);
-                KeyEvent e;
-                e.virtualKey = VK_ENTER;
-                InjectKey(e);
+                PressEnter();
                 return true;
-            }
             default:
                 return false;
         }

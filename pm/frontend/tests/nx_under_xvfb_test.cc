@@ -1326,6 +1326,9 @@ TEST_F(NxUnderXvfb, LeavingAsksAboutTheTextOfANewDocument) {
         << "Save All asked no name for the new document";
     Settle();
     Screenshot("nx_under_xvfb_save_all_asks_a_name.png");
+    // The main window's title names the document asked about, the one in front; the file saved
+    // just before stands behind it.
+    EXPECT_TRUE(WindowShown("Norvex - Untitled<1> *")) << "titles: " << ShownTitles()[0];
     Press(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, kPatienceMs));
     Settle();

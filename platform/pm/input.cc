@@ -39,13 +39,42 @@ uint32_t ButtonMessage(int button, int kind) {  // kind 0 down, 1 up, 2 double c
     return WM_BUTTON1DOWN + uint32_t(button - 1) * 3 + uint32_t(kind);
 }
 
+bool IsButtonPress(uint32_t msg) {
+    for (int button = 1; button <= 3; ++button)
+        if (msg == ButtonMessage(button, 0) || msg == ButtonMessage(button, 2)) return true;
+    return false;
+}
+
+bool AnyButtonHeld() {
+    const Session& s = S();
+    for (int button = 0; button < 3; ++button)
+        if (s.keyState[VK_BUTTON1 + button] & kKeyDown) return true;
+    return false;
+}
+
+// A press on a window disabled behind a modal box or form brings the box forward with the keys,
+// so that the user sees what the window waits for.
+void BringModalHolderForward(Hwnd pressed) {
+    const Hwnd holder = ModalHolderOf(TopLevelOf(pressed));
+    if (!holder) return;
+    SetWindowPos(holder, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    if (IsWindow(holder) && TopLevelOf(S().focus) != holder) SetActiveWindow(holder);
+}
+
 bool PostMouse(uint32_t msg, Point at) {
     Session& s = S();
     s.pointer = at;
     Hwnd target = s.capture;
     if (!target || !FindWindow(target)) target = WindowFromPoint(kDesktop, at, true);
     if (!target) return false;
-    if (!IsWindowEnabled(target) && target != s.capture) return true;  // disabled: dropped
+    // A window disabled itself gets nothing; one inside a disabled window (a frame behind a
+    // modal box) still gets the pointer's moves, which set the pointer's shape, but no button
+    // and no move while a button is held, which would drag.
+    if (target != s.capture && !TakesInput(target) &&
+        (msg != WM_MOUSEMOVE || !IsWindowEnabled(target) || AnyButtonHeld())) {
+        if (IsButtonPress(msg)) BringModalHolderForward(target);
+        return true;
+    }
     Point local = at;
     MapWindowPoints(kDesktop, target, &local, 1);
     MParam mp1 = PointParam(local);
@@ -202,10 +231,10 @@ void ReleaseModifierKeys() {
 
 Hwnd KeyboardTarget() {
     Session& s = S();
-    Hwnd target = s.keyboardGrab && FindWindow(s.keyboardGrab) ? s.keyboardGrab
-                  : s.focus                                         ? s.focus
-                                                                    : s.active;
-    return target && FindWindow(target) ? target : 0;
+    if (s.keyboardGrab && FindWindow(s.keyboardGrab)) return s.keyboardGrab;
+    Hwnd target = s.focus ? s.focus : s.active;
+    // A window disabled behind a modal box or form, or inside one, takes no keys.
+    return target && FindWindow(target) && TakesInput(target) ? target : 0;
 }
 
 bool InjectChar(char ch) {

@@ -3,8 +3,11 @@
 // Input is injected (by tests, or by a display backend) as key and mouse events; the stand-in
 // keeps the key and button state, builds WM_CHAR and mouse messages and posts them: keys to the
 // focus window (else the active window), mouse messages to the capture window, else the window
-// under the pointer. A second press of the same button within the double-click time and box
-// becomes a double-click message.
+// under the pointer. A window that does not take input (TakesInput: it or a window it lies in is
+// disabled, as the owner of a modal box or form is) gets no keys and no buttons (only the
+// pointer's moves, while no button is held and it is not disabled itself); a press on it brings
+// the box that holds the input forward instead. A second press of the same button within the
+// double-click time and box becomes a double-click message.
 #pragma once
 
 #include <bitset>

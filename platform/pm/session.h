@@ -164,7 +164,7 @@ Surface* LayerOf(Hwnd top);
 void DropStaleLayers();
 void MarkDirty(const Rect& desktopRect);
 // The window typed keys go to now: the keyboard's grab, else the focus, else the active window;
-// 0 when there is none.
+// 0 when there is none, or when that window does not take input (TakesInput).
 Hwnd KeyboardTarget();
 // Posts a message the user's keyboard or pointer made (QueueMessage::fromUser); `typed` marks a
 // key, which goes where the keys go when it is taken.

@@ -614,6 +614,41 @@ bool IsWindowEnabled(Hwnd hwnd) {
     return w && !(w->style & WS_DISABLED);
 }
 
+bool TakesInput(Hwnd hwnd) {
+    WindowRec* w = FindWindow(hwnd);
+    if (!w) return false;
+    while (w->hwnd != kDesktop) {
+        if (w->style & WS_DISABLED) return false;
+        w = FindWindow(w->parent);
+        if (!w) return false;  // detached while being destroyed
+    }
+    return true;
+}
+
+Hwnd ModalHolderOf(Hwnd top) {
+    // An owner chain is short (a box over a form over the main window); the bound keeps a
+    // cycle of owners from looping.
+    constexpr int kMaxOwnerSteps = 16;
+    const auto owned_by_top = [top](const WindowRec* w) {
+        for (int step = 0; w && step < kMaxOwnerSteps; ++step) {
+            const Hwnd ownerTop = TopLevelOf(w->owner);
+            if (!ownerTop || ownerTop == w->hwnd) return false;
+            if (ownerTop == top) return true;
+            w = FindWindow(ownerTop);
+        }
+        return false;
+    };
+    const WindowRec* desktop = FindWindow(kDesktop);
+    if (!top || !desktop) return 0;
+    for (Hwnd h : desktop->children) {  // topmost first
+        const WindowRec* w = FindWindow(h);
+        if (h != top && w && !w->destroying && w->cls->name == kFrameClass &&
+            IsWindowVisible(h) && TakesInput(h) && owned_by_top(w))
+            return h;
+    }
+    return 0;
+}
+
 bool IsWindowVisible(Hwnd hwnd) {
     WindowRec* w = FindWindow(hwnd);
     if (!w) return false;

@@ -132,6 +132,14 @@ bool QueryWindowRect(Hwnd hwnd, Rect* out);  // (0, 0, cx, cy)
 bool ShowWindow(Hwnd hwnd, bool show);
 bool EnableWindow(Hwnd hwnd, bool enable);
 bool IsWindowEnabled(Hwnd hwnd);
+// True while the window and every window it lies in are enabled: only then does it take the
+// user's keys and clicks. A frame disabled behind a modal box or form passes none of them to
+// the windows inside it.
+bool TakesInput(Hwnd hwnd);
+// The window that holds the input while the top-level window `top` is disabled behind it: the
+// topmost shown top-level frame that takes input and that `top` owns, directly or through the
+// windows that own it; 0 when there is none.
+Hwnd ModalHolderOf(Hwnd top);
 // Visible: the window and all its ancestors have WS_VISIBLE.
 bool IsWindowVisible(Hwnd hwnd);
 // Maps points from one window's coordinates to another's (0 or kDesktop: the desktop).

@@ -103,6 +103,7 @@ class X11Display final : public DisplayBackend {
     void OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event);
     Point DesktopPoint(int rootX, int rootY) const;
     void RaiseOnDesktop(Hwnd hwnd);
+    void GiveKeysToModalHolder(Hwnd hwnd);
 
     Display* display_;
     XIM im_;

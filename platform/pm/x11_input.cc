@@ -67,6 +67,25 @@ void X11Display::RaiseOnDesktop(Hwnd hwnd) {
         SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
 }
 
+// The window manager gave the keyboard to a window that waits behind a modal box or form (the
+// user clicked it): the box comes back in front of it and takes the keyboard again, as it had
+// it, so that nothing typed reaches the window behind.
+void X11Display::GiveKeysToModalHolder(Hwnd hwnd) {
+    const Hwnd holder = ModalHolderOf(hwnd);
+    if (!holder) return;
+    RaiseOnDesktop(hwnd);  // the windows it owns, the holder among them, stay above it
+    const Hwnd within = focusWithin_[holder];
+    focusWithin_.erase(holder);
+    if (within && IsWindow(within) && TopLevelOf(within) == holder)
+        SetFocus(within);
+    else if (TopLevelOf(S().focus) != holder)
+        SetActiveWindow(holder);
+    if (auto it = windows_.find(holder); it != windows_.end() && it->second.requested)
+        XRaiseWindow(display_, it->second.xid);
+    // The X focus is asked back for the holder at the next sync.
+    focusAsked_ = hwnd;
+}
+
 Point X11Display::DesktopPoint(int rootX, int rootY) const {
     return {rootX, screenHeight_ - 1 - rootY};
 }
@@ -186,6 +205,10 @@ void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event
         // The answer to an earlier request of ours, after which the stand-in activated another
         // window (whose X window is not yet there to take the focus): it gets the focus next.
         if (hwnd == focusAsked_ && s.active != hwnd) return;
+        if (!TakesInput(hwnd)) {
+            GiveKeysToModalHolder(hwnd);
+            return;
+        }
         RaiseOnDesktop(hwnd);
         Hwnd within = focusWithin_[hwnd];
         focusWithin_.erase(hwnd);

@@ -13,7 +13,10 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/builtins/modal_form_cells.h"
+#include "platform/pm/input.h"
+#include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"
+#include "pm/frontend/host_windows.h"
 #include "pm/objects/modal_loop.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_tree.h"
@@ -90,6 +93,34 @@ void RepairEnabledWindows() {
     }
 }
 
+// While a form runs modally the editor's main window takes no keys or clicks either, as the
+// editor windows and the other forms (EnableTopLevelWindows) do not: a click there would open
+// its menus under the form or bring it in front of the form. A form that no shown window owns is
+// owned by the main window from then on, so that the window system keeps it in front of that
+// window (on X11 it stands as a transient window of it); keys the main window had go to the form.
+// The answer is the main window when this disabled it (ReleaseMainWindow enables it again),
+// else 0.
+pm::Hwnd HoldMainWindow(const WindowRecord* form) {
+    const pm::Hwnd main = MainFrameWindow();
+    const pm::Hwnd frame = pm::Hwnd(form->frame_handle);
+    if (main == 0 || !pm::IsWindow(main) || !pm::IsWindow(frame) || frame == main) return 0;
+    if (pm::GetParent(frame) == pm::kDesktop &&
+        !pm::IsWindowVisible(pm::QueryWindow(frame, pm::Relation::kOwner))) {
+        pm::SetOwner(frame, main);
+    }
+    if (!pm::IsWindowEnabled(main)) return 0;  // an outer form or box holds it already
+    pm::EnableWindow(main, false);
+    const pm::Hwnd focus = pm::QueryFocus();
+    if ((focus == main || pm::IsChild(focus, main)) && pm::IsWindowVisible(frame)) {
+        pm::SetActiveWindow(frame);
+    }
+    return main;
+}
+
+void ReleaseMainWindow(pm::Hwnd main) {
+    if (main != 0 && pm::IsWindow(main)) pm::EnableWindow(main, true);
+}
+
 // Destroys the form as the current object; a form the destruction left standing still leaves
 // its modal state, so 408 always ends.
 void DestroyModalForm(WindowRecord* form) {
@@ -154,10 +185,12 @@ int ShowModalForm(Interpreter& in, int32_t argc) {
     }
     form->modal_level = uint8_t(below.level + 1);
     SetCurrentModalFormId(id);
+    const pm::Hwnd held_main = pm::IsInitialized() ? HoldMainWindow(form) : 0;
     Ui().RefreshScreen();
 
     RunModalLoop(form);
 
+    ReleaseMainWindow(held_main);
     RepairEnabledWindows();
     NotifyModalState(0, owner_id, id, name);
     while (in.level_count > 0 && in.GetLevelTag() != kLevelKeyCommand &&

@@ -1,9 +1,11 @@
-// The modality of message boxes: an ordinary box shuts out its owner, a system-modal one every
-// window of the desktop; both give everything back, focus included.
+// The modality of message boxes: an ordinary box shuts out its owner and every window inside it,
+// a system-modal one every window of the desktop; both give everything back, focus included.
 #include "platform/pm/message_box.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/pm/frame.h"
 #include "platform/pm/png_io.h"
@@ -17,6 +19,24 @@ using namespace pm;
 MResult PlainProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     if (msg == WM_BUTTON1DOWN) SetFocus(hwnd);
     return DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// What reached a window that records every message.
+std::vector<uint32_t> g_recorded;
+MResult RecorderProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    g_recorded.push_back(msg);
+    if (msg == WM_BUTTON1DOWN) SetFocus(hwnd);
+    return DefWindowProc(hwnd, msg, mp1, mp2);
+}
+bool Recorded(uint32_t msg) {
+    return std::find(g_recorded.begin(), g_recorded.end(), msg) != g_recorded.end();
+}
+
+// Enter, which answers a box with its default button.
+void PressEnter() {
+    KeyEvent e;
+    e.virtualKey = VK_ENTER;
+    InjectKey(e);
 }
 
 class MessageBoxTest : public PmTest {
@@ -53,14 +73,11 @@ TEST_F(MessageBoxTest, ASystemModalBoxShutsOutEveryWindowUntilItIsAnswered) {
                     InjectButton(1, true, {160, 20});  // on the other frame's client
                     InjectButton(1, false, {160, 20});
                     return true;
-                case 1: {
+                case 1:
                     focusAfterClick = QueryFocus();
                     SetFocus(boxFocus);
-                    KeyEvent e;
-                    e.virtualKey = VK_ENTER;
-                    InjectKey(e);
+                    PressEnter();
                     return true;
-                }
                 default:
                     return false;
             }
@@ -75,6 +92,68 @@ TEST_F(MessageBoxTest, ASystemModalBoxShutsOutEveryWindowUntilItIsAnswered) {
         EXPECT_TRUE(IsWindowEnabled(other));
         SetFocus(ownerClient);
     }
+}
+
+// While a box is up, neither its owner nor a window inside it takes a click or a key: a click
+// there brings the box forward (also from behind its owner, where a window manager may have put
+// it) with the keys, and keys meant for a window inside the owner go nowhere. Afterwards the
+// window inside takes both again.
+TEST_F(MessageBoxTest, WhileABoxIsUpNothingInsideItsOwnerTakesClicksOrKeys) {
+    ASSERT_TRUE(RegisterClass("recorder", RecorderProc, 0, 0));
+    Hwnd client = 0;
+    const Hwnd editor = CreateStdFrame(kDesktop, WS_VISIBLE, FCF_TITLEBAR, "plain", "editor", 0,
+                                       0, &client);
+    SetWindowPos(editor, HWND_TOP, 0, 0, 320, 240, SWP_MOVE | SWP_SIZE | SWP_ZORDER);
+    const Hwnd document = CreateWindow(client, "recorder", "", WS_VISIBLE, 0, 0, 320, 180, client,
+                                       HWND_TOP, 1, nullptr);
+    SetFocus(document);
+    Drain();
+    const Point onDocument{305, 150};  // right of the box, which stands at the editor's centre
+    ASSERT_EQ(WindowFromPoint(kDesktop, onDocument, true), document);
+    g_recorded.clear();
+    Hwnd box = 0, boxFocus = 0, topAfterClick = 0, focusAfterClick = 0;
+    int step = 0;
+    SetIdleHook([&] {
+        switch (step++) {
+            case 0:
+                box = QueryActiveWindow();
+                boxFocus = QueryFocus();
+                SetWindowPos(editor, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);  // the box behind
+                InjectButton(1, true, onDocument);
+                InjectButton(1, false, onDocument);
+                InjectChar('x');
+                return true;
+            case 1: {
+                topAfterClick = QueryWindow(kDesktop, Relation::kTop);
+                focusAfterClick = QueryFocus();
+                SetFocus(document);  // as a stray focus change could put it
+                InjectChar('y');
+                return true;
+            }
+            case 2:
+                SetFocus(boxFocus);
+                PressEnter();
+                return true;
+            default:
+                return false;
+        }
+    });
+    EXPECT_EQ(MessageBox(kDesktop, editor, "Save the changes?", "Close", 0, MB_OK), MBID_OK);
+    SetIdleHook(nullptr);
+    EXPECT_EQ(topAfterClick, box) << "the click left the box behind its owner";
+    EXPECT_EQ(focusAfterClick, boxFocus);
+    EXPECT_FALSE(Recorded(WM_BUTTON1DOWN));
+    EXPECT_FALSE(Recorded(WM_BUTTON1UP));
+    EXPECT_FALSE(Recorded(WM_BUTTON1DBLCLK));
+    EXPECT_FALSE(Recorded(WM_CHAR)) << "a key reached the window behind the box";
+
+    SetFocus(document);
+    InjectButton(1, true, onDocument);
+    InjectButton(1, false, onDocument);
+    InjectChar('z');
+    Drain();
+    EXPECT_TRUE(Recorded(WM_BUTTON1UP));  // its press counts as the second of a double click
+    EXPECT_TRUE(Recorded(WM_CHAR));
 }
 
 // A box appears centred on its owner's window (where the user works, also on a large screen),

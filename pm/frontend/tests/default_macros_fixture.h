@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -166,32 +167,47 @@ class DefaultMacros : public PmTest {
         return ReadFile(path);
     }
 
-    // Runs the command; once the form it opens, titled `title`, is on the screen and the loop
-    // waits for it, `typed` is typed into it and Enter pressed, Tab pressed `tabs` times
-    // before. False when the form never showed.
-    bool CommandAnsweringForm(const std::string& command, const std::string& title,
-                              const std::string& typed, int tabs = 0) {
+    // Runs `run`; once a form titled `title` is on the screen and the loop waits for it, `keys`
+    // sends it keys. False when the form never showed.
+    bool RunAnsweringForm(const std::function<void()>& run, const std::string& title,
+                          const std::function<void()>& keys) {
         bool answered = false;
         pm::SetIdleHook([&] {
             if (answered) return false;
             for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
                  w = pm::QueryWindow(w, pm::Relation::kNext)) {
                 if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != title) continue;
-                for (char ch : typed) pm::InjectChar(ch);
-                for (int i = 0; i < tabs; ++i) {
-                    pm::InjectKey({pm::VK_TAB, '\t', 15});
-                    pm::InjectKey({pm::VK_TAB, '\t', 15, true});
-                }
-                pm::InjectKey({pm::VK_NEWLINE, '\r', 28});
-                pm::InjectKey({pm::VK_NEWLINE, '\r', 28, true});
+                keys();
                 answered = true;
                 return true;
             }
             return false;
         });
-        Command(command);
+        run();
         pm::SetIdleHook(nullptr);
         return answered;
+    }
+    // A key pressed and released, for a form.
+    static void Press(uint16_t vk, uint16_t character, uint8_t scan) {
+        pm::InjectKey({vk, character, scan});
+        pm::InjectKey({vk, character, scan, true});
+    }
+    // Keys for RunAnsweringForm: the text typed, Tab pressed `tabs` times, then Enter.
+    static std::function<void()> TypedAndEntered(const std::string& typed, int tabs = 0) {
+        return [typed, tabs] {
+            for (char ch : typed) pm::InjectChar(ch);
+            for (int i = 0; i < tabs; ++i) Press(pm::VK_TAB, '\t', 15);
+            Press(pm::VK_NEWLINE, '\r', 28);
+        };
+    }
+    static void PressEsc() { Press(pm::VK_ESC, 27, 1); }
+
+    // Runs the command; once the form it opens, titled `title`, is on the screen and the loop
+    // waits for it, `typed` is typed into it and Enter pressed, Tab pressed `tabs` times
+    // before. False when the form never showed.
+    bool CommandAnsweringForm(const std::string& command, const std::string& title,
+                              const std::string& typed, int tabs = 0) {
+        return RunAnsweringForm([&] { Command(command); }, title, TypedAndEntered(typed, tabs));
     }
 
     TempDir dir;

@@ -271,6 +271,50 @@ int EditorWindowCount() {
     return n;
 }
 
+// A new document's text counts as unsaved when leaving: the question lists it beside the named
+// files, and Save All asks for its name in Save As after saving the named ones. Cancel there keeps
+// the editor and the text; a name given saves the text there and the editor ends.
+TEST_F(DefaultMacros, LeavingAsksAboutANewDocumentAndSaveAllAsksForItsName) {
+    Type("x");
+    Ctrl('n', 49);
+    Type("new");
+    g_answer = 6;  // Save All
+    bool ended = true;
+    EXPECT_TRUE(RunAnsweringForm([&] { ended = AltF4(); }, "Save As", PressEsc))
+        << "Save All asked no name for the new document";
+    EXPECT_FALSE(ended) << "Cancel in Save As let the editor end";
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find("demo.c"), std::string::npos) << g_boxes[0];
+    EXPECT_NE(g_boxes[0].find("a new document"), std::string::npos) << g_boxes[0];
+    EXPECT_EQ(ReadFile(file), std::string("x") + kSource);
+    EXPECT_EQ(Text(), "new\n");
+
+    const std::string named = dir.File("named.txt");
+    EXPECT_TRUE(RunAnsweringForm([&] { ended = AltF4(); }, "Save As", TypedAndEntered(named)));
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(g_boxes[1].find("demo.c"), std::string::npos) << "a saved file was listed again";
+    EXPECT_EQ(ReadFile(named), "new\n");
+}
+
+// Save at the close of a new document asks for its name in Save As: Cancel there keeps the window
+// and its text; a name given saves the text there and the window closes.
+TEST_F(DefaultMacros, SaveAtTheCloseOfANewDocumentAsksForItsName) {
+    Ctrl('n', 49);
+    Type("new");
+    g_answer = 6;  // Save
+    EXPECT_TRUE(RunAnsweringForm([&] { Ctrl('w', 17); }, "Save As", PressEsc))
+        << "Save asked no name";
+    EXPECT_EQ(EditorWindowCount(), 2);
+    EXPECT_EQ(Text(), "new\n");
+    const std::string named = dir.File("closed.txt");
+    EXPECT_TRUE(RunAnsweringForm([&] { Ctrl('w', 17); }, "Save As", TypedAndEntered(named)));
+    EXPECT_EQ(ReadFile(named), "new\n");
+    EXPECT_EQ(EditorWindowCount(), 1);
+    EXPECT_EQ(g_boxes.size(), 2u);
+    EXPECT_TRUE((Command("quit"), Pump())) << "nothing is left unsaved";
+}
+
 // A document window's close closes that window only; with unsaved changes that no other window
 // shows it asks: Cancel keeps the window, Discard closes it and leaves the file, Save saves it.
 // Ctrl+W, Ctrl+F4 and the window's own close (ON-CLOSE) do the same.
@@ -911,6 +955,35 @@ TEST_F(DefaultMacros, TheOpenFormsListIsUsedFromTheKeys) {
     ASSERT_EQ(chdir(before), 0);
     EXPECT_EQ(ReadFile(folder + "/inner.txt"), "inner\n");
     EXPECT_EQ(ReadFile(pick + "/other.txt"), "other\n");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
+// Browsing to another folder in Open (or Save As) and cancelling leaves the current folder as it
+// was, so that a relative name edited later is found where it was before.
+TEST_F(DefaultMacros, ACancelledOpenFormLeavesTheCurrentFolderAsItWas) {
+    const std::string sub = dir.File("sub");
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    std::ofstream(dir.File("doc03.txt"), std::ios::binary) << "start folder\n";
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(chdir(sub.c_str()), 0);
+    for (const char* command : {"open_file", "save_as"}) {
+        SCOPED_TRACE(command);
+        const auto up_and_cancel = [] {
+            for (char ch : std::string("..")) pm::InjectChar(ch);
+            Press(pm::VK_NEWLINE, '\r', 28);  // the list shows the folder above
+            PressEsc();
+        };
+        EXPECT_TRUE(RunAnsweringForm([&] { Command(command); },
+                                     command == std::string("open_file") ? "Open" : "Save As",
+                                     up_and_cancel));
+        char now[4096];
+        ASSERT_NE(getcwd(now, sizeof now), nullptr);
+        EXPECT_EQ(std::string(now), sub);
+    }
+    EXPECT_EQ(Command("edit ../doc03.txt"), 0);
+    EXPECT_EQ(Text(), "start folder\n");
+    ASSERT_EQ(chdir(before), 0);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 

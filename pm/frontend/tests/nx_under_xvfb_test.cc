@@ -55,6 +55,8 @@ constexpr Area kTextArea{34, 74, 393, 239};
 constexpr int kCommandLineX = 200, kCommandLineY = 461;
 // The File menu's title on the menu bar of the main window.
 constexpr int kFileTitleX = 70, kMenuBarY = 61;
+// The second row of the Open form's list, from the form window's top.
+constexpr int kOpenListSecondRowY = 135;
 // With three documents cascaded, a point on the second text line of the one at the back, in the
 // strip of it that the others leave in sight.
 constexpr int kBackDocumentX = 40, kBackDocumentSecondLineY = 137;
@@ -168,6 +170,48 @@ class NxUnderXvfb : public xvfb::NxXvfbFixture {
         }
         if (children != nullptr) XFree(children);
         return area;
+    }
+
+    // The shown top-level X window whose title begins with `title` (0 when there is none), and
+    // its place in the stacking order (the root window lists its children bottom to top).
+    Window ShownWindow(const std::string& title, unsigned int* stacked = nullptr) {
+        Window found = 0, root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            char* name = nullptr;
+            if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
+                XFetchName(x_, children[i], &name) && name != nullptr &&
+                std::string(name).rfind(title, 0) == 0) {
+                found = children[i];
+                if (stacked != nullptr) *stacked = i;
+            }
+            if (name != nullptr) XFree(name);
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+    // True when the window titled `upper` stands above the one titled `lower` on the screen.
+    bool StandsAbove(const std::string& upper, const std::string& lower) {
+        unsigned int up = 0, low = 0;
+        return ShownWindow(upper, &up) != 0 && ShownWindow(lower, &low) != 0 && up > low;
+    }
+    // What a window manager does on a click into a window: raises it and gives it the keyboard.
+    void RaiseAndFocusAsAWindowManager(const std::string& title) {
+        const Window w = ShownWindow(title);
+        ASSERT_NE(w, 0u) << title << " is not shown";
+        XRaiseWindow(x_, w);
+        XSetInputFocus(x_, w, RevertToParent, CurrentTime);
+        XFlush(x_);
+    }
+    // A point of the main window's text that the box or form titled `title` leaves in sight.
+    std::pair<int, int> TextBesideBox(const std::string& title) {
+        const Area box = WindowArea(title);
+        const int x = kTextArea.x + 20, y = kTextArea.y + 24;  // the second line's start
+        EXPECT_FALSE(x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height)
+            << title << " covers the text's start";
+        return {x, y};
     }
 
     // Spare key codes (none of the keyboard's) made to type the keysyms.
@@ -1257,6 +1301,133 @@ TEST_F(NxUnderXvfb, QuestionsStandCentredOnTheMainWindow) {
     EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
     editor_ = -1;
     EXPECT_EQ(ReadFile(dir_.File("m.txt")), "mine\n");
+}
+
+// Ctrl+N, typing and Alt+F4 keep the editor up with the question, which lists the new document
+// beside the changed file. Save All saves the file and asks the new document's name in Save As,
+// where Esc keeps the editor running; given a name, it saves the text there and the editor ends.
+TEST_F(NxUnderXvfb, LeavingAsksAboutTheTextOfANewDocument) {
+    std::ofstream(dir_.File("doc01.txt")) << "first\n";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("doc01.txt"));
+    Type("x");
+    Press(XK_n, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - Untitled<1>"; }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    Type("typed");
+    Press(XK_F4, XK_Alt_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs))
+        << "Alt+F4 asked nothing; the editor "
+        << (waitpid(editor_, nullptr, WNOHANG) == 0 ? "runs" : "ended");
+    Settle();
+    Screenshot("nx_under_xvfb_quit_lists_a_new_document.png");
+    Press(XK_a);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Save As"); }, kPatienceMs))
+        << "Save All asked no name for the new document";
+    Settle();
+    Screenshot("nx_under_xvfb_save_all_asks_a_name.png");
+    // The main window's title names the document asked about, the one in front; the file saved
+    // just before stands behind it.
+    EXPECT_TRUE(WindowShown("Norvex - Untitled<1> *")) << "titles: " << ShownTitles()[0];
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, kPatienceMs));
+    Settle();
+    ASSERT_EQ(waitpid(editor_, nullptr, WNOHANG), 0) << "Esc in Save As ended the editor";
+    EXPECT_EQ(ReadFile(dir_.File("doc01.txt")), "xfirst\n");
+    Press(XK_F4, XK_Alt_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs));
+    Press(XK_a);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Save As"); }, kPatienceMs));
+    Settle();
+    Type("typed.txt");
+    Press(XK_Return);
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
+    EXPECT_EQ(ReadFile(dir_.File("typed.txt")), "typed\n");
+}
+
+// While the question of a close is up, the document behind it takes neither a click nor keys,
+// also once the window manager has raised the main window and given it the keyboard (as on a
+// click there): the question comes back in front with the keys, and Save writes the text as it
+// was when the question came.
+TEST_F(NxUnderXvfb, AClickAndKeysBehindTheCloseQuestionReachNothing) {
+    std::ofstream(dir_.File("kept.txt")) << "one\ntwo\n";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("kept.txt"));
+    Type("a");
+    Press(XK_w, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Close"); }, kPatienceMs)) << "no question was asked";
+    Settle();
+    const auto [x, y] = TextBesideBox("Close");
+    Click(x, y);
+    Type("zz");
+    Settle();
+    EXPECT_TRUE(HasKeys("Close")) << "the click took the keys from the question: " << FocusTitle();
+    RaiseAndFocusAsAWindowManager("Norvex");
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Close") && StandsAbove("Close", "Norvex"); },
+                        kPatienceMs))
+        << "the question stays behind the main window; the keys are with " << FocusTitle();
+    Type("qq");
+    Settle();
+    Screenshot("nx_under_xvfb_keys_behind_the_close_question.png");
+    Press(XK_s);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close") && EditorHasFocus(); }, kPatienceMs));
+    EXPECT_EQ(ReadFile(dir_.File("kept.txt")), "aone\ntwo\n");
+    Leave();
+}
+
+// With the Open form up, a click on the document and the window manager raising the main window
+// leave the form in front of it with the keys: what is typed goes into the form. Browsing up a
+// folder and Esc leave the current folder as it was, so that a relative name edited then is the
+// start folder's file. After a double click on a folder in the list the name box has the keys.
+TEST_F(NxUnderXvfb, TheOpenFormHoldsTheKeysAndACancelledOneChangesNothing) {
+    std::ofstream(dir_.File("o.txt")) << "o\n";
+    std::ofstream(dir_.File("doc03.txt")) << "three\n";
+    ASSERT_EQ(mkdir(dir_.File("inside").c_str(), 0700), 0);
+    std::ofstream(dir_.File("inside/inner.txt")) << "inner\n";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("o.txt"));
+    Press(XK_o, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
+    Settle();
+    const auto [x, y] = TextBesideBox("Open");
+    Click(x, y);
+    Settle();
+    RaiseAndFocusAsAWindowManager("Norvex");
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Open") && StandsAbove("Open", "Norvex"); },
+                        kPatienceMs))
+        << "the form went behind the main window; the keys are with " << FocusTitle();
+    Type("..");
+    Press(XK_Return);
+    Settle();
+    Screenshot("nx_under_xvfb_open_browsed_up.png");
+    EXPECT_TRUE(HasKeys("Open"));
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Open") && EditorHasFocus(); }, kPatienceMs));
+    EXPECT_EQ(FocusTitle(), "Norvex - " + dir_.File("o.txt")) << "the text was changed";
+    RunCommand("edit doc03.txt");
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("doc03.txt"); },
+                        kPatienceMs))
+        << "in front: " << FocusTitle();
+
+    // The list holds "../", "inside/", then the other folders and the files: a double click on
+    // "inside/".
+    Press(XK_o, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
+    Settle();
+    const Area form = WindowArea("Open");
+    const int row_x = form.x + 40, second_row_y = form.y + kOpenListSecondRowY;
+    Click(row_x, second_row_y);
+    Click(row_x, second_row_y);
+    Settle();
+    Type("inner.txt");
+    Settle();
+    Screenshot("nx_under_xvfb_open_after_a_double_click.png");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("inside/inner.txt"); },
+                        kPatienceMs))
+        << "in front: " << FocusTitle();
+    EXPECT_EQ(ReadFile(dir_.File("o.txt")), "o\n");
+    EXPECT_EQ(ReadFile(dir_.File("inside/inner.txt")), "inner\n");
+    Leave();
 }
 
 // A pull-down opened with a click on its title and closed with Esc leaves no title lit and the

@@ -423,7 +423,10 @@ pm::MResult MdiChildClientDefault(pm::Hwnd childClient, uint32_t msg, pm::MParam
     }
     if (msg == WM_FRAME_TITLE_SET) {
         const char* title = reinterpret_cast<const char*>(mp2);
-        if (QueryWindowState(frame) == 'M') SetMainTitleSuffix(MainFrameOf(mdi), title);
+        // The main window's title names the document in front: a maximized one behind it (its
+        // file just saved, say) changes only its own title.
+        const bool in_front = pm::Hwnd(GetWindowWord32(mdi, kMdiActiveWord)) == frame;
+        if (QueryWindowState(frame) == 'M' && in_front) SetMainTitleSuffix(MainFrameOf(mdi), title);
         uint16_t first = uint16_t(GetWindowWord32(mdi, kMdiFirstIdWord));
         pm::Hwnd list = pm::Hwnd(GetWindowWord32(mdi, kMdiWindowMenuWord));
         uint16_t id = pm::GetWindowId(frame);

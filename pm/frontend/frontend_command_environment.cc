@@ -2,9 +2,12 @@
 
 #include "engine/display/refresh_cycle.h"
 #include "engine/display/window_top.h"
+#include "engine/editing/cursor_rows.h"
+#include "engine/editing/key_dispatch.h"
 #include "engine/editing/key_reading.h"
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/window_call.h"
 #include "pm/frontend/callback_registry.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/object_event_lookup.h"
@@ -55,6 +58,20 @@ bool FrontEndCommandEnvironment::CurrentTopDetached() {
 void FrontEndCommandEnvironment::UpdateCursorRow() {
     if (WindowRecord* w = ::CurrentWindow(); w != nullptr && w->current_view != nullptr)
         ::UpdateCursorRow(w);
+}
+
+bool FrontEndCommandEnvironment::CurrentShowsEditorText() {
+    const WindowRecord* w = ::CurrentWindow();
+    return w != nullptr && IsEditorTextWindow(w) && TextView(w) != nullptr;
+}
+
+bool FrontEndCommandEnvironment::CurrentReadOnly() {
+    const WindowRecord* w = ::CurrentWindow();
+    return w != nullptr && IsBufferReadOnlyFor(w);
+}
+
+void FrontEndCommandEnvironment::CallReadOnlyHandler() {
+    CallReadOnlyErrorHandler(1);
 }
 
 void FrontEndCommandEnvironment::SelectHostCallbacks() {

@@ -1,7 +1,9 @@
 // What running commands and key bindings need of the front end (CommandEnvironment): the
 // current window, the next key of a prefix sequence (through the engine's key reading, so a
 // playing keyboard macro comes first), the current input event, keyboard-macro recording and
-// the screen refresh, the cursor row of a detached view. Everything else keeps the neutral answers until the front end has it.
+// the screen refresh, the cursor row of a detached view, and the refusal of a command that would
+// change a read-only buffer. Everything else keeps the neutral answers until the front end has
+// it.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,13 @@ class FrontEndCommandEnvironment final : public CommandEnvironment {
     // cursor back into the window after a command that moved it.
     bool CurrentTopDetached() override;
     void UpdateCursorRow() override;
+    // The current window is an editor window showing a view: commands run there are checked
+    // against its read-only mode.
+    bool CurrentShowsEditorText() override;
+    // Its buffer is read-only and the window honours that (key dispatch's test).
+    bool CurrentReadOnly() override;
+    // "_on_readonly_error", or the refusal on the message line when the macros lack it.
+    void CallReadOnlyHandler() override;
     // The current window's host callbacks (its command line and message line) come in force.
     void SelectHostCallbacks() override;
     // The object model's lookup (object_event_lookup.h) for the window's object.

@@ -7,7 +7,9 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/api/api_table.h"
 #include "engine/macro/commands/command_calls.h"
+#include "engine/macro/commands/command_environment.h"
 #include "engine/macro/commands/command_execution.h"
+#include "engine/macro/core/interpreter.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/windows/menu_dispatch.h"
 #include "pm/frontend/windows/utility_window.h"
@@ -101,6 +103,11 @@ class MenuHost : public MenuDispatchHost {
         const bool other_window = GetWindowRecord(window_id) != nullptr &&
                                   (current == nullptr || current->id != window_id);
         ApiInterpreterScope scope(*in);
+        // A menu item is no key: its command sees event 0, as a command line's does, however
+        // the item was chosen. (The keys that open a menu and choose its item go to the menu,
+        // never to the keystroke recorder, so ending a recording from the menu takes no key
+        // out of it.)
+        in->commands->SetLastEventCode(0, false);
         NXEXECUTE(other_window ? window_id : 0, command.c_str(), "SMD");
         return true;
     }

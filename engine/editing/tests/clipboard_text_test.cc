@@ -1,5 +1,8 @@
 #include "engine/editing/clipboard_text.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "common/error_codes.h"
@@ -26,6 +29,30 @@ class ClipboardText : public SelectionTest {
         return out;
     }
     std::string Header() { return Clip(clipboard_.PrivateFormat(kNorvexTextFormat)); }
+    int Paste(const char* text) {
+        clipboard_.Empty();
+        clipboard_.Put(kClipboardTextFormat, text);
+        return PasteClipboardText();
+    }
+    // A new document (no file: the empty buffer a load makes, with LF line ends and no file
+    // date), or an empty file (dated); the view on line 1, or on line 0 when there is none.
+    void LoadEmpty(bool from_file) {
+        if (buffer_->undo.cache != nullptr) FreeUndoChain(buffer_->undo);
+        FreeBufferText(TextCache(), store_);
+        store_ = TextStore{};
+        store_.first_line_end = store_.last_line_end = '\n';
+        buffer_->file_date = {};
+        if (from_file) {
+            const std::string path = dir_.File("empty");
+            close(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+            store_.source_handle = open(path.c_str(), O_RDONLY);
+            buffer_->file_date.year = 2026;
+        }
+        LinePosition line;
+        ASSERT_EQ(LoadBufferFile(TextCache(), &line, store_, LoadOptions{}), 0);
+        AttachBufferText(buffer_, &store_);
+        GoLine(from_file ? 0 : 1);
+    }
     std::string Pid() { return "pid=" + std::to_string(mygetpid()); }
 
     MemoryClipboard clipboard_;
@@ -92,6 +119,47 @@ TEST_F(ClipboardText, PastingInsertsLinesAndMovesTheCursor) {
     EXPECT_EQ(ClipboardEmptyForPaste(), 1);
     clipboard_.Put(clipboard_.PrivateFormat(kNorvexControlsFormat), "x");
     EXPECT_EQ(ClipboardEmptyForPaste(), 0);
+}
+
+// A buffer that held no text (a new document's one empty line, or an empty file) holds exactly
+// the pasted bytes afterwards, with or without a final line end; a file's own bytes, an empty
+// line among them, stay around what is pasted. The cursor ends after the pasted text.
+TEST_F(ClipboardText, PastingIntoABufferWithoutTextGivesExactlyThePastedBytes) {
+    struct Case {
+        const char* file;  // null: a new document; "": an empty file
+        const char* paste;
+        const char* expected;
+        int32_t cursor_line, cursor_column;
+    };
+    const Case cases[] = {
+        {nullptr, "ab\r\ncd\r\n", "ab\ncd\n", 3, 0},
+        {nullptr, "ab\r\ncd", "ab\ncd", 2, 2},
+        {nullptr, "x", "x", 1, 1},
+        {nullptr, "", "\n", 1, 0},  // nothing pasted: the new document keeps its line
+        {"", "ab\r\ncd", "ab\ncd", 2, 2},
+        {"", "ab\r\n", "ab\n", 2, 0},
+        {"\n", "ab", "ab\n", 1, 2},
+        {"abc\n", "x\r\n", "x\nabc\n", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file ? c.file : "new") + " <- " + c.paste);
+        if (c.file == nullptr || *c.file == '\0') {
+            LoadEmpty(c.file != nullptr);
+        } else {
+            Load(c.file);
+            buffer_->file_date.year = 2026;  // loaded from a file on disk
+        }
+        EXPECT_EQ(Paste(c.paste), 0);
+        EXPECT_EQ(Text(), c.expected);
+        EXPECT_EQ(store_.size, int64_t(std::string(c.expected).size()));
+        EXPECT_EQ(ViewLine(), c.cursor_line);
+        EXPECT_EQ(view_->column, c.cursor_column);
+    }
+    // A second paste into a new document goes on after the first.
+    LoadEmpty(false);
+    EXPECT_EQ(Paste("x"), 0);
+    EXPECT_EQ(Paste("y\r\n"), 0);
+    EXPECT_EQ(Text(), "xy\n");
 }
 
 TEST_F(ClipboardText, OutlineMarkersMoveToTheLineWhereTheInsertionEnds) {

@@ -12,6 +12,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/module_loader.h"
 #include "engine/macro/core/names_heap.h"
+#include "engine/macro/core/names_table.h"
 #include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
@@ -494,7 +495,11 @@ class RandomCallsTest : public ProcedureCallsTest {
 TEST_F(RandomCallsTest, TheLoopsCallsAndReturnsDoWhatTheHandlersDo) {
     int stopped = 0;
     for (uint32_t seed = 1; seed <= 400; ++seed) {
+        // The image goes as an unloaded module's does: the names table is told, so that no
+        // call site or kept constant found in it is used in the next image, which may be
+        // given the same address.
         PoolFree(image);
+        ChangeCallTargets(&names);
         ImageBuilder b;
         const RandomCallsProgram program(seed, &b);
         for (const int32_t slot : global_slots) b.AddGlobal(slot);

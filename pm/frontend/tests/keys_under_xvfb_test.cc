@@ -367,8 +367,8 @@ std::string ScriptedEdits(int lines, int edited) {
 
 // Ctrl+Shift+R records the keys that make one line's edit (REC shows on the status line while
 // it records), Ctrl+Shift+R ends it (REC goes), and Ctrl+Shift+P plays it back, 100 times: the
-// file is then byte for byte what the script makes of it. The Edit menu's items record and play
-// the same way.
+// file is then byte for byte what the script makes of it. The Edit menu's items, chosen with
+// the keyboard, record and play the same way, and keep every key typed into the text.
 TEST_F(KeysUnderXvfb, RecordedKeysPlayedBackAHundredTimesMakeTheScriptsEdits) {
     constexpr int kLines = 110;
     StartOn("r.txt", ScriptedEdits(kLines, 0));
@@ -393,7 +393,8 @@ TEST_F(KeysUnderXvfb, RecordedKeysPlayedBackAHundredTimesMakeTheScriptsEdits) {
     EXPECT_EQ(SaveAndRead("r.txt", ScriptedEdits(kLines, 101)), ScriptedEdits(kLines, 101));
 
     // Edit > Record Keys (Alt+E, K) starts and ends a recording, Edit > Play Keys (Alt+E, Y)
-    // plays it: the last key before the menu stays in the recording.
+    // plays it: the last key typed before the menu (Down) stays in the recording, so that each
+    // playing edits the next line; only the menu's keys are left out.
     auto menu = [&](KeySym item) {
         Press(XK_e, XK_Alt_L);
         Settle();
@@ -406,10 +407,11 @@ TEST_F(KeysUnderXvfb, RecordedKeysPlayedBackAHundredTimesMakeTheScriptsEdits) {
     Press(XK_Down);
     menu(XK_k);
     menu(XK_y);
+    Press(XK_p, XK_Control_L, XK_Shift_L);
     std::string want = ScriptedEdits(kLines, 101);
-    const size_t line102 = want.find("line 102\n");
-    want.insert(line102, "- ");
-    want.insert(want.find("line 103\n"), "- ");
+    for (const char* line : {"line 102\n", "line 103\n", "line 104\n"}) {
+        want.insert(want.find(line), "- ");
+    }
     EXPECT_EQ(SaveAndRead("r.txt", want), want);
     Screenshot("keys_under_xvfb_played.png");
     Leave();

@@ -378,6 +378,58 @@ TEST_F(NxUnderXvfb, Utf8IsTypedRubbedOutPastedAndCopiedByteForByte) {
     editor_ = -1;
 }
 
+// Another program's text pasted into a new document (Ctrl+N, Ctrl+V) and saved under a name
+// is the pasted bytes, no more: with and without a final line end, a few bytes or over a
+// megabyte (which the clipboard hands over in pieces). Pasted into an empty file it is the same;
+// pasted into a file with text, the file's bytes stay around it. A new document saved with
+// nothing typed holds the one empty line every new document starts with.
+TEST_F(NxUnderXvfb, PastingIntoANewDocumentGivesExactlyThePastedBytes) {
+    if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed";
+    std::string big;
+    for (int line = 0; big.size() < 1120000; ++line) {
+        big += "line " + std::to_string(line) + " of a text copied whole from another file\n";
+    }
+    big.resize(1120000);
+    std::ofstream(dir_.File("empty.txt"), std::ios::binary) << "";
+    std::ofstream(dir_.File("text.txt"), std::ios::binary) << "one\ntwo\n";
+    StartHoldingKeys("text.txt");
+    int saved = 0;
+    const auto paste_and_save = [&](const std::string& pasted) -> std::string {
+        OthersCopy(pasted);
+        if (HasFatalFailure()) return "<not on the clipboard>";
+        Press(XK_v, XK_Control_L);
+        const std::string name = "saved" + std::to_string(saved++) + ".txt";
+        RunCommand("save_as " + name);
+        WaitFor([&] { return ReadFile(dir_.File(name)).size() >= pasted.size(); },
+                kPatienceMs);
+        return ReadFile(dir_.File(name));
+    };
+    for (const std::string& pasted :
+         {std::string("ab\ncd\n"), std::string("ab\ncd"), std::string("x"), big}) {
+        Press(XK_n, XK_Control_L);
+        ASSERT_TRUE(WaitFor([&] { return FocusTitle().find("Untitled") != std::string::npos; },
+                            kPatienceMs))
+            << "in front: " << FocusTitle();
+        EXPECT_EQ(paste_and_save(pasted), pasted) << pasted.size() << " bytes pasted";
+    }
+    Screenshot("nx_under_xvfb_pasted_new.png");
+
+    RunCommand("edit empty.txt");
+    EXPECT_EQ(paste_and_save("ab\ncd"), "ab\ncd");
+    RunCommand("edit text.txt");
+    Press(XK_Home, XK_Control_L);
+    EXPECT_EQ(paste_and_save("ab\n"), "ab\none\ntwo\n");
+
+    Press(XK_n, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return FocusTitle().find("Untitled") != std::string::npos; },
+                        kPatienceMs));
+    RunCommand("save_as untouched.txt");
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("untouched.txt")) == "\n"; },
+                        kPatienceMs))
+        << "\"" << ReadFile(dir_.File("untouched.txt")) << "\"";
+    Leave();
+}
+
 constexpr char kSource[] = "int main(void) {\n    int total = 0;\n    return total;\n}\n// note\n";
 
 // The user's script: a line typed, saved, taken back and brought again; a word found and

@@ -1,7 +1,7 @@
 // The editor program on a private X server, about a buffer's read-only state and failed saves:
 // a click on the status line's RO/RW field switches the state (where the file allows it); a
 // read-only buffer refuses every key that would change its text (typing, Enter, Backspace,
-// Delete, Tab, Ctrl+V, Ctrl+X) and keeps its bytes; Save As to a writable place makes it
+// Delete, Tab, Ctrl+V, Ctrl+X), the replace commands and undo, and keeps its bytes; Save As to a writable place makes it
 // read-write again; "name" retitles the window at once; a save that fails says so in a box that
 // names the file, the cause and that the buffer still holds the text. PNGs show the status line
 // and the box.
@@ -131,6 +131,37 @@ TEST_F(ReadOnlyUnderXvfb, AReadOnlyBufferRefusesEveryChangeAndFollowsItsNewFile)
     EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("renamed.txt"); },
                         kPatienceMs))
         << FocusTitle();
+    Leave();
+}
+
+// In read-only mode the replace commands change nothing, from the command line, the key
+// (Ctrl+H) or the Search menu (Alt+S, R), and neither does undo: the message line says why, and
+// Ctrl+S writes only what was typed before read-only mode came on.
+TEST_F(ReadOnlyUnderXvfb, TheReplaceCommandsAndUndoAreRefusedInReadOnlyMode) {
+    std::string text;
+    for (int line = 1; line <= 170; ++line) text += "line " + std::to_string(line) + "\n";
+    std::ofstream(dir_.File("lines.txt")) << text;
+    StartHoldingKeys("lines.txt");
+    Type("w");
+    Click(kReadOnlyFieldX, kReadOnlyFieldY);  // read-only now
+    RunCommand("replace /line/LINE/");
+    Shot("nx_read_only_replace_refused.png");
+    RunCommand("replace_asking /line/LINE/");
+    Press(XK_h, XK_Control_L);
+    Press(XK_s, XK_Alt_L);
+    Settle();
+    Press(XK_r);
+    Press(XK_z, XK_Control_L);
+    Settle();
+    // (The title ends with the mark of unsaved changes.)
+    EXPECT_EQ(FocusTitle().rfind("Norvex - " + dir_.File("lines.txt"), 0), 0u)
+        << "a form asked: " << FocusTitle();
+    Press(XK_s, XK_Control_L);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("lines.txt")) == "w" + text; },
+                        kPatienceMs))
+        << ReadFile(dir_.File("lines.txt")).substr(0, 40);
+    Shot("nx_read_only_undo_refused.png");
+    Click(kReadOnlyFieldX, kReadOnlyFieldY);  // read-write again
     Leave();
 }
 

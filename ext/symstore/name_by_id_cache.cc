@@ -1,0 +1,42 @@
+#include "ext/symstore/name_by_id_cache.h"
+
+#include <new>
+
+namespace symstore {
+
+const NameByIdCache::Entry* NameByIdCache::Find(int id, uint32_t changes) {
+    if (changes != changes_) {
+        Drop();
+        changes_ = changes;
+        return nullptr;
+    }
+    const auto found = entries_.find(id);
+    return found == entries_.end() ? nullptr : &found->second;
+}
+
+void NameByIdCache::Note(int id, uint32_t changes, std::string_view name, int32_t position) {
+    if (changes != changes_) {
+        Drop();
+        changes_ = changes;
+    }
+    const size_t cost = name.size() + kEntryCost;
+    if (cost > kBytes) return;
+    if (bytes_ + cost > kBytes) Drop();
+    try {
+        const auto [entry, added] = entries_.try_emplace(id);
+        if (!added) bytes_ -= entry->second.name.size() + kEntryCost;
+        entry->second.name.assign(name);
+        entry->second.position = position;
+        bytes_ += cost;
+    } catch (const std::bad_alloc&) {
+        // A name not noted is only read again.
+        Drop();
+    }
+}
+
+void NameByIdCache::Drop() {
+    std::unordered_map<int, Entry>().swap(entries_);
+    bytes_ = 0;
+}
+
+}  // namespace symstore

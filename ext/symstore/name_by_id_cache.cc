@@ -20,8 +20,13 @@ void NameByIdCache::Note(int id, uint32_t changes, std::string_view name, int32_
         changes_ = changes;
     }
     const size_t cost = name.size() + kEntryCost;
-    if (cost > kBytes) return;
-    if (bytes_ + cost > kBytes) Drop();
+    if (cost > kBytes) {
+        Forget(id);
+        return;
+    }
+    // Past the bound an entry makes room: with the ids asked at random, a full cache answers
+    // more than one started afresh.
+    while (bytes_ + cost > kBytes && !entries_.empty()) Forget(entries_.begin()->first);
     try {
         const auto [entry, added] = entries_.try_emplace(id);
         if (!added) bytes_ -= entry->second.name.size() + kEntryCost;
@@ -32,6 +37,13 @@ void NameByIdCache::Note(int id, uint32_t changes, std::string_view name, int32_
         // A name not noted is only read again.
         Drop();
     }
+}
+
+void NameByIdCache::Forget(int id) {
+    const auto found = entries_.find(id);
+    if (found == entries_.end()) return;
+    bytes_ -= found->second.name.size() + kEntryCost;
+    entries_.erase(found);
 }
 
 void NameByIdCache::Drop() {

@@ -7,7 +7,7 @@
 // the table's count of record changes (TableObject::RecordChanges), and a count other than the
 // one the entries were noted under drops them all. So a record added, changed, moved or removed
 // (under the same id or another) is read again, and a database opened again starts empty.
-// At most kBytes of names and entries are held; past that the cache starts afresh.
+// At most kBytes of names and entries are held; past that an entry makes room for the next.
 #pragma once
 
 #include <cstddef>
@@ -29,13 +29,15 @@ class NameByIdCache {
 
     // The entry of `id` noted while the table's change count was `changes`, or null.
     const Entry* Find(int id, uint32_t changes);
-    // Notes the name and position of the record of `id`, read at the change count `changes`.
+    // Notes the name and position of the record of `id`, read at the change count `changes`
+    // (a name too long to hold leaves the id unknown).
     void Note(int id, uint32_t changes, std::string_view name, int32_t position);
 
   private:
     // What an entry costs beside its name: the map's node and bucket.
     static constexpr size_t kEntryCost = 64;
 
+    void Forget(int id);
     void Drop();
 
     std::unordered_map<int, Entry> entries_;

@@ -53,8 +53,9 @@
 // cache evicted (changed ones are written back as they leave the copies, or at the close), so an
 // insert whose indexes outgrow the cache copies an evicted node back instead of reading it and
 // writes a changed node once rather than at every eviction (block_copies.h); and a ring of 32
-// blocks read once for a record (256 KB, block_cache.h). So ours is allowed its block cache plus 44.25 MB, and
-// SQLite gets that much as its page cache (kPeerCacheKilobytes). SQLite inserts
+// blocks read once for a record (256 KB, block_cache.h); and up to 1 MB each of the file and
+// class names shown by id (name_by_id_cache.h). So ours is allowed its block cache plus 46.25 MB,
+// and SQLite gets that much as its page cache (kPeerCacheKilobytes). SQLite inserts
 // in one transaction with prepared statements; a prefix is a range of its index (name >= prefix
 // AND name < the prefix with its last byte raised, without regard to case), as a tuned caller
 // asks.
@@ -107,6 +108,7 @@
 #include "ext/symstore/block_copies.h"
 #include "ext/symstore/database_file.h"
 #include "ext/symstore/database_tables.h"
+#include "ext/symstore/name_by_id_cache.h"
 #include "ext/symstore/tag_databases.h"
 #include "ext/symstore/tag_insertion.h"
 #include "ext/symstore/tag_queries.h"
@@ -293,7 +295,8 @@ void CheckContents(benchmark::State& state, const Load& load,
 // beside it, and so SQLite's page cache.
 constexpr int32_t kCacheBytes = kCreateCacheSize;
 constexpr int32_t kBesideCacheBytes = (32 << 20) + int32_t(BlockCopies::kBytes) +
-                                      DatabaseCache::kPeekSlots * kTagBlockSize;
+                                      DatabaseCache::kPeekSlots * kTagBlockSize +
+                                      2 * int32_t(NameByIdCache::kBytes);
 constexpr int32_t kPeerCacheKilobytes = (kCacheBytes + kBesideCacheBytes) / 1024;
 
 void ReportPeak(benchmark::State& state, double peak) {

@@ -172,6 +172,7 @@ int DropTable(DatabaseFile& db, std::string_view name) {
 int InsertRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record) {
     if (db.IsReadOnly()) return kErrDbReadOnly;
     if (!table) return kErrDbInvalidTable;
+    table->NoteRecordChange();
     return InsertTableRecord(DatabaseOf(db), *table, record);
 }
 
@@ -179,6 +180,7 @@ int UpdateCurrentRecord(DatabaseFile& db, TableObject* table, RecordBuffer& reco
                         bool check_keys) {
     if (db.IsReadOnly()) return kErrDbReadOnly;
     if (!table) return kErrDbInvalidTable;
+    table->NoteRecordChange();
     return UpdateRecordAt(DatabaseOf(db), *table, table->CurrentPosition(), record, check_keys);
 }
 
@@ -186,6 +188,7 @@ int DeleteCurrentRecord(DatabaseFile& db, TableObject* table) {
     if (db.IsReadOnly()) return kErrDbReadOnly;
     if (!table) return kErrDbInvalidTable;
     if (table->CurrentPosition() <= 0) return kErrDbInvalidSeekPosition;
+    table->NoteRecordChange();
     return DeleteRecordAt(DatabaseOf(db), *table, table->CurrentPosition());
 }
 

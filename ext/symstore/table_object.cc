@@ -84,6 +84,7 @@ int TableObject::InitTableObject(std::string_view name, uint16_t flags) {
 int TableObject::AssignTable(const TableObject& other) {
     AssignBlockObject(other);
     current_ = other.current_;
+    NoteRecordChange();  // its records may be others now
     return ValidateTable();
 }
 

@@ -102,6 +102,10 @@ public:
     int32_t FreeSlotHead() const;
     int32_t CurrentPosition() const { return current_; }
     void SetCurrentPosition(int32_t position) { current_ = position; }
+    // How many times a record of this table was added, changed or removed through this object
+    // (in memory only), for the caches of what its records hold (name_by_id_cache.h).
+    uint32_t RecordChanges() const { return record_changes_; }
+    void NoteRecordChange() { ++record_changes_; }
     uint16_t TableFlags() const;
 
     // The allocator's view of the table's own block lists.
@@ -124,6 +128,7 @@ private:
     std::vector<std::unique_ptr<IndexDefinition>> indexes_;
     RecordLayout layout_;
     int32_t current_ = -1;
+    uint32_t record_changes_ = 0;
 };
 
 }  // namespace symstore

@@ -22,6 +22,7 @@
 #include "ext/symstore/database_file.h"
 #include "ext/symstore/hash_index.h"
 #include "ext/symstore/index_definition.h"
+#include "ext/symstore/name_by_id_cache.h"
 #include "ext/symstore/record_buffer.h"
 #include "ext/symstore/table_object.h"
 #include "ext/symstore/tag_class_positions.h"
@@ -83,6 +84,10 @@ struct TagDatabaseState {
     // Where the records of the class names met lie (tag_class_positions.h); the class lookups
     // (tag_records.h) use and fill it, and whatever moves a class record notes where it went.
     ClassPositions class_positions;
+    // The file and class names shown by id (FileNameById, ClassNameById), each entry good while
+    // its table has had no record change since (name_by_id_cache.h).
+    NameByIdCache file_names;
+    NameByIdCache class_names;
 
     BoundTable& Table(SchemaTable t) { return tables[static_cast<size_t>(t)]; }
     const BoundTable& Table(SchemaTable t) const { return tables[static_cast<size_t>(t)]; }

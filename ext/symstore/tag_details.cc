@@ -137,11 +137,15 @@ void CurrentTagDetail(TagDatabaseState& state, int detail, TagDetailValue* value
                 SetText(value, text);
             break;
         case 2: SetNumber(value, TagNumber(state, tag_field::kType)); break;
-        case 3:
+        case 3: {
+            const int file_id = TagNumber(state, tag_field::kFile);
+            if (file_id > 0 && FileNameById(state, file_id, &text) == 0) SetText(value, text);
+            break;
+        }
         case 4: {
             const int file_id = TagNumber(state, tag_field::kFile);
-            if (file_id <= 0 || FileNameById(state, file_id, &text) < 0) break;
-            SetText(value, detail == 3 ? text : StoredFileDate(state));
+            if (file_id <= 0 || ReadFileRecordById(state, file_id) < 0) break;
+            SetText(value, StoredFileDate(state));
             break;
         }
         case 5: SetNumber(value, TagNumber(state, tag_field::kLine)); break;

@@ -417,9 +417,7 @@ int ClassParentsEmpty(TagDatabaseState& state, std::string_view class_name) {
                : 0;
 }
 
-int FileNameById(TagDatabaseState& state, int file_id, std::string* name) {
-    name->clear();
-    if (file_id <= 0) return kOk;
+int ReadFileRecordById(TagDatabaseState& state, int file_id) {
     BoundTable& files = state.Files();
     RecordBuffer key;
     int rc = key.BindRecordBuffer(&files.table->Layout());
@@ -427,24 +425,59 @@ int FileNameById(TagDatabaseState& state, int file_id, std::string* name) {
     if (rc == 0)
         rc = IndexFindRecord(*state.file, files.table, files.Index(file_index::kById), key,
                              state.files_record);
+    return rc;
+}
+
+namespace {
+
+// The name of the record of `id` in the table: from the cache when it holds it, else read into
+// `record` by `read_record`. Either way the record becomes the table's current record, as a
+// search of the id index leaves it.
+template <typename ReadRecord>
+int NameById(BoundTable& table, int32_t name_field, NameByIdCache& cache, int id,
+             const RecordBuffer& record, const ReadRecord& read_record, std::string* name) {
+    const uint32_t changes = table.table->RecordChanges();
+    if (const NameByIdCache::Entry* known = cache.Find(id, changes)) {
+        table.table->SetCurrentPosition(known->position);
+        name->assign(known->name);
+        return kOk;
+    }
+    const int rc = read_record();
     if (rc < 0) return rc;
-    name->assign(ReadTextField(state.files_record, files.Field(file_field::kName)));
+    name->assign(ReadTextField(record, name_field));
+    cache.Note(id, changes, *name, table.table->CurrentPosition());
     return kOk;
+}
+
+int ReadClassRecordById(TagDatabaseState& state, int class_id, RecordBuffer& found) {
+    BoundTable& classes = state.Classes();
+    RecordBuffer key;
+    int rc = key.BindRecordBuffer(&classes.table->Layout());
+    if (rc == 0) rc = key.SetUShortField(classes.Field(class_field::kId), uint16_t(class_id));
+    if (rc == 0)
+        rc = IndexFindRecord(*state.file, classes.table, classes.Index(class_index::kById), key,
+                             found);
+    return rc;
+}
+
+}  // namespace
+
+int FileNameById(TagDatabaseState& state, int file_id, std::string* name) {
+    name->clear();
+    if (file_id <= 0) return kOk;
+    BoundTable& files = state.Files();
+    return NameById(files, files.Field(file_field::kName), state.file_names, file_id,
+                    state.files_record, [&] { return ReadFileRecordById(state, file_id); },
+                    name);
 }
 
 int ClassNameById(TagDatabaseState& state, int class_id, std::string* name) {
     name->clear();
     if (class_id <= 0) return kOk;
     BoundTable& classes = state.Classes();
-    RecordBuffer key, found;
-    int rc = key.BindRecordBuffer(&classes.table->Layout());
-    if (rc == 0) rc = key.SetUShortField(classes.Field(class_field::kId), uint16_t(class_id));
-    if (rc == 0)
-        rc = IndexFindRecord(*state.file, classes.table, classes.Index(class_index::kById), key,
-                             found);
-    if (rc < 0) return rc;
-    name->assign(ReadTextField(found, classes.Field(class_field::kName)));
-    return kOk;
+    RecordBuffer found;
+    return NameById(classes, classes.Field(class_field::kName), state.class_names, class_id,
+                    found, [&] { return ReadClassRecordById(state, class_id, found); }, name);
 }
 
 int TypeNameById(TagDatabaseState* state, int type_id, std::string* name) {

@@ -46,8 +46,13 @@ int ClassWalk(TagDatabaseState& state, const std::string* text, bool exact, bool
 // there is no such class.
 int ClassParentsEmpty(TagDatabaseState& state, std::string_view class_name);
 
-// Names by id: 0 (a name set, or none for ids of 0 or below) or the lookup's error.
+// Names by id: 0 (a name set, or none for ids of 0 or below) or the lookup's error. The
+// record found becomes its table's current record; the names are kept (the state's
+// NameByIdCache), so the files buffer need not hold the file's record afterwards.
 int FileNameById(TagDatabaseState& state, int file_id, std::string* name);
+// The file's record read into the files buffer (and the table's current record): 0 or the
+// lookup's error.
+int ReadFileRecordById(TagDatabaseState& state, int file_id);
 int ClassNameById(TagDatabaseState& state, int class_id, std::string* name);
 // Built-in names need no database (state may be null for them).
 int TypeNameById(TagDatabaseState* state, int type_id, std::string* name);

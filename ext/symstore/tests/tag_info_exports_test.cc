@@ -110,6 +110,46 @@ class TagInfoExports : public TagLibraryTest {
         }
     }
 
+    // Tags of `file` put in with TAG_INSERT_SIMPLE and into the model.
+    void AddFileTags(const std::string& file, const std::vector<std::string>& classes) {
+        int line = 0;
+        for (const std::string& klass : classes) {
+            const ModelTag tag{"getFresh", BuiltinTypeName(16), file, line += 3, klass, 0};
+            ASSERT_EQ(TAG_INSERT_SIMPLE(Arg(tag.name), 16, Arg(tag.file), tag.line,
+                                        Arg(tag.klass), 0, nullptr),
+                      0);
+            model.push_back(tag);
+        }
+    }
+
+    void RemoveFileWithRecord(const std::string& file) {
+        editor.arguments = {editor.Text(file), editor.Int(1)};
+        ASSERT_EQ(TAG_REMOVE_FROM_FILE(Arg(file)), 0);
+        std::erase_if(model, [&](const ModelTag& tag) { return tag.file == file; });
+    }
+
+    // Each tag of the prefix with the positions of its file's and its class's records that
+    // TAG_GET_INFO leaves as the tables' current records (details 15 and 16).
+    std::vector<std::tuple<std::string, int, int, int>> RecordPositions(const std::string& text) {
+        const int name = editor.Text(""), type = editor.Text(""), file = editor.Text("");
+        const int line = editor.Int(0), klass = editor.Text(""), flags = editor.Int(0);
+        const int file_position = editor.Int(0), class_position = editor.Int(0);
+        std::vector<std::tuple<std::string, int, int, int>> found;
+        editor.arguments = {editor.Text(text)};
+        for (int rc = TAG_FIND_PREFIX(Arg(text)); rc == 0; rc = TAG_NEXT_PREFIX(Arg(text))) {
+            editor.arguments.assign(6, 0);
+            TAG_GET_INFO(name, type, file, line, klass, flags);
+            editor.arguments.assign(2, 0);
+            TAG_GET_DETAIL(15, file_position);
+            TAG_GET_DETAIL(16, class_position);
+            found.emplace_back(editor.TextOf(file), editor.IntOf(line),
+                               editor.IntOf(file_position), editor.IntOf(class_position));
+            editor.arguments = {editor.Text(text)};
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
     std::vector<ModelTag> model;
 };
 
@@ -138,6 +178,33 @@ TEST_F(TagInfoExports, NameQueriesGiveEveryTagWithItsFields) {
     editor.arguments = {editor.Text(path)};
     ASSERT_EQ(TAG_READ_DB(Arg(path)), 0);
     ExpectEveryQueryAgrees();
+}
+
+// The file and class names TAG_GET_INFO gives (kept once read) follow every change of the files
+// and classes: a file removed with its record whose id a new file takes, the removed file added
+// again under another id, new classes, and a class record that grows (and so moves) when its
+// parents are set; and so do the records left current, as a database read afresh gives them.
+TEST_F(TagInfoExports, NamesFollowChangesOfFilesAndClasses) {
+    const std::string path = Database("changes.vtg");
+    Fill();
+    ExpectEveryQueryAgrees();
+    RemoveFileWithRecord("/usr/include/c.h");
+    ExpectEveryQueryAgrees();
+    AddFileTags("/src/new.c", {"Shape", "Fresh", ""});  // the removed file's id
+    AddFileTags("/usr/include/c.h", {"ns/Node", "Fresh"});  // another id
+    editor.arguments = {editor.Text("Shape"), editor.Text(std::string(300, 'p'))};
+    ASSERT_EQ(TAG_SET_INHERITANCE(Arg("Shape"), Arg(std::string(300, 'p'))), 0);
+    ExpectEveryQueryAgrees();
+    std::vector<std::vector<std::tuple<std::string, int, int, int>>> positions;
+    for (const char* text : {"get", "s", "x"}) positions.push_back(RecordPositions(text));
+
+    editor.arguments.clear();
+    ASSERT_EQ(TAG_CLOSE_DB(), 0);
+    editor.arguments = {editor.Text(path)};
+    ASSERT_EQ(TAG_READ_DB(Arg(path)), 0);
+    ExpectEveryQueryAgrees();
+    size_t i = 0;
+    for (const char* text : {"get", "s", "x"}) EXPECT_EQ(RecordPositions(text), positions[i++]);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ int32_t FirstRecordType(const char* bytes, int32_t length) {
 }  // namespace
 
 uint32_t ReadStateFileStamp(const char* path, int32_t* version, int32_t* format) {
-    const int fd = OsOpenFile(path, {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone});
+    const int fd =
+        OsOpenFile(path, {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone});
     if (fd < 0) return 0;
     uint8_t head[12];
     const int64_t got = OsRead(fd, head, sizeof head);

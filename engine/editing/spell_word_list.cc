@@ -1,8 +1,5 @@
 #include "engine/editing/spell_word_list.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -15,6 +12,7 @@
 #include "common/messages.h"
 #include "common/suballoc.h"
 #include "platform/os/os_path.h"
+#include "platform/os/os_save_files.h"
 
 namespace {
 
@@ -162,36 +160,12 @@ int WriteErrorStatus(int error) {
     return kErrUpdatingUserDictionary;
 }
 
-// Symbolic links followed before a file is replaced; a longer chain is a loop.
-constexpr int kMaxLinkHops = 40;
-
-// The file a path names after following its symbolic links: the file that is replaced, so a
-// link stays a link and the file it points to gets the new text. A link that points nowhere
-// names the file to create. False for a chain of links too long to be anything but a loop.
-bool FollowLinks(const std::string& path, std::string* file) {
-    *file = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info;
-        if (::lstat(file->c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-        std::string link(size_t(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        const ssize_t n = ::readlink(file->c_str(), link.data(), link.size());
-        if (n < 0 || size_t(n) >= link.size()) return false;
-        link.resize(size_t(n));
-        if (link.front() != '/') {
-            const size_t slash = file->rfind('/');
-            link = (slash == std::string::npos ? std::string() : file->substr(0, slash + 1)) + link;
-        }
-        *file = link;
-    }
-    return false;
-}
-
 // The permission bits a rewritten file keeps: the old file's, or -1 when there is none (the new
 // file is created with the usual ones).
 int32_t OldPermissions(const std::string& file) {
-    struct stat info;
-    if (::stat(file.c_str(), &info) != 0) return -1;
-    return int32_t(info.st_mode & 07777);
+    OsFileFacts facts;
+    if (OsQueryFileFacts(file.c_str(), true, &facts) != 0 || !facts.exists) return -1;
+    return int32_t(facts.mode);
 }
 
 // Writes the whole text to `temp` with the given permission bits (-1: as created), flushed to
@@ -200,10 +174,10 @@ int WriteDurably(const char* temp, const WordList* list, int32_t permissions) {
     const int handle = NXFILEOPEN(temp, 1);
     if (handle < 0) return kErrOpeningUserDictionary;
     int rc = list->length > 0 ? WriteAll(handle, list->text, list->length) : 0;
-    if (rc == 0 && permissions >= 0 && ::fchmod(handle, mode_t(permissions)) != 0) {
+    if (rc == 0 && permissions >= 0 && SaveFiles().SetMode(handle, uint32_t(permissions)) != 0) {
         rc = kErrAccessDenied;
     }
-    if (rc == 0 && fsync(handle) != 0) rc = kErrWritingFile;
+    if (rc == 0 && SaveFiles().Sync(handle) != 0) rc = kErrWritingFile;
     const int closed = NXFILECLOSE(handle);
     if (rc == 0) rc = closed;
     return rc == 0 ? 0 : WriteErrorStatus(rc);
@@ -327,8 +301,11 @@ std::string_view FindListWord(const WordList* list, std::string_view word) {
 int SaveWordList(const WordList* list, const char* path) {
     const char* target = path != nullptr && *path != '\0' ? path : list->path;
     if (!list->loaded || *target == '\0') return 0;
+    // The file replaced is the one the path names after following its symbolic links, so a
+    // link stays a link and the file it points to gets the new text; a link that points nowhere
+    // names the file to create. A chain too long to be anything but a loop is refused.
     std::string file;
-    if (!FollowLinks(target, &file)) {
+    if (OsFollowLinks(target, &file) != 0) {
         SetMessageString(1, target);
         return kErrOpeningUserDictionary;
     }

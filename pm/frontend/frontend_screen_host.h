@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/display/screen_host.h"
-#include "engine/display/space_font_metrics.h"
+#include "pm/frontend/space_font_metrics.h"
 #include "platform/pm/font.h"
 #include "pm/frontend/fonts/font_table.h"
 

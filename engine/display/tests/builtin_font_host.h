@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/display/screen_host.h"
-#include "engine/display/space_font_metrics.h"
+#include "pm/frontend/space_font_metrics.h"
 #include "platform/pm/font.h"
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"

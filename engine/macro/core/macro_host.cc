@@ -1,8 +1,5 @@
 #include "engine/macro/core/macro_host.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "common/error_codes.h"
@@ -13,6 +10,7 @@
 #include "engine/macro/core/environment.h"
 #include "engine/macro/modules/search_directories.h"
 #include "platform/os/os_child.h"
+#include "platform/os/os_file.h"
 
 namespace {
 
@@ -52,11 +50,10 @@ std::string ReadCompilerOutput(int fd) {
     size_t lines = 0;
     char block[4096];
     for (;;) {
-        const ssize_t got = read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
+        const int64_t got = OsRead(fd, block, sizeof block);
         if (got <= 0) break;
         OsWriteNoSigPipe(2, block, got);
-        for (ssize_t i = 0; i < got && lines < kCompilerReportLines; ++i) {
+        for (int64_t i = 0; i < got && lines < kCompilerReportLines; ++i) {
             if (kept.size() >= kCompilerReportBytes) break;
             kept += block[i];
             if (block[i] == '\n') ++lines;

@@ -1,9 +1,5 @@
 #include "engine/macro/modules/dll_loader.h"
 
-#include <dlfcn.h>
-#include <link.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -18,6 +14,8 @@
 #include "engine/macro/core/environment.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
+#include "platform/os/os_module.h"
+#include "platform/os/os_process.h"
 
 namespace {
 
@@ -45,9 +43,9 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 }
 
 std::string ExecutableDirectory() {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : exe.parent_path().string();
+    char directory[4096];
+    return OsExecutableDirectory(directory, sizeof directory) == 0 ? std::string(directory)
+                                                                    : std::string();
 }
 
 std::vector<std::string> SearchDirectories(Interpreter& in) {
@@ -98,14 +96,14 @@ void FreeLibrary(NamesTable* names, void* module) {
     ForgetLibraryAddresses(names, module);
     if (auto exit = reinterpret_cast<LibraryExitEntry>(QueryDllEntry(module, kLibraryExitEntry)))
         exit();
-    dlclose(module);
+    OsUnloadModule(module);
 }
 
 // Loads the library at `path` as DLL `dll` of the names table: its init registers its functions
 // against that DLL, then its registration export runs. The module, or null (a library whose
 // start fails is freed without its exit).
 void* LoadLibraryAs(Interpreter& in, const std::string& path, int32_t dll) {
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = OsLoadModule(path.c_str(), false);
     if (!module) return nullptr;
     ApiInterpreterScope scope(in);
     const int32_t saved_dll = std::exchange(in.current_dll, dll);
@@ -120,7 +118,7 @@ void* LoadLibraryAs(Interpreter& in, const std::string& path, int32_t dll) {
     if (!started) {
         DeleteDllFunctions(in.names, dll);  // what it registered before giving up
         ForgetLibraryAddresses(in.names, module);
-        dlclose(module);
+        OsUnloadModule(module);
         return nullptr;
     }
     return module;
@@ -138,11 +136,11 @@ std::string DllEntryName(std::string_view name) {
 int32_t LoadApiLibrary(Interpreter& in) {
     const std::string path = FindDllFile(in, kApiLibraryName);
     if (path.empty()) return kErrFileNotFound;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    void* module = OsLoadModule(path.c_str(), true);
     if (!module) return kErrFileNotFound;
     auto init = reinterpret_cast<ApiInitEntry>(QueryDllEntry(module, kApiInitEntry));
     if (!init) {
-        dlclose(module);
+        OsUnloadModule(module);
         return kErrFileNotFound;
     }
     ApiTableEntry table[kApiTableSlots];
@@ -159,14 +157,7 @@ LibraryUnloadHook SetLibraryUnloadHook(LibraryUnloadHook hook) {
 
 bool IsAddressInLibrary(const void* address, void* module) {
     if (!address || !module) return false;
-    link_map* library = nullptr;
-    if (dlinfo(module, RTLD_DI_LINKMAP, &library) != 0 || !library) return false;
-    Dl_info info;
-    link_map* owner = nullptr;
-    if (dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0) {
-        return false;
-    }
-    return owner == library;
+    return OsModuleHoldsAddress(module, address);
 }
 
 void SetDllFallbackDirectories(std::vector<std::string> directories) {
@@ -210,7 +201,7 @@ void* QueryDllEntry(void* module, std::string_view name) {
     if (!module) return nullptr;
     std::string upper(name.substr(0, kEntryNameMax));
     for (char& c : upper) c = char(std::toupper(uint8_t(c)));
-    return dlsym(module, upper.c_str());
+    return OsModuleEntry(module, upper.c_str());
 }
 
 int32_t BindDllFunction(Interpreter& in, int32_t index) {

@@ -1,9 +1,5 @@
 #include "engine/macro/modules/state_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +19,7 @@
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
 #include "platform/os/os_private_file.h"
+#include "platform/os/os_save_files.h"
 
 namespace {
 
@@ -83,7 +80,7 @@ class RecordWriter {
     }
     bool Finish() {
         Flush();
-        if (!failed_ && ::fsync(fd_) != 0) failed_ = true;
+        if (!failed_ && SaveFiles().Sync(fd_) != 0) failed_ = true;
         return !failed_;
     }
     int64_t position() const { return position_; }
@@ -240,13 +237,11 @@ int32_t WriteStateFile(Interpreter& in, const char* path) {
     }
     // The new file takes the old one's permissions; a first state file those of any new file.
     if (status == 0) {
-        struct stat old_mode;
-        if (::stat(target.c_str(), &old_mode) == 0) {
-            ::fchmod(fd, old_mode.st_mode & 07777);
+        OsFileFacts old;
+        if (OsQueryFileFacts(target.c_str(), true, &old) == 0 && old.exists) {
+            SaveFiles().SetMode(fd, old.mode);
         } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
+            SaveFiles().SetMode(fd, 0666 & ~OsCurrentUmask());
         }
     }
     if (status == 0 && OsRename(temp.c_str(), target.c_str(), true) != 0) status = kErrWritingFile;

@@ -1,8 +1,5 @@
 #include "engine/macro/modules/state_or_pcode_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string_view>
 
 #include "common/error_codes.h"
@@ -12,6 +9,7 @@
 #include "engine/macro/modules/module_format.h"
 #include "engine/macro/modules/module_loader.h"
 #include "engine/macro/modules/state_file.h"
+#include "platform/os/os_file.h"
 
 namespace {
 
@@ -28,17 +26,13 @@ int32_t FirstRecordType(const char* bytes, int32_t length) {
 }  // namespace
 
 uint32_t ReadStateFileStamp(const char* path, int32_t* version, int32_t* format) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd =
+        OsOpenFile(path, {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone});
     if (fd < 0) return 0;
     uint8_t head[12];
-    size_t got = 0;
-    while (got < sizeof head) {
-        const ssize_t n = read(fd, head + got, sizeof head - got);
-        if (n <= 0) break;
-        got += size_t(n);
-    }
-    close(fd);
-    if (got != sizeof head) return 0;
+    const int64_t got = OsRead(fd, head, sizeof head);
+    OsClose(fd);
+    if (got != int64_t(sizeof head)) return 0;
     *version = GetU16(head);
     *format = head[2];
     return head[3] == kRecordStateWord ? GetU32(head + 8) : 0;

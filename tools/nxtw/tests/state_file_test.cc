@@ -19,6 +19,7 @@
 #include "engine/macro/modules/event_table.h"
 #include "engine/macro/modules/module_cache.h"
 #include "engine/macro/modules/module_format.h"
+#include "engine/macro/modules/state_or_pcode_file.h"
 #include "machine.h"
 #include "platform/os/os_fault.h"
 
@@ -45,6 +46,11 @@ proc key_a command
 endproc
 events "keys" parent none 65 key_a 128 key_a 66 "pfx:ctrl-x"
 )";
+
+uint32_t ModeOf(const std::string& path) {
+    struct stat s;
+    return ::stat(path.c_str(), &s) == 0 ? uint32_t(s.st_mode & 07777) : 0;
+}
 
 uint64_t Inode(const std::string& path) {
     struct stat s;
@@ -209,6 +215,46 @@ TEST_F(StateFile, RewritingThePagingFileGoesThroughATemporaryFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// A first state file gets the permissions of any new file; a rewritten one keeps those the
+// user gave the old one.
+TEST_F(StateFile, ANewFileTakesTheUmaskAndARewrittenOneKeepsItsPermissions) {
+    Machine a;
+    ASSERT_TRUE(a.Load(kModule, "mod.ex"));
+    const mode_t saved_mask = ::umask(027);
+    const int32_t first = WriteStateFile(a.in, Path().c_str());
+    ::umask(saved_mask);
+    ASSERT_EQ(first, 0);
+    EXPECT_EQ(ModeOf(Path()), 0640u);
+
+    ASSERT_EQ(::chmod(Path().c_str(), 0604), 0);
+    ASSERT_EQ(WriteStateFile(a.in, Path().c_str()), 0);
+    EXPECT_EQ(ModeOf(Path()), 0604u);
+}
+
+// The stamp is read from the first 12 bytes only: version, format, and the state word when the
+// first record is one; anything that has no such head has no stamp.
+TEST_F(StateFile, StampComesFromTheHeadOfTheFile) {
+    int32_t version = -1;
+    int32_t format = -1;
+    const std::string head("\x05\x01\x03\x1c\0\0\0\0\x78\x56\x34\x12", 12);
+    EXPECT_EQ(ReadStateFileStamp(dir_.Write("stamped", head + "rest").c_str(), &version, &format),
+              0x12345678u);
+    EXPECT_EQ(version, 0x105);
+    EXPECT_EQ(format, 3);
+
+    std::string other_record = head;
+    other_record[3] = 0x1b;
+    EXPECT_EQ(ReadStateFileStamp(dir_.Write("other", other_record).c_str(), &version, &format), 0u);
+    EXPECT_EQ(version, 0x105);  // the head is still reported
+
+    for (const std::string& path : {dir_.Write("short", head.substr(0, 11)), dir_.File("missing"),
+                                    dir_.path()}) {
+        version = format = -1;
+        EXPECT_EQ(ReadStateFileStamp(path.c_str(), &version, &format), 0u) << path;
+        EXPECT_EQ(version, -1) << path;
+    }
 }
 
 // A state file that lost its tail at any record boundary, or one on-demand entry's record, is

@@ -1,5 +1,5 @@
 // The measurements of a presentation space's current font, as the display's geometry takes
-// them (screen_host.h).
+// them (engine/display/screen_host.h): the front end's screen host reads its fonts this way.
 #pragma once
 
 #include "engine/display/screen_host.h"

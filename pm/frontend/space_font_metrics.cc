@@ -1,4 +1,4 @@
-#include "engine/display/space_font_metrics.h"
+#include "pm/frontend/space_font_metrics.h"
 
 #include "platform/pm/font.h"
 

@@ -133,6 +133,9 @@ int32_t AllocCell(ValueMemory* vm) {
         if (grown <= pool.capacity) return 0;
         auto* cells = static_cast<ValueCell*>(std::realloc(pool.cells, size_t(grown) * 8));
         if (cells == nullptr) return 0;
+        // New cells read as deleted, as the first ones do (calloc): a cell handed out but not yet
+        // written owns nothing that DestroyValueMemory could free.
+        std::memset(cells + pool.capacity, 0, size_t(grown - pool.capacity) * sizeof(ValueCell));
         pool.cells = cells;
         pool.capacity = int32_t(grown);
     }

@@ -20,6 +20,8 @@ TEST(CellPool, HandsOutFromOneReusesFreedCellsAndGrowsByHalf) {
     for (int i = 201; i < 300; ++i) ASSERT_EQ(AllocCell(&vm), i);
     EXPECT_EQ(AllocCell(&vm), 300);
     EXPECT_EQ(vm.pool.capacity, 450);
+    // Cells handed out and not yet written own nothing, whatever memory the pool grew into.
+    for (int i = 1; i <= 300; ++i) ASSERT_FALSE(OwnsPayload(vm.pool.cells[i].type)) << i;
     DestroyValueMemory(&vm);
 }
 

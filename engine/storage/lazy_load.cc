@@ -126,8 +126,8 @@ bool SourceUnchanged(const TextStore& store) {
 }
 
 int ReadFailureToReport(int rc, const TextStore& store) {
-    const bool changed = store.source_handle >= 0 && !SourceUnchanged(store);
-    return rc == kErrReadingFile && changed ? kErrUnreadTextChanged : rc;
+    if (rc != kErrReadingFile || store.source_handle < 0) return rc;
+    return SourceUnchanged(store) ? rc : kErrUnreadTextChanged;
 }
 
 int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset, uint32_t length,

@@ -16,7 +16,7 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/disk_file.h"
 #include "engine/editing/file_move.h"
-#include "engine/editing/file_replace.h"
+#include "common/file_replace.h"
 #include "engine/editing/in_place_write.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"

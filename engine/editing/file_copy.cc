@@ -8,7 +8,7 @@
 #include "common/error_codes.h"
 #include "common/file_eas.h"
 #include "common/messages.h"
-#include "engine/editing/file_replace.h"
+#include "common/file_replace.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "common/error_codes.h"
 #include "common/messages.h"
 #include "engine/editing/file_copy.h"
-#include "engine/editing/file_replace.h"
+#include "common/file_replace.h"
 
 namespace {
 

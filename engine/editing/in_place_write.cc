@@ -11,7 +11,7 @@
 #include "engine/editing/file_compare.h"
 #include "engine/editing/file_copy.h"
 #include "engine/editing/file_move.h"
-#include "engine/editing/file_replace.h"
+#include "common/file_replace.h"
 #include "platform/os/os_dir.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_process.h"

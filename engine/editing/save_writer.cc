@@ -8,7 +8,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/compress_tabs.h"
-#include "engine/editing/file_replace.h"
+#include "common/file_replace.h"
 #include "engine/editing/save_progress.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/block_image.h"

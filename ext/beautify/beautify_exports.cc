@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/file_replace.h"
+#include "common/file_replace.h"
 #include "ext/beautify/format_run.h"
 #include "ext/beautify/input_files.h"
 

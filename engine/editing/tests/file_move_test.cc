@@ -14,8 +14,8 @@
 #include "common/messages.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/file_copy.h"
-#include "engine/editing/file_replace.h"
-#include "engine/editing/tests/faulting_file_layer.h"
+#include "common/file_replace.h"
+#include "platform/os/tests/faulting_file_layer.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "engine/editing/in_place_write.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/tests/faulting_file_layer.h"
+#include "platform/os/tests/faulting_file_layer.h"
 #include "engine/editing/tests/save_window_fixture.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_edit.h"

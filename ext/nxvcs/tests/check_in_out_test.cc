@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "engine/editing/tests/faulting_file_layer.h"
+#include "platform/os/tests/faulting_file_layer.h"
 #include "ext/nxvcs/history_listings.h"
 #include "ext/nxvcs/history_record_writer.h"
 #include "ext/nxvcs/keyword_expansion.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/editing/tests/faulting_file_layer.h"
+#include "platform/os/tests/faulting_file_layer.h"
 #include "ext/nxvcs/archive_administration.h"
 #include "ext/nxvcs/check_in_intent.h"
 #include "ext/nxvcs/check_in_out.h"

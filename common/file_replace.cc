@@ -1,4 +1,4 @@
-#include "engine/editing/file_replace.h"
+#include "common/file_replace.h"
 
 #include <cerrno>
 #include <climits>

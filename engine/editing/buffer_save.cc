@@ -211,7 +211,7 @@ int32_t ReportSaveFailure(int32_t code, std::string_view doing, std::string_view
 // temporary file is left).
 int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFacts& target,
                       SaveProgress* progress, std::string* temp, OsTempFileClaim* claim) {
-    const std::string directory = DirectoryOf(plan.file);
+    const std::string directory = OsDirectoryOf(plan.file);
     int32_t fd = CreateTempFileIn(directory, temp, claim);
     if (fd < 0) {
         // The directory takes no new file (while the file itself may be writable): the text
@@ -318,13 +318,13 @@ int32_t InstallTempFile(const std::string& temp, const std::string& file, OsFile
     if (target->links <= 1) {
         // Renamed, the temporary file is the target: its facts now are the target's then.
         const OsFileFacts renamed_facts = FactsOf(temp);
-        const int renamed = RenameOver(temp, file);
+        const int renamed = OsRenameOver(temp, file);
         if (renamed == 0) {
             *installed = renamed_facts;
             ForgetEarlierUnfinishedSaves(file);
             return 0;
         }
-        if (!RenameRefusedHere(renamed)) {
+        if (!OsRenameRefusedHere(renamed)) {
             SaveFiles().Unlink(temp.c_str());
             return ReportSaveFailure(LayerError(renamed, kErrWritingFile), "renaming", file);
         }

@@ -2,12 +2,12 @@
 // to SaveBufferFile through SaveCurrentBuffer.
 //
 // A save never risks the user's file. The target is replaced, not rewritten: the text goes to
-// a temporary file "$nrvsv.N" in the target's directory (file_replace.h), is synced, gets the
-// target's mode and owner and is renamed over it; a symbolic link is written through to the
-// file it names. At every moment the target's name holds the old text or the new one, and a
-// failure at any step leaves the old file byte for byte and the buffer untouched and still
-// modified. The buffer is changed (line ends, stripped blanks, a final Ctrl-Z, its modified
-// flag and file date) only after the new file is in place.
+// a temporary file "$nrvsv.N" in the target's directory (platform/os/os_file_replace.h), is
+// synced, gets the target's mode and owner and is renamed over it; a symbolic link is written
+// through to the file it names. At every moment the target's name holds the old text or the
+// new one, and a failure at any step leaves the old file byte for byte and the buffer untouched
+// and still modified. The buffer is changed (line ends, stripped blanks, a final Ctrl-Z, its
+// modified flag and file date) only after the new file is in place.
 //
 // Lazily loaded text: unread blocks of the buffer live in its source file. Replacing the
 // target by a rename leaves the old file's data in place for every descriptor still open on

@@ -88,7 +88,7 @@ int32_t CopyFileWithAttributes(std::string_view source_name, std::string_view de
     if (in < 0) return LayerError(in, kErrReadingFile);
     std::string temp;
     OsTempFileClaim claim;
-    const int32_t out = CreateTempFileIn(DirectoryOf(destination), &temp, &claim);
+    const int32_t out = CreateTempFileIn(OsDirectoryOf(destination), &temp, &claim);
     if (out < 0) {
         files.Close(in);
         return out;
@@ -101,7 +101,7 @@ int32_t CopyFileWithAttributes(std::string_view source_name, std::string_view de
     } else {
         files.Close(out);
     }
-    if (rc == 0) rc = LayerError(RenameOver(temp, destination), kErrWritingFile);
+    if (rc == 0) rc = LayerError(OsRenameOver(temp, destination), kErrWritingFile);
     if (rc != 0) files.Unlink(temp.c_str());
     return rc;
 }

@@ -24,7 +24,7 @@ bool MissingDirectory(int32_t code) {
 int32_t Move(const std::string& destination, const std::string& source) {
     const int rc = SaveFiles().Rename(source.c_str(), destination.c_str());
     if (rc == 0) {
-        SaveFiles().SyncDirectory(DirectoryOf(destination).c_str());
+        SaveFiles().SyncDirectory(OsDirectoryOf(destination).c_str());
         return 0;
     }
     if (rc == -EXDEV) return 1;  // another device: copy, check, delete
@@ -78,7 +78,7 @@ int32_t MoveOrCopyFile(std::string_view destination_name, std::string_view sourc
     }
     int32_t rc = TryOnce(destination, source, copy, delete_source, progress);
     if (rc != 0 && MissingDirectory(rc) && Exists(source)) {
-        if (CreateDirectoryPath(DirectoryOf(destination)) == 0) {
+        if (CreateDirectoryPath(OsDirectoryOf(destination)) == 0) {
             rc = TryOnce(destination, source, copy, delete_source, progress);
         }
     }

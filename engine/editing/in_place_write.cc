@@ -107,7 +107,7 @@ int32_t OverwriteFrom(int in, const std::string_view lead, const std::string& fi
 int32_t MakeRecord(const std::string& file, int64_t old_size, const std::string& temp,
                    int64_t new_size, const std::string& record) {
     SaveFileLayer& files = SaveFiles();
-    const std::string directory = DirectoryOf(record);
+    const std::string directory = OsDirectoryOf(record);
     if (int32_t rc = CreateDirectoryPath(directory); rc != 0) return rc;
     std::string part;
     OsTempFileClaim claim;
@@ -286,7 +286,7 @@ int32_t KeepOldTextApart(const std::string& record, const RecordHeaderFacts& fac
                          std::string* kept) {
     SaveFileLayer& files = SaveFiles();
     OsTempFileClaim claim;
-    const int32_t out = CreateTempFileIn(DirectoryOf(record), kept, &claim);
+    const int32_t out = CreateTempFileIn(OsDirectoryOf(record), kept, &claim);
     if (out < 0) return out;
     const int in = files.OpenRead(record.c_str());
     int32_t rc = in < 0 ? LayerError(in, kErrReadingFile) : 0;
@@ -317,7 +317,7 @@ bool RoomForInPlaceWrite(const std::string& file, const std::string& directory,
     const int64_t record_need = old_size + kRecordHeaderMax;
     const int64_t growth = new_size > old_size ? new_size - old_size : 0;
     const int64_t record_free = files.FreeBytes(directory.c_str());
-    const int64_t target_free = files.FreeBytes(DirectoryOf(file).c_str());
+    const int64_t target_free = files.FreeBytes(OsDirectoryOf(file).c_str());
     if (record_free < 0 || target_free < 0) return false;
     OsFileFacts record_fs, target_fs;
     const bool shared = OsQueryFileFacts(directory.c_str(), true, &record_fs) == 0 &&
@@ -331,7 +331,7 @@ std::string ExistingAncestor(std::string directory) {
     OsFileFacts facts;
     while (directory.size() > 1 &&
            (OsQueryFileFacts(directory.c_str(), true, &facts) != 0 || !facts.exists)) {
-        directory = DirectoryOf(directory);
+        directory = OsDirectoryOf(directory);
     }
     return directory;
 }

@@ -6,15 +6,17 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
-#include "common/file_info.h"
+#include "common/file_errors.h"
 #include "common/file_io.h"
 #include "common/hash_table.h"
 #include "common/messages.h"
 #include "common/suballoc.h"
-#include "platform/os/os_path.h"
-#include "platform/os/os_save_files.h"
+#include "platform/os/os_file_replace.h"
 
 namespace {
+
+// Names "<file>.tmp<n>" tried for the new file before a save gives up.
+constexpr int32_t kTempNameTries = 100;
 
 bool IsLineEnd(char c) {
     return c == '\n' || c == '\r';
@@ -160,27 +162,35 @@ int WriteErrorStatus(int error) {
     return kErrUpdatingUserDictionary;
 }
 
-// The permission bits a rewritten file keeps: the old file's, or -1 when there is none (the new
-// file is created with the usual ones).
-int32_t OldPermissions(const std::string& file) {
+// The permission bits a rewritten file keeps: the old file's, or those of a new file.
+uint32_t PermissionsFor(const std::string& file) {
     OsFileFacts facts;
-    if (OsQueryFileFacts(file.c_str(), true, &facts) != 0 || !facts.exists) return -1;
-    return int32_t(facts.mode);
+    OsQueryFileFacts(file.c_str(), true, &facts);
+    return OsModeFor(facts);
 }
 
-// Writes the whole text to `temp` with the given permission bits (-1: as created), flushed to
-// the disk. 0 or the spell status of the failure.
-int WriteDurably(const char* temp, const WordList* list, int32_t permissions) {
-    const int handle = NXFILEOPEN(temp, 1);
-    if (handle < 0) return kErrOpeningUserDictionary;
+// The new file beside `file` that takes its place: "<file>.tmp", or "<file>.tmp<n>" while that
+// name is taken. The descriptor, with the name in *temp, or -errno.
+int CreateTempBeside(const std::string& file, std::string* temp) {
+    return OsCreateUnderFreeName(
+        [&file](int32_t n) { return file + ".tmp" + (n == 0 ? "" : std::to_string(n)); },
+        kTempNameTries, temp);
+}
+
+// Writes the whole text to the new file `handle` with the given permission bits, flushed to the
+// disk; the handle is closed. 0 or the spell status of the failure.
+int WriteDurably(int handle, const WordList* list, uint32_t permissions) {
     int rc = list->length > 0 ? WriteAll(handle, list->text, list->length) : 0;
-    if (rc == 0 && permissions >= 0 && SaveFiles().SetMode(handle, uint32_t(permissions)) != 0) {
-        rc = kErrAccessDenied;
+    if (rc != 0) {
+        SaveFiles().Close(handle);
+        return WriteErrorStatus(rc);
     }
-    if (rc == 0 && SaveFiles().Sync(handle) != 0) rc = kErrWritingFile;
-    const int closed = NXFILECLOSE(handle);
-    if (rc == 0) rc = closed;
-    return rc == 0 ? 0 : WriteErrorStatus(rc);
+    OsReplaceStep step = OsReplaceStep::kNone;
+    const int sealed = OsSealNewFile(handle, {.mode = permissions}, &step);
+    if (sealed == 0) return 0;
+    if (step == OsReplaceStep::kMode) return WriteErrorStatus(kErrAccessDenied);
+    if (step == OsReplaceStep::kSync) return WriteErrorStatus(kErrWritingFile);
+    return WriteErrorStatus(MapErrno(-sealed, kErrClosingFile));
 }
 
 }  // namespace
@@ -309,17 +319,23 @@ int SaveWordList(const WordList* list, const char* path) {
         SetMessageString(1, target);
         return kErrOpeningUserDictionary;
     }
-    const std::string temp = file + ".tmp";
-    int rc = WriteDurably(temp.c_str(), list, OldPermissions(file));
+    const uint32_t permissions = PermissionsFor(file);
+    std::string temp;
+    const int handle = CreateTempBeside(file, &temp);
+    if (handle < 0) {
+        SetMessageString(1, target);
+        return kErrOpeningUserDictionary;
+    }
+    int rc = WriteDurably(handle, list, permissions);
     if (rc == 0) {
-        const int renamed = OsRename(temp.c_str(), file.c_str(), true);
+        const int renamed = OsRenameOver(temp, file, false);
         if (renamed != 0) {
             rc = renamed == -EACCES || renamed == -EPERM ? kErrSpellAccessDenied
                                                          : kErrUpdatingUserDictionary;
         }
     }
     if (rc == 0) return 0;
-    if (rc != kErrOpeningUserDictionary) DeleteFileName(temp.c_str());
+    SaveFiles().Unlink(temp.c_str());
     SetMessageString(1, target);
     return rc;
 }

@@ -82,7 +82,7 @@ struct FileOutput {
         int rc = ResolveWriteTarget(name, &target);
         if (rc < 0) return rc;
         if (OsQueryFileFacts(target.c_str(), true, &facts) < 0) facts = OsFileFacts{};
-        rc = CreateTempFileIn(DirectoryOf(target), &temp, &claim);
+        rc = CreateTempFileIn(OsDirectoryOf(target), &temp, &claim);
         if (rc < 0) return rc;
         fd = rc;
         block = std::make_unique_for_overwrite<char[]>(kBlock);
@@ -114,7 +114,7 @@ struct FileOutput {
         rc = FinishTempFile(fd, facts);
         fd = -1;
         if (rc == 0) {
-            const int renamed = RenameOver(temp, target);
+            const int renamed = OsRenameOver(temp, target);
             if (renamed < 0) rc = LayerError(renamed, kErrWritingFile);
         }
         if (rc < 0) SaveFiles().Unlink(temp.c_str());

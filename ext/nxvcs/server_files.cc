@@ -9,6 +9,7 @@
 #include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/vc_codes.h"
 #include "platform/os/os_dir.h"
+#include "platform/os/os_file_replace.h"
 #include "platform/os/os_path.h"
 #include "platform/os/os_process.h"
 #include "platform/os/os_save_files.h"
@@ -17,8 +18,8 @@ namespace nxvcs {
 namespace {
 
 constexpr uint32_t kWriteBits = 0222;
-constexpr uint32_t kNewFileMode = 0666;
 constexpr int64_t kReadChunk = 1 << 16;
+constexpr int32_t kReplacementNameTries = 100;
 
 // Distinguishes the new files one process makes beside the same target.
 std::atomic<uint32_t> g_replacement_counter{0};
@@ -143,16 +144,12 @@ int ReplacementFile::Begin(const std::string& target) {
     const std::string host = ReplacementHost();
     RemoveLeftReplacements(FolderOf(target), prefix, host);
     const std::string stem = FolderOf(target) + prefix + host + "-" + std::to_string(OsProcessId()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = stem + std::to_string(g_replacement_counter++);
-        fd_ = SaveFiles().CreateNew(temporary_.c_str());
-        if (fd_ >= 0) return 0;
-        if (fd_ != -17) break;  // only a name already in use is worth another try
-    }
-    const int error = fd_;
-    fd_ = -1;
-    temporary_.clear();
-    return MapErrno(-error, kVcOpeningFile);
+    const int fd = OsCreateUnderFreeName(
+        [&stem](int32_t) { return stem + std::to_string(g_replacement_counter++); },
+        kReplacementNameTries, &temporary_);
+    if (fd < 0) return MapErrno(-fd, kVcOpeningFile);
+    fd_ = fd;
+    return 0;
 }
 
 int ReplacementFile::BeginAt(const std::string& target, const std::string& temporary) {
@@ -221,20 +218,16 @@ int ReplacementFile::Seal(bool read_only) {
         Abort();
         return error;
     }
-    SaveFileLayer& files = SaveFiles();
     OsFileFacts facts;
-    uint32_t mode = kNewFileMode & ~OsCurrentUmask();
+    uint32_t mode = OsNewFileMode();
     if (OsQueryFileFacts(target_.c_str(), true, &facts) == 0 && facts.exists) {
         mode = facts.mode | 0200;  // a file kept read-only gets its owner's write bit back
     }
     if (read_only) mode &= ~kWriteBits;
-    int status = files.SetMode(fd_, mode);
-    if (status == 0) status = files.Sync(fd_);
-    const int closed = files.Close(fd_);
+    const int status = OsSealNewFile(fd_, {.mode = mode});
     fd_ = -1;
-    if (status == 0) status = closed;
     if (status != 0) {
-        files.Unlink(temporary_.c_str());
+        SaveFiles().Unlink(temporary_.c_str());
         temporary_.clear();
         return MapErrno(-status, kVcWritingFile);
     }
@@ -264,12 +257,8 @@ void ReplacementFile::Abort() {
 }
 
 int PublishStagedFile(const std::string& staged, const std::string& target) {
-    SaveFileLayer& files = SaveFiles();
-    const int status = files.Rename(staged.c_str(), target.c_str());
-    if (status != 0) return MapErrno(-status, kVcWritingFile);
-    const std::string folder = FolderOf(target);
-    files.SyncDirectory(folder.empty() ? "." : folder.c_str());
-    return 0;
+    const int status = OsRenameOver(staged, target);
+    return status == 0 ? 0 : MapErrno(-status, kVcWritingFile);
 }
 
 int ReplaceFileContent(const std::string& path, std::string_view bytes, bool read_only) {

@@ -17,8 +17,7 @@
 #include "engine/macro/modules/run_length.h"
 #include "engine/macro/modules/state_variables.h"
 #include "platform/os/os_file.h"
-#include "platform/os/os_path.h"
-#include "platform/os/os_private_file.h"
+#include "platform/os/os_file_replace.h"
 #include "platform/os/os_save_files.h"
 
 namespace {
@@ -80,7 +79,6 @@ class RecordWriter {
     }
     bool Finish() {
         Flush();
-        if (!failed_ && SaveFiles().Sync(fd_) != 0) failed_ = true;
         return !failed_;
     }
     int64_t position() const { return position_; }
@@ -91,7 +89,9 @@ class RecordWriter {
         buffer_.clear();
     }
     void Write(const uint8_t* data, size_t length) {
-        if (!failed_ && OsWrite(fd_, data, int64_t(length)) != int64_t(length)) failed_ = true;
+        if (!failed_ && SaveFiles().Write(fd_, data, int64_t(length)) != int64_t(length)) {
+            failed_ = true;
+        }
     }
 
     int fd_;
@@ -100,20 +100,12 @@ class RecordWriter {
     bool failed_ = false;
 };
 
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-
 // Creates "$norvsv.<n>" beside the target; the descriptor, with the name in *temp.
 int CreateTempBeside(const std::string& target, std::string* temp) {
-    const std::string dir = DirectoryOf(target);
-    int fd = -EEXIST;
-    for (int32_t n = 0; n < kStateTempNumbers && fd == -EEXIST; ++n) {
-        *temp = dir + "/" + kStateTempPrefix + std::to_string(n);
-        fd = OsCreatePrivateFile(temp->c_str());
-    }
-    return fd;
+    const std::string dir = OsDirectoryOf(target);
+    return OsCreateUnderFreeName(
+        [&dir](int32_t n) { return dir + "/" + kStateTempPrefix + std::to_string(n); },
+        kStateTempNumbers, temp);
 }
 
 // The packed bytes of every event table and form in memory, by entry; number 1 is set.
@@ -235,19 +227,20 @@ int32_t WriteStateFile(Interpreter& in, const char* path) {
         status = WriteRecords(in, writer, plan, &offsets);
         if (status == 0 && !writer.Finish()) status = kErrWritingFile;
     }
-    // The new file takes the old one's permissions; a first state file those of any new file.
+    // The new file takes the old one's permissions, a first state file those of any new file;
+    // one that cannot be given them keeps its own and is still written.
     if (status == 0) {
         OsFileFacts old;
-        if (OsQueryFileFacts(target.c_str(), true, &old) == 0 && old.exists) {
-            SaveFiles().SetMode(fd, old.mode);
-        } else {
-            SaveFiles().SetMode(fd, 0666 & ~OsCurrentUmask());
+        OsQueryFileFacts(target.c_str(), true, &old);
+        if (OsSealNewFile(fd, {.mode = OsModeFor(old), .mode_required = false}) != 0) {
+            status = kErrWritingFile;
         }
+    } else {
+        SaveFiles().Close(fd);
     }
-    if (status == 0 && OsRename(temp.c_str(), target.c_str(), true) != 0) status = kErrWritingFile;
-    OsClose(fd);
+    if (status == 0 && OsRenameOver(temp, target, false) != 0) status = kErrWritingFile;
     if (status != 0) {
-        OsDeleteFile(temp.c_str());
+        SaveFiles().Unlink(temp.c_str());
         return status;
     }
     if (in.cache.limit != 0) {

@@ -14,31 +14,17 @@
 
 #include "common/tests/temp_dir.h"
 #include "platform/os/os_private_file.h"
+#include "platform/os/tests/scoped_tmpdir.h"
 
 namespace {
 
 class TempClaims : public ::testing::Test {
   protected:
     TempDir dir;
+    ScopedTmpDir tmpdir{dir.path()};
     std::string per_user;
-    std::string saved_tmpdir;
-    bool had_tmpdir = false;
 
-    void SetUp() override {
-        if (const char* old = std::getenv("TMPDIR")) {
-            had_tmpdir = true;
-            saved_tmpdir = old;
-        }
-        setenv("TMPDIR", dir.path().c_str(), 1);
-        ASSERT_EQ(OsPrivateTempDirectory(&per_user), 0);
-    }
-    void TearDown() override {
-        if (had_tmpdir) {
-            setenv("TMPDIR", saved_tmpdir.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
+    void SetUp() override { ASSERT_EQ(OsPrivateTempDirectory(&per_user), 0); }
     std::string MakeFile(const std::string& name) { return dir.Write(name, "new text"); }
     static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 

@@ -1,7 +1,5 @@
 #include "pm/frontend/printing/printer_host.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "common/error_codes.h"
 #include "common/lstr.h"
 #include "engine/editing/message_line.h"
+#include "platform/os/os_file_replace.h"
 #include "platform/os/os_path.h"
 #include "platform/os/os_private_file.h"
 #include "platform/pm/message_loop.h"
@@ -30,6 +29,7 @@ constexpr char kErrorTitle[] = "Error";
 constexpr char kNoPrinters[] = "No printers defined";
 constexpr char kHelpCommand[] = "help Printer Setup";
 constexpr uint32_t kTaskModal = 0x10;  // a message box with the error icon
+constexpr int32_t kDocumentNameTries = 100;  // names tried for a new document file
 
 // Draws through the PDF device; everything drawn first lets waiting messages run, and a new
 // page first asks whether the document was aborted.
@@ -86,11 +86,6 @@ const PrintQueue* FindQueueByName(const std::vector<PrintQueue>& list, const std
     return nullptr;
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string BaseOf(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
@@ -98,21 +93,13 @@ std::string BaseOf(const std::string& path) {
 // A new private file named after `stem` in the directory: its descriptor and path, or -1.
 int CreateDocumentFile(const std::string& directory, const std::string& stem, std::string* path) {
     static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *path = directory + "/" + stem + "." + std::to_string(getpid()) + "-" +
-                std::to_string(serial++) + ".pdf";
-        const int fd = OsCreatePrivateFile(path->c_str());
-        if (fd >= 0) return fd;
-        if (fd != -EEXIST) return -1;
-    }
-    return -1;
-}
-
-// Files the program makes for the user get the mode the user's umask gives new files.
-void GiveUserFileMode(int fd) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    const int fd = OsCreateUnderFreeName(
+        [&](int32_t) {
+            return directory + "/" + stem + "." + std::to_string(getpid()) + "-" +
+                   std::to_string(serial++) + ".pdf";
+        },
+        kDocumentNameTries, path);
+    return fd >= 0 ? fd : -1;
 }
 
 // Printing runs with the window system: the print pumps its messages and may show boxes and
@@ -222,7 +209,7 @@ int FrontEndPrinterHost::StartDocument(const std::string& queue, const std::stri
     target_path_.clear();
     if (IsPrintFileName(queue)) {
         target_path_ = queue;
-        fd_ = CreateDocumentFile(DirectoryOf(queue), "." + BaseOf(queue), &temp_path_);
+        fd_ = CreateDocumentFile(OsDirectoryOf(queue), "." + BaseOf(queue), &temp_path_);
     } else {
         if (!SelectPrinterQueue(false, &queue_)) return kErrUnableToStartPrinter;
         std::string directory;
@@ -255,8 +242,10 @@ void FrontEndPrinterHost::DiscardFile() {
 int FrontEndPrinterHost::FinishFile() {
     int rc = pdf_->Close();
     if (rc == 0 && !target_path_.empty()) {
-        GiveUserFileMode(fd_);
-        if (::fsync(fd_) != 0 || OsRename(temp_path_.c_str(), target_path_.c_str(), true) != 0)
+        // A file printed to gets the mode the user's umask gives new files.
+        const int sealed = OsSealNewFile(fd_, {.mode = OsNewFileMode(), .mode_required = false});
+        fd_ = -1;  // closed by the seal, whatever happened
+        if (sealed != 0 || OsRenameOver(temp_path_, target_path_, false) != 0)
             rc = kErrPrintingFailed;
         else
             temp_path_.clear();  // it is the target now

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -123,6 +124,24 @@ TEST_F(WordListTest, SavingWritesThroughATemporaryFile) {
     UnloadWordList(&list_);
     EXPECT_EQ(SaveWordList(&list_, path.c_str()), 0);
     EXPECT_EQ(ReadFile(path), "kept\n");
+}
+
+// The new text goes to a file of its own: a file that happens to have the temporary file's
+// name is neither overwritten nor removed.
+TEST_F(WordListTest, SavingLeavesAFileThatHasTheTemporaryNameAlone) {
+    const std::string path = dir_.File("userdct1.lst");
+    WriteFile(path + ".tmp", "someone's notes\n");
+    ASSERT_EQ(LoadUserList(&list_, path.c_str()), 0);
+    ASSERT_EQ(AddListWord(&list_, "word"), 0);
+    ASSERT_EQ(SaveWordList(&list_, nullptr), 0);
+    EXPECT_EQ(ReadFile(path), "word\n");
+    EXPECT_EQ(ReadFile(path + ".tmp"), "someone's notes\n");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"userdct1.lst", "userdct1.lst.tmp"}));
 }
 
 // A save replaces the file a symbolic link names (the link stays a link, relative or not) and

@@ -27,6 +27,6 @@ struct OsLocalZone {
 };
 OsLocalZone OsGetLocalZone();
 
-// The present local time (the clock's, platform/os/clock.h) written by strftime's `format` ("%x" the locale's date, "%X"
-// its time); empty when the text would not fit 63 bytes.
+// The present local time (the clock's, platform/os/clock.h) written by strftime's `format`
+// ("%x" the locale's date, "%X" its time); empty when the text would not fit 63 bytes.
 std::string OsFormatLocalNow(const char* format);

@@ -10,8 +10,8 @@ constexpr size_t kChunkBytes = 64 * 1024;
 
 // Streams the file into the document begun last; false on any failure.
 bool WriteDocument(const std::string& path) {
-    const int fd =
-        OsOpenFile(path.c_str(), {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone});
+    const OsOpenSpec reading{OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone};
+    const int fd = OsOpenFile(path.c_str(), reading);
     if (fd < 0) return false;
     char buffer[kChunkBytes];
     bool ok = true;

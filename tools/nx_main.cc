@@ -6,12 +6,11 @@
 #include "pm/frontend/program_start.h"
 #include "pm/controls/controls_install.h"
 #include "pm/objects/object_model_install.h"
-
-extern char** environ;
+#include "platform/os/os_process.h"
 
 int main(int argc, char** argv) {
     // The layers above the front end put their built-ins and exports in before the engine starts.
     InstallObjectModel();
     InstallControls();
-    return RunProgram(argc, argv, environ);
+    return RunProgram(argc, argv, OsEnvironment());
 }

@@ -24,7 +24,7 @@
 #include "engine/display/pixel_columns.h"
 #include "engine/display/screen_host.h"
 #include "engine/display/screen_line_image.h"
-#include "engine/display/tests/pm_paint_target.h"
+#include "pm/frontend/tests/display/pm_paint_target.h"
 #include "platform/pm/font.h"
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"

@@ -1,6 +1,5 @@
 #include "engine/display/print_builtins.h"
 
-#include <ctime>
 #include <string>
 
 #include "common/error_codes.h"
@@ -19,6 +18,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/builtins/print_cells.h"
 #include "engine/macro/core/value_cell.h"
+#include "platform/os/os_local_time.h"
 
 namespace {
 constexpr int32_t kPlainTextColour = 2;
@@ -68,15 +68,6 @@ bool ParsePrintFont(std::string_view spec, PrintJob* job) {
 std::string FileNamePart(std::string_view path) {
     const size_t slash = path.find_last_of('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-std::string LocaleNow(const char* format) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[64];
-    const size_t n = std::strftime(text, sizeof text, format, &local);
-    return std::string(text, n);
 }
 
 // Tells the callback and notes that it runs, so a print it starts is refused.
@@ -170,8 +161,8 @@ int PrintBuiltin(Interpreter& in, int32_t argc) {
     job.column_space = options.column_space;
     job.word_chars = BuildWordCharTable(buffer);
     job.title = FileNamePart(buffer->file_name.view());
-    job.date = LocaleNow("%x");
-    job.time = LocaleNow("%X");
+    job.date = OsFormatLocalNow("%x");
+    job.time = OsFormatLocalNow("%X");
     const std::string job_name = args.text[1].empty() ? job.title : args.text[1];
 
     if (buffer->lexer != nullptr) {

@@ -1,9 +1,8 @@
 #include "engine/editing/backup_name.h"
 
-#include <cstdlib>
-
 #include "common/error_codes.h"
 #include "engine/editing/buffer_record.h"
+#include "platform/os/os_process.h"
 
 namespace {
 
@@ -28,8 +27,7 @@ std::string DefaultBackupRoot(const char* norvex_backup, const char* xdg_data_ho
 }
 
 std::string DefaultBackupRoot() {
-    return DefaultBackupRoot(std::getenv("NORVEXBACKUP"), std::getenv("XDG_DATA_HOME"),
-                             std::getenv("HOME"));
+    return DefaultBackupRoot(OsGetEnv("NORVEXBACKUP"), OsGetEnv("XDG_DATA_HOME"), OsGetEnv("HOME"));
 }
 
 int32_t MakeBackupName(std::string* out, std::string_view target, uint32_t option_bits,

@@ -138,14 +138,33 @@ int OsSetNonBlocking(int fd, bool on) {
     return fcntl(fd, F_SETFL, wanted) == 0 ? 0 : -errno;
 }
 
-int OsWaitReadable(int fd, int timeout_ms) {
-    struct pollfd p = {fd, POLLIN, 0};
+namespace {
+
+// One poll() on one descriptor, made again after a signal: 1 ready, 0 time-out, -errno.
+// The time-out restarts with each signal, as it always did for these short waits.
+int WaitReady(int fd, short events, int timeout_ms) {
+    struct pollfd p = {fd, events, 0};
     for (;;) {
         const int n = poll(&p, 1, timeout_ms);
         if (n > 0) return 1;
         if (n == 0) return 0;
         if (errno != EINTR) return -errno;
     }
+}
+
+}  // namespace
+
+int OsWaitReadable(int fd, int timeout_ms) {
+    return WaitReady(fd, POLLIN, timeout_ms);
+}
+
+int OsWaitWritable(int fd, int timeout_ms) {
+    return WaitReady(fd, POLLOUT, timeout_ms);
+}
+
+int OsTerminateProcess(pid_t pid) {
+    if (pid <= 0) return -EINVAL;
+    return kill(pid, SIGTERM) == 0 ? 0 : -errno;
 }
 
 void OsCloseFd(int fd) {

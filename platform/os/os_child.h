@@ -52,6 +52,10 @@ int OsSetNonBlocking(int fd, bool on);
 // Waits up to `timeout_ms` for the descriptor to be readable (or at its end, or failed): 1
 // when it is, 0 on time-out, -errno.
 int OsWaitReadable(int fd, int timeout_ms);
+// The same for room to write (a pipe no longer full, or a reader gone): 1, 0 or -errno.
+int OsWaitWritable(int fd, int timeout_ms);
+// Asks the process to end (SIGTERM), as the system does at shut-down; 0 or -errno.
+int OsTerminateProcess(pid_t pid);
 // close() that keeps errno and ignores -1.
 void OsCloseFd(int fd);
 // write() that never raises SIGPIPE: a reader that went away gives -EPIPE instead of ending

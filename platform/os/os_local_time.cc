@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/os/clock.h"
+
 int OsFromLocalTime(const OsLocalTime& local, int64_t* epoch_seconds) {
     struct tm tm = {};
     tm.tm_year = local.year - 1900;
@@ -26,4 +28,13 @@ OsLocalZone OsGetLocalZone() {
     zone.seconds_west = int64_t(timezone);
     zone.has_daylight_saving = daylight != 0;
     return zone;
+}
+
+std::string OsFormatLocalNow(const char* format) {
+    const time_t now = time_t(WallClockNow().seconds);
+    struct tm local = {};
+    localtime_r(&now, &local);
+    char text[64];
+    const size_t n = strftime(text, sizeof text, format, &local);
+    return std::string(text, n);
 }

@@ -1,8 +1,10 @@
-// Local calendar time back to seconds since the epoch, as a file date set by the user needs it.
+// Local calendar time back to seconds since the epoch, as a file date set by the user needs it,
+// and the present moment written in the user's own date and time forms.
 // (Breaking a moment into local calendar time is the clock's: platform/os/clock.h.)
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct OsLocalTime {
     int year = 0;    // e.g. 2026
@@ -24,3 +26,7 @@ struct OsLocalZone {
     bool has_daylight_saving = false;
 };
 OsLocalZone OsGetLocalZone();
+
+// The present local time (the clock's, platform/os/clock.h) written by strftime's `format`
+// ("%x" the locale's date, "%X" its time); empty when the text would not fit 63 bytes.
+std::string OsFormatLocalNow(const char* format);

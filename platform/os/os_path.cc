@@ -50,6 +50,10 @@ int OsStatPath(const char* path, OsFileStatus* status) {
     return OsStatAt(AT_FDCWD, path, status);
 }
 
+bool OsMayRead(const char* path) {
+    return access(path, R_OK) == 0;
+}
+
 int OsSetModificationTime(const char* path, int64_t mtime_seconds) {
     struct timespec times[2];
     times[0].tv_sec = 0;

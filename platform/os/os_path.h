@@ -22,6 +22,9 @@ int OsStatPath(const char* path, OsFileStatus* status);
 // The same for `name` inside the open directory `dir_fd`.
 int OsStatAt(int dir_fd, const char* name, OsFileStatus* status);
 
+// Whether this user may read `path` now (it exists and its permissions let this user read it).
+bool OsMayRead(const char* path);
+
 // Sets the modification time and leaves the access time alone.
 int OsSetModificationTime(const char* path, int64_t mtime_seconds);
 

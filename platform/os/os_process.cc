@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+extern char** environ;
+
 int OsProcessId() {
     return int(getpid());
 }
@@ -24,8 +26,16 @@ int OsHostName(char* out, int size) {
     return 0;
 }
 
+uid_t OsUserId() {
+    return getuid();
+}
+
 const char* OsGetEnv(const char* name) {
     return getenv(name);
+}
+
+char** OsEnvironment() {
+    return environ;
 }
 
 void OsSleepMilliseconds(int64_t milliseconds) {

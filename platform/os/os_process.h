@@ -1,5 +1,7 @@
-// Facts about this process: its id, its environment, and pausing it.
+// Facts about this process: its id, its user, its environment, and pausing it.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 
@@ -11,8 +13,15 @@ bool OsProcessExists(int pid);
 // This machine's network name into `out` (size bytes, zero-terminated); 0 or -errno.
 int OsHostName(char* out, int size);
 
+// The real user id this process runs as.
+uid_t OsUserId();
+
 // The value of an environment variable, or null when it is not set.
 const char* OsGetEnv(const char* name);
+
+// This process's whole environment, null-terminated "NAME=value" strings, as a child started
+// with it would get them.
+char** OsEnvironment();
 
 // Sleeps at least `milliseconds` (negative counts as 0), resuming after signals.
 void OsSleepMilliseconds(int64_t milliseconds);

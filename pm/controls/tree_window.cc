@@ -1,10 +1,10 @@
 #include "pm/controls/tree_window.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "engine/editing/window_record.h"
+#include "platform/os/clock.h"
 #include "platform/pm/input.h"
 #include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
@@ -38,8 +38,8 @@ struct PressMemory {
 PressMemory g_press;
 
 uint32_t MillisecondsInMinute() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 60000) + 1;
+    const WallTime now = WallClockNow();
+    return uint32_t((now.seconds * 1000 + now.nanos / 1000000) % 60000) + 1;
 }
 
 // True when this press completes a double click with the remembered one.

@@ -2,14 +2,13 @@
 #include "pm/frontend/single_instance.h"
 
 #include <errno.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-
+#include "platform/os/clock.h"
 #include "platform/os/os_child.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_local_socket.h"
+#include "platform/os/os_path.h"
+#include "platform/os/os_process.h"
 #include "pm/frontend/windows/main_frame.h"
 
 namespace {
@@ -45,7 +44,7 @@ bool TakeQuotedWord(std::string_view text, size_t* at, std::string* word) {
 
 std::string CurrentDirectory() {
     std::string dir(4096, '\0');
-    if (!getcwd(dir.data(), dir.size())) return "/";
+    if (OsGetCurrentDirectory(dir.data(), int(dir.size())) < 0) return "/";
     dir.resize(std::char_traits<char>::length(dir.c_str()));
     return dir;
 }
@@ -125,7 +124,7 @@ std::string InstanceSocketPath(const std::string& directory, std::string_view ti
     // One editor per display: an editor on another X display (another desktop of the same user)
     // is a different instance and never takes this one's files.
     std::string name(title);
-    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != 0) {
+    if (const char* display = OsGetEnv("DISPLAY"); display != nullptr && *display != 0) {
         name += "@";
         name += display;
     }
@@ -202,12 +201,10 @@ bool ReadHandOver(int fd, uid_t uid, std::string* text) {
     char buffer[4096];
     // One deadline for the whole text: a peer that trickles bytes cannot hold the user
     // interface longer than that.
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverReadMs);
+    const int64_t deadline = MonotonicMillis() + kHandOverReadMs;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || OsWaitReadable(fd, int(left.count())) <= 0) return false;
+        const int64_t left = deadline - MonotonicMillis();
+        if (left <= 0 || OsWaitReadable(fd, int(left)) <= 0) return false;
         const int64_t n = OsRead(fd, buffer, sizeof buffer);
         if (n == -EINTR || n == -EAGAIN) continue;
         if (n < 0) return false;
@@ -228,7 +225,7 @@ int32_t PollHandOvers() {
         const int fd = OsAcceptLocal(l.fd);
         if (fd < 0) break;
         std::string text;
-        const bool good = ReadHandOver(fd, getuid(), &text);
+        const bool good = ReadHandOver(fd, OsUserId(), &text);
         OsCloseFd(fd);
         if (good) l.waiting.push_back(std::move(text));
     }

@@ -1,7 +1,5 @@
 #include "pm/objects/object_window_ops_dropped_files.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "engine/macro/api/api_table.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter_services.h"
+#include "platform/os/os_path.h"
 #include "pm/frontend/input/drop_files.h"
 
 namespace {
@@ -72,7 +71,7 @@ std::string NextDroppedFile() {
     if (!g_drop.handing) return {};
     while (g_drop.next < g_drop.names.size()) {
         const std::string& name = g_drop.names[g_drop.next++];
-        if (::access(name.c_str(), R_OK) == 0) return name;
+        if (OsMayRead(name.c_str())) return name;
     }
     return {};
 }

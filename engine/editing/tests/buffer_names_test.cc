@@ -17,8 +17,8 @@
 #include "engine/editing/default_options.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/scripted_macro_services.h"
-#include "engine/editing/scripted_user_interface.h"
+#include "engine/editing/testing/scripted_macro_services.h"
+#include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/storage/text_storage.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/editing/choose_key_table.h"
 
 #include "engine/editing/buffer_record.h"
-#include "engine/editing/scripted_macro_services.h"
+#include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/selections.h"
 #include "text_view_fixture.h"
 

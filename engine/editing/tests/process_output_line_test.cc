@@ -8,7 +8,7 @@
 
 #include "engine/editing/command_step.h"
 #include "engine/editing/line_primitives.h"
-#include "engine/editing/scripted_window_host.h"
+#include "engine/editing/testing/scripted_window_host.h"
 #include "engine/editing/selection_operations.h"
 #include "engine/storage/undo_step.h"
 #include "selection_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/editing/scripted_macro_services.h"
+#include "engine/editing/testing/scripted_macro_services.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "engine/editing/modal_state.h"
 #include "engine/editing/record_exports.h"
 #include "engine/editing/record_rings.h"
-#include "engine/editing/scripted_macro_services.h"
-#include "engine/editing/scripted_user_interface.h"
+#include "engine/editing/testing/scripted_macro_services.h"
+#include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/editing/view_id.h"
 #include "fresh_record_tables.h"
 

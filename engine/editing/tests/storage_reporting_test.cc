@@ -14,8 +14,8 @@
 
 #include "common/messages.h"
 #include "common/tests/temp_dir.h"
-#include "engine/editing/scripted_macro_services.h"
-#include "engine/editing/scripted_user_interface.h"
+#include "engine/editing/testing/scripted_macro_services.h"
+#include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"

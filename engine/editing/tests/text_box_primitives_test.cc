@@ -9,9 +9,9 @@
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/key_dispatch.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/scripted_macro_services.h"
-#include "engine/editing/scripted_user_interface.h"
-#include "engine/editing/scripted_window_host.h"
+#include "engine/editing/testing/scripted_macro_services.h"
+#include "engine/editing/testing/scripted_user_interface.h"
+#include "engine/editing/testing/scripted_window_host.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "api/extension_entries.h"
@@ -15,6 +13,7 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "platform/os/os_module.h"
+#include "platform/os/os_path.h"
 #include "platform/os/os_process.h"
 
 namespace {
@@ -67,8 +66,8 @@ std::vector<std::string> SearchDirectories(Interpreter& in) {
 }
 
 bool IsRegularFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    OsFileStatus status;
+    return OsStatPath(path.c_str(), &status) == 0 && status.is_regular;
 }
 
 // The library's init export; false when it answers 0 (the library is freed again).

@@ -14,7 +14,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/core/scripted_macro_host.h"
+#include "engine/macro/testing/scripted_macro_host.h"
 #include "view_values_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/scripted_user_interface.h"
+#include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 

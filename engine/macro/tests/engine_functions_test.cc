@@ -13,7 +13,7 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
-#include "engine/macro/core/scripted_macro_host.h"
+#include "engine/macro/testing/scripted_macro_host.h"
 #include "engine/macro/core/value_cell.h"
 
 namespace {

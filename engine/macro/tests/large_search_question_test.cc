@@ -4,7 +4,7 @@
 
 #include "common/error_codes.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/core/scripted_macro_host.h"
+#include "engine/macro/testing/scripted_macro_host.h"
 #include "value_fixture.h"
 
 namespace {

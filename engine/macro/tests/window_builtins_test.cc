@@ -2,7 +2,7 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_attach.h"
-#include "engine/editing/scripted_window_host.h"
+#include "engine/editing/testing/scripted_window_host.h"
 #include "engine/editing/view_id.h"
 #include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"

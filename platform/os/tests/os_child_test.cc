@@ -1,10 +1,12 @@
-// Child processes: exit codes, the descriptors a child gets, and abandoned children reaped.
+// Child processes: exit codes, the descriptors a child gets, abandoned children reaped, and
+// waits on pipes.
 #include "platform/os/os_child.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -80,6 +82,30 @@ TEST(OsChild, AWriteToAClosedPipeGivesAnError) {
     int fds[2];
     ASSERT_EQ(OsCreatePipe(fds), 0);
     close(fds[0]);
+    EXPECT_EQ(OsWriteNoSigPipe(fds[1], "x", 1), -EPIPE);
+    close(fds[1]);
+}
+
+TEST(OsChild, AFullPipeIsWritableOnceTheReaderMakesRoomOrGoes) {
+    int fds[2];
+    ASSERT_EQ(OsCreatePipe(fds), 0);
+    ASSERT_EQ(OsSetNonBlocking(fds[1], true), 0);
+    EXPECT_EQ(OsWaitWritable(fds[1], 0), 1);
+    const std::string chunk(4096, 'x');
+    int64_t put = 0;
+    while ((put = OsWriteNoSigPipe(fds[1], chunk.data(), int64_t(chunk.size()))) > 0) {
+    }
+    ASSERT_EQ(put, -EAGAIN);
+    EXPECT_EQ(OsWaitWritable(fds[1], 0), 0);
+    // A pipe reports room only once a whole atomic write fits again.
+    std::string drained(2 * chunk.size(), '\0');
+    ASSERT_EQ(read(fds[0], drained.data(), drained.size()), ssize_t(drained.size()));
+    EXPECT_EQ(OsWaitWritable(fds[1], 5000), 1);
+    while (OsWriteNoSigPipe(fds[1], chunk.data(), int64_t(chunk.size())) > 0) {
+    }
+    // A reader that went away also ends the wait: the next write reports the broken pipe.
+    close(fds[0]);
+    EXPECT_EQ(OsWaitWritable(fds[1], 5000), 1);
     EXPECT_EQ(OsWriteNoSigPipe(fds[1], "x", 1), -EPIPE);
     close(fds[1]);
 }

@@ -1,6 +1,5 @@
 #include "pm/frontend/help/help_program_services.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "common/command_words.h"
@@ -12,6 +11,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/search_directories.h"
 #include "platform/os/os_child.h"
+#include "platform/os/os_process.h"
 #include "pm/frontend/processes/command_run.h"
 #include "pm/frontend/help/help_viewer_services.h"
 
@@ -26,7 +26,7 @@ constexpr char kBookPattern[] = "*.inf";
 // The directories of a ':'-separated list in an environment variable, empty ones left out.
 std::vector<std::string> ListDirectories(const char* variable) {
     std::vector<std::string> out;
-    const char* value = std::getenv(variable);
+    const char* value = OsGetEnv(variable);
     std::string_view rest = value != nullptr ? value : "";
     while (!rest.empty()) {
         const size_t colon = rest.find(':');

@@ -6,9 +6,9 @@
 #include "pm/frontend/input/input_translation.h"
 
 #include <cctype>
-#include <chrono>
 #include <cstring>
 
+#include "platform/os/clock.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
@@ -203,8 +203,7 @@ InputState& FrontEndInput() {
 }
 
 int64_t MonotonicMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return MonotonicMillis();
 }
 
 int32_t QueryModifierState() {

@@ -1,29 +1,29 @@
 #include "pm/frontend/printing/printer_cups.h"
 
 #include <cups/cups.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "common/error_codes.h"
+#include "platform/os/os_file.h"
 
 namespace {
 constexpr size_t kChunkBytes = 64 * 1024;
 
 // Streams the file into the document begun last; false on any failure.
 bool WriteDocument(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const OsOpenSpec reading{OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone};
+    const int fd = OsOpenFile(path.c_str(), reading);
     if (fd < 0) return false;
     char buffer[kChunkBytes];
     bool ok = true;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const int64_t n = OsRead(fd, buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0 || cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, size_t(n)) != HTTP_STATUS_CONTINUE) {
             ok = false;
             break;
         }
     }
-    ::close(fd);
+    OsClose(fd);
     return ok;
 }
 }  // namespace

@@ -3,13 +3,11 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "common/error_codes.h"
+#include "platform/os/os_file.h"
 
 namespace {
 constexpr int32_t kTwipsPerInch = 1440;
@@ -38,15 +36,10 @@ int PdfPrintDevice::Open(const std::string& path) {
 cairo_status_t PdfPrintDevice::WriteToDescriptor(void* self, const unsigned char* data,
                                                  unsigned int n) {
     auto* device = static_cast<PdfPrintDevice*>(self);
-    while (n > 0) {
-        const ssize_t written = ::write(device->fd_, data, n);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            device->write_failed_ = true;
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
-        data += written;
-        n -= unsigned(written);
+    // OsWrite goes on after short writes and interrupted calls; anything short of all is a failure.
+    if (n > 0 && OsWrite(device->fd_, data, int64_t(n)) != int64_t(n)) {
+        device->write_failed_ = true;
+        return CAIRO_STATUS_WRITE_ERROR;
     }
     return CAIRO_STATUS_SUCCESS;
 }

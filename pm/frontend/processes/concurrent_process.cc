@@ -1,8 +1,6 @@
 #include "pm/frontend/processes/concurrent_process.h"
 
 #include <poll.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -17,6 +15,7 @@
 #include "engine/editing/user_interface.h"
 #include "engine/editing/window_call.h"
 #include "platform/os/os_child.h"
+#include "platform/os/os_file.h"
 #include "platform/os/os_process.h"
 #include "platform/os/process_host_protocol.h"
 #include "platform/pm/message_loop.h"
@@ -107,7 +106,7 @@ void CloseAll(ConcurrentProcess& st) {
 // The host ends by itself once its descriptors close; it is reaped now or later.
 void ReleaseHost(ConcurrentProcess& st, bool kill_it) {
     if (st.host <= 0) return;
-    if (kill_it) kill(st.host, SIGTERM);
+    if (kill_it) OsTerminateProcess(st.host);
     int code = 0;
     if (OsWaitChild(st.host, kHostExitWaitMs, &code) != 1) OsAbandonChild(st.host);
     st.host = -1;
@@ -124,7 +123,7 @@ int AwaitHostReady(ConcurrentProcess& st) {
     const int ready = OsWaitReadable(st.control, kHostReadyTimeoutMs);
     if (ready == 0) return kErrProcessInitTimeOut;
     char byte = 0;
-    if (ready < 0 || read(st.control, &byte, 1) != 1) return kErrSystemCallFailed;
+    if (ready < 0 || OsRead(st.control, &byte, 1) != 1) return kErrSystemCallFailed;
     return byte == kReadyByte ? 0 : kErrSystemCallFailed;
 }
 
@@ -137,8 +136,7 @@ void WriteInput(int fd, const std::string& text) {
         if (n > 0) {
             done += size_t(n);
         } else if (n == -EAGAIN) {
-            struct pollfd p = {fd, POLLOUT, 0};
-            poll(&p, 1, 50);
+            OsWaitWritable(fd, 50);
             waited += 50;
         } else {
             return;  // the host is gone: the next poll notices the end
@@ -159,14 +157,14 @@ void InsertOutputChunk(ConcurrentProcess& st, const char* bytes, int32_t count) 
 void DrainOutput(ConcurrentProcess& st) {
     int spent = 0;
     while (st.outputRead >= 0 && spent <= kEndDrainLimitMs) {
-        const ssize_t n = read(st.outputRead, st.readBuffer, sizeof st.readBuffer);
+        const int64_t n = OsRead(st.outputRead, st.readBuffer, sizeof st.readBuffer);
         if (n > 0) {
             InsertOutputChunk(st, st.readBuffer, int32_t(n));
-        } else if (n < 0 && errno == EAGAIN) {
+        } else if (n == -EAGAIN) {
             OsWaitReadable(st.outputRead, 50);
             spent += 50;
-        } else if (!(n < 0 && errno == EINTR)) {
-            return;
+        } else {
+            return;  // the end, or a failure (OsRead makes an interrupted read again)
         }
     }
 }
@@ -287,7 +285,7 @@ int StartConcurrentProcess(const lstr* command) {
 void ReadProcessOutput() {
     ConcurrentProcess& st = g_process;
     if (!st.running || st.outputRead < 0) return;
-    const ssize_t n = read(st.outputRead, st.readBuffer, sizeof st.readBuffer);
+    const int64_t n = OsRead(st.outputRead, st.readBuffer, sizeof st.readBuffer);
     if (n <= 0) return;  // nothing waiting, or the end: the end step drains what is left
     InsertOutputChunk(st, st.readBuffer, int32_t(n));
 }
@@ -314,7 +312,7 @@ void HasProcessExited() {
     if (!st.running || st.exited || st.control < 0) return;
     char bytes[16];
     for (;;) {
-        const ssize_t n = read(st.control, bytes, sizeof bytes);
+        const int64_t n = OsRead(st.control, bytes, sizeof bytes);
         if (n > 0) {
             g_process.controlBytes.append(bytes, size_t(n));
             continue;

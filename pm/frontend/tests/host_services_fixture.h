@@ -13,7 +13,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/names_table.h"
-#include "engine/macro/core/scripted_macro_host.h"
+#include "engine/macro/testing/scripted_macro_host.h"
 #include "engine/macro/core/value_cell.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/api_host.h"

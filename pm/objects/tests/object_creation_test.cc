@@ -9,7 +9,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
-#include "engine/editing/scripted_window_host.h"
+#include "engine/editing/testing/scripted_window_host.h"
 #include "platform/pm/frame.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_windows.h"

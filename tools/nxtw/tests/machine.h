@@ -14,7 +14,7 @@
 #include "engine/macro/modules/module_loader.h"
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/names_table.h"
-#include "engine/macro/core/scripted_macro_host.h"
+#include "engine/macro/testing/scripted_macro_host.h"
 #include "tools/nxtw/assembler.h"
 
 // Memory of its own: value memory, names heap and names table, torn down with the machine.

@@ -22,7 +22,7 @@
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"
-#include "line_states.h"
+#include "engine/display/tests/line_states.h"
 #include "pm_paint_target.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/editing/scripted_user_interface.h"
+#include "engine/editing/testing/scripted_user_interface.h"
 
 #include "engine/editing/window_record.h"
 

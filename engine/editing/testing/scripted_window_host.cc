@@ -1,4 +1,4 @@
-#include "engine/editing/scripted_window_host.h"
+#include "engine/editing/testing/scripted_window_host.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include "engine/display/colour_pool.h"
 #include "engine/display/print_pages.h"
-#include "engine/display/tests/pm_print_device.h"
+#include "pm/frontend/tests/display/pm_print_device.h"
 #include "engine/display/tests/string_print_source.h"
 #include "platform/pm/window.h"
 

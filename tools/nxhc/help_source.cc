@@ -16,10 +16,11 @@ std::string Code(char letter, int32_t n) {
     return std::string("\x01") + letter + std::to_string(n) + ' ';
 }
 
+// Blanks and tabs trimmed at both ends; at the end a carriage return (a source saved with CR LF
+// line ends) counts as a blank too.
 std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
+    s = TrimBlanksAndTabs(s);
+    while (!s.empty() && s.back() == '\r') s = TrimBlanksAndTabs(s.substr(0, s.size() - 1));
     return s;
 }
 

@@ -6,9 +6,9 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"
 

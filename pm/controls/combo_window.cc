@@ -10,7 +10,7 @@
 #include "pm/controls/design_mode.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/paint_context.h"

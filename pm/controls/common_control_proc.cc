@@ -14,7 +14,7 @@
 #include "platform/pm/message_loop.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/frontend/input/input_translation.h"
@@ -24,7 +24,7 @@
 #include "pm/objects/event_routing.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

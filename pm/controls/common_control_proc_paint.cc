@@ -9,7 +9,7 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/design_mode.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/mdi_child_window.h"
 #include "pm/frontend/input/mouse_pointer.h"
@@ -18,7 +18,7 @@
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

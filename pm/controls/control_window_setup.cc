@@ -7,12 +7,12 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/frame_decorations.h"
 #include "pm/controls/native_control_proc.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/auto_size.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "common/error_codes.h"
 #include "common/grow_array.h"
 #include "engine/editing/window_record.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"

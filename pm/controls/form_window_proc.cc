@@ -13,7 +13,7 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/design_mode.h"
 #include "pm/controls/view_window_proc.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/menu_dispatch.h"
@@ -21,7 +21,7 @@
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

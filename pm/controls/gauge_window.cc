@@ -8,7 +8,7 @@
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/auto_size.h"

@@ -8,7 +8,7 @@
 #include "pm/controls/html_text.h"
 #include "pm/controls/label_segments.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/object_fonts.h"

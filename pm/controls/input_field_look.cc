@@ -3,7 +3,7 @@
 #include "engine/editing/window_record.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_roles.h"

@@ -6,12 +6,12 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_fonts.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/picture_record.h"
 #include "pm/controls/view_window_proc.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/window_object_geometry.h"
@@ -27,7 +27,7 @@
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/windowless_objects.h"
 
 namespace {

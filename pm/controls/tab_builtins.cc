@@ -16,7 +16,7 @@
 #include "pm/controls/tab_control.h"
 #include "pm/controls/tab_operations.h"
 #include "pm/frontend/windows/window_geometry.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 

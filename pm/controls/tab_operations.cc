@@ -14,7 +14,7 @@
 #include "pm/controls/tab_window.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"

@@ -13,12 +13,12 @@
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/input/mouse_pointer.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "pm/controls/tree_state.h"
 #include "pm/controls/tree_view.h"
 #include "pm/objects/column_stop_builtins.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/tree_properties.h"
 
 namespace {

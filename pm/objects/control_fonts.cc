@@ -7,7 +7,7 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_fonts.h"

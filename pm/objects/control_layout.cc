@@ -10,7 +10,7 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/fonts/editor_font_set.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/editor_screens.h"
 #include "pm/frontend/windows/frame_hosts.h"
 #include "pm/frontend/frontend_screen_host.h"
@@ -22,7 +22,7 @@
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/pm/pm_types.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 
 struct WindowRecord;
 

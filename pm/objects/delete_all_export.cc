@@ -12,7 +12,7 @@
 #include "engine/macro/api/api_signature.h"
 #include "engine/macro/api/api_table.h"
 #include "engine/storage/line_numbers.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

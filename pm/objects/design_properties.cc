@@ -4,7 +4,7 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/editor_property_target.h"
 #include "pm/objects/object_roles.h"

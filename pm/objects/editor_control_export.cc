@@ -15,7 +15,7 @@
 #include "pm/frontend/windows/utility_window.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"

@@ -14,7 +14,7 @@
 #include "engine/macro/core/names_table.h"
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "pm/objects/menu_lookup.h"
 #include "pm/objects/menu_templates.h"
 #include "pm/objects/menu_windows.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "pm/objects/menu_fonts.h"
 #include "pm/objects/menu_item_state.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

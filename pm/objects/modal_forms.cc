@@ -20,7 +20,7 @@
 #include "pm/objects/modal_loop.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_state.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"

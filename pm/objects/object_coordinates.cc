@@ -8,7 +8,7 @@
 #include "engine/macro/commands/command_calls.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/editor_screens.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_wrappers.h"
@@ -19,7 +19,7 @@
 #include "pm/frontend/windows/window_state.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "platform/pm/pm_types.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 
 class Interpreter;

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 
 struct WindowRecord;
 

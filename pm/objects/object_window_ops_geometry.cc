@@ -7,7 +7,7 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/status/message_line_text.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/scroll_bars.h"
@@ -16,7 +16,7 @@
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/status/command_line_ops.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"

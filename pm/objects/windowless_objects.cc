@@ -8,7 +8,7 @@
 #include "platform/pm/font.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/windows/menus.h"
@@ -17,7 +17,7 @@
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_fonts.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 

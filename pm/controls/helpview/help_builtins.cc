@@ -22,7 +22,7 @@
 #include "pm/controls/helpview/help_view.h"
 #include "pm/controls/helpview/help_viewer_window.h"
 #include "pm/controls/helpview/help_word_index.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_api.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "pm/controls/windowless_children.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_state.h"

@@ -15,7 +15,7 @@
 #include "pm/frontend/clipboard.h"
 #include "pm/frontend/windows/input_field_text.h"
 #include "pm/frontend/picture_source.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/objects/insert_state.h"
 
 namespace {

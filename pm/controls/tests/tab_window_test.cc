@@ -16,7 +16,7 @@
 #include "pm/controls/tab_window.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_dispatch_install.h"

@@ -13,7 +13,7 @@
 #include "engine/editing/window_record.h"
 #include "pm/controls/tree_operations.h"
 #include "pm/controls/tree_state.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

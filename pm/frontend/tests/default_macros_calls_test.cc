@@ -24,7 +24,7 @@
 #include "pm/frontend/input/event_codes.h"
 #include "pm/frontend/input/input_translation.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/object_window_ops_dropped_files.h"
 #include "pm/objects/property_api.h"

@@ -16,7 +16,7 @@
 #include "common/error_codes.h"
 #include "platform/pm/pm_types.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 
 struct WindowRecord;
 

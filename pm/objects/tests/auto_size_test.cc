@@ -15,7 +15,7 @@
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/picture_source.h"
-#include "pm/frontend/property_numbers.h"
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_object_geometry.h"
@@ -23,7 +23,7 @@
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 

@@ -13,7 +13,7 @@
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/modules/event_table.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
 #include "tools/nxtw/tests/machine.h"

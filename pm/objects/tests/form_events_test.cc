@@ -14,7 +14,7 @@
 #include "pm/objects/first_focus.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_events.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/tests/object_records.h"

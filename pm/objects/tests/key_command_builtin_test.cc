@@ -11,7 +11,7 @@
 #include "engine/macro/core/value_cell.h"
 #include "pm/objects/event_routing.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "tools/nxtw/tests/machine.h"
 

@@ -25,7 +25,7 @@
 #include "pm/objects/menu_api.h"
 #include "pm/objects/menu_records.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "tools/nxtw/tests/machine.h"

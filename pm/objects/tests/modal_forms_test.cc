@@ -25,7 +25,7 @@
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 #include "tools/nxtw/tests/machine.h"

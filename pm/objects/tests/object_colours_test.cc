@@ -7,7 +7,7 @@
 #include "engine/display/colour_pool.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/editing/window_record.h"
 #include "pm/objects/object_name_hash.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/builtins/property_cells.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_api.h"
 #include "pm/objects/property_block.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/property_numbers.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int32_t kRefused = -1;
 constexpr int32_t kMaxTabCount = 64;
-constexpr int32_t kPropLeft = 40, kPropTop = 41, kPropWidth = 39, kPropHeight = 36;
 constexpr int32_t kNewPageSize = 100;
 constexpr const char* kNewPageCaption = "NewTab";
 

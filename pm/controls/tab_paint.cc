@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/font.h"
 #include "platform/pm/pm_constants.h"
@@ -12,7 +13,6 @@
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/picture_record.h"
 #include "pm/controls/tab_control.h"
-#include "common/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/paint_context.h"

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string_view>
+
 #include "common/property_numbers.h"
 
 struct WindowRecord;

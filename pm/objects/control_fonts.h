@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
 #include "common/property_numbers.h"
+#include "platform/pm/pm_types.h"
 
 struct WindowRecord;
 namespace pm {

@@ -1,5 +1,6 @@
 #include "pm/objects/default_button.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/object_roles.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kDefaultProperty = 1;
 
 // Set once by the control layer at start (one thread).
 DefaultHighlightChanged g_changed = nullptr;
@@ -21,7 +21,7 @@ struct Found {
 
 intptr_t Note(WindowRecord* object, void* data) {
     Found& found = *static_cast<Found*>(data);
-    if (GetPropertyField(object->property_words, kDefaultProperty) != 0)
+    if (GetPropertyField(object->property_words, kPropDefaultButton) != 0)
         found.default_button = object;
     if (object->default_highlight) found.highlighted = object;
     return 0;

@@ -1,6 +1,7 @@
 #include "pm/objects/embedded_forms.h"
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/window_switch.h"
@@ -8,7 +9,6 @@
 #include "engine/macro/core/interpreter.h"
 #include "platform/pm/input.h"
 #include "platform/pm/window.h"
-#include "common/property_numbers.h"
 #include "pm/objects/object_creation.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_roles.h"

@@ -1,8 +1,8 @@
 #include "pm/objects/object_colour_properties.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "common/property_numbers.h"
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/object_colours.h"
 #include "common/object_types.h"

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pm/frontend/fonts/font_table.h"
 #include "common/property_numbers.h"
+#include "pm/frontend/fonts/font_table.h"
 
 struct WindowRecord;
 

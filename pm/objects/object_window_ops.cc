@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
@@ -16,7 +17,6 @@
 #include "pm/frontend/deferred_commands.h"
 #include "pm/frontend/host_callbacks.h"
 #include "pm/frontend/host_windows.h"
-#include "common/property_numbers.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_geometry.h"

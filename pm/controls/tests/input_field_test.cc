@@ -2,6 +2,7 @@
 // their object. The requests by number, password and read-only mode, insert and overwrite, the
 // colours, the greyed look, the border and the picture by pixels, and keys reaching the form's
 // event table before the field.
+#include "common/property_numbers.h"
 #include "pm/frontend/windows/input_field.h"
 
 #include <cstring>
@@ -15,14 +16,12 @@
 #include "pm/frontend/clipboard.h"
 #include "pm/frontend/windows/input_field_text.h"
 #include "pm/frontend/picture_source.h"
-#include "common/property_numbers.h"
 #include "pm/objects/insert_state.h"
 
 namespace {
 
 constexpr uint32_t kUser = 0x1000;
 constexpr int32_t kOnChange = 65940;
-constexpr int32_t kPropEventTable = 27;
 constexpr int32_t kTestPicture = 77;
 
 // A 6 x 8 picture, pure green. The bitmap is made on the window system of the test that first
@@ -385,7 +384,7 @@ TEST_F(TextBoxes, ColoursBorderPictureAndTheGreyedLookByPixels) {
 TEST_F(TextBoxes, KeysReachTheFormsEventTableFirst) {
     LoadTables({"form_q", "form_back"},
                "events \"form-t\" " + Slot('q') + " form_q " + Slot(65681 + 3) + " form_back\n");
-    SetPropertyField(form->property_words, kPropEventTable, uint32_t(Table("form-t")));
+    SetPropertyField(form->property_words, kPropOwnEventTable, uint32_t(Table("form-t")));
     WindowRecord* box = Box(10);
     SetText(box, "ab");
     Send(box, kUser + 40, 2, 2);

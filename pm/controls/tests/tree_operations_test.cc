@@ -56,7 +56,7 @@ class TreeOperationsTest : public ::testing::Test {
     void TearDown() override { FreeTreeState(state_); }
 
     void Make(bool show_root) {
-        SetPropertyField(object_.property_words, kTreePropShowRoot, show_root ? 1 : 0);
+        SetPropertyField(object_.property_words, kPropShowRoot, show_root ? 1 : 0);
         state_ = NewTreeState(show_root);
         ASSERT_NE(state_, nullptr);
         model_.show_root = show_root;

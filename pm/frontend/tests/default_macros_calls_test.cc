@@ -3,6 +3,7 @@
 // item states, read-only refusals, dropped files, edit modes, the keys of the dialog manager
 // and the form editor's commands. Each is reached the way its caller reaches it (the API
 // exports, key dispatch, the event lookup of forms) wherever that path exists.
+#include "common/property_numbers.h"
 #include "pm/frontend/tests/default_macros_fixture.h"
 
 #include <cstdlib>
@@ -35,8 +36,6 @@ namespace {
 
 using namespace default_macros;
 
-constexpr int32_t kPropLine = 107;
-constexpr int32_t kPropColumn = 109;
 
 class DefaultMacroCalls : public DefaultMacrosApi {
   protected:
@@ -48,11 +47,11 @@ class DefaultMacroCalls : public DefaultMacrosApi {
     }
 
     void GoTo(int line, int column) {
-        ASSERT_EQ(object_api::NXPROPSETI(0, kPropLine, line), 0);
-        ASSERT_EQ(object_api::NXPROPSETI(0, kPropColumn, column), 0);
+        ASSERT_EQ(object_api::NXPROPSETI(0, kPropLineNumber, line), 0);
+        ASSERT_EQ(object_api::NXPROPSETI(0, kPropCursorColumn, column), 0);
     }
     std::pair<int, int> Cursor() {
-        return {object_api::NXPROPGETI(0, kPropLine), object_api::NXPROPGETI(0, kPropColumn)};
+        return {object_api::NXPROPGETI(0, kPropLineNumber), object_api::NXPROPGETI(0, kPropCursorColumn)};
     }
     std::string TextProperty(int property) {
         char text[300] = {};

@@ -4,6 +4,7 @@
 // (which runs its command through the execute export); the same command, once the buffer is
 // read-write again, does change the text. And no command of the names table, run in a
 // read-only buffer with the argument a user would give it, changes that buffer's text.
+#include "common/property_numbers.h"
 #include "pm/frontend/tests/default_macros_fixture.h"
 
 #include <functional>
@@ -24,12 +25,11 @@ namespace {
 using namespace default_macros;
 
 constexpr char kRefusal[] = "Command not allowed in Read only mode";
-constexpr int32_t kPropReadOnly = 175, kPropReadOnlyMode = 237;
 
 class ReadOnlyCommands : public DefaultMacrosApi {
   protected:
     void SetReadOnly(bool on) {
-        ASSERT_EQ(object_api::NXPROPSETI(0, kPropReadOnly, on ? 1 : 0), 0);
+        ASSERT_EQ(object_api::NXPROPSETI(0, kPropBufferReadOnly, on ? 1 : 0), 0);
         ASSERT_EQ(object_api::NXPROPSETI(0, kPropReadOnlyMode, on ? 1 : 2), 0);
     }
     // The file written with the text, opened in a document of its own.

@@ -1,5 +1,6 @@
 // Built-in 291 from p-code: the key's command found for a window's object (W, 2) or in an event
 // table chain (E), called with the leading arguments; nothing found gives the empty string.
+#include "common/property_numbers.h"
 #include "engine/macro/builtins/key_command_builtin.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kOwnTable = 27;
 
 constexpr std::string_view kListing = R"(
 listing 1
@@ -61,7 +61,7 @@ class RunKeyCommand : public ::testing::Test {
         button->parent = form;
         button->sibling_next = button->sibling_prev = button;
         form->first_child = button;
-        SetPropertyField(button->property_words, kOwnTable, uint32_t(Table("own-t")));
+        SetPropertyField(button->property_words, kPropOwnEventTable, uint32_t(Table("own-t")));
     }
     void TearDown() override {
         FreeWindowRecord(button);

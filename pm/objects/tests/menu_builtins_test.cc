@@ -204,7 +204,7 @@ class MenuBuiltins : public PmTest {
         auto* block = reinterpret_cast<uint32_t*>(records);
         InitObjectDefaults(block, kTypeMenu);
         SetBlockObjectType(block, kTypeMenu);
-        EXPECT_EQ(SetControlStringProp(m.in, records, kPropertyName, name), 0);
+        EXPECT_EQ(SetControlStringProp(m.in, records, kPropName, name), 0);
         const int32_t index = RegisterForm(m.in, records, kControlRecordBytes, false);
         EXPECT_GT(index, 0);
         return index >> 16 << 16;

@@ -1,6 +1,7 @@
 // Menu records without macros: items and their window-system twins, positions and their
 // errors, submenus, finding items by command, category, position, id and submenu window,
 // state changes, key texts, command ids, attaching menu bars and destroying menus.
+#include "common/property_numbers.h"
 #include "pm/objects/menu_records.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kBorderStyle = 16;
 
 class MenuRecords : public PmTest {
   protected:
@@ -234,7 +234,7 @@ TEST_F(MenuRecords, MenuBarsAttachToOneWindowAndPopupsToNone) {
     EXPECT_EQ(MenuSet(b->id, bar), 0);
     EXPECT_EQ(MenuSet(b->id, 99), kErrInvalidMenuHandle);
     EXPECT_EQ(MenuSet(4321, bar), kErrInvalidObjectHandle);
-    SetPropertyField(a->property_words, kBorderStyle, 3);
+    SetPropertyField(a->property_words, kPropBorderStyle, 3);
     EXPECT_EQ(MenuSet(a->id, bar), kErrBorderStyleHasNoMenus);
     a->object_type = kTypeLabel;
     EXPECT_EQ(MenuSet(a->id, bar), kErrNotAllowedOnObject);

@@ -1,5 +1,6 @@
 // Colours of objects: system colour numbers mapped by kind of object, RGB values kept, and the
 // display slots that follow the system colours.
+#include "common/property_numbers.h"
 #include "pm/objects/object_colours.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kBackground = 31;
-constexpr int32_t kForeground = 35;
 
 class ObjectColours : public ::testing::Test {
   protected:
@@ -58,16 +57,16 @@ TEST_F(ObjectColours, LabelsDialogsAndOtherObjectsHaveTheirOwnDefaults) {
     WindowRecord* check = Make(kTypeCheckBox);
     WindowRecord* form = Make(kTypeForm);
     WindowRecord* text = Make(kTypeTextBox);
-    EXPECT_EQ(GetObjectColor(label, kForeground), t.static_text);
-    EXPECT_EQ(GetObjectColor(check, kForeground), 0u);
-    EXPECT_EQ(GetObjectColor(label, kBackground), t.dialog_background);
-    EXPECT_EQ(GetObjectColor(form, kBackground), t.dialog_background);
-    EXPECT_EQ(GetObjectColor(text, kBackground), t.entry_field);
-    EXPECT_EQ(GetObjectColor(text, kForeground), 0u);
-    SetPropertyField(label->property_words, kForeground, 0x00123456);
-    EXPECT_EQ(GetObjectColor(label, kForeground), 0x00123456u);
-    SetPropertyField(form->property_words, kBackground, kSysColorButtonFace);
-    EXPECT_EQ(GetObjectColor(form, kBackground), t.button_face);
+    EXPECT_EQ(GetObjectColor(label, kPropForeground), t.static_text);
+    EXPECT_EQ(GetObjectColor(check, kPropForeground), 0u);
+    EXPECT_EQ(GetObjectColor(label, kPropBackground), t.dialog_background);
+    EXPECT_EQ(GetObjectColor(form, kPropBackground), t.dialog_background);
+    EXPECT_EQ(GetObjectColor(text, kPropBackground), t.entry_field);
+    EXPECT_EQ(GetObjectColor(text, kPropForeground), 0u);
+    SetPropertyField(label->property_words, kPropForeground, 0x00123456);
+    EXPECT_EQ(GetObjectColor(label, kPropForeground), 0x00123456u);
+    SetPropertyField(form->property_words, kPropBackground, kSysColorButtonFace);
+    EXPECT_EQ(GetObjectColor(form, kPropBackground), t.button_face);
 }
 
 TEST_F(ObjectColours, LoadingTheSystemColoursSetsTheListAndViewSlots) {

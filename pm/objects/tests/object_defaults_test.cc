@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/editing/window_record.h"
+#include "pm/objects/object_kinds.h"
 #include "pm/objects/object_name_hash.h"
 #include "common/object_types.h"
 #include "pm/objects/property_block.h"

@@ -12,7 +12,6 @@
 namespace nxvcs {
 namespace {
 
-
 // One line of a window as the comparison needs it.
 struct PairSide {
     bool readable = false;

@@ -19,7 +19,6 @@ constexpr char kCallbackLinesDeleted = 1;
 constexpr char kCallbackTextChanged = 3;
 constexpr char kCallbackLineColors = 15;
 
-
 // The editor calls these; nothing may escape into it. When the entries cannot grow with the
 // buffer, the buffer's colours are dropped rather than left on the wrong lines.
 void LineColorCallback(int32_t buffer_id, int32_t line, uint8_t* colors, int32_t length) {

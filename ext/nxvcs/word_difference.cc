@@ -18,7 +18,6 @@
 namespace nxvcs {
 namespace {
 
-
 // One compared buffer: its text from the start line on, split into tokens.
 struct WordSide {
     int32_t view = 0;

@@ -21,7 +21,8 @@ bool ReadInputFieldLook(pm::Hwnd field, InputFieldLook* look) {
     const WindowRecord* combo = ComboOfPart(object);
     look->enabled = Property(object, kPropEnabled) != 0 &&
                     (combo == nullptr || Property(combo, kPropEnabled) != 0);
-    look->border = Property(object, kPropBorderStyle) != 0 ? FieldBorder::kSunken : FieldBorder::kNone;
+    look->border =
+        Property(object, kPropBorderStyle) != 0 ? FieldBorder::kSunken : FieldBorder::kNone;
     look->background = GetObjectColor(object, kPropBackground);
     look->foreground = GetObjectColor(object, kPropForeground);
     look->picture = Property(object, kPropPicture);

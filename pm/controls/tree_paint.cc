@@ -186,10 +186,11 @@ bool ComputeTreeConnectors(TreeState* s, const WindowRecord* object, const TreeM
 
 TreeMetrics ComputeTreeMetrics(const TreeState* s, const WindowRecord* object) {
     TreeMetrics m;
-    m.spacing = std::max(0, TwipsToPixelsY(kScaleModeTwips, TreeProperty(object, kPropTreeSpacing)));
+    m.spacing =
+        std::max(0, TwipsToPixelsY(kScaleModeTwips, TreeProperty(object, kPropTreeSpacing)));
     m.indent = std::max(0, TwipsToPixelsX(kScaleModeTwips, TreeProperty(object, kPropTreeIndent)));
-    m.caption_gap =
-        std::max(0, TwipsToPixelsX(kScaleModeTwips, int16_t(TreeProperty(object, kPropIndentStep))));
+    m.caption_gap = std::max(
+        0, TwipsToPixelsX(kScaleModeTwips, int16_t(TreeProperty(object, kPropIndentStep))));
     m.pitch = std::max(1, m.spacing + s->line_height);
     m.twips100_x = TwipsToPixelsX(kScaleModeTwips, 100);
     m.twips50_x = TwipsToPixelsX(kScaleModeTwips, 50);

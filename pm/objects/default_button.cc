@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Set once by the control layer at start (one thread).
 DefaultHighlightChanged g_changed = nullptr;
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // The lines of the view's buffer (line 0 not counted); 0 when they cannot be counted.
 int32_t LineCount(PositionRecord* view) {
     LinePosition line = LineOf(*view);

@@ -58,7 +58,8 @@ void SetUpEditorControl(WindowRecord* control, int x, int y, int width, int heig
     SetPropertyField(block, kPropScrollBars, 3);
     SetPropertyField(block, kPropVisible, visible != 0 ? 1 : 0);
     control->read_only_mode = kReadOnlyOn;
-    SetPropertyBytes(block, kPropFontFace, kEditorControlFont.data(), int32_t(kEditorControlFont.size()));
+    SetPropertyBytes(block, kPropFontFace, kEditorControlFont.data(),
+                     int32_t(kEditorControlFont.size()));
 }
 
 // The control shows the given buffer instead of the one made for it.

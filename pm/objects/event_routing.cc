@@ -18,7 +18,6 @@
 
 namespace {
 
-
 constexpr int32_t kFirstMouseEvent = 65886;
 constexpr int32_t kMouseMove = 65898;
 constexpr int32_t kOnNumLock = 65936;

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 struct ControlSearch {
     std::string_view name;
     const WindowRecord* form = nullptr;  // the walk's root is no control of itself

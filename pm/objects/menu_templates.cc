@@ -18,7 +18,6 @@
 
 namespace {
 
-
 int32_t NamesIndexOf(int32_t handle) {
     return handle >> 16;
 }

@@ -1,5 +1,6 @@
 #include "pm/objects/property_table.h"
 
+#include "common/numbered_rows.h"
 #include "common/object_types.h"
 #include "common/property_numbers.h"
 
@@ -405,16 +406,5 @@ extern constexpr PropertyEntry kPropertyTable[kPropertyCount] = {
     Bits(kPropTabGrip, 20, 22, 22, kStored, ObjectTypeBit(kTypeTabControl)),
 };
 
-namespace {
-
-consteval bool NumbersAreIndexes() {
-    for (int32_t i = 0; i < kPropertyCount; ++i) {
-        if (kPropertyTable[i].number != i) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 static_assert(sizeof(kPropertyTable) / sizeof(kPropertyTable[0]) == kPropertyCount);
-static_assert(NumbersAreIndexes(), "every row sits at its own property number");
+static_assert(RowsSitAtTheirNumbers(kPropertyTable), "every row sits at its own property number");

@@ -1,11 +1,11 @@
 // The common control procedure on real windows of the object classes: clicks and keys routed
 // through the form's tables, focus events (with a handler that destroys its object), scroll
 // bars turned into value changes, the design-mode key rules, close and deferred events.
-#include "common/property_numbers.h"
 #include "pm/controls/common_control_proc.h"
 
 #include <gtest/gtest.h>
 
+#include "common/property_numbers.h"
 #include "platform/pm/button.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
@@ -104,7 +104,9 @@ class CommonControlProc : public ControlWindows {
         pm::SendMsg(form_hwnd, pm::WM_VSCROLL, pm::MParam(uint16_t(bar->id)),
                     pm::MakeParam(position, command));
     }
-    int32_t Value(WindowRecord* w) { return int32_t(GetPropertyField(w->property_words, kPropValue)); }
+    int32_t Value(WindowRecord* w) {
+        return int32_t(GetPropertyField(w->property_words, kPropValue));
+    }
 };
 
 TEST_F(CommonControlProc, AClickRunsTheHandlersTheFormBindsAndNeverReachesTheButton) {

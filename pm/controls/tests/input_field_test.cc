@@ -2,13 +2,13 @@
 // their object. The requests by number, password and read-only mode, insert and overwrite, the
 // colours, the greyed look, the border and the picture by pixels, and keys reaching the form's
 // event table before the field.
-#include "common/property_numbers.h"
 #include "pm/frontend/windows/input_field.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "platform/pm/pres_space.h"
 #include "pm/controls/control_window_setup.h"
 #include "pm/controls/input_field_look.h"

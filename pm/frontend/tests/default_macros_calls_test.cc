@@ -3,7 +3,6 @@
 // item states, read-only refusals, dropped files, edit modes, the keys of the dialog manager
 // and the form editor's commands. Each is reached the way its caller reaches it (the API
 // exports, key dispatch, the event lookup of forms) wherever that path exists.
-#include "common/property_numbers.h"
 #include "pm/frontend/tests/default_macros_fixture.h"
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/display/refresh_cycle.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/message_line.h"
@@ -36,7 +36,6 @@ namespace {
 
 using namespace default_macros;
 
-
 class DefaultMacroCalls : public DefaultMacrosApi {
   protected:
     void TearDown() override {
@@ -51,7 +50,8 @@ class DefaultMacroCalls : public DefaultMacrosApi {
         ASSERT_EQ(object_api::NXPROPSETI(0, kPropCursorColumn, column), 0);
     }
     std::pair<int, int> Cursor() {
-        return {object_api::NXPROPGETI(0, kPropLineNumber), object_api::NXPROPGETI(0, kPropCursorColumn)};
+        return {object_api::NXPROPGETI(0, kPropLineNumber),
+                object_api::NXPROPGETI(0, kPropCursorColumn)};
     }
     std::string TextProperty(int property) {
         char text[300] = {};

@@ -2,7 +2,6 @@
 // macro "_MouCurWord" of the start file the build writes): the pixel x of the editor window
 // names a column of the cursor line, and the word there (or the one ending just before it)
 // comes back with its first column, the cursor staying where it was.
-#include "common/property_numbers.h"
 #include "pm/frontend/tests/default_macros_fixture.h"
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/property_numbers.h"
 #include "engine/display/edit_screen.h"
 #include "engine/macro/api/api_table.h"
 #include "engine/macro/api/macro_bridge_exports.h"
@@ -19,7 +19,6 @@
 namespace {
 
 using namespace default_macros;
-
 
 class MouseWord : public DefaultMacrosApi {
   protected:

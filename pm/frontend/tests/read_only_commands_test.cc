@@ -4,7 +4,6 @@
 // (which runs its command through the execute export); the same command, once the buffer is
 // read-write again, does change the text. And no command of the names table, run in a
 // read-only buffer with the argument a user would give it, changes that buffer's text.
-#include "common/property_numbers.h"
 #include "pm/frontend/tests/default_macros_fixture.h"
 
 #include <functional>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/window_switch.h"
 #include "engine/macro/commands/command_execution.h"

@@ -1,6 +1,5 @@
 // Event routing over window records set up by hand: a form with a text box, a button and an
 // editor control, and an editor window under the MDI frame object; event tables from a listing.
-#include "common/property_numbers.h"
 #include "pm/objects/event_routing.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"

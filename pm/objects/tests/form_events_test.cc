@@ -23,7 +23,6 @@
 
 namespace {
 
-
 // Notes every event looked up (object id, event, argument count); can destroy an object when it
 // sees a given event.
 struct NotingEnvironment : CommandEnvironment {

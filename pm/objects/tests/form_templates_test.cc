@@ -1,7 +1,6 @@
 // Saving displayed objects as form templates: the order and links of the records, what is left
 // out (design-hidden objects, combo parts, child forms), texts moved into the names heap, the
 // client size of a form, names and renames of the template, and built-in 293.
-#include "common/property_numbers.h"
 #include "pm/objects/form_templates.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/modules/form_template.h"
 #include "platform/pm/window.h"
@@ -25,7 +25,6 @@
 #include "pm/objects/tests/property_fixture.h"
 
 namespace {
-
 
 class FormTemplates : public PropertyTest {
   protected:
@@ -169,8 +168,9 @@ TEST_F(FormTemplates, DesignHiddenObjectsChildFormsAndComboPartsAreLeftOut) {
     const std::vector<Saved> r = Records(result);
     EXPECT_EQ(Names(r), (std::vector<std::string>{"F", "combo"}));
     EXPECT_EQ(r[1].first_child, 0);
-    EXPECT_EQ(GetControlStringProp(in, reinterpret_cast<const uint8_t*>(Block(result, 1)), kPropText),
-              "typed");
+    EXPECT_EQ(
+        GetControlStringProp(in, reinterpret_cast<const uint8_t*>(Block(result, 1)), kPropText),
+        "typed");
     EXPECT_EQ(GetPropertyField(Block(result, 1), 53), 7u);
     EXPECT_EQ(GetPropertyField(Block(result, 1), 57), 9u);
     EXPECT_EQ(GetPropertyString(combo, kPropText), "typed");

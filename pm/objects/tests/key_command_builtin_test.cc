@@ -1,6 +1,5 @@
 // Built-in 291 from p-code: the key's command found for a window's object (W, 2) or in an event
 // table chain (E), called with the leading arguments; nothing found gives the empty string.
-#include "common/property_numbers.h"
 #include "engine/macro/builtins/key_command_builtin.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/core/value_cell.h"
 #include "pm/objects/event_routing.h"
@@ -17,7 +17,6 @@
 #include "tools/nxtw/tests/machine.h"
 
 namespace {
-
 
 constexpr std::string_view kListing = R"(
 listing 1

@@ -1,7 +1,6 @@
 // Menu records without macros: items and their window-system twins, positions and their
 // errors, submenus, finding items by command, category, position, id and submenu window,
 // state changes, key texts, command ids, attaching menu bars and destroying menus.
-#include "common/property_numbers.h"
 #include "pm/objects/menu_records.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/frame.h"
@@ -25,7 +25,6 @@
 #include "pm/objects/property_block.h"
 
 namespace {
-
 
 class MenuRecords : public PmTest {
   protected:

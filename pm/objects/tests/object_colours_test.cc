@@ -1,10 +1,10 @@
 // Colours of objects: system colour numbers mapped by kind of object, RGB values kept, and the
 // display slots that follow the system colours.
-#include "common/property_numbers.h"
 #include "pm/objects/object_colours.h"
 
 #include <gtest/gtest.h>
 
+#include "common/property_numbers.h"
 #include "engine/display/colour_pool.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
@@ -12,7 +12,6 @@
 #include "pm/objects/property_block.h"
 
 namespace {
-
 
 class ObjectColours : public ::testing::Test {
   protected:

@@ -1,7 +1,6 @@
 // Where objects lie: twips and pixels, the scale mode and coordinate parent of each kind of
 // object, rectangles on the screen, and sizes and places written back after the window system
 // moved or sized an object's window.
-#include "common/property_numbers.h"
 #include "pm/objects/object_coordinates.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_environment.h"
 #include "platform/pm/window.h"

@@ -1,6 +1,5 @@
 // Property dispatch: object handles, the checks of gets and sets, the API exports, the p-code
 // built-ins and the modified rule, on window records and a registered form template.
-#include "common/property_numbers.h"
 #include "pm/objects/property_dispatch.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "common/suballoc.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/api/api_table.h"
@@ -26,7 +26,6 @@
 #include "tools/nxtw/tests/machine.h"
 
 namespace {
-
 
 // What the test handlers saw.
 struct Seen {
@@ -78,7 +77,8 @@ class PropertyDispatch : public ::testing::Test {
         form_ = RegisterTemplate();
     }
     void TearDown() override {
-        for (int32_t p : {kPropCaption, kPropSelected, kPropHeight}) SetPropertyHandlers(p, nullptr, nullptr);
+        for (int32_t p : {kPropCaption, kPropSelected, kPropHeight})
+            SetPropertyHandlers(p, nullptr, nullptr);
         InstallStoredPropertyHandlers();
         SetCurrentWindow(nullptr);
         FreeWindowRecord(current_);

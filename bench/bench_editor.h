@@ -42,7 +42,7 @@ class ScratchEditor {
         s.name = "scratch";
         if (CreateAndLoadBuffer(s, &scratch_) != 0) std::abort();
         window_ = AllocWindowRecord();
-        window_->object_type = kObjectEditorWindow;
+        window_->object_type = kTypeForm;
         window_->sibling_next = window_->sibling_prev = window_;
         window_->text_rows = 40;
         SetCurrentWindow(window_);

@@ -113,7 +113,7 @@ struct BufferWindow {
         if (LoadBufferFile(TextCache(), &line, *store, options) != 0) std::abort();
         AttachBufferText(buffer, store);
         window = AllocWindowRecord();
-        window->object_type = kObjectEditorWindow;
+        window->object_type = kTypeForm;
         window->text_rows = 40;
         window->text_columns = 120;
         view = AllocPositionRecord();

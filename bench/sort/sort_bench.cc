@@ -128,7 +128,7 @@ class SortScene {
         if (InitTextStorage(cache_kilobytes, nullptr, 0) != 0) std::abort();
         buffer_ = CreateBufferRecord();
         window_ = AllocWindowRecord();
-        window_->object_type = kObjectEditorWindow;
+        window_->object_type = kTypeForm;
         window_->text_rows = 40;
         window_->text_columns = 100;
         view_ = AllocPositionRecord();

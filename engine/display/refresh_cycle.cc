@@ -445,7 +445,7 @@ void NXREFRESH(int32_t window_id, char option) {
         g_host->InvalidateWindow(w);
         return;
     }
-    if (letter != 'F' && w->frame_handle != 0 && w->object_type != kObjectEditorWindow) {
+    if (letter != 'F' && w->frame_handle != 0 && w->object_type != kTypeForm) {
         g_host->UpdateWindowTree(w);
     }
     if (letter != 'W') RefreshScreen();

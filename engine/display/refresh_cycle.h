@@ -95,7 +95,7 @@ class RefreshHost {
     // windows; the host's tile, cascade and arrange-icons callbacks (false when it supplies
     // none); regrouping the MDI windows with numbering on or off.
     virtual bool AllowsMdiArrangement(WindowRecord* window) {
-        return window != nullptr && window->object_type == kObjectEditorWindow;
+        return window != nullptr && window->object_type == kTypeForm;
     }
     virtual bool TileMdiChildren(uint32_t letters, int32_t argument) { return false; }
     virtual bool CascadeMdiChildren(int32_t argument) { return false; }

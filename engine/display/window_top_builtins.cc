@@ -23,7 +23,7 @@ PositionRecord* CurrentTextView() {
 int MakeCursorVisibleBuiltin(ValueMemory* vm) {
     // A text box (a combo box's too) keeps its cursor in view itself, at every move.
     if (const WindowRecord* w = CurrentWindow();
-        w != nullptr && (w->object_type == kObjectTextBox || w->object_type == kObjectComboBox)) {
+        w != nullptr && (w->object_type == kTypeTextBox || w->object_type == kTypeCombo)) {
         return 0;
     }
     PositionRecord* view = CurrentTextView();

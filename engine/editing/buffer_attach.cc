@@ -70,8 +70,8 @@ int32_t AttachBufferToWindow(PositionRecord* start, BufferRecord* buffer, Positi
     LinkWindowToViewRing(window);
     if (!had_view && !no_window) {
         const int32_t old_type = window->object_type;
-        window->object_type = kObjectEditorWindow;
-        if (old_type != kObjectEditorWindow) InitEditorWindowObject(window);
+        window->object_type = kTypeForm;
+        if (old_type != kTypeForm) InitEditorWindowObject(window);
         if (Host().CreateViewWindow(window, buffer) < 0) {
             window->object_type = old_type;
             RemoveWindowCurrentView(window);

@@ -184,10 +184,10 @@ namespace {
 WindowRecord* CurrentTextBox() {
     WindowRecord* w = CurrentWindow();
     if (w == nullptr) return nullptr;
-    if (w->object_type == kObjectTextBox) return w;
-    if (w->object_type == kObjectComboBox) {
+    if (w->object_type == kTypeTextBox) return w;
+    if (w->object_type == kTypeCombo) {
         WindowRecord* text = GetWindowRecord(w->combo_parts[2]);
-        return text != nullptr && text->object_type == kObjectTextBox ? text : nullptr;
+        return text != nullptr && text->object_type == kTypeTextBox ? text : nullptr;
     }
     return nullptr;
 }

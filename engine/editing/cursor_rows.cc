@@ -57,7 +57,7 @@ ScrollSettings& Scrolling() {
 }
 
 bool IsEditorTextWindow(const WindowRecord* window) {
-    return window != nullptr && window->object_type == kObjectEditorWindow;
+    return window != nullptr && window->object_type == kTypeForm;
 }
 
 bool TopOfFileLineShown() {
@@ -81,7 +81,7 @@ namespace {
     uint32_t marks = kRowSet;
     char style = g_scrolling.style;
     int32_t margin = g_scrolling.margin;
-    if (window->object_type == kObjectListBox) {
+    if (window->object_type == kTypeList) {
         style = 'S';
         margin = 0;
     }

@@ -53,7 +53,7 @@ void SetFlag(uint8_t bit, bool on) {
 template <typename Fn>
 void ForEachEditorWindow(Fn fn) {
     FindWindowInTableOrder([&](WindowRecord* w) {
-        if (w->object_type == kObjectEditorWindow) fn(w);
+        if (w->object_type == kTypeForm) fn(w);
         return false;
     });
 }

@@ -130,7 +130,7 @@ void RememberViewLeft(const EditCommandOptions& o) {
 }
 
 bool IsEditorControlWindow(const WindowRecord* w) {
-    return w->editor_control != 0 || w->object_type == kObjectEditorControl;
+    return w->editor_control != 0 || w->object_type == kTypeEditorControl;
 }
 
 // With W and no new window pending, picks the window that shows `name`: the current one when

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
@@ -10,9 +11,7 @@
 namespace {
 
 constexpr uint8_t kCommandBufferFlags = 7;
-constexpr int32_t kScaleModeProperty = 47;
 constexpr uint32_t kScaleModePixels = 3;
-constexpr int32_t kBorderProperty = 16;
 constexpr uint32_t kCommandLineBorder = 2;
 
 BufferRecord* g_command_buffer = nullptr;
@@ -51,14 +50,14 @@ void MarkCreated(WindowRecord* window) {
 void InitFrameRecord(WindowRecord* window, int32_t object_type, bool created) {
     if (created) MarkCreated(window);
     SetType(window, object_type);
-    if (created) SetProperty(window, kScaleModeProperty, kScaleModePixels);
+    if (created) SetProperty(window, kPropScaleMode, kScaleModePixels);
 }
 
 void InitCommandLineRecord(WindowRecord* window) {
-    SetType(window, kObjectTextBox);
+    SetType(window, kTypeTextBox);
     window->sibling_next = window->sibling_prev = window;
-    SetProperty(window, kScaleModeProperty, kScaleModePixels);
-    SetProperty(window, kBorderProperty, kCommandLineBorder);
+    SetProperty(window, kPropScaleMode, kScaleModePixels);
+    SetProperty(window, kPropBorderStyle, kCommandLineBorder);
 }
 
 // Takes position records until `handle` comes up; the ones taken on the way are freed again
@@ -95,9 +94,9 @@ int32_t MakeRecordsBelowSystemWindow() {
         WindowRecord* w = AllocWindowRecordWithId(id);
         if (!w) return IsWindowIdValid(id) ? kErrInvalidObjectHandle : kErrNotEnoughMemory;
         switch (id) {
-            case kDesktopRecordId: InitFrameRecord(w, kObjectFixedEngine, true); break;
-            case kSecondDesktopRecordId: InitFrameRecord(w, kObjectFixedEngine, false); break;
-            case kMdiFrameRecordId: InitFrameRecord(w, kObjectMdiFrame, true); break;
+            case kDesktopRecordId: InitFrameRecord(w, kTypeFixedEngine, true); break;
+            case kSecondDesktopRecordId: InitFrameRecord(w, kTypeFixedEngine, false); break;
+            case kMdiFrameRecordId: InitFrameRecord(w, kTypeMdiEditor, true); break;
             default: InitCommandLineRecord(w); break;
         }
     }
@@ -133,7 +132,7 @@ int32_t MakeFixedWindowRecords() {
     if (const int32_t status = MakeTemporaryWorkView()) return status;
     WindowRecord* status_line = AllocWindowRecordWithId(kStatusLineRecordId);
     if (!status_line) return kErrNotEnoughMemory;
-    SetType(status_line, kObjectEditorWindow);
+    SetType(status_line, kTypeForm);
     return 0;
 }
 
@@ -141,7 +140,7 @@ int32_t MakeSystemWindow() {
     if (IsWindowIdValid(kSystemWindowId)) return kErrInvalidObjectHandle;
     WindowRecord* window = AllocWindowRecordWithId(kSystemWindowId);
     if (!window) return kErrNotEnoughMemory;
-    window->object_type = kObjectEditorWindow;
+    window->object_type = kTypeForm;
     InitEditorWindowObject(window);
     window->window_flags = kWindowHidden;
     MarkCreated(window);
@@ -179,7 +178,7 @@ BufferRecord* CommandBuffer() {
 
 WindowRecord* CommandLineRecord() {
     WindowRecord* w = GetWindowRecord(kCommandLineRecordId);
-    return w && w->object_type == kObjectTextBox ? w : nullptr;
+    return w && w->object_type == kTypeTextBox ? w : nullptr;
 }
 
 bool IsCommandLineRecord(const WindowRecord* window) {

@@ -63,7 +63,7 @@ int32_t CreateMdiEditWindowRecord() {
     WindowRecord* w = AllocWindowRecord();
     if (w == nullptr) return kErrNotEnoughMemory;
     LinkAsChild(frame, w, frame_has_children ? current : nullptr);
-    w->object_type = kObjectEditorWindow;
+    w->object_type = kTypeForm;
     InitEditorWindowObject(w);
     w->host_mdi_frame = frame;
     w->text_rows = 1;

@@ -106,11 +106,11 @@ bool AnyOtherShownBuffer(const BufferRecord* buffer) {
 
 bool IsFormWindow(const WindowRecord* w) {
     return (w->template_object != nullptr || w->form != nullptr) &&
-           w->object_type != kObjectComboBox;
+           w->object_type != kTypeCombo;
 }
 
 bool IsHostedEditorControl(const WindowRecord* w) {
-    return w->object_type == kObjectEditorControl && w->host_mdi_frame != nullptr &&
+    return w->object_type == kTypeEditorControl && w->host_mdi_frame != nullptr &&
            (w->parent == nullptr || w->parent == w->host_mdi_frame);
 }
 

@@ -10,7 +10,7 @@ namespace {
 int32_t g_last_window_id = 0;
 
 bool IsEditorControl(const WindowRecord* w) {
-    return w->editor_control != 0 || w->object_type == kObjectEditorControl;
+    return w->editor_control != 0 || w->object_type == kTypeEditorControl;
 }
 
 bool WindowMatches(WindowRecord* w, std::string_view name, int32_t flags) {

@@ -8,18 +8,11 @@
 
 #include <cstdint>
 
+#include "common/object_types.h"
+
 struct PositionRecord;
 struct EditScreen;
 struct LabelSegment;
-
-// Object types that the editing code tells apart.
-inline constexpr int32_t kObjectMdiFrame = 1;      // the main MDI frame's object
-inline constexpr int32_t kObjectEditorWindow = 2;  // an MDI editor child or form showing a view
-inline constexpr int32_t kObjectTextBox = 3;       // a text box; also the command line
-inline constexpr int32_t kObjectListBox = 9;
-inline constexpr int32_t kObjectComboBox = 12;
-inline constexpr int32_t kObjectFixedEngine = 22;  // the two desktop records made at start
-inline constexpr int32_t kObjectEditorControl = 24;
 
 inline constexpr uint32_t kWindowHidden = 0x1;  // window flags (prop 101)
 inline constexpr uint32_t kWindowCreateEventsSent = 0x2;

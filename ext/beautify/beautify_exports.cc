@@ -9,13 +9,13 @@
 
 #include "common/error_codes.h"
 #include "common/file_replace.h"
+#include "common/property_numbers.h"
 #include "ext/beautify/format_run.h"
 #include "ext/beautify/input_files.h"
 
 namespace beautify {
 namespace {
 
-constexpr int kCurrentViewProperty = 155;
 constexpr int kTraceToCommand = 0x1000;
 constexpr int kTraceToFile = 0x2000;
 constexpr char kTraceFile[] = "log";
@@ -53,11 +53,11 @@ struct BufferInput {
     static int32_t Read(void* source, char* destination, int32_t maximum) {
         auto* self = static_cast<BufferInput*>(source);
         if (self->offset > INT_MAX) return 0;
-        const int previous = self->view ? NXPROPGETI(0, kCurrentViewProperty) : 0;
-        if (self->view) NXPROPSETI(0, kCurrentViewProperty, self->view);
+        const int previous = self->view ? NXPROPGETI(0, kPropCurrentView) : 0;
+        if (self->view) NXPROPSETI(0, kPropCurrentView, self->view);
         // NXGETTEXT ends the copy with a zero: ask for one byte less than there is room for.
         const int got = NXGETTEXT(0, maximum - 1, int(self->offset), destination);
-        if (self->view) NXPROPSETI(0, kCurrentViewProperty, previous);
+        if (self->view) NXPROPSETI(0, kPropCurrentView, previous);
         if (got <= 0) return 0;
         self->offset += got;
         return got;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "ext/nxhlp/help_file_list.h"
 #include "ext/nxhlp/help_index_file.h"
 #include "ext/nxhlp/help_keyword_table.h"
@@ -12,9 +13,6 @@
 namespace nxhlp {
 namespace {
 
-constexpr int kCurrentWindowProperty = 103;
-constexpr int kCursorLineProperty = 107;
-constexpr int kLineCountProperty = 108;
 constexpr int kLineBytes = 1024;
 constexpr size_t kMaxNameLength = 255;
 // Help files of at most this many keyword lines are announced once, longer ones with progress.
@@ -50,11 +48,11 @@ std::string Progress(int line, int count) {
 int AddKeywords(HelpKeywordTable& table, const std::string& key, int index) {
     NXTOP(0);
     NXUP(0, 1);
-    const int count = NXPROPGETI(0, kLineCountProperty);
+    const int count = NXPROPGETI(0, kPropLineCount);
     if (count <= kQuietLineCount) NXMESSAGE(("Adding " + key).c_str());
     while (NXDOWN(0, 1) == 0) {
         const std::string line = CurrentLine(0);
-        const int number = NXPROPGETI(0, kCursorLineProperty);
+        const int number = NXPROPGETI(0, kPropLineNumber);
         if (count > kQuietLineCount && number % 100 == 0)
             NXMESSAGE(("Adding " + key + " (" + Progress(number, count) + ")").c_str());
         if (line.size() < 2) continue;  // no keyword on the line
@@ -128,10 +126,10 @@ int _HI_ADD_FILES(NXPSZ index_file, int list_view, int dump_window, int no_dump)
     state.files.clear();
     if (state.table == nullptr) state.table = new HelpKeywordTable;
     state.table->Clear();
-    const int saved = NXPROPGETI(0, kCurrentWindowProperty);
-    NXPROPSETI(0, kCurrentWindowProperty, dump_window);
+    const int saved = NXPROPGETI(0, kPropWindowId);
+    NXPROPSETI(0, kPropWindowId, dump_window);
     GatherKeywords(*state.table, state.files, list_view, no_dump != 0);
-    NXPROPSETI(0, kCurrentWindowProperty, saved);
+    NXPROPSETI(0, kPropWindowId, saved);
     NXMESSAGE((std::string("Saving ") + index_file).c_str());
     const int result = WriteHelpIndex(index_file, state.files, *state.table);
     NXMESSAGE("");

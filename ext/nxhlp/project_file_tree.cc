@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
+
 namespace nxhlp {
 namespace {
 
-constexpr int kCurrentWindowProperty = 103;
 constexpr int kAddAsLastChild = 2;
 constexpr int kCollapsed = 0;
 constexpr int kLeaf = -1;
@@ -119,7 +120,7 @@ int _INSERTPROJECTFILELIST(NXHREFVAR folders, NXHREFVAR files, NXHREFVAR infos,
     const std::vector<std::string> folder_captions = Elements(folders);
     const std::vector<std::string> file_names = Elements(files);
     if (folder_captions.empty() || file_names.empty()) return 0;
-    const int tree = NXPROPGETI(0, kCurrentWindowProperty);
+    const int tree = NXPROPGETI(0, kPropWindowId);
     const int info_count = NXHVARARRAYLENGTH(infos);
     const int filter_count = NXHVARARRAYLENGTH(filters);
     std::vector<bool> placed(file_names.size(), false);

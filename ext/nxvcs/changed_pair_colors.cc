@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "api/nxapi.h"
+#include "common/property_numbers.h"
 #include "ext/nxvcs/difference_coloring.h"
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/line_pair_difference.h"
@@ -10,8 +11,6 @@
 
 namespace nxvcs {
 namespace {
-
-constexpr int kPropLineCount = 108;
 
 // One line of a window as the comparison needs it.
 struct PairSide {

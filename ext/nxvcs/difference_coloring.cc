@@ -4,6 +4,7 @@
 #include <new>
 
 #include "api/nxapi.h"
+#include "common/property_numbers.h"
 #include "ext/nxvcs/changed_pair_colors.h"
 #include "ext/nxvcs/difference_rows.h"
 #include "ext/nxvcs/editor_text.h"
@@ -17,8 +18,6 @@ constexpr char kCallbackLinesInserted = 0;
 constexpr char kCallbackLinesDeleted = 1;
 constexpr char kCallbackTextChanged = 3;
 constexpr char kCallbackLineColors = 15;
-
-constexpr int kPropLineCount = 108;
 
 // The editor calls these; nothing may escape into it. When the entries cannot grow with the
 // buffer, the buffer's colours are dropped rather than left on the wrong lines.
@@ -241,7 +240,7 @@ void DifferenceColoring::TextChanged(int32_t buffer_id, int32_t window_id, int32
     for (int32_t steps = 0; steps <= lines; ++steps) {
         NXBEGINLINE(0);
         if (NXQOFFSET(0) > end) break;
-        const int32_t line = NXPROPGETI(0, kPropCursorLine);
+        const int32_t line = NXPROPGETI(0, kPropLineNumber);
         UpdateChangedPairColors(window_id, line, partner, line, 0);
         if (NXDOWN(0, 1) != 0) break;
     }

@@ -20,7 +20,7 @@ void MakeViewCurrent(int32_t view) {
 }
 
 void GoToLine(int32_t line) {
-    NXPROPSETI(0, kPropCursorLine, line);
+    NXPROPSETI(0, kPropLineNumber, line);
 }
 
 Bytes ReadCurrentLine() {
@@ -39,7 +39,7 @@ Bytes ReadLineOfView(int32_t view, int32_t line) {
 
 std::string LineEndText() {
     char text[8] = {};
-    NXPROPGETZ(0, kPropLineEnd, text, 4, nullptr);
+    NXPROPGETZ(0, kPropLineEnds, text, 4, nullptr);
     return std::string(text, std::min<size_t>(std::char_traits<char>::length(text), 3));
 }
 
@@ -82,12 +82,12 @@ void Gauge::Set(int32_t value) {
 void Gauge::Force(int32_t value) {
     if (!present()) return;
     value_ = value;
-    NXPROPSETI(window_, kPropGaugeValue, value);
+    NXPROPSETI(window_, kPropValue, value);
     NXREFRESH(window_, 'w');
 }
 
 void Gauge::SetTop(int32_t top) {
-    if (present()) NXPROPSETI(window_, kPropGaugeTop, top);
+    if (present()) NXPROPSETI(window_, kPropMaximum, top);
 }
 
 void InsertAfterCurrent(const std::string& line) {

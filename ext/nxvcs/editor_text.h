@@ -6,24 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "common/property_numbers.h"
 #include "ext/nxvcs/line_normalizer.h"
 
 namespace nxvcs {
-
-// Property numbers of the editor that the difference engine reads and sets.
-inline constexpr int kPropCaption = 29;
-inline constexpr int kPropGaugeValue = 42;
-inline constexpr int kPropGaugeTop = 78;
-inline constexpr int kPropWindowId = 103;
-inline constexpr int kPropCursorLine = 107;
-inline constexpr int kPropCursorColumn = 109;
-inline constexpr int kPropBufferName = 110;
-inline constexpr int kPropBufferId = 112;
-inline constexpr int kPropLineEnd = 121;
-inline constexpr int kPropModified = 111;
-inline constexpr int kPropBufferSize = 124;
-inline constexpr int kPropParent = 142;
-inline constexpr int kPropCurrentView = 155;
 
 // The editor's hidden view, home of temporary buffers.
 inline constexpr int32_t kHiddenView = -9;

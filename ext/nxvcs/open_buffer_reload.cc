@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/nxapi.h"
+#include "common/property_numbers.h"
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/user_messages.h"
 
@@ -16,7 +17,6 @@ namespace {
 // the buffer id at byte 0 and the modified flag word at byte 4.
 constexpr int kMatchWholeFileName = 0x2 | 0x10;
 constexpr size_t kMatchRecordSize = 1168;
-constexpr int kPropLineCount = 108;
 
 int32_t ReadI32(const uint8_t* bytes) {
     return static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
@@ -36,7 +36,7 @@ std::vector<WindowLine> CursorLinesOf(int32_t id) {
         // Only a window with a view has a buffer to ask about; its view id is then negative.
         if (!NXISWINDOWVALID(window) || NXPROPGETI(window, kPropCurrentView) >= 0) continue;
         if (NXPROPGETI(window, kPropBufferId) == id)
-            lines.push_back({window, NXPROPGETI(window, kPropCursorLine)});
+            lines.push_back({window, NXPROPGETI(window, kPropLineNumber)});
     }
     return lines;
 }
@@ -79,7 +79,7 @@ BufferReload ReloadBufferOfFile(const std::string& path) {
     }
     for (const WindowLine& at : lines) {
         const int32_t count = NXPROPGETI(at.window, kPropLineCount);
-        NXPROPSETI(at.window, kPropCursorLine, std::clamp(at.line, count > 0 ? 1 : 0, count));
+        NXPROPSETI(at.window, kPropLineNumber, std::clamp(at.line, count > 0 ? 1 : 0, count));
     }
     return BufferReload::kReloaded;
 }

@@ -1,6 +1,7 @@
 #include "ext/nxvcs/text_list_file.h"
 
 #include "api/nxapi.h"
+#include "common/property_numbers.h"
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/semaphore_file.h"
 #include "ext/nxvcs/server_files.h"
@@ -38,7 +39,7 @@ TextLines ReadViewLines(int view) {
     text.existed = true;
     CurrentViewScope scope;
     MakeViewCurrent(view);
-    const int32_t count = NXPROPGETI(0, 108);
+    const int32_t count = NXPROPGETI(0, kPropLineCount);
     for (int32_t line = 1; line <= count; ++line) {
         const Bytes bytes = ReadLineOfView(view, line);
         text.lines.emplace_back(bytes.begin(), bytes.end());

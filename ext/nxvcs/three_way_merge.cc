@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/nxapi.h"
+#include "common/property_numbers.h"
 #include "ext/nxvcs/difference_coloring.h"
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/region_alignment.h"
@@ -12,7 +13,6 @@
 namespace nxvcs {
 namespace {
 
-constexpr int kPropLineCount = 108;
 constexpr int kSettableLineFlags = 0x7ffe00;
 constexpr int kConflictFlags = kFlagOneSide | kFlagChangedPair | kFlagPadding;
 constexpr int kProcedureOrCommand = 17;

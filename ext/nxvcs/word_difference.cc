@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api/nxapi.h"
+#include "common/property_numbers.h"
 #include "ext/nxvcs/changed_pair_colors.h"
 #include "ext/nxvcs/comparison_options.h"
 #include "ext/nxvcs/difference_rows.h"
@@ -16,8 +17,6 @@
 
 namespace nxvcs {
 namespace {
-
-constexpr int kPropLineCount = 108;
 
 // One compared buffer: its text from the start line on, split into tokens.
 struct WordSide {

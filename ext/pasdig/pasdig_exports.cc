@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "ext/pasdig/pascal_parser.h"
 #include "ext/pasdig/pascal_tokens.h"
 #include "ext/pasdig/tag_output.h"
@@ -16,8 +17,6 @@ namespace pasdig {
 namespace {
 
 constexpr int kCurrentWindow = 0;
-constexpr int kBufferNameProperty = 110;
-constexpr int kCursorLineProperty = 206;
 constexpr int kGlobalVariableKind = 4;
 constexpr int kSavedPositionBytes = 256;
 
@@ -57,7 +56,7 @@ int IntArgument(int n) {
 std::string CurrentBufferName() {
     std::array<char, 4096> name{};
     int full_length = 0;
-    if (NXPROPGETZ(kCurrentWindow, kBufferNameProperty, name.data(), int(name.size()),
+    if (NXPROPGETZ(kCurrentWindow, kPropBufferName, name.data(), int(name.size()),
                    &full_length) < 0)
         return {};
     return std::string(name.data());
@@ -92,7 +91,7 @@ int32_t ReadFile(void* source, char* destination, int32_t maximum) {
 // The scan's line number and offset base from the cursor, when a start offset was given.
 void StartAtCursor(tokenizer::Scanner* scanner, int start_offset) {
     if (start_offset == 0) return;
-    scanner->SetLineNumber(NXPROPGETI(kCurrentWindow, kCursorLineProperty));
+    scanner->SetLineNumber(NXPROPGETI(kCurrentWindow, kPropRealLineNumber));
     scanner->SetPosition(NXQROFFSET(kCurrentWindow));
 }
 

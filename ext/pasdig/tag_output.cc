@@ -4,13 +4,12 @@
 #include <utility>
 
 #include "api/nxapi.h"
+#include "common/property_numbers.h"
 #include "ext/symstore/tag_types.h"
 
 namespace pasdig {
 namespace {
 
-constexpr int kCursorLineProperty = 206;
-constexpr int kCursorColumnProperty = 109;
 constexpr int kCurrentWindow = 0;
 
 // Seek positions travel to the tag library as 32-bit ints.
@@ -81,8 +80,8 @@ void TagOutput::ReportMatch(const Declaration& d, const std::string& class_type)
     if (d.start.offset >= 0) {
         NXGOTOROFFSET(kCurrentWindow, SeekInt(d.start.offset));
     } else {
-        NXPROPSETI(kCurrentWindow, kCursorLineProperty, d.start.line);
-        NXPROPSETI(kCurrentWindow, kCursorColumnProperty, 1);
+        NXPROPSETI(kCurrentWindow, kPropRealLineNumber, d.start.line);
+        NXPROPSETI(kCurrentWindow, kPropCursorColumn, 1);
     }
     answer_ = DescribeMatch(d.name, class_type, d.flags, d.signature);
     found_ = true;

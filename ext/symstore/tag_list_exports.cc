@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "ext/symstore/ascii_text.h"
 #include "ext/symstore/macro_arguments.h"
 #include "ext/symstore/symstore_exports.h"
@@ -17,8 +18,6 @@ namespace {
 using namespace symstore;
 
 // Properties of the current view the cursor lookups read.
-constexpr int kPropBufferName = 110;
-constexpr int kPropCursorLine = 206;
 constexpr int kBufferNameSize = 256;
 // A qualified class name written with the parents of a context class.
 constexpr size_t kQualifiedNameSize = 1023;
@@ -103,7 +102,7 @@ int CurrentEntryAtCursor(TagList& list) {
     char name[kBufferNameSize] = {};
     NXPROPGETZ(0, kPropBufferName, name, kBufferNameSize, nullptr);
     name[kBufferNameSize - 1] = '\0';
-    return list.CurrentEntry(name, NXPROPGETI(0, kPropCursorLine), NXQROFFSET(0));
+    return list.CurrentEntry(name, NXPROPGETI(0, kPropRealLineNumber), NXQROFFSET(0));
 }
 
 // Detail 14 of a context or locals entry: the enclosing entry, looked up once and kept.

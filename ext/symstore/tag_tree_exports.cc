@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "ext/symstore/arg_list.h"
 #include "ext/symstore/macro_arguments.h"
 #include "ext/symstore/symstore_exports.h"
@@ -18,7 +19,6 @@ namespace {
 using namespace symstore;
 
 // Current line of a view.
-constexpr int kPropCurrentLine = 107;
 // Indent of a list line given as 0.
 constexpr int kDefaultIndent = 60;
 
@@ -180,7 +180,7 @@ int TAG_LIST_INSERT_TAG(int list_wid, int include_tab, int indent_x, NXPSZ tag_n
     NXINSERTLINE(list_wid, line.c_str(), int(line.size()));
     NXBEGINLINE(list_wid);
     if (include_tab != 0 && class_name && *class_name) WidenNameColumn(list_wid, ArgumentText(tag_name));
-    return NXPROPGETI(list_wid, kPropCurrentLine);
+    return NXPROPGETI(list_wid, kPropLineNumber);
 }
 
 int TAG_TREE_INSERT_FAST(int tree_wid, int tree_index, int match_type, int match_id,

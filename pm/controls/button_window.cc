@@ -1,14 +1,15 @@
 #include "pm/controls/button_window.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/button.h"
 #include "platform/pm/window.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"
 
@@ -22,7 +23,7 @@ bool IsButton(int32_t type) {
 // A radio button that gets the focus by the keyboard becomes the checked one of its group.
 void CheckRadioOnFocus(WindowRecord* object) {
     if (object->object_type != kTypeRadioButton || object->design_mode) return;
-    if (PropertyOf(object, kPropValue) != 0) return;
+    if (Property(object, kPropValue) != 0) return;
     SetPropertyField(object->property_words, kPropValue, 1);
     ShowObjectValue(object, 1, 0);
 }

@@ -20,7 +20,7 @@
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

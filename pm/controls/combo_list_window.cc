@@ -1,5 +1,6 @@
 #include "pm/controls/combo_list_window.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
@@ -8,7 +9,6 @@
 #include "pm/controls/list_window.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_roles.h"

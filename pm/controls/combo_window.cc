@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
 #include "platform/pm/window.h"
@@ -10,7 +11,6 @@
 #include "pm/controls/design_mode.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/paint_context.h"
@@ -22,6 +22,7 @@
 #include "pm/objects/default_button.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_fonts.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/object_window_ops.h"
 
@@ -68,7 +69,7 @@ void DrawSunkenFrame(PaintContext* c, const WindowRecord* combo) {
     }
     r = {r.left - kFrameGrowth, r.top - kFrameGrowth, r.right + kFrameGrowth,
          r.bottom + kFrameGrowth};
-    const bool list_shown = PropertyOf(combo, kPropStyle) == kListAlwaysShown;
+    const bool list_shown = Property(combo, kPropStyle) == kListAlwaysShown;
     BrushRecord hollow;
     const BrushRecord old_brush = SelectBrushRecord(c, *MakeSystemColorBrush(&hollow, 5));
     PenRecord pen;
@@ -139,7 +140,7 @@ pm::MResult Relayout(WindowRecord* combo) {
     if ((combo = ObjectIfAlive(id)) == nullptr) return 0;
     LayoutComboParts(combo);
     MoveObjectWindow(combo);
-    if (PropertyOf(combo, kPropStyle) != kListAlwaysShown) {
+    if (Property(combo, kPropStyle) != kListAlwaysShown) {
         if (WindowRecord* button = ButtonPart(combo)) MoveObjectWindow(button);
     }
     SetTreeModified(combo, modified);

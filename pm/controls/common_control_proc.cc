@@ -2,6 +2,7 @@
 // translation and the routing of events, then the message table.
 #include "pm/controls/common_control_proc.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/key_dispatch.h"
 #include "engine/editing/record_tables.h"
@@ -14,7 +15,6 @@
 #include "platform/pm/message_loop.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/frontend/input/input_translation.h"
@@ -23,8 +23,9 @@
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/event_routing.h"
 #include "pm/objects/object_coordinates.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
@@ -74,14 +75,14 @@ pm::MResult ScrollBarNotification(WindowRecord* bar, pm::MParam mp2) {
     InputState& input = FrontEndInput();
     input.scroll_event = true;
     input.last.argument_valid = 0;
-    const int32_t value = PropertyOf(bar, kPropValue);
+    const int32_t value = Property(bar, kPropValue);
     int32_t wanted = value;
     const uint16_t command = pm::HighWord(mp2);
     switch (command) {
-    case pm::SB_LINEUP: wanted = value - PropertyOf(bar, kPropSmallChange); break;
-    case pm::SB_LINEDOWN: wanted = value + PropertyOf(bar, kPropSmallChange); break;
-    case pm::SB_PAGEUP: wanted = value - PropertyOf(bar, kPropLargeChange); break;
-    case pm::SB_PAGEDOWN: wanted = value + PropertyOf(bar, kPropLargeChange); break;
+    case pm::SB_LINEUP: wanted = value - Property(bar, kPropSmallChange); break;
+    case pm::SB_LINEDOWN: wanted = value + Property(bar, kPropSmallChange); break;
+    case pm::SB_PAGEUP: wanted = value - Property(bar, kPropLargeChange); break;
+    case pm::SB_PAGEDOWN: wanted = value + Property(bar, kPropLargeChange); break;
     case pm::SB_SLIDERTRACK:
         SetPropertyField(bar->property_words, kPropValue, pm::LowWord(mp2));
         SetObjectScrollPos(bar, pm::LowWord(mp2), 0);
@@ -94,7 +95,7 @@ pm::MResult ScrollBarNotification(WindowRecord* bar, pm::MParam mp2) {
     default:
         return 0;
     }
-    wanted = ClampScrollValue(wanted, PropertyOf(bar, kPropMinimum), PropertyOf(bar, kPropMaximum));
+    wanted = ClampScrollValue(wanted, Property(bar, kPropMinimum), Property(bar, kPropMaximum));
     if (wanted != value || command == pm::SB_SLIDERPOSITION) {
         SetPropertyField(bar->property_words, kPropValue, uint32_t(wanted));
         SetObjectScrollPos(bar, wanted, 0);
@@ -156,7 +157,7 @@ bool RouteInputEvent(pm::Hwnd hwnd, uint32_t msg, WindowRecord* object) {
         }
     }
     if (!target->design_mode && target->current_view != nullptr &&
-        PropertyOf(target, kPropListStyle) == kEditorStyle) {
+        Property(target, kPropListStyle) == kEditorStyle) {
         DispatchInputEvent(hwnd);
         return true;
     }
@@ -208,7 +209,7 @@ pm::MResult FitToFontHeight(pm::Hwnd hwnd, pm::MParam mp2) {
     auto* object = reinterpret_cast<WindowRecord*>(mp2);
     if (object == nullptr) object = WindowObjectFromHwnd(hwnd);
     if (object == nullptr || g_hooks.auto_size_height == nullptr) return 0;
-    if (!IsCommandLineObject(object) && PropertyOf(object, 61) == 0) return 0;
+    if (!IsCommandLineObject(object) && Property(object, kPropAutoSize) == 0) return 0;
     const pm::Hwnd frame = object->frame_handle != 0 ? object->frame_handle : hwnd;
     pm::WindowPos pos;
     if (!pm::QueryWindowPos(frame, &pos)) return 0;
@@ -351,10 +352,6 @@ bool ObjectBindsEvent(WindowRecord* object, int32_t code) {
 pm::MResult PassOn(pm::WindowProc next, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,
                    pm::MParam mp2) {
     return next != nullptr ? next(hwnd, msg, mp1, mp2) : 0;
-}
-
-int32_t PropertyOf(const WindowRecord* object, int32_t property) {
-    return int32_t(GetPropertyField(object->property_words, property));
 }
 
 WindowRecord* ObjectIfAlive(int32_t id) {

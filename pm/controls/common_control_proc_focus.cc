@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "common/property_numbers.h"
 #include "engine/display/text_cursor.h"
 #include "engine/editing/command_step.h"
 #include "engine/editing/record_tables.h"
@@ -16,13 +17,13 @@
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/default_button.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool NoMacroAtCurrentLevel() {
 }
 
 bool HasEditorView(const WindowRecord* object) {
-    return object->current_view != nullptr && PropertyOf(object, kPropListStyle) == kEditorStyle;
+    return object->current_view != nullptr && Property(object, kPropListStyle) == kEditorStyle;
 }
 
 void CallFocusHook(WindowRecord* object, int hook) {
@@ -182,7 +183,7 @@ pm::MResult MouseActivation(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* ob
 
 void ActivateFormOfObject(WindowRecord* object) {
     if (object == nullptr || object->design_mode) return;
-    if (object->object_type != kTypeForm && PropertyOf(object, kPropTabStop) != 0) return;
+    if (object->object_type != kTypeForm && Property(object, kPropTabStop) != 0) return;
     WindowRecord* form = FindObjectForm(object);
     if (form == nullptr) return;
     const pm::Hwnd client = form->client_handle;

@@ -10,7 +10,6 @@ struct WindowRecord;
 // next(hwnd, msg, mp1, mp2), or 0 when there is no next procedure.
 pm::MResult PassOn(pm::WindowProc next, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,
                    pm::MParam mp2);
-int32_t PropertyOf(const WindowRecord* object, int32_t property);
 // The object of the id when it still exists (a handler may have destroyed it).
 WindowRecord* ObjectIfAlive(int32_t id);
 // The object's tables bind the event (the last-command registers are left as they were).

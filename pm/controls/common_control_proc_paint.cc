@@ -1,5 +1,6 @@
 // Painting of frames and tab pages (their background and windowless children, the design-mode
 // handles), and the pointer shape over a control.
+#include "common/property_numbers.h"
 #include "engine/display/edit_screen.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
@@ -9,16 +10,16 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/design_mode.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/mdi_child_window.h"
 #include "pm/frontend/input/mouse_pointer.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/object_colours.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 
@@ -108,15 +109,15 @@ pm::MResult RunPointer(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object,
                        pm::MParam mp2) {
     const WindowRecord* owner =
         object->object_type == kTypeTabPage && object->parent ? object->parent : object;
-    int32_t shape = PropertyOf(owner, kPropPointer);
+    int32_t shape = Property(owner, kPropPointer);
     if (shape == 0) {
-        if (object->current_view != nullptr && PropertyOf(object, kPropListStyle) == kEditorStyle &&
+        if (object->current_view != nullptr && Property(object, kPropListStyle) == kEditorStyle &&
             pm::QueryFocus() == hwnd) {
             const int32_t margin = object->edit_screen != nullptr ? object->edit_screen->text_margin : 0;
             shape = PointerInWindow(hwnd).x < margin ? kPointerMargin : kPointerText;
         } else if (object->object_type == kTypeTextBox) {
             const WindowRecord* combo = ComboOfPart(object);
-            if (combo != nullptr && PropertyOf(combo, kPropStyle) == 2) shape = kPointerArrow;
+            if (combo != nullptr && Property(combo, kPropStyle) == 2) shape = kPointerArrow;
         }
     }
     if (pm::Hwnd(mp1) == hwnd && shape != 0) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
@@ -15,13 +16,13 @@
 #include "pm/controls/design_mode.h"
 #include "pm/controls/drag_outline.h"
 #include "pm/frontend/input/input_translation.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_coordinates.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"
 
@@ -50,10 +51,6 @@ struct DragState {
 };
 
 DragState g_drag;
-
-int32_t Property(const WindowRecord* object, int32_t property) {
-    return int32_t(GetPropertyField(object->property_words, property));
-}
 
 // The scale mode the object's position is given in: its parent's property 47.
 int32_t PositionMode(const WindowRecord* object) {

@@ -1,5 +1,6 @@
 #include "pm/controls/control_window_setup.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/button.h"
 #include "platform/pm/message_loop.h"
@@ -7,12 +8,12 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/frame_decorations.h"
 #include "pm/controls/native_control_proc.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/auto_size.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
+#include "pm/objects/object_property.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ constexpr int32_t kSizableBorder = 2;
 // The check a button shows for its value: a negative value checks it, and a two-state check
 // box shows any value above 1 as checked.
 void ShowCheckState(WindowRecord* button) {
-    const int32_t value = PropertyOf(button, kPropValue);
+    const int32_t value = Property(button, kPropValue);
     int32_t state = value < 0 ? 1 : value;
-    if (button->object_type == kTypeCheckBox && state > 1 && PropertyOf(button, kPropStyle) == 0) {
+    if (button->object_type == kTypeCheckBox && state > 1 && Property(button, kPropStyle) == 0) {
         state = 1;
     }
     if (state > 2) state = 1;
@@ -31,10 +32,10 @@ void ShowCheckState(WindowRecord* button) {
 }
 
 void ShowScrollRange(WindowRecord* bar) {
-    const int32_t minimum = PropertyOf(bar, kPropMinimum);
-    const int32_t maximum = PropertyOf(bar, kPropMaximum);
+    const int32_t minimum = Property(bar, kPropMinimum);
+    const int32_t maximum = Property(bar, kPropMaximum);
     pm::SendMsg(pm::Hwnd(bar->client_handle), pm::SBM_SETSCROLLBAR,
-                pm::MParam(PropertyOf(bar, kPropValue)),
+                pm::MParam(Property(bar, kPropValue)),
                 pm::MakeParam(uint16_t(minimum), uint16_t(maximum)));
 }
 
@@ -48,9 +49,9 @@ void TrimFormSystemMenu(WindowRecord* form) {
     if (form->embedded_slot != 0 || form->frame_handle == 0) return;
     const bool design = form->design_mode != 0;
     TrimSystemMenu(pm::Hwnd(form->frame_handle),
-                   design || PropertyOf(form, kPropMinButton) != 0,
-                   PropertyOf(form, kPropMaxButton) != 0,
-                   design || PropertyOf(form, kPropBorderStyle) == kSizableBorder);
+                   design || Property(form, kPropMinButton) != 0,
+                   Property(form, kPropMaxButton) != 0,
+                   design || Property(form, kPropBorderStyle) == kSizableBorder);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

@@ -2,13 +2,14 @@
 
 #include "common/error_codes.h"
 #include "common/grow_array.h"
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_coordinates.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
 
 namespace {
@@ -38,10 +39,6 @@ struct OutlineState {
 
 OutlineList g_list;
 OutlineState g_state;
-
-int32_t Property(const WindowRecord* object, int32_t property) {
-    return int32_t(GetPropertyField(object->property_words, property));
-}
 
 // Where the client's top-left corner lies in its frame, on the screen.
 void FrameToClientOffset(const WindowRecord* object, int32_t* dx, int32_t* dy) {

@@ -1,5 +1,6 @@
 #include "pm/controls/form_window_proc.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/user_interface.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
@@ -13,7 +14,6 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/design_mode.h"
 #include "pm/controls/view_window_proc.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/menu_dispatch.h"
@@ -21,7 +21,8 @@
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
+#include "pm/objects/object_property.h"
 
 namespace {
 
@@ -162,8 +163,8 @@ pm::MResult FormWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
         return ViewWindowProc(hwnd, msg, mp1, mp2);
     }
     case WM_HIT_TEST:
-        if (!form->design_mode && PropertyOf(form, kPropMovedByBody) != 0 &&
-            PropertyOf(form, kPropBorderStyle) != 0 && OnTitleBar(form, mp2)) {
+        if (!form->design_mode && Property(form, kPropMovedByBody) != 0 &&
+            Property(form, kPropBorderStyle) != 0 && OnTitleBar(form, mp2)) {
             return 1;
         }
         return ViewWindowProc(hwnd, msg, mp1, mp2);

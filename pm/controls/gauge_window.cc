@@ -1,5 +1,6 @@
 #include "pm/controls/gauge_window.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
@@ -8,11 +9,11 @@
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/object_colours.h"
+#include "pm/objects/object_property.h"
 
 namespace {
 
@@ -56,15 +57,15 @@ void PaintGauge(pm::Hwnd hwnd, WindowRecord* object) {
     DrawRectangle(&c, 0, 0, w, h);
     SelectBrushRecord(&c, old_brush);
 
-    const int32_t style = PropertyOf(object, kPropStyle);
+    const int32_t style = Property(object, kPropStyle);
     if (HasBar(style)) {
         const int32_t bx = QuerySystemMetric(kMetricBorderWidth);
         const int32_t by = QuerySystemMetric(kMetricBorderHeight);
         const TopDownRect bar{bx, by, w - bx, h - by};
         const bool vertical = IsVertical(style);
         const GaugeFill fill = ComputeGaugeFill(
-            PropertyOf(object, kPropMinimum), PropertyOf(object, kPropMaximum),
-            PropertyOf(object, kPropValue), style,
+            Property(object, kPropMinimum), Property(object, kPropMaximum),
+            Property(object, kPropValue), style,
             vertical ? bar.bottom - bar.top : bar.right - bar.left);
         TopDownRect filled = bar, empty = bar;
         if (vertical) {

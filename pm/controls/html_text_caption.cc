@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
 #include "pm/controls/html_text.h"
 #include "pm/controls/label_segments.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/object_fonts.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
@@ -23,10 +24,6 @@ constexpr uint32_t kAlignMiddle = 4;
 constexpr size_t kMaxFace = 31;
 constexpr int32_t kTenthsPerPoint = 10;
 constexpr int32_t kLabelFontId = 1;
-
-uint32_t Property(const WindowRecord* label, int32_t property) {
-    return GetPropertyField(label->property_words, property);
-}
 
 }  // namespace
 

@@ -1,11 +1,12 @@
 #include "pm/controls/input_field_look.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_colours.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 
 namespace {
@@ -18,18 +19,19 @@ bool ReadInputFieldLook(pm::Hwnd field, InputFieldLook* look) {
     const WindowRecord* object = WindowObjectFromHwnd(field);
     if (object == nullptr) return false;
     const WindowRecord* combo = ComboOfPart(object);
-    look->enabled = PropertyOf(object, kPropEnabled) != 0 &&
-                    (combo == nullptr || PropertyOf(combo, kPropEnabled) != 0);
-    look->border = PropertyOf(object, kPropBorderStyle) != 0 ? FieldBorder::kSunken : FieldBorder::kNone;
+    look->enabled = Property(object, kPropEnabled) != 0 &&
+                    (combo == nullptr || Property(combo, kPropEnabled) != 0);
+    look->border =
+        Property(object, kPropBorderStyle) != 0 ? FieldBorder::kSunken : FieldBorder::kNone;
     look->background = GetObjectColor(object, kPropBackground);
     look->foreground = GetObjectColor(object, kPropForeground);
-    look->picture = PropertyOf(object, kPropPicture);
-    look->picture_indent = int16_t(PropertyOf(object, kPropPictureIndent));
-    look->password = PropertyOf(object, kPropPassword) != 0;
-    look->read_only = PropertyOf(object, kPropReadOnly) != 0;
-    look->drop_down_list = combo != nullptr && PropertyOf(combo, kPropStyle) == kDropDownList;
+    look->picture = Property(object, kPropPicture);
+    look->picture_indent = int16_t(Property(object, kPropPictureIndent));
+    look->password = Property(object, kPropPassword) != 0;
+    look->read_only = Property(object, kPropReadOnly) != 0;
+    look->drop_down_list = combo != nullptr && Property(combo, kPropStyle) == kDropDownList;
     const WindowRecord* list = combo != nullptr ? ObjectIfAlive(combo->combo_parts[1]) : nullptr;
-    look->list_shown = list != nullptr && PropertyOf(list, kPropVisible) != 0;
+    look->list_shown = list != nullptr && Property(list, kPropVisible) != 0;
     look->design_mode = object->design_mode != 0;
     return true;
 }

@@ -15,7 +15,7 @@
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
@@ -13,7 +14,6 @@
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/auto_size.h"
@@ -21,6 +21,7 @@
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_destruction.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 
 namespace {
@@ -33,15 +34,15 @@ constexpr int32_t kBorderMarginYTwips = 24;
 constexpr int32_t kActivateAndDrop = 2;
 
 bool IsEnabled(const WindowRecord* label) {
-    if (PropertyOf(label, kPropEnabled) == 0) return false;
+    if (Property(label, kPropEnabled) == 0) return false;
     const WindowRecord* combo = ComboOfPart(label);
-    return combo == nullptr || PropertyOf(combo, kPropEnabled) != 0;
+    return combo == nullptr || Property(combo, kPropEnabled) != 0;
 }
 
 // The border (property 16) drawn round the window; answers the rectangle left for the text.
 TopDownRect DrawBorder(PaintContext* c, pm::Hwnd hwnd, const WindowRecord* label,
                        TopDownRect text) {
-    const int32_t border = PropertyOf(label, kPropBorderStyle);
+    const int32_t border = Property(label, kPropBorderStyle);
     int32_t extra = 0;
     if (border == kBorderLine) {
         BrushRecord hollow;
@@ -99,8 +100,8 @@ pm::MResult AutoSize(pm::Hwnd hwnd, WindowRecord* label) {
     LayoutGuard guard(label);
     if (!guard.entered()) return 0;
     const uint8_t modified = label->modified;
-    int32_t width = PropertyOf(label, kPropWidth);
-    int32_t height = PropertyOf(label, kPropHeight);
+    int32_t width = Property(label, kPropWidth);
+    int32_t height = Property(label, kPropHeight);
     ComputeAutoSize(label, &width, &height, true);
     pm::InvalidateRect(hwnd, nullptr, false);
     MoveObjectWindow(label);

@@ -1,5 +1,6 @@
 #include "pm/controls/list_window.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/keystroke_recorder.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
@@ -8,14 +9,13 @@
 #include "pm/controls/column_headers.h"
 #include "pm/controls/list_window_screen.h"
 #include "pm/controls/view_window_proc.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/editor_screens.h"
 #include "pm/frontend/frontend_screen_host.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/mouse_pointer.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/object_destruction.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

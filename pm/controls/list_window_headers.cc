@@ -24,7 +24,7 @@
 #include "pm/controls/list_window.h"
 #include "pm/controls/list_window_screen.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

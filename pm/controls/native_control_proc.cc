@@ -1,17 +1,18 @@
 #include "pm/controls/native_control_proc.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_fonts.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 
@@ -30,11 +31,11 @@ pm::MResult PartLostFocus(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* obje
     object = ObjectIfAlive(id);
     if (object == nullptr) return result;
     WindowRecord* combo = ComboOfPart(object);
-    if (combo == nullptr || PropertyOf(combo, kPropStyle) == kComboListAlwaysShown) {
+    if (combo == nullptr || Property(combo, kPropStyle) == kComboListAlwaysShown) {
         return result;
     }
     WindowRecord* list = ObjectIfAlive(combo->combo_parts[1]);
-    if (list != nullptr && PropertyOf(list, kPropVisible) != 0) ShowComboList(list, false);
+    if (list != nullptr && Property(list, kPropVisible) != 0) ShowComboList(list, false);
     return object->object_type == kTypeTextBox ? result : 0;
 }
 
@@ -142,5 +143,5 @@ LayoutGuard::~LayoutGuard() {
 }
 
 int32_t OwnActivationAnswer(const WindowRecord* object) {
-    return PropertyOf(object, kPropMouseActivation);
+    return Property(object, kPropMouseActivation);
 }

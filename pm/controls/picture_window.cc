@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
@@ -15,7 +16,6 @@
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/picture_record.h"
 #include "pm/controls/view_window_proc.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/window_object_geometry.h"
@@ -25,9 +25,10 @@
 #include "pm/objects/auto_size.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_coordinates.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/windowless_objects.h"
 
 namespace {
@@ -63,7 +64,7 @@ void DrawPictureButton(PaintContext* c, WindowRecord* object, pm::Hwnd window,
     const TopDownRect inner{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     FillWith(c, inner, kButtonInnerColour);
     const PictureRecord& p = *look.picture;
-    const int32_t pressed = PropertyOf(object, kPropValue) != 0 ? 1 : 0;
+    const int32_t pressed = Property(object, kPropValue) != 0 ? 1 : 0;
     if (look.stretch) {
         BitBltRect(c, p.bitmap, 2 + pressed, 2 + pressed, r.right - 3, r.bottom - 3, 0, 0,
                    p.width, p.height, 0);
@@ -78,14 +79,14 @@ void DrawPictureButton(PaintContext* c, WindowRecord* object, pm::Hwnd window,
         DrawLineInColor(c, 1, 1, 1, r.bottom - 2, frame);
         DrawLineInColor(c, 1, 1, r.right - 2, 1, frame);
     }
-    if (PropertyOf(object, kPropEnabled) == 0) CoverWithHalftone(c, inner, 0xFFFFFF);
+    if (Property(object, kPropEnabled) == 0) CoverWithHalftone(c, inner, 0xFFFFFF);
 }
 
 void DrawPictureStrip(PaintContext* c, WindowRecord* object, pm::Hwnd window,
                       const PictureLook& look) {
     const PictureRecord& p = *look.picture;
     const int32_t cell_width = p.width / look.cells;
-    const int32_t cell = PictureCellOf(PropertyOf(object, kPropValue), look.cells);
+    const int32_t cell = PictureCellOf(Property(object, kPropValue), look.cells);
     const TopDownRect r = WindowRect(window);
     const int32_t width = look.stretch ? r.right : cell_width;
     const int32_t height = look.stretch ? r.bottom : p.height;
@@ -127,12 +128,12 @@ void DrawFormDecorations(PaintContext* c, WindowRecord* form, pm::Hwnd window) {
 
 PictureLook LookOf(WindowRecord* object) {
     PictureLook look;
-    look.style = PropertyOf(object, kPropStyle);
-    look.auto_size = PropertyOf(object, kPropAutoSize) != 0;
-    look.stretch = PropertyOf(object, kPropStretch) != 0;
-    const int32_t cells = PropertyOf(object, kPropCellCount);
+    look.style = Property(object, kPropStyle);
+    look.auto_size = Property(object, kPropAutoSize) != 0;
+    look.stretch = Property(object, kPropStretch) != 0;
+    const int32_t cells = Property(object, kPropCellCount);
     look.cells = cells >= 1 && cells <= kMostCells && look.style != kPictureButton ? cells : 1;
-    const int32_t picture = PropertyOf(object, kPropPicture);
+    const int32_t picture = Property(object, kPropPicture);
     if (picture != 0) {
         if (Interpreter* in = PictureInterpreter()) look.picture = LoadPictureBitmap(*in, picture);
     }
@@ -195,7 +196,7 @@ pm::MResult Activation(pm::Hwnd hwnd, WindowRecord* object, pm::MParam mp1, pm::
 // The window fits its picture (a button is 4 pixels wider than it; a strip one cell plus the
 // border); it keeps its place.
 pm::MResult AutoSize(WindowRecord* object) {
-    if (PropertyOf(object, kPropAutoSize) == 0 || PropertyOf(object, kPropStretch) != 0) return 0;
+    if (Property(object, kPropAutoSize) == 0 || Property(object, kPropStretch) != 0) return 0;
     const PictureLook look = LookOf(object);
     if (look.picture == nullptr) return 0;
     LayoutGuard guard(object);
@@ -209,7 +210,7 @@ pm::MResult AutoSize(WindowRecord* object) {
         if (look.style == kPictureButton) {
             width = look.picture->width + 4;
         } else {
-            const bool border = PropertyOf(object, kPropBorderStyle) != 0;
+            const bool border = Property(object, kPropBorderStyle) != 0;
             const int32_t bx = border ? QuerySystemMetric(kMetricBorderWidth) : 0;
             const int32_t by = border ? QuerySystemMetric(kMetricBorderHeight) : 0;
             width = look.picture->width / look.cells + 2 * bx;
@@ -250,8 +251,8 @@ uint32_t DockedFormEdges(WindowRecord* form, int32_t side) {
     constexpr uint32_t kAll = kDockEdgeLeft | kDockEdgeTop | kDockEdgeRight | kDockEdgeBottom;
     const bool across = side == 1 || side == 3;  // docked along the top or bottom
     const bool along = side == 2 || side == 4;
-    const int32_t x = PropertyOf(form, kPropLeft), y = PropertyOf(form, kPropTop);
-    const int32_t w = PropertyOf(form, kPropWidth), h = PropertyOf(form, kPropHeight);
+    const int32_t x = Property(form, kPropLeft), y = Property(form, kPropTop);
+    const int32_t w = Property(form, kPropWidth), h = Property(form, kPropHeight);
     uint32_t edges = kAll;
     if (across && x == 0) edges &= ~kDockEdgeLeft;
     if (along && y == 0) edges &= ~kDockEdgeTop;
@@ -260,9 +261,9 @@ uint32_t DockedFormEdges(WindowRecord* form, int32_t side) {
     WindowRecord* sibling = parent->first_child;
     do {
         if (sibling != form && sibling->object_type == kTypeImage) {
-            const int32_t style = PropertyOf(sibling, kPropStyle);
-            const int32_t sx = PropertyOf(sibling, kPropLeft), sy = PropertyOf(sibling, kPropTop);
-            const int32_t sw = PropertyOf(sibling, kPropWidth), sh = PropertyOf(sibling, kPropHeight);
+            const int32_t style = Property(sibling, kPropStyle);
+            const int32_t sx = Property(sibling, kPropLeft), sy = Property(sibling, kPropTop);
+            const int32_t sw = Property(sibling, kPropWidth), sh = Property(sibling, kPropHeight);
             if (across && style == kVerticalSplitter) {
                 if (sx + sw == x) {
                     edges &= ~kDockEdgeLeft;

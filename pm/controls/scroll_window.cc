@@ -1,5 +1,6 @@
 #include "pm/controls/scroll_window.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/scroll_bar.h"
 #include "platform/pm/input.h"
@@ -9,10 +10,10 @@
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/control_layout.h"
+#include "pm/objects/object_property.h"
 
 namespace {
 
@@ -52,12 +53,12 @@ pm::MResult Activation(pm::Hwnd hwnd, WindowRecord* object, pm::MParam mp1, pm::
 }
 
 pm::MResult AutoSize(WindowRecord* object) {
-    if (PropertyOf(object, kPropAutoSize) == 0) return 0;
+    if (Property(object, kPropAutoSize) == 0) return 0;
     LayoutGuard guard(object);
     if (!guard.entered()) return 0;
     const uint8_t modified = object->modified;
-    int32_t width = PropertyOf(object, kPropWidth);
-    int32_t height = PropertyOf(object, kPropHeight);
+    int32_t width = Property(object, kPropWidth);
+    int32_t height = Property(object, kPropHeight);
     ComputeAutoSize(object, &width, &height, true);
     MoveObjectWindow(object);
     object->modified = modified;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
@@ -10,10 +11,10 @@
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/object_colours.h"
+#include "pm/objects/object_property.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void PaintSpin(pm::Hwnd hwnd, WindowRecord* object) {
     pm::Rect window;
     pm::QueryWindowRect(hwnd, &window);
     const SpinShape shape =
-        ComputeSpinShape({0, 0, window.Width(), window.Height()}, PropertyOf(object, kPropStyle));
+        ComputeSpinShape({0, 0, window.Width(), window.Height()}, Property(object, kPropStyle));
     const BrushRecord old =
         SelectBrushRecord(&c, *MakeSolidBrush(&brush, GetObjectColor(object, kPropForeground)));
     DrawPolygon(&c, shape.first.data(), 3);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_close.h"
 #include "engine/editing/window_record.h"
@@ -16,7 +17,7 @@
 #include "pm/controls/tab_control.h"
 #include "pm/controls/tab_operations.h"
 #include "pm/frontend/windows/window_geometry.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
@@ -216,7 +217,7 @@ int TabEnableBuiltin(Interpreter& in, int32_t argc) {
         TabRecord& t = *s.items[size_t(index)];
         t.enabled = (a.values[1] & 1) != 0;
         if (index == s.active && !control->design_mode) {
-            SetPropertyField(t.object->property_words, 11, 0);
+            SetPropertyField(t.object->property_words, kPropVisible, 0);
             if (t.object->client_handle != 0) pm::ShowWindow(t.object->client_handle, false);
             t.shown = 0;
         }

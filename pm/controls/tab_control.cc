@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/property_numbers.h"
 #include "engine/display/text_geometry.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -12,14 +13,14 @@
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/first_focus.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
@@ -132,15 +133,15 @@ void CreateTabControlState(WindowRecord* object) {
     tab->state = s;
     tab->control = tab;
     tab->object = object;
-    s->tabs_per_row = NormalTabsPerRow(PropertyOf(object, kPropTabsPerRow));
-    s->orientation = NormalTabOrientation(PropertyOf(object, kPropTabOrientation));
-    s->style = NormalTabStyle(PropertyOf(object, kPropTabStyle));
-    s->no_captions = PropertyOf(object, kPropNoCaptions) != 0;
-    s->h_margin = HorizontalTabMargin(PropertyOf(object, kPropTabMarginX));
-    s->v_margin = VerticalTabMargin(PropertyOf(object, kPropTabMarginY));
-    s->grip = PropertyOf(object, kPropTabGrip) != 0;
+    s->tabs_per_row = NormalTabsPerRow(Property(object, kPropTabsPerRow));
+    s->orientation = NormalTabOrientation(Property(object, kPropTabOrientation));
+    s->style = NormalTabStyle(Property(object, kPropTabStyle));
+    s->no_captions = Property(object, kPropNoCaptions) != 0;
+    s->h_margin = HorizontalTabMargin(Property(object, kPropTabMarginX));
+    s->v_margin = VerticalTabMargin(Property(object, kPropTabMarginY));
+    s->grip = Property(object, kPropTabGrip) != 0;
     // The initial index is kept even before its page exists; the pages made later take it up.
-    s->active = std::max(0, PropertyOf(object, kPropInitialTab));
+    s->active = std::max(0, Property(object, kPropInitialTab));
     SetProp(object, kPropActiveTab, s->active);
     SetProp(object, kPropTabCount, 0);
     object->control_data = tab;
@@ -159,14 +160,14 @@ void AddTabPage(WindowRecord* page) {
     s.items.push_back(tab);
     s.count = int32_t(s.items.size());
     SetTabCaption(tab, std::string(GetPropertyString(page, kPropTabCaption)).c_str());
-    tab->picture = PropertyOf(page, kPropTabPicture);
+    tab->picture = Property(page, kPropTabPicture);
     SetProp(control, kPropTabCount, s.count);
     SetProp(page, kPropEnabled, 1);
-    tab->enabled = PropertyOf(page, kPropTabEnabled) != 0;
-    tab->order = PropertyOf(page, kPropTabOrder);
+    tab->enabled = Property(page, kPropTabEnabled) != 0;
+    tab->order = Property(page, kPropTabOrder);
     PlaceNewTab(s, tab->order);
     if (s.explicit_order) RenumberPages(s);
-    const int32_t initial = PropertyOf(control, kPropInitialTab);
+    const int32_t initial = Property(control, kPropInitialTab);
     if (initial != s.active) {
         s.active = initial;
         SetProp(control, kPropActiveTab, s.active);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/property_numbers.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -14,7 +15,7 @@
 #include "pm/controls/tab_window.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int32_t kRefused = -1;
 constexpr int32_t kMaxTabCount = 64;
-constexpr int32_t kPropLeft = 40, kPropTop = 41, kPropWidth = 39, kPropHeight = 36;
 constexpr int32_t kNewPageSize = 100;
 constexpr const char* kNewPageCaption = "NewTab";
 

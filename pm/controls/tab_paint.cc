@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/font.h"
 #include "platform/pm/pm_constants.h"
@@ -12,13 +13,12 @@
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/picture_record.h"
 #include "pm/controls/tab_control.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/object_colours.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "pm/controls/tab_window.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
@@ -13,12 +14,12 @@
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/input/mouse_pointer.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
+#include "pm/objects/object_property.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ bool FocusOnOrInside(pm::Hwnd hwnd) {
 
 void FocusForClick(WindowRecord* control, int32_t index) {
     TabControlState* s = TabStateOf(control);
-    if (control->design_mode || PropertyOf(control, kPropTabStop) != 0) return;
+    if (control->design_mode || Property(control, kPropTabStop) != 0) return;
     if (s != nullptr && index >= 0 && index < s->count) FocusIntoPage(s->items[size_t(index)]->object);
 }
 
@@ -134,11 +135,11 @@ pm::MResult MouseActivation(pm::Hwnd hwnd, WindowRecord* object, pm::MParam mp1,
         hooks.find_child_at_point(object, local.x, WindowHeight(hwnd) - 1 - local.y) != nullptr) {
         return kActivateChild;
     }
-    if (const int32_t answer = PropertyOf(object, kPropMouseActivation); answer != 0) return answer;
+    if (const int32_t answer = Property(object, kPropMouseActivation); answer != 0) return answer;
     WindowRecord* control = TabControlObjectOf(object);
     if (object->design_mode) {
         pm::SetFocus(hwnd);
-    } else if (control != nullptr && PropertyOf(control, kPropTabStop) != 0 &&
+    } else if (control != nullptr && Property(control, kPropTabStop) != 0 &&
                control->client_handle != 0) {
         pm::SetFocus(control->client_handle);
     }

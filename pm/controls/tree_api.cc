@@ -19,7 +19,7 @@
 #include "pm/controls/tree_state.h"
 #include "pm/controls/tree_view.h"
 #include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "pm/controls/tree_state.h"
 #include "pm/controls/tree_view.h"
 #include "pm/objects/column_stop_builtins.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/tree_properties.h"
 
 namespace {
@@ -110,7 +110,7 @@ void RepaintLine(Call& c, TreeNode* n) {
 
 void RepaintConnectorsAndButtons(Call& c) {
     if (c.object->client_handle == 0 || !RedrawOn(c.object) ||
-        TreeProperty(c.object, kTreePropFullRow) != 0)
+        TreeProperty(c.object, kPropFullRow) != 0)
         return;
     PaintTreeConnectors(c.s, WindowOf(c.object), nullptr);
     PaintTreeButtons(WindowOf(c.object), c.s, nullptr);
@@ -364,7 +364,7 @@ int SetNode(Interpreter& in, int32_t argc) {  // 528
     ScrollAfterCollapse(c.s, c.object);
     const int32_t id = c.object->id;
     // A full-row tree draws no buttons or connectors: the node's own line is all that changes.
-    const bool full_row = TreeProperty(c.object, kTreePropFullRow) != 0;
+    const bool full_row = TreeProperty(c.object, kPropFullRow) != 0;
     if (n->show_children == kTreeExpanded && TakesTreeLine(c.s, c.object, n)) {
         if (full_row) RepaintLine(c, n);
         if (c.s->top == nullptr) c.s->top = FirstTreeLineNode(c.s, c.object);

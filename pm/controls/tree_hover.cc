@@ -80,7 +80,7 @@ void TreeHoverMouseMove(pm::Hwnd window, const WindowRecord* object) {
         return;
     }
     if (g_hover.timer_window != 0 || object == nullptr || object->design_mode) return;
-    const int32_t delay = int32_t(TreeProperty(object, kTreePropHoverDelay));
+    const int32_t delay = int32_t(TreeProperty(object, kPropHoverDelay));
     if (delay < 0) return;
     if (StartWindowTimer(window, kTreeHoverTimer, uint32_t(std::max(1, delay / 10))) != 0)
         g_hover.timer_window = window;
@@ -142,7 +142,7 @@ int32_t TreeHoverTimer(pm::Hwnd window, WindowRecord* object, TreeState* s, uint
 
 void ShowTreeNodeBubble(pm::Hwnd window, WindowRecord* object, TreeState* s, TreeNode* node,
                         bool over_picture) {
-    if (int32_t(TreeProperty(object, kTreePropHoverDelay)) < 0 || !pm::IsWindowVisible(window))
+    if (int32_t(TreeProperty(object, kPropHoverDelay)) < 0 || !pm::IsWindowVisible(window))
         return;
     const TreeLineRect line = ComputeTreeLineRect(node, s, object);
     if (!over_picture && LineFits(window, line)) return;

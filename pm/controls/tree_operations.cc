@@ -136,7 +136,7 @@ int32_t TreeProperty(const WindowRecord* object, int32_t property) {
 }
 
 bool TreeShowsRoot(const WindowRecord* object) {
-    return TreeProperty(object, kTreePropShowRoot) != 0;
+    return TreeProperty(object, kPropShowRoot) != 0;
 }
 
 TreeNode* InsertTreeNode(TreeState* s, TreeNode* parent, TreeNode* relative, int32_t flags,

@@ -10,22 +10,10 @@
 
 #include <cstdint>
 
+#include "common/property_numbers.h"
 #include "pm/controls/tree_state.h"
 
 struct WindowRecord;
-
-// Tree properties read by the operations and the painting.
-inline constexpr int32_t kTreePropMultiSelect = 19;
-inline constexpr int32_t kTreePropCaptionGap = 54;
-inline constexpr int32_t kTreePropHoverDelay = 81;
-inline constexpr int32_t kTreePropConnectors = 186;
-inline constexpr int32_t kTreePropIndent = 187;
-inline constexpr int32_t kTreePropSpacing = 188;
-inline constexpr int32_t kTreePropCollapsedButton = 189;
-inline constexpr int32_t kTreePropExpandedButton = 190;
-inline constexpr int32_t kTreePropShowRoot = 191;
-inline constexpr int32_t kTreePropFullRow = 192;
-inline constexpr int32_t kTreePropKeepHighlight = 193;
 
 // Insertion flags.
 inline constexpr int32_t kTreeInsertBefore = 0x1;

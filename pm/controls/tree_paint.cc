@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/property_numbers.h"
 #include "common/suballoc.h"
 #include "engine/display/text_geometry.h"
 #include "engine/editing/window_record.h"
@@ -63,8 +64,8 @@ const TreePictureMetrics& ButtonOf(const TreeState* s, const TreeNode* node) {
 }
 
 int32_t ButtonPicture(const WindowRecord* object, const TreeNode* node) {
-    return TreeProperty(object, node->show_children == kTreeExpanded ? kTreePropExpandedButton
-                                                                     : kTreePropCollapsedButton);
+    return TreeProperty(object, node->show_children == kTreeExpanded ? kPropExpandedButton
+                                                                     : kPropCollapsedButton);
 }
 
 const TreePictureMaxima& PictureOf(const TreeState* s, const TreeNode* node) {
@@ -122,7 +123,7 @@ class ScopedSpace {
 };
 
 bool InSelectionColours(const TreeState* s, const TreeNode* node, const WindowRecord* object) {
-    if (TreeProperty(object, kTreePropMultiSelect) != 0) return (node->flags & kTreeNodeSelected) != 0;
+    if (TreeProperty(object, kPropListStyle) != 0) return (node->flags & kTreeNodeSelected) != 0;
     return node == s->selected;
 }
 
@@ -185,10 +186,11 @@ bool ComputeTreeConnectors(TreeState* s, const WindowRecord* object, const TreeM
 
 TreeMetrics ComputeTreeMetrics(const TreeState* s, const WindowRecord* object) {
     TreeMetrics m;
-    m.spacing = std::max(0, TwipsToPixelsY(kScaleModeTwips, TreeProperty(object, kTreePropSpacing)));
-    m.indent = std::max(0, TwipsToPixelsX(kScaleModeTwips, TreeProperty(object, kTreePropIndent)));
-    m.caption_gap =
-        std::max(0, TwipsToPixelsX(kScaleModeTwips, int16_t(TreeProperty(object, kTreePropCaptionGap))));
+    m.spacing =
+        std::max(0, TwipsToPixelsY(kScaleModeTwips, TreeProperty(object, kPropTreeSpacing)));
+    m.indent = std::max(0, TwipsToPixelsX(kScaleModeTwips, TreeProperty(object, kPropTreeIndent)));
+    m.caption_gap = std::max(
+        0, TwipsToPixelsX(kScaleModeTwips, int16_t(TreeProperty(object, kPropIndentStep))));
     m.pitch = std::max(1, m.spacing + s->line_height);
     m.twips100_x = TwipsToPixelsX(kScaleModeTwips, 100);
     m.twips50_x = TwipsToPixelsX(kScaleModeTwips, 50);
@@ -207,8 +209,8 @@ void RecomputeTreePageLines(TreeState* s, const WindowRecord* object, int32_t wi
 }
 
 void MeasureTreeButtons(TreeState* s, const WindowRecord* object) {
-    for (auto [metrics, property] : {std::pair{&s->expanded_button, kTreePropExpandedButton},
-                                     std::pair{&s->collapsed_button, kTreePropCollapsedButton}}) {
+    for (auto [metrics, property] : {std::pair{&s->expanded_button, kPropExpandedButton},
+                                     std::pair{&s->collapsed_button, kPropCollapsedButton}}) {
         const CellSize cell = PictureCell(int16_t(TreeProperty(object, property)));
         metrics->cell_width = cell.cell_width;
         metrics->height = cell.height;
@@ -292,7 +294,7 @@ TreeNode* TreeNodeAtPoint(const TreeState* s, const WindowRecord* object, int32_
 }
 
 int32_t TreeNodePicture(const TreeState* s, const TreeNode* node, const WindowRecord* object) {
-    const bool expanded = TreeProperty(object, kTreePropFullRow) != 0
+    const bool expanded = TreeProperty(object, kPropFullRow) != 0
                               ? node->show_children != kTreeCollapsed
                               : node == s->selected;
     return expanded ? node->expanded_picture : node->collapsed_picture;
@@ -315,8 +317,8 @@ void PaintTreeLine(pm::Hwnd window, TreeState* s, TreeNode* node, PaintContext* 
     WindowRecord* object = WindowObjectFromHwnd(window);
     if (c == nullptr || node == nullptr || object == nullptr) return;
     if (s->char_widths == nullptr && !FillTreeCharWidths(s, c)) return;
-    const bool multi = TreeProperty(object, kTreePropMultiSelect) != 0;
-    const bool full_row = TreeProperty(object, kTreePropFullRow) != 0;
+    const bool multi = TreeProperty(object, kPropListStyle) != 0;
+    const bool full_row = TreeProperty(object, kPropFullRow) != 0;
     bool marked = InSelectionColours(s, node, object);
     if (no_highlight && !multi) marked = false;
     if (ButtonOf(s, node).stale) MeasureTreeButtons(s, object);
@@ -351,7 +353,7 @@ void PaintTreeLine(pm::Hwnd window, TreeState* s, TreeNode* node, PaintContext* 
     TopDownRect box{caption_x, text_top, caption_x + CaptionExtent(s, caption),
                     text_top + s->char_height};
     const bool focus = !no_focus && pm::QueryFocus() == window;
-    const bool highlight = marked && (focus || multi || TreeProperty(object, kTreePropKeepHighlight));
+    const bool highlight = marked && (focus || multi || TreeProperty(object, kPropKeepHighlight));
     if (marked || node == s->selected) {
         FillBackground(c, {0, line_top, width, line_top + m.pitch});
     }
@@ -397,10 +399,10 @@ void PaintTreeButtons(pm::Hwnd window, TreeState* s, PaintContext* given) {
 
 void PaintTreeConnectors(TreeState* s, pm::Hwnd window, PaintContext* given) {
     WindowRecord* object = WindowObjectFromHwnd(window);
-    const int32_t style = TreeProperty(object, kTreePropConnectors);
+    const int32_t style = TreeProperty(object, kPropConnectors);
     if (object == nullptr || style == 0) return;
-    if (TreeProperty(object, kTreePropCollapsedButton) == 0 &&
-        TreeProperty(object, kTreePropExpandedButton) == 0)
+    if (TreeProperty(object, kPropCollapsedButton) == 0 &&
+        TreeProperty(object, kPropExpandedButton) == 0)
         return;
     ScopedSpace space(window, given);
     PaintContext* c = space.get();
@@ -442,7 +444,7 @@ void PaintTreeRange(pm::Hwnd window, PaintContext* c, TreeState* s, const TopDow
         if (update == nullptr || (top < update->bottom && top + m.pitch > update->top))
             PaintTreeLine(window, s, n, c, false, false);
     }
-    if (TreeProperty(object, kTreePropFullRow) == 0) {
+    if (TreeProperty(object, kPropFullRow) == 0) {
         PaintTreeConnectors(s, window, c);
         PaintTreeButtons(window, s, c);
     }
@@ -508,7 +510,7 @@ void SetTreeScrollPos(const WindowRecord* object, int32_t position, char bar) {
 
 void SetTreeScrollRange(const WindowRecord* object, int32_t maximum, int32_t page, char bar) {
     if (object == nullptr || object->frame_handle == 0) return;
-    const int32_t shown = TreeProperty(object, 18);
+    const int32_t shown = TreeProperty(object, kPropScrollBars);
     if (!(shown & (bar == 'V' ? 2 : 1))) return;
     ScrollInfoRecord info;
     info.size = sizeof info;
@@ -546,7 +548,7 @@ void SetTreeVerticalRange(TreeState* s, const WindowRecord* object) {
 
 void UpdateTreeExtent(TreeState* s, const WindowRecord* object) {
     const pm::Hwnd window = WindowOf(object);
-    if (!(TreeProperty(object, 18) & 1)) {
+    if (!(TreeProperty(object, kPropScrollBars) & 1)) {
         ResetTreeScrollBar(object, 'H');
         return;
     }

@@ -5,7 +5,7 @@
 #include "common/suballoc.h"
 #include "engine/editing/window_record.h"
 #include "pm/controls/tree_operations.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

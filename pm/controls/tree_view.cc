@@ -133,7 +133,7 @@ bool ToggleTreeNode(WindowRecord* object, TreeState* s, TreeNode* node, bool qui
         SyncTreeScrollPos(s, object);
     }
     const bool expanded = node->show_children == kTreeExpanded;
-    if (TreeProperty(object, kTreePropFullRow) != 0) {
+    if (TreeProperty(object, kPropFullRow) != 0) {
         if (object->client_handle != 0) PaintTreeLine(pm::Hwnd(object->client_handle), s, node, nullptr, false, false);
     } else if (expanded) {
         RevealExpandedChildren(s, node, object);
@@ -170,11 +170,11 @@ void RefreshTreeView(WindowRecord* object, bool quiet) {
 void TreePropertyStored(WindowRecord* object, int32_t property, int32_t old) {
     TreeState* s = TreeStateOf(object);
     if (s == nullptr || IsTreeSampleState(s)) return;
-    if (property == kTreePropCollapsedButton || property == kTreePropExpandedButton) {
+    if (property == kPropCollapsedButton || property == kPropExpandedButton) {
         MeasureTreeButtons(s, object);
         s->line_height = TreeLineHeight(s);
     }
-    if (property == kTreePropShowRoot && s->root != nullptr && (old != 0) != TreeShowsRoot(object) &&
+    if (property == kPropShowRoot && s->root != nullptr && (old != 0) != TreeShowsRoot(object) &&
         !(s->root->flags & kTreeNodeHidden)) {
         // The root's own line comes or goes; the count would be off by one otherwise.
         s->shown_lines += TreeShowsRoot(object) ? 1 : -1;

@@ -208,7 +208,7 @@ pm::MResult Press(pm::Hwnd hwnd, WindowRecord* object, uint32_t msg, pm::MParam 
     const bool double_click = CompletesDoubleClick(pm::QueryPointerPos());
     TreeState* s = TreeStateOf(object);
     if (s == nullptr) return ViewWindowProc(hwnd, msg, mp1, mp2);
-    if (TreeProperty(object, kTreePropFullRow) != 0) {
+    if (TreeProperty(object, kPropFullRow) != 0) {
         pm::SetCapture(hwnd);
         return ViewWindowProc(hwnd, msg, mp1, mp2);
     }
@@ -228,10 +228,10 @@ pm::MResult Press(pm::Hwnd hwnd, WindowRecord* object, uint32_t msg, pm::MParam 
 }
 
 void FocusChanged(pm::Hwnd hwnd, WindowRecord* object, TreeState* s) {
-    if (TreeProperty(object, kTreePropKeepHighlight) != 0) return;
+    if (TreeProperty(object, kPropKeepHighlight) != 0) return;
     if (s->selected != nullptr && !(s->selected == s->root && !TreeShowsRoot(object)))
         PaintTreeLine(hwnd, s, s->selected, nullptr, false, false);
-    if (TreeProperty(object, kTreePropFullRow) == 0) {
+    if (TreeProperty(object, kPropFullRow) == 0) {
         PaintTreeConnectors(s, hwnd, nullptr);
         PaintTreeButtons(hwnd, s, nullptr);
     }
@@ -280,7 +280,7 @@ pm::MResult TreeWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
         return Press(hwnd, object, msg, mp1, mp2);
     case pm::WM_BUTTON1DBLCLK:
         if (object != nullptr && !object->design_mode && s != nullptr && !IsTreeSampleState(s) &&
-            TreeProperty(object, kTreePropFullRow) == 0) {
+            TreeProperty(object, kPropFullRow) == 0) {
             int32_t x = 0, y = 0;
             PointFromMouseMsg(hwnd, mp1, 0, &x, &y);
             const int32_t id = object->id;

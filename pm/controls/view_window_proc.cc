@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/property_numbers.h"
 #include "engine/display/colour_pool.h"
 #include "engine/display/compare_paint.h"
 #include "engine/display/edit_screen.h"
@@ -17,14 +18,14 @@
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/program_termination.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
 
 namespace {
@@ -40,10 +41,6 @@ constexpr pm::MResult kActivateAndPass = 4;
 
 // The one colour entry of the list windows; 0 until made (or when the pool had none).
 int32_t g_list_colour_slot = 0;
-
-int32_t Property(const WindowRecord* object, int32_t property) {
-    return int32_t(GetPropertyField(object->property_words, property));
-}
 
 bool IsEditorStyle(const WindowRecord* object) {
     return Property(object, kPropListStyle) == kEditorStyle;

@@ -5,7 +5,7 @@
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/windowless_objects.h"
 

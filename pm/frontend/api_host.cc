@@ -74,7 +74,7 @@ class FrontEndHostWindows : public HostWindowServices {
 
     int32_t SetHostChildRect(WindowRecord* window, const HostRect& rect, char letter) override {
         const int32_t group = GetHostWindowGroup(window);
-        const bool form = window->object_type == kObjectEditorWindow && window->current_view == nullptr;
+        const bool form = window->object_type == kTypeForm && window->current_view == nullptr;
         if (form && letter != 'N' && window->frame_handle != 0 &&
             QueryWindowState(window->frame_handle) != 'N') {
             return kErrInvalidArgument;

@@ -83,7 +83,7 @@ int32_t SetPrototypeHook(int type, void* function) {
 // Windows that can hold hooks: an editor window showing a view, the MDI frame object and its
 // children (the program gives each of them its command-line operations table).
 bool CanHoldWindowHooks(const WindowRecord* w) {
-    if (w->current_view != nullptr && w->object_type == kObjectEditorWindow) return true;
+    if (w->current_view != nullptr && w->object_type == kTypeForm) return true;
     const WindowRecord* frame = MdiFrameObject();
     return frame != nullptr && (w == frame || w->parent == frame);
 }
@@ -225,7 +225,7 @@ int NXCALLBACKACTIVATE(int window_id) {
 }
 
 void SelectHostCallbacks(WindowRecord* w) {
-    if (w == nullptr || w->current_view == nullptr || w->object_type != kObjectEditorWindow ||
+    if (w == nullptr || w->current_view == nullptr || w->object_type != kTypeForm ||
         (w->window_flags & kWindowHidden) != 0) {
         SelectDefaults();
         return;

@@ -80,7 +80,7 @@ int32_t FrontEndWindowHost::CreateViewWindow(WindowRecord* window, const BufferR
 void FrontEndWindowHost::CreateMissingViewWindows() {
     std::vector<WindowRecord*> waiting;
     FindWindowInTableOrder([&waiting](WindowRecord* w) {
-        if (w->object_type == kObjectEditorWindow && w->current_view != nullptr &&
+        if (w->object_type == kTypeForm && w->current_view != nullptr &&
             w->frame_handle == 0 && !IsHidden(w))
             waiting.push_back(w);
         return false;

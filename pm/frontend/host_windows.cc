@@ -180,7 +180,7 @@ int NXDESTROYEDITORCTL(int window_id, int) {
         if (SelectWindowById(window_id, &previous) != 0) return kErrInvalidObjectHandle;
     }
     WindowRecord* w = CurrentWindow();
-    if (w != nullptr && w->object_type == kObjectEditorControl) CloseCurrentWindow();
+    if (w != nullptr && w->object_type == kTypeEditorControl) CloseCurrentWindow();
     if (window_id != 0) RestoreCurrentWindow(previous);
     return 0;
 }
@@ -314,7 +314,7 @@ void GroupMdiChildren(bool numbering) {
 }
 
 void CallStatusLineHook(WindowRecord* object, int32_t change_flags) {
-    if (object != nullptr && object->object_type == kObjectListBox) return;
+    if (object != nullptr && object->object_type == kTypeList) return;
     using StatusHook = decltype(HostCallbacks::UpdateStatusFields);
     StatusHook hook = nullptr;
     WindowRecord* window = object;

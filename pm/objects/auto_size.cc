@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/display/screen_host.h"
 #include "engine/display/text_geometry.h"
 #include "engine/editing/record_tables.h"
@@ -16,7 +17,6 @@
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/picture_source.h"
@@ -25,7 +25,8 @@
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
@@ -49,10 +50,6 @@ constexpr int32_t kImageCaptionedAlt = 13;
 LabelSizeHooks& Hooks() {
     static LabelSizeHooks hooks;
     return hooks;
-}
-
-int32_t Property(const WindowRecord* object, int32_t property) {
-    return int32_t(GetPropertyField(object->property_words, property));
 }
 
 bool Flag(const WindowRecord* object, int32_t property) {

@@ -10,7 +10,8 @@
 
 #include <cstdint>
 #include <string_view>
-#include "pm/frontend/property_numbers.h"
+
+#include "common/property_numbers.h"
 
 struct WindowRecord;
 

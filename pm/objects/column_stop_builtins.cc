@@ -14,7 +14,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops.h"
 
 namespace {

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "common/property_numbers.h"
 #include "engine/display/colour_pool.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_fonts.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
@@ -32,10 +33,6 @@ bool SomeColourUsesFontStyle() {
         if (font != 0) return true;
     }
     return false;
-}
-
-int32_t Property(const WindowRecord* object, int32_t property) {
-    return int32_t(GetPropertyField(object->property_words, property));
 }
 
 bool HasFontProperties(const WindowRecord* object) {

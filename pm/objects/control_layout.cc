@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/property_numbers.h"
 #include "engine/display/edit_screen.h"
 #include "engine/display/text_geometry.h"
 #include "engine/editing/cursor_rows.h"
@@ -10,7 +11,6 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/fonts/editor_font_set.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/editor_screens.h"
 #include "pm/frontend/windows/frame_hosts.h"
 #include "pm/frontend/frontend_screen_host.h"
@@ -22,7 +22,8 @@
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
 
 namespace {
@@ -33,10 +34,6 @@ constexpr int32_t kComboText = 2;
 constexpr int32_t kStyleSimple = 1;
 constexpr int32_t kStyleDropDownList = 2;
 constexpr int32_t kGuideColumnOption = 3;
-
-int32_t Property(const WindowRecord* object, int32_t property) {
-    return int32_t(GetPropertyField(object->property_words, property));
-}
 
 void SetProperty(WindowRecord* object, int32_t property, int32_t value) {
     SetPropertyField(object->property_words, property, uint32_t(value));

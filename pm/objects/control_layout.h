@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "common/property_numbers.h"
 #include "platform/pm/pm_types.h"
-#include "pm/frontend/property_numbers.h"
 
 struct WindowRecord;
 

@@ -1,15 +1,14 @@
 #include "pm/objects/default_button.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
-
-constexpr int32_t kDefaultProperty = 1;
 
 // Set once by the control layer at start (one thread).
 DefaultHighlightChanged g_changed = nullptr;
@@ -21,7 +20,7 @@ struct Found {
 
 intptr_t Note(WindowRecord* object, void* data) {
     Found& found = *static_cast<Found*>(data);
-    if (GetPropertyField(object->property_words, kDefaultProperty) != 0)
+    if (GetPropertyField(object->property_words, kPropDefaultButton) != 0)
         found.default_button = object;
     if (object->default_highlight) found.highlighted = object;
     return 0;

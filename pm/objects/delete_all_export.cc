@@ -1,6 +1,7 @@
 #include "pm/objects/delete_all_export.h"
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/cursor_rows.h"
@@ -12,12 +13,10 @@
 #include "engine/macro/api/api_signature.h"
 #include "engine/macro/api/api_table.h"
 #include "engine/storage/line_numbers.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
-
-constexpr int32_t kListValueProperty = 88;
 
 // The lines of the view's buffer (line 0 not counted); 0 when they cannot be counted.
 int32_t LineCount(PositionRecord* view) {
@@ -62,7 +61,7 @@ int NXDELETEALL(int window_id) {
     EmptyCurrentBuffer(window, view);
     const int32_t type = BlockObjectType(window->property_words);
     if (type != kTypeList) return type;
-    SetPropertyField(window->property_words, kListValueProperty, 0);
+    SetPropertyField(window->property_words, kPropSelectionCount, 0);
     return 0;
 }
 

@@ -1,10 +1,10 @@
 #include "pm/objects/design_properties.h"
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/editor_property_target.h"
 #include "pm/objects/object_roles.h"

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/property_numbers.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
@@ -15,7 +16,7 @@
 #include "pm/frontend/windows/utility_window.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
@@ -46,18 +47,19 @@ void SetUpEditorControl(WindowRecord* control, int x, int y, int width, int heig
     }
     control->design_visit = 1;
     control->user_data = user_data;
-    SetPropertyField(block, 16, uint32_t(border_style));
-    SetPropertyField(block, 19, 3);
-    SetPropertyField(block, 61, 0);
+    SetPropertyField(block, kPropBorderStyle, uint32_t(border_style));
+    SetPropertyField(block, kPropListStyle, 3);
+    SetPropertyField(block, kPropAutoSize, 0);
     SetPropertyField(block, kPropScaleMode, kScaleModePixels);
-    SetPropertyField(block, 40, uint32_t(x));
-    SetPropertyField(block, 41, uint32_t(y));
-    SetPropertyField(block, 39, uint32_t(width));
-    SetPropertyField(block, 36, uint32_t(height));
-    SetPropertyField(block, 18, 3);
-    SetPropertyField(block, 11, visible != 0 ? 1 : 0);
+    SetPropertyField(block, kPropLeft, uint32_t(x));
+    SetPropertyField(block, kPropTop, uint32_t(y));
+    SetPropertyField(block, kPropWidth, uint32_t(width));
+    SetPropertyField(block, kPropHeight, uint32_t(height));
+    SetPropertyField(block, kPropScrollBars, 3);
+    SetPropertyField(block, kPropVisible, visible != 0 ? 1 : 0);
     control->read_only_mode = kReadOnlyOn;
-    SetPropertyBytes(block, 30, kEditorControlFont.data(), int32_t(kEditorControlFont.size()));
+    SetPropertyBytes(block, kPropFontFace, kEditorControlFont.data(),
+                     int32_t(kEditorControlFont.size()));
 }
 
 // The control shows the given buffer instead of the one made for it.

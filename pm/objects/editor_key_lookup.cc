@@ -1,5 +1,6 @@
 #include "pm/objects/editor_key_lookup.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/choose_key_table.h"
 #include "engine/editing/default_options.h"
@@ -14,7 +15,7 @@
 #include "engine/macro/core/names_table.h"
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
@@ -25,7 +26,6 @@ constexpr int32_t kFirstScrollEvent = 65944;
 constexpr int32_t kLastScrollEvent = 65960;
 constexpr int32_t kOnInitMenu = 65975;
 constexpr int32_t kOnKeyStateChange = 65976;
-constexpr int32_t kStyleProperty = 15;
 constexpr int32_t kDropDownListStyle = 2;
 constexpr int32_t kEngineOptionWord = 20;
 constexpr uint32_t kOptionEditorCommandsEverywhere = 0x8;
@@ -70,7 +70,7 @@ int32_t ChooseModeTable(Interpreter& in, WindowRecord* object, int32_t code, int
     if (object->object_type == kTypeTextBox) {
         const WindowRecord* combo = ComboOfPart(object);
         if (combo != nullptr &&
-            GetPropertyField(combo->property_words, kStyleProperty) == kDropDownListStyle) {
+            GetPropertyField(combo->property_words, kPropStyle) == kDropDownListStyle) {
             return 1;
         }
         if (code == kOnLostFocus) return 1;

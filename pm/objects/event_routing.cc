@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/modules/event_table_chain.h"
 #include "engine/macro/core/interpreter.h"
@@ -16,9 +17,6 @@
 #include "pm/objects/property_block.h"
 
 namespace {
-
-constexpr int32_t kOwnTableProperty = 27;
-constexpr int32_t kSecondTableProperty = 76;
 
 constexpr int32_t kFirstMouseEvent = 65886;
 constexpr int32_t kMouseMove = 65898;
@@ -90,7 +88,7 @@ int32_t RouteInDesignMode(Interpreter& in, WindowRecord* object, int32_t code, i
                           bool* keep_staged) {
     if (IsCreateOrDestroyNotice(code)) {
         const int32_t status =
-            ResolveKeyInTableChain(in, code, command, TableProperty(object, kSecondTableProperty));
+            ResolveKeyInTableChain(in, code, command, TableProperty(object, kPropSecondEventTable));
         if (status < 0) *keep_staged = false;
         if (status <= 0) return status;
     }
@@ -105,10 +103,10 @@ int32_t SearchObjectTables(Interpreter& in, const WindowRecord* object, int32_t 
                            int32_t* command) {
     if (!skip_own) {
         const int32_t status =
-            ResolveKeyInTableChain(in, code, command, TableProperty(object, kOwnTableProperty));
+            ResolveKeyInTableChain(in, code, command, TableProperty(object, kPropOwnEventTable));
         if (status <= 0) return status;
     }
-    return ResolveKeyInTableChain(in, code, command, TableProperty(object, kSecondTableProperty));
+    return ResolveKeyInTableChain(in, code, command, TableProperty(object, kPropSecondEventTable));
 }
 
 int32_t RouteNormally(Interpreter& in, WindowRecord* object, const ObjectEventQuery& query,
@@ -121,7 +119,7 @@ int32_t RouteNormally(Interpreter& in, WindowRecord* object, const ObjectEventQu
     // A control's keys go to its form first.
     const bool key = code < kFirstMouseEvent || code == kOnNumLock || code == kOnKeyStateChange;
     if (object->parent != nullptr && IsFormObject(form) && key) {
-        status = ResolveKeyInTableChain(in, code, command, TableProperty(form, kOwnTableProperty));
+        status = ResolveKeyInTableChain(in, code, command, TableProperty(form, kPropOwnEventTable));
         if (status <= 0) return status;
     }
     if (query.level <= 1) {

@@ -1,5 +1,6 @@
 #include "pm/objects/event_table_binding.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "pm/frontend/windows/window_tree.h"
@@ -9,9 +10,6 @@
 
 namespace {
 
-constexpr int32_t kOwnTableProperty = 27;
-constexpr int32_t kNameProperty = 28;
-
 struct ControlSearch {
     std::string_view name;
     const WindowRecord* form = nullptr;  // the walk's root is no control of itself
@@ -19,7 +17,7 @@ struct ControlSearch {
 
 intptr_t MatchName(WindowRecord* object, void* data) {
     const auto* search = static_cast<const ControlSearch*>(data);
-    return object != search->form && GetPropertyString(object, kNameProperty) == search->name
+    return object != search->form && GetPropertyString(object, kPropName) == search->name
                ? reinterpret_cast<intptr_t>(object)
                : 0;
 }
@@ -33,7 +31,7 @@ int32_t BindEventTableByName(std::string_view name, int32_t table) {
     ControlSearch search{control ? name.substr(dot + 1) : std::string_view()};
     int32_t bound = 0;
     FindWindowInTableOrder([&](WindowRecord* form) {
-        if (!IsFormObject(form) || GetPropertyString(form, kNameProperty) != form_name)
+        if (!IsFormObject(form) || GetPropertyString(form, kPropName) != form_name)
             return false;
         WindowRecord* target = form;
         if (control) {
@@ -42,7 +40,7 @@ int32_t BindEventTableByName(std::string_view name, int32_t table) {
                 FindInWindowTree(form, &search, &MatchName, false, false));
         }
         if (target != nullptr) {
-            SetPropertyField(target->property_words, kOwnTableProperty, uint32_t(table));
+            SetPropertyField(target->property_words, kPropOwnEventTable, uint32_t(table));
             ++bound;
         }
         return false;

@@ -3,20 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
 
-constexpr int32_t kEnabledProperty = 2;
-constexpr int32_t kVisibleProperty = 11;
-constexpr int32_t kTabStopProperty = 12;
-constexpr int32_t kTabIndexProperty = 38;
-constexpr int32_t kCheckedProperty = 42;
-constexpr int32_t kActiveTabProperty = 208;
-constexpr int32_t kPageIndexProperty = 213;
 constexpr size_t kMaxTabPath = 1024;
 // A damaged parent chain must not hold a climb for ever.
 constexpr int32_t kMaxDepth = 1 << 16;
@@ -26,7 +20,7 @@ uint32_t Field(const WindowRecord* object, int32_t property) {
 }
 
 int32_t TabIndex(const WindowRecord* object) {
-    return int16_t(Field(object, kTabIndexProperty));
+    return int16_t(Field(object, kPropTabIndex));
 }
 
 // The tab indexes from the outermost ancestor down to the object.
@@ -45,11 +39,11 @@ std::string TabPath(const WindowRecord* object) {
 
 bool IsActivePage(const WindowRecord* page) {
     const WindowRecord* tabs = page->parent;
-    return tabs == nullptr || Field(page, kPageIndexProperty) == Field(tabs, kActiveTabProperty);
+    return tabs == nullptr || Field(page, kPropTabOrder) == Field(tabs, kPropActiveTab);
 }
 
 bool IsChecked(const WindowRecord* object) {
-    return Field(object, kCheckedProperty) != 0;
+    return Field(object, kPropValue) != 0;
 }
 
 struct Search {
@@ -84,8 +78,8 @@ bool PassesDesignTest(const WindowRecord* w) {
 void Walk(Search& s, WindowRecord* object, bool root) {
     if (!PassesDesignTest(object)) return;
     if (!root && object->object_type == kTypeForm) return;
-    if (Field(object, kTabStopProperty) && IsEnabledUpToForm(object) &&
-        Field(object, kVisibleProperty)) {
+    if (Field(object, kPropTabStop) && IsEnabledUpToForm(object) &&
+        Field(object, kPropVisible)) {
         Consider(s, object);
     }
     if (object->object_type == kTypeTabPage && s.active_pages_only && !IsActivePage(object)) return;
@@ -105,7 +99,7 @@ bool IsEnabledUpToForm(const WindowRecord* object) {
     int32_t depth = 0;
     for (const WindowRecord* w = object; w != nullptr && depth < kMaxDepth;
          w = w->parent, ++depth) {
-        if (!IsWindowHidden(w) && Field(w, kEnabledProperty) == 0) return false;
+        if (!IsWindowHidden(w) && Field(w, kPropEnabled) == 0) return false;
         if (w->parent == nullptr || IsEditorWindowObject(w)) return true;
         if (w->object_type == kTypeForm && !HasApiHost(w)) return true;
     }

@@ -4,7 +4,7 @@
 #include "engine/editing/window_record.h"
 #include "pm/frontend/input/focus_events.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/object_window_state.h"
 

@@ -6,6 +6,7 @@
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
+#include "common/property_numbers.h"
 #include "common/suballoc.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -14,11 +15,10 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/input_field_text.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
@@ -231,7 +231,7 @@ void SaveObjectTemplate(Interpreter& in, WindowRecord* object, uint8_t* records,
 }
 
 int32_t SaveFormAsTemplate(Interpreter& in, WindowRecord* object) {
-    const std::string name(GetPropertyString(object, kPropertyName));
+    const std::string name(GetPropertyString(object, kPropName));
     if (name.empty()) return kErrObjectHasNoName;
     const int32_t capacity = CountTemplateObjects(object);
     auto* records = static_cast<uint8_t*>(PoolAlloc(int64_t(capacity) * kControlRecordBytes));
@@ -241,7 +241,7 @@ int32_t SaveFormAsTemplate(Interpreter& in, WindowRecord* object) {
     SaveObjectTemplate(in, object, records, &count, capacity);
     // The template is stored under the name its root record holds; a name the names heap could
     // not take leaves nothing to store it under.
-    if (GetControlStringProp(in, records, kPropertyName).empty()) {
+    if (GetControlStringProp(in, records, kPropName).empty()) {
         DiscardRecords(in, records, count);
         return kErrInterpreterOutOfMemory;
     }

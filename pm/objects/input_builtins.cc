@@ -17,7 +17,7 @@
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/macro/core/value_cell.h"
 #include "pm/frontend/status/command_line_ops.h"
 #include "pm/frontend/windows/utility_window.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

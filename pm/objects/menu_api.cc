@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/api/api_signature.h"
@@ -14,12 +15,11 @@
 #include "pm/objects/menu_lookup.h"
 #include "pm/objects/menu_templates.h"
 #include "pm/objects/menu_windows.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
 
-constexpr int32_t kBorderStyle = 16;
 constexpr uint32_t kBorderDialog = 3;
 constexpr int32_t kCommandTextMax = 1024;
 
@@ -80,7 +80,7 @@ int32_t MenuSet(int32_t window_id, int32_t menu) {
     WindowRecord* window = window_id == 0 ? CurrentWindow() : GetWindowRecord(window_id);
     if (window == nullptr) return kErrInvalidObjectHandle;
     if (!WindowMayHaveMenu(window)) return kErrNotAllowedOnObject;
-    if (GetPropertyField(window->property_words, kBorderStyle) == kBorderDialog)
+    if (GetPropertyField(window->property_words, kPropBorderStyle) == kBorderDialog)
         return kErrBorderStyleHasNoMenus;
     return AttachMenuBar(window, menu);
 }

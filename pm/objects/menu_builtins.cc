@@ -14,7 +14,7 @@
 #include "pm/objects/menu_api.h"
 #include "pm/objects/menu_dispatch_host.h"
 #include "pm/objects/menu_templates.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

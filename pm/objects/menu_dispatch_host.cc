@@ -18,7 +18,7 @@
 #include "pm/objects/menu_records.h"
 #include "pm/objects/menu_update.h"
 #include "pm/objects/menu_windows.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

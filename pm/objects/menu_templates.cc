@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/modules/form_template.h"
@@ -12,18 +13,10 @@
 #include "pm/objects/menu_fonts.h"
 #include "pm/objects/menu_item_state.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
-
-constexpr int32_t kEnabled = 2;
-constexpr int32_t kCaption = 29;
-constexpr int32_t kCommand = 92;
-constexpr int32_t kMessage = 93;
-constexpr int32_t kCategories = 94;
-constexpr int32_t kChecked = 95;
-constexpr int32_t kHelp = 162;
 
 int32_t NamesIndexOf(int32_t handle) {
     return handle >> 16;
@@ -98,11 +91,11 @@ int32_t LoadChildren(Interpreter& in, int32_t names_index, int32_t parent, int32
         const uint8_t* r = RecordAt(in, names_index, child);
         if (r == nullptr) return kErrReadingFile;
         const bool submenu = BlockObjectType(reinterpret_cast<const uint32_t*>(r)) == kTypeMenu;
-        const std::string caption = Text(in, names_index, child, kCaption);
-        const std::string command = submenu ? "" : Text(in, names_index, child, kCommand);
-        const std::string categories = Text(in, names_index, child, kCategories);
-        const std::string help = Text(in, names_index, child, kHelp);
-        const std::string message = Text(in, names_index, child, kMessage);
+        const std::string caption = Text(in, names_index, child, kPropCaption);
+        const std::string command = submenu ? "" : Text(in, names_index, child, kPropCommand);
+        const std::string categories = Text(in, names_index, child, kPropCategories);
+        const std::string help = Text(in, names_index, child, kPropHelp);
+        const std::string message = Text(in, names_index, child, kPropMessage);
         MenuItemTexts texts{caption.c_str(), Given(command), Given(categories), Given(help),
                             Given(message)};
         const int32_t rc = InsertMenuItem(menu, -1, submenu ? kMenuSubmenu : kMenuNewItem, texts);
@@ -165,13 +158,13 @@ int32_t InsertTemplateMenuItem(Interpreter& in, int32_t handle, int32_t position
     const int32_t type = (flags & kMenuSubmenu) ? kTypeMenu : kTypeMenuItem;
     InitObjectDefaults(block, type);
     SetBlockObjectType(block, type);
-    SetPropertyField(block, kEnabled, (flags & kMenuDisabled) ? 0 : 1);
-    SetPropertyField(block, kChecked, flags & kMenuChecked);
-    StoreText(in, record, kCaption, texts.caption);
-    StoreText(in, record, kCommand, texts.command);
-    StoreText(in, record, kCategories, texts.categories);
-    StoreText(in, record, kHelp, texts.help);
-    StoreText(in, record, kMessage, texts.message);
+    SetPropertyField(block, kPropEnabled, (flags & kMenuDisabled) ? 0 : 1);
+    SetPropertyField(block, kPropMenuChecked, flags & kMenuChecked);
+    StoreText(in, record, kPropCaption, texts.caption);
+    StoreText(in, record, kPropCommand, texts.command);
+    StoreText(in, record, kPropCategories, texts.categories);
+    StoreText(in, record, kPropHelp, texts.help);
+    StoreText(in, record, kPropMessage, texts.message);
     std::vector<int32_t> children = Children(in, names_index, handle & 0xFFFF);
     const bool append = position < 0 || position >= int32_t(children.size());
     children.insert(append ? children.end() : children.begin() + position, index);
@@ -224,12 +217,12 @@ int32_t SetTemplateKeyText(Interpreter& in, int32_t handle, std::string_view com
         uint8_t* r = RecordAt(in, names_index, n);
         const int32_t type = BlockObjectType(reinterpret_cast<uint32_t*>(r));
         if (type == 0 || type == kTypeMenu) continue;
-        const std::string caption(GetControlStringProp(in, r, kCaption));
-        const std::string commands(GetControlStringProp(in, r, kCommand));
+        const std::string caption(GetControlStringProp(in, r, kPropCaption));
+        const std::string commands(GetControlStringProp(in, r, kPropCommand));
         std::string rewritten;
         if (!RewriteKeyCaption(caption, commands, command, key, mode, &rewritten)) continue;
         MakeNameDataResident(in.names, names_index);
-        SetControlStringProp(in, RecordAt(in, names_index, n), kCaption, rewritten);
+        SetControlStringProp(in, RecordAt(in, names_index, n), kPropCaption, rewritten);
     }
     return 0;
 }

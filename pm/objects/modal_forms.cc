@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/modal_state.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
@@ -20,7 +21,7 @@
 #include "pm/objects/modal_loop.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_state.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
@@ -28,9 +29,6 @@
 namespace {
 
 constexpr int32_t kFirstTemplateHandle = 0x10000;
-constexpr int32_t kVisibleProperty = 11;
-constexpr int32_t kNameProperty = 28;
-constexpr int32_t kEndOfModalRunProperty = 20;
 constexpr uint32_t kKeepFormOnEnd = 0x2 | 0x4;  // hide the form instead of destroying it
 constexpr size_t kMaxNoticeName = 256;
 // Every pass of 408 takes at least one form out of its modal state; levels are 8-bit.
@@ -143,7 +141,7 @@ void EnableAllTopLevelWindows() {
 }
 
 bool KeepsFormOnClose(const WindowRecord* form) {
-    return (GetPropertyField(form->property_words, kEndOfModalRunProperty) & kKeepFormOnEnd) != 0;
+    return (GetPropertyField(form->property_words, kPropEndOfModalRun) & kKeepFormOnEnd) != 0;
 }
 
 void HideObject(WindowRecord* object) {
@@ -174,7 +172,7 @@ int ShowModalForm(Interpreter& in, int32_t argc) {
     if (in.PushInterpreterLevel() != 0) return in.ReportMacroError(kErrRecursionTooDeep);
 
     const int32_t owner_id = OwnerId(form);
-    const std::string name(GetPropertyString(form, kNameProperty).substr(0, kMaxNoticeName));
+    const std::string name(GetPropertyString(form, kPropName).substr(0, kMaxNoticeName));
     NotifyModalState(1, owner_id, id, name);
     in.SetLevelTag(kLevelKeyCommand);  // the tag of a modal loop's level
     const ModalForms below = FindModalForms();
@@ -245,7 +243,7 @@ int CloseModalForms(Interpreter& in, int32_t argc) {
 }
 
 void ReenableModalForm(WindowRecord* form) {
-    if (GetPropertyField(form->property_words, kVisibleProperty) == 0) {
+    if (GetPropertyField(form->property_words, kPropVisible) == 0) {
         ShowObjectWindow(form, true);
     }
     EnableObjectWindow(form, true);

@@ -1,11 +1,11 @@
 #include "pm/objects/object_colour_properties.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/object_colours.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/editor_screens.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_wrappers.h"
@@ -17,9 +17,10 @@
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
@@ -43,10 +44,6 @@ int32_t Divide(int32_t mode, int32_t value, int32_t factor) {
     const int32_t quotient = value / factor;
     const int32_t remainder = value % factor;
     return remainder >= (factor + 1) / 2 ? quotient + 1 : quotient;
-}
-
-int32_t Property(const WindowRecord* object, int32_t property) {
-    return int32_t(GetPropertyField(object->property_words, property));
 }
 
 bool IsComboListPart(const WindowRecord* object, const WindowRecord** combo) {

@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
+#include "common/property_numbers.h"
 #include "platform/pm/pm_types.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 
 class Interpreter;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -17,7 +18,6 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/builtins/object_creation_cells.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/embedded_forms.h"
 #include "pm/objects/first_focus.h"
@@ -25,7 +25,7 @@
 #include "pm/objects/object_events.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_state.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
@@ -110,8 +110,8 @@ void SetUpForm(WindowRecord* form, int32_t form_index, uint32_t flags, int32_t s
     }
     int32_t x = 0, y = 0;
     GetObjectFrameExtent(form, &x, &y);
-    SetPropertyField(block, 39, Prop(form, 39) + uint32_t(x));
-    SetPropertyField(block, 36, Prop(form, 36) + uint32_t(y));
+    SetPropertyField(block, kPropWidth, Prop(form, kPropWidth) + uint32_t(x));
+    SetPropertyField(block, kPropHeight, Prop(form, kPropHeight) + uint32_t(y));
 }
 
 // A tab page whose tab control makes its pages' children on demand gets none now.
@@ -171,7 +171,7 @@ const uint8_t* MatchingRecord(Interpreter& in, WindowRecord* form, WindowRecord*
     int32_t count = 0;
     const int32_t form_handle = int32_t(form->template_index) << 16;
     if (object == form) return GetFormControlRecord(in, form_handle, &count);
-    const std::string_view name = GetPropertyString(object, kPropertyName);
+    const std::string_view name = GetPropertyString(object, kPropName);
     if (name.empty()) return nullptr;
     const int32_t index = FindControlByName(in, name, form->template_index);
     if (index <= 0) return nullptr;

@@ -3,8 +3,10 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
+#include "pm/objects/object_kinds.h"
 #include "pm/objects/property_block.h"
 
 namespace {
@@ -12,7 +14,6 @@ namespace {
 DefaultStringStore g_string_store = nullptr;
 
 constexpr std::string_view kDefaultFontFace = "MS Sans Serif";
-constexpr int32_t kFontFaceProperty = 30;
 constexpr uint32_t kSystemWindowColor = 0x80000005;
 constexpr uint32_t kSystemWindowTextColor = 0x80000008;
 constexpr uint32_t kSystemButtonFaceColor = 0x8000000F;
@@ -29,7 +30,7 @@ void Apply(uint32_t* block, std::initializer_list<Default> defaults) {
 
 void StoreFontFace(uint32_t* block) {
     if (g_string_store == nullptr) return;
-    g_string_store(block, kFontFaceProperty, kDefaultFontFace.data(),
+    g_string_store(block, kPropFontFace, kDefaultFontFace.data(),
                    int32_t(kDefaultFontFace.size()));
 }
 

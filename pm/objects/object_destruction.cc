@@ -24,7 +24,7 @@
 #include "pm/objects/modal_loop.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/object_window_state.h"
 

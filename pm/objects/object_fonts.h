@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/property_numbers.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
 
 struct WindowRecord;
 

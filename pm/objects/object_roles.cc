@@ -1,16 +1,14 @@
 #include "pm/objects/object_roles.h"
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
 namespace {
 
-constexpr int32_t kValueSourceProperty = 57;
-constexpr int32_t kPictureNameProperty = 29;
-constexpr int32_t kWindowKindProperty = 19;
 constexpr uint32_t kEditorTextKind = 3;
 
 }  // namespace
@@ -59,11 +57,11 @@ bool IsSpecialObject(const WindowRecord* object) {
 
 bool IsImageButton(const WindowRecord* object) {
     return object != nullptr && object->object_type == kTypeImage &&
-           GetPropertyField(object->property_words, kValueSourceProperty) == 0 &&
-           !GetPropertyString(object, kPictureNameProperty).empty();
+           GetPropertyField(object->property_words, kPropPicture) == 0 &&
+           !GetPropertyString(object, kPropCaption).empty();
 }
 
 bool IsEditorView(const WindowRecord* object) {
     return object != nullptr && object->current_view != nullptr &&
-           GetPropertyField(object->property_words, kWindowKindProperty) == kEditorTextKind;
+           GetPropertyField(object->property_words, kPropListStyle) == kEditorTextKind;
 }

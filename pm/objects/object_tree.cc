@@ -2,18 +2,16 @@
 
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
 
 // A damaged ring that never returns to its first member must not hold a walk for ever.
 constexpr int32_t kMaxRingSteps = 1 << 20;
-constexpr int32_t kTabIndexProperty = 38;
-constexpr int32_t kStyleProperty = 15;
-constexpr int32_t kCellCountProperty = 83;
 constexpr int32_t kMaxPictureCells = 200;
 
 bool PassesDesignTest(const WindowRecord* w, bool include_design_hidden) {
@@ -38,7 +36,7 @@ std::vector<WindowRecord*> Children(const WindowRecord* object) {
 }
 
 uint32_t TabIndex(const WindowRecord* w) {
-    return GetPropertyField(w->property_words, kTabIndexProperty);
+    return GetPropertyField(w->property_words, kPropTabIndex);
 }
 
 // The smallest tab index above `previous` among the children that pass the design test and are
@@ -133,9 +131,9 @@ ModalForms FindModalForms() {
 
 int32_t GetPictureCellCount(const WindowRecord* object) {
     if (object->object_type == kTypePicture &&
-        GetPropertyField(object->property_words, kStyleProperty) == 1) {
+        GetPropertyField(object->property_words, kPropStyle) == 1) {
         return 1;
     }
-    const int32_t cells = int32_t(GetPropertyField(object->property_words, kCellCountProperty));
+    const int32_t cells = int32_t(GetPropertyField(object->property_words, kPropCellCount));
     return cells >= 1 && cells <= kMaxPictureCells ? cells : 1;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
@@ -16,14 +17,13 @@
 #include "pm/frontend/deferred_commands.h"
 #include "pm/frontend/host_callbacks.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

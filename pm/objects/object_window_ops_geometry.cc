@@ -2,21 +2,22 @@
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
+#include "common/property_numbers.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/status/message_line_text.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/scroll_bars.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
 #include "pm/objects/object_coordinates.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
@@ -34,10 +35,6 @@ pm::Hwnd LiveWindow(uint32_t handle) {
 bool IsStatelessEditorControl(const WindowRecord* object) {
     return object->object_type == kTypeEditorControl &&
            (object->api_host != nullptr || object->parent == nullptr);
-}
-
-int32_t Property(const WindowRecord* object, int32_t property) {
-    return int32_t(GetPropertyField(object->property_words, property));
 }
 
 // The object's position properties in pixels of its parent's client.

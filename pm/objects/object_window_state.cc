@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
@@ -9,16 +10,13 @@
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/status/command_line_ops.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
 namespace {
 
-constexpr int32_t kEnabledProperty = 2;
-constexpr int32_t kVisibleProperty = 11;
-constexpr int32_t kNameProperty = 28;
 // Non-zero while this file enables or disables a window (the control procedures ask).
 int32_t g_enabling = 0;
 // The help viewer's form stays usable while a modal operation runs.
@@ -31,7 +29,7 @@ pm::Hwnd RealWindow(uint32_t handle) {
 
 // Names compare with '_' and '-' alike, as the names table stores them.
 bool IsNamed(const WindowRecord* object, std::string_view wanted) {
-    const std::string_view name = GetPropertyString(object, kNameProperty);
+    const std::string_view name = GetPropertyString(object, kPropName);
     if (name.size() != wanted.size()) return false;
     for (size_t i = 0; i < name.size(); ++i) {
         const char c = name[i] == '_' ? '-' : name[i];
@@ -60,7 +58,7 @@ bool IsTopLevelForm(const WindowRecord* w) {
 }  // namespace
 
 void ShowObjectWindow(WindowRecord* object, bool show) {
-    SetPropertyField(object->property_words, kVisibleProperty, show ? 1 : 0);
+    SetPropertyField(object->property_words, kPropVisible, show ? 1 : 0);
     if (IsCommandLineObject(object)) {
         ShowCommandLine(object, show);
         return;
@@ -79,7 +77,7 @@ void ShowObjectWindow(WindowRecord* object, bool show) {
 }
 
 void EnableObjectWindow(WindowRecord* object, bool enable) {
-    SetPropertyField(object->property_words, kEnabledProperty, enable ? 1 : 0);
+    SetPropertyField(object->property_words, kPropEnabled, enable ? 1 : 0);
     if (HasRealWindow(object)) {
         ++g_enabling;
         pm::EnableWindow(pm::Hwnd(object->frame_handle), enable);
@@ -100,7 +98,7 @@ void FocusObjectWindow(const WindowRecord* object) {
 }
 
 bool IsObjectShown(const WindowRecord* object) {
-    if (GetPropertyField(object->property_words, kVisibleProperty) != 0) return true;
+    if (GetPropertyField(object->property_words, kPropVisible) != 0) return true;
     const pm::Hwnd frame = RealWindow(object->frame_handle);
     return frame != 0 && pm::IsWindowVisible(frame);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_load.h"
 #include "engine/editing/buffer_record.h"
@@ -20,13 +21,12 @@
 #include "engine/macro/core/names_table.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "pm/objects/property_table.h"
+
 PropertyAccess g_property_access;
 
 namespace {
-
-constexpr int kPropertyRows = 239;
 
 struct PropertyHandlers {
     PropertyHandler getter = nullptr;
@@ -14,19 +14,15 @@ struct PropertyHandlers {
 };
 
 // Filled once at start by the property handler files' install functions.
-std::array<PropertyHandlers, kPropertyRows>& HandlerRows() {
-    static std::array<PropertyHandlers, kPropertyRows> rows;
+std::array<PropertyHandlers, kPropertyCount>& HandlerRows() {
+    static std::array<PropertyHandlers, kPropertyCount> rows;
     return rows;
-}
-
-bool IsPropertyNumber(int property) {
-    return property >= 0 && property < kPropertyRows;
 }
 
 }  // namespace
 
 void SetPropertyHandlers(int property, PropertyHandler getter, PropertyHandler setter) {
-    if (!IsPropertyNumber(property)) return;
+    if (!IsValidPropertyNumber(property)) return;
     HandlerRows()[property] = {getter, setter};
 }
 
@@ -36,9 +32,9 @@ void SetPropertyHandlerRows(std::span<const PropertyHandlerRow> rows) {
 }
 
 PropertyHandler InstalledPropertyGetter(int property) {
-    return IsPropertyNumber(property) ? HandlerRows()[property].getter : nullptr;
+    return IsValidPropertyNumber(property) ? HandlerRows()[property].getter : nullptr;
 }
 
 PropertyHandler InstalledPropertySetter(int property) {
-    return IsPropertyNumber(property) ? HandlerRows()[property].setter : nullptr;
+    return IsValidPropertyNumber(property) ? HandlerRows()[property].setter : nullptr;
 }

@@ -9,7 +9,7 @@
 #include "engine/macro/modules/form_template.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/module_cache.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
 

@@ -10,7 +10,10 @@
 
 #include <cstdint>
 
+#include "common/object_types.h"
+
 struct PropertyEntry {
+    int32_t number;       // the property number, which is also the row's index
     int32_t word;         // 0..27, or -1 when not stored in the block
     uint32_t flags;       // kProp* below
     uint32_t mask;        // bits of the word that hold the field
@@ -38,12 +41,16 @@ inline constexpr uint32_t kPropView = 0x8000;        // acts on the object's vie
 // The three bits that make a row string-valued for the dispatchers.
 inline constexpr uint32_t kPropStringValued = kPropString | kPropSizeText | kPropStateLetter;
 
-// Type masks that recur.
-inline constexpr uint32_t kTypesEvery = 0xFFFFFF;            // types 1 to 24
-inline constexpr uint32_t kTypesAll = 0xF9FFFF;              // all but 18 and 19
-inline constexpr uint32_t kTypesAllBut22 = 0xD9FFFF;         // all but 18, 19 and 22
-inline constexpr uint32_t kTypesAllBut15 = 0xF9BFFF;         // all but 15, 18 and 19
-inline constexpr uint32_t kTypesAllBut15And22 = 0xD9BFFF;    // all but 15, 18, 19 and 22
+// Type masks that recur: every object type, and every one but the records of a menu template
+// (which only the menu properties apply to), the engine's fixed records or images.
+inline constexpr uint32_t kTypesEvery = ObjectTypeBit(kLastObjectType) * 2 - 1;  // types 1 to 24
+inline constexpr uint32_t kTypesAll =
+    kTypesEvery & ~(ObjectTypeBit(kTypeMenu) | ObjectTypeBit(kTypeMenuItem));
+inline constexpr uint32_t kTypesAllBut22 = kTypesAll & ~ObjectTypeBit(kTypeFixedEngine);
+inline constexpr uint32_t kTypesAllBut15 = kTypesAll & ~ObjectTypeBit(kTypeImage);
+inline constexpr uint32_t kTypesAllBut15And22 = kTypesAllBut15 & kTypesAllBut22;
+static_assert(kTypesEvery == 0xFFFFFF && kTypesAll == 0xF9FFFF && kTypesAllBut22 == 0xD9FFFF &&
+              kTypesAllBut15 == 0xF9BFFF && kTypesAllBut15And22 == 0xD9BFFF);
 
 extern const PropertyEntry kPropertyTable[kPropertyCount];
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -11,10 +12,9 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int32_t kMaxArguments = 9;
-constexpr int32_t kFirstType = 1;
-constexpr int32_t kLastType = 24;
 constexpr int32_t kMenuTypes[] = {18, 19};
 
 constexpr uint32_t kFlagClippedChild = 0x40;  // kWindowChild
@@ -64,7 +62,7 @@ bool IsMenuType(int32_t type) {
 
 // The argument checks that need no current object; 0 or the error.
 int32_t CheckRequest(const Request& r) {
-    if (r.type < kFirstType || r.type > kLastType || IsMenuType(r.type)) {
+    if (r.type < kTypeMdiEditor || r.type > kLastObjectType || IsMenuType(r.type)) {
         return kErrInvalidArgument;
     }
     if (r.type == kTypeMdiEditor) return kErrCannotCreateMdiForm;

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/objects/editor_property_target.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/stored_property_handlers.h"

@@ -19,7 +19,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "platform/pm/message_loop.h"
 #include "pm/frontend/windows/input_field.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "pm/objects/tree_properties.h"
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/stored_property_handlers.h"

@@ -18,7 +18,7 @@
 #include "pm/objects/embedded_forms.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/column_stop_builtins.h"
 #include "pm/objects/drive_list_builtin.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/single_object_creation.h"
 #include "pm/objects/text_position_builtins.h"
 #include "pm/objects/window_placement_builtins.h"

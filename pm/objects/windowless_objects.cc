@@ -4,11 +4,11 @@
 #include <string_view>
 #include <utility>
 
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/font.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/windows/menus.h"
@@ -16,8 +16,9 @@
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_fonts.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
@@ -46,10 +47,6 @@ struct ButtonColours {
 ButtonColours Colours() {
     return {GetSysColorRef(pm::SYSCLR_BUTTONLIGHT), GetSysColorRef(pm::SYSCLR_BUTTONMIDDLE),
             GetSysColorRef(pm::SYSCLR_BUTTONDARK), GetSysColorRef(pm::SYSCLR_BUTTONDEFAULT)};
-}
-
-int32_t Property(const WindowRecord* w, int32_t property) {
-    return int32_t(GetPropertyField(w->property_words, property));
 }
 
 void Fill(PaintContext* c, int32_t left, int32_t top, int32_t right, int32_t bottom,

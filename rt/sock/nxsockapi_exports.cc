@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "rt/sock/line_end_translation.h"
 #include "rt/sock/socket_error.h"
 #include "rt/sock/socket_layer.h"
@@ -18,7 +19,6 @@ constexpr int kOpenForReading = 0;
 constexpr int kOpenForWriting = 1;
 constexpr int kSeekFromStart = 0;
 constexpr int kSeekFromEnd = 2;
-constexpr int kCurrentViewProperty = 155;
 constexpr int kMessageBytes = 1024;
 constexpr int kHostAddressBytes = 16;
 
@@ -232,8 +232,8 @@ int NXSSOCKETRECVTOFILE(NXHREFVAR socket_var, NXPSZ file_name, int wait, int fla
 
 int NXSSOCKETRECVTOVIEW(NXHREFVAR socket_var, int view, int wait, int flags) {
     if (view >= 0) return kInvalidNumberArgument;
-    const int saved = NXPROPGETI(0, kCurrentViewProperty);
-    const int switched = NXPROPSETI(0, kCurrentViewProperty, view);
+    const int saved = NXPROPGETI(0, kPropCurrentView);
+    const int switched = NXPROPSETI(0, kPropCurrentView, view);
     if (switched < 0) return switched;
     int socket = NXHVARGETI(socket_var);
     int result;
@@ -246,7 +246,7 @@ int NXSSOCKETRECVTOVIEW(NXHREFVAR socket_var, int view, int wait, int flags) {
     } catch (const std::bad_alloc&) {
         result = kInsufficientMemory;
     }
-    NXPROPSETI(0, kCurrentViewProperty, saved);
+    NXPROPSETI(0, kPropCurrentView, saved);
     return result;
 }
 

@@ -39,7 +39,7 @@ class BufferNamesTest : public ::testing::Test {
 
         first_ = Make(dir_.File("first.txt"));
         window_ = AllocWindowRecord();
-        window_->object_type = kObjectEditorWindow;
+        window_->object_type = kTypeForm;
         view_ = AllocPositionRecord();
         view_->buffer = first_;
         LinkPosition(view_);

@@ -61,7 +61,7 @@ class BufferRing : public ::testing::Test {
     // A visible top-level window, alone in its sibling ring unless `after` is given.
     WindowRecord* Window(WindowRecord* after = nullptr) {
         WindowRecord* w = AllocWindowRecord();
-        w->object_type = kObjectEditorWindow;
+        w->object_type = kTypeForm;
         if (after) {
             w->sibling_prev = after;
             w->sibling_next = after->sibling_next;

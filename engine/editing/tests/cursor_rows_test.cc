@@ -22,18 +22,18 @@ TEST_F(CursorRows, WantedRowsFollowTheScrollStyleAndMargin) {
         bool scrolled;
     };
     const Case cases[] = {
-        {'S', 3, kObjectEditorWindow, 17, 1, 16, true},   // below the last allowed row
-        {'C', 3, kObjectEditorWindow, 17, 1, 10, true},   // centred instead
-        {'S', 3, kObjectEditorWindow, 16, 1, 16, false},  // at the last allowed row
-        {'S', 3, kObjectEditorWindow, 17, 0, 17, false},  // no motion: no margin below
-        {'S', 3, kObjectEditorWindow, 25, 0, 16, true},   // past the window
-        {'S', 3, kObjectEditorWindow, -1, -1, 3, true},   // above the top: min(margin, half)
-        {'C', 3, kObjectEditorWindow, -1, -1, 10, true},
-        {'S', 3, kObjectEditorWindow, 2, -1, 3, true},  // moving up into the margin
-        {'S', 3, kObjectEditorWindow, 2, 1, 2, false},
-        {'S', 15, kObjectEditorWindow, 12, 1, 10, true},  // never nearer than the middle row
-        {'C', 3, kObjectListBox, 17, 1, 17, false},       // list boxes: 'S' and no margin
-        {'C', 3, kObjectListBox, 19, 1, 19, false},
+        {'S', 3, kTypeForm, 17, 1, 16, true},   // below the last allowed row
+        {'C', 3, kTypeForm, 17, 1, 10, true},   // centred instead
+        {'S', 3, kTypeForm, 16, 1, 16, false},  // at the last allowed row
+        {'S', 3, kTypeForm, 17, 0, 17, false},  // no motion: no margin below
+        {'S', 3, kTypeForm, 25, 0, 16, true},   // past the window
+        {'S', 3, kTypeForm, -1, -1, 3, true},   // above the top: min(margin, half)
+        {'C', 3, kTypeForm, -1, -1, 10, true},
+        {'S', 3, kTypeForm, 2, -1, 3, true},  // moving up into the margin
+        {'S', 3, kTypeForm, 2, 1, 2, false},
+        {'S', 15, kTypeForm, 12, 1, 10, true},  // never nearer than the middle row
+        {'C', 3, kTypeList, 17, 1, 17, false},       // list boxes: 'S' and no margin
+        {'C', 3, kTypeList, 19, 1, 19, false},
     };
     // Each case with the buffer's redraw-line bit (0x40) clear and set. The row set (0x1010) and
     // a scroll (0x80) are marked on the view, its buffer and the global flags; with the redraw

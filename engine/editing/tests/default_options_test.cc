@@ -102,7 +102,7 @@ TEST_F(DefaultOptionsTest, QuietStartAndItsNegation) {
 TEST_F(DefaultOptionsTest, SettingAppliesToTheOpenWindows) {
     WindowRecord* frame = AllocWindowRecord();
     WindowRecord* child = AllocWindowRecord();
-    child->object_type = kObjectEditorWindow;
+    child->object_type = kTypeForm;
     child->parent = frame;
     child->sibling_next = child->sibling_prev = child;
     frame->first_child = child;

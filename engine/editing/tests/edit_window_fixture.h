@@ -43,7 +43,7 @@ class EditWindowTest : public ::testing::Test {
         s.name = "scratch";
         ASSERT_EQ(CreateAndLoadBuffer(s, &scratch_), 0);
         window_ = AllocWindowRecord();
-        window_->object_type = kObjectEditorWindow;
+        window_->object_type = kTypeForm;
         window_->sibling_next = window_->sibling_prev = window_;
         SetCurrentWindow(window_);
         ASSERT_EQ(AttachBufferToWindow(HomePosition(scratch_), scratch_, nullptr, 0, false), 0);

@@ -35,11 +35,11 @@ void CheckFixedRecords() {
         uint32_t scale_mode;  // property 47; 0: not set
     };
     const Expected expected[] = {
-        {kDesktopRecordId, kObjectFixedEngine, true, 3},
-        {kSecondDesktopRecordId, kObjectFixedEngine, false, 0},
-        {kMdiFrameRecordId, kObjectMdiFrame, true, 3},
-        {kCommandLineRecordId, kObjectTextBox, false, 3},
-        {kStatusLineRecordId, kObjectEditorWindow, false, 0},
+        {kDesktopRecordId, kTypeFixedEngine, true, 3},
+        {kSecondDesktopRecordId, kTypeFixedEngine, false, 0},
+        {kMdiFrameRecordId, kTypeMdiEditor, true, 3},
+        {kCommandLineRecordId, kTypeTextBox, false, 3},
+        {kStatusLineRecordId, kTypeForm, false, 0},
     };
     for (const Expected& e : expected) {
         WindowRecord* w = GetWindowRecord(e.id);
@@ -105,9 +105,9 @@ TEST(FixedRecords, OneToSixAreMadeInOrderWithTheirObjectTypes) {
 // record 4 is no command line.
 void CheckWithoutHooks() {
     ASSERT_EQ(MakeFixedWindowRecords(), 0);
-    EXPECT_EQ(GetWindowRecord(kMdiFrameRecordId)->object_type, kObjectMdiFrame);
+    EXPECT_EQ(GetWindowRecord(kMdiFrameRecordId)->object_type, kTypeMdiEditor);
     WindowRecord* box = AllocWindowRecord();
-    box->object_type = kObjectTextBox;
+    box->object_type = kTypeTextBox;
     EXPECT_FALSE(IsCommandLineRecord(box));
     EXPECT_FALSE(IsCommandLineRecord(nullptr));
 }

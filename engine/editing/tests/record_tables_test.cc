@@ -40,7 +40,7 @@ class Records : public ::testing::Test {
     // A window showing a new view of `buffer`.
     WindowRecord* WindowShowing(BufferRecord* buffer) {
         WindowRecord* w = AllocWindowRecord();
-        w->object_type = kObjectEditorWindow;
+        w->object_type = kTypeForm;
         PositionRecord* view = AllocPositionRecord();
         view->buffer = buffer;
         LinkPosition(view);
@@ -401,7 +401,7 @@ void CheckSystemWindow() {
     ASSERT_NE(sys, nullptr);
     EXPECT_EQ(CurrentWindow(), sys);
     EXPECT_EQ(sys->window_flags & kWindowHidden, kWindowHidden);
-    EXPECT_EQ(sys->object_type, kObjectEditorWindow);
+    EXPECT_EQ(sys->object_type, kTypeForm);
     BufferRecord* cmd = CurrentBuffer();
     ASSERT_EQ(cmd, CommandBuffer());
     EXPECT_EQ(cmd->file_name.view(), ".command");

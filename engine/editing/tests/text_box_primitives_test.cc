@@ -41,9 +41,9 @@ class TextBoxPrimitives : public ::testing::Test {
 };
 
 TEST_F(TextBoxPrimitives, EachPrimitiveGoesToTheTextBoxOrTheComboBoxsTextPart) {
-    WindowRecord* box = Make(kObjectTextBox);
-    WindowRecord* combo = Make(kObjectComboBox);
-    WindowRecord* part = Make(kObjectTextBox);
+    WindowRecord* box = Make(kTypeTextBox);
+    WindowRecord* combo = Make(kTypeCombo);
+    WindowRecord* part = Make(kTypeTextBox);
     combo->combo_parts[2] = part->id;
     for (WindowRecord* current : {box, combo}) {
         WindowRecord* field = current == combo ? part : box;
@@ -66,8 +66,8 @@ TEST_F(TextBoxPrimitives, EachPrimitiveGoesToTheTextBoxOrTheComboBoxsTextPart) {
 }
 
 TEST_F(TextBoxPrimitives, OtherObjectsWithoutAViewRefuseThem) {
-    WindowRecord* combo = Make(kObjectComboBox);  // no text part
-    WindowRecord* form = Make(kObjectEditorWindow);
+    WindowRecord* combo = Make(kTypeCombo);  // no text part
+    WindowRecord* form = Make(kTypeForm);
     for (WindowRecord* current : {combo, form}) {
         SetCurrentWindow(current);
         EXPECT_EQ(CursorLeft(), kErrNotAllowedOnObject);

@@ -62,7 +62,7 @@ class TextViewTest : public ::testing::Test {
         ASSERT_NE(buffer_, nullptr);
         ASSERT_EQ(ParseTabSettings(&buffer_->tab_stops, "+8"), 0);
         window_ = AllocWindowRecord();
-        window_->object_type = kObjectEditorWindow;
+        window_->object_type = kTypeForm;
         window_->text_rows = 20;
         window_->text_columns = 80;
         view_ = AllocPositionRecord();

@@ -164,7 +164,7 @@ TEST_F(ViewPoints, TextColoursStartUnderTheCursor) {
     EXPECT_EQ(NXALLOCCOLOR(0), 1);
     EXPECT_EQ(NXFREECOLOR(0, 1), 0);
     EXPECT_EQ(ui_.log.back(), "free colour 1");
-    window_->object_type = kObjectListBox;  // not an editor window: nothing happens
+    window_->object_type = kTypeList;  // not an editor window: nothing happens
     EXPECT_EQ(NXSETTEXTCOLOR(0, &colour, 1), kErrNotAllowedOnObject);
     EXPECT_EQ(NXALLOCCOLOR(0), 0);
 }

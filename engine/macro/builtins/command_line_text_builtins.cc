@@ -19,7 +19,7 @@ constexpr int32_t kMaxArguments = 4;
 const WindowRecord* CurrentTextField() {
     const WindowRecord* w = CurrentWindow();
     if (w == nullptr) return nullptr;
-    return w->object_type == kObjectTextBox || w->object_type == kObjectComboBox ? w : nullptr;
+    return w->object_type == kTypeTextBox || w->object_type == kTypeCombo ? w : nullptr;
 }
 
 // Pops the arguments into cells[0..argc) (references stand for their targets); arguments past

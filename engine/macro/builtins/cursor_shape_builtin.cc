@@ -79,7 +79,7 @@ int BuiltinCursorShape(ValueMemory* vm, int32_t argc) {
         }
     }
     WindowRecord* focused = WindowSystem().FocusObject();
-    if (focused != nullptr && focused->object_type == kObjectEditorWindow &&
+    if (focused != nullptr && focused->object_type == kTypeForm &&
         focused->current_view != nullptr) {
         MarkViewRefresh(focused->current_view, kRefreshCursorShape);
     }

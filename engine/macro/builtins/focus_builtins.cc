@@ -23,9 +23,9 @@ void DropArguments(Interpreter& in) {
 // focus this way. Editor windows are the MDI frame object's children; a top-level form has no
 // parent.
 bool MayActivate(const WindowRecord* object) {
-    if (object->object_type == kObjectEditorWindow)
+    if (object->object_type == kTypeForm)
         return object->parent == nullptr || object->parent == MdiFrameObject();
-    if (object->object_type == kObjectTextBox) return IsCommandLineRecord(object);
+    if (object->object_type == kTypeTextBox) return IsCommandLineRecord(object);
     return true;
 }
 

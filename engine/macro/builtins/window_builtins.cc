@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/view_id.h"
@@ -13,10 +14,6 @@
 #include "engine/macro/core/value_cell.h"
 
 namespace {
-
-// Object types the close built-in refuses.
-constexpr int32_t kObjectUnclosableA = 22;
-constexpr int32_t kObjectUnclosableB = 23;
 
 bool HasView() {
     const WindowRecord* w = CurrentWindow();
@@ -101,8 +98,9 @@ int BuiltinCloseWindow(ValueMemory* vm, int32_t argc) {
     }
     if (w == nullptr) return HaltValueError(vm, kErrNotAllowedOnObject);
     const bool form_part = (w->template_object != nullptr || w->form != nullptr) &&
-                           w->object_type != kObjectComboBox;
-    if (w->object_type == kObjectUnclosableA || w->object_type == kObjectUnclosableB ||
+                           w->object_type != kTypeCombo;
+    // The close refuses the engine's fixed records, tab pages and the parts of a form.
+    if (w->object_type == kTypeFixedEngine || w->object_type == kTypeTabPage ||
         form_part) {
         return HaltValueError(vm, kErrNotAllowedOnObject);
     }

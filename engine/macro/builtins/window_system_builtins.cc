@@ -30,11 +30,11 @@ bool HasWindow(const WindowRecord* w) {
 // A window or a form of the editor's own (not one an extension library or host program keeps).
 bool IsOwnWindowOrForm(WindowRecord* w) {
     if (w == nullptr || IsHostMdiChild(w)) return false;
-    return w->object_type == kObjectEditorWindow || w == MdiFrameObject();
+    return w->object_type == kTypeForm || w == MdiFrameObject();
 }
 
 bool IsMdiEditorWindow(WindowRecord* w) {
-    if (w == nullptr || w->object_type != kObjectEditorWindow) return false;
+    if (w == nullptr || w->object_type != kTypeForm) return false;
     return IsHostMdiChild(w) || (w->parent != nullptr && w->parent == MdiFrameObject());
 }
 

@@ -9,6 +9,7 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 #include "common/hash_table.h"
+#include "common/object_types.h"
 #include "common/suballoc.h"
 
 // A node of the hash index. The sequence number says which of several equal names came last:
@@ -24,8 +25,6 @@ namespace {
 
 // Names index 1 is the predefined global `rc`; it is never deleted.
 constexpr int32_t kRcIndex = 1;
-// Object type of the forms whose event tables keep their names when the form is renamed.
-constexpr uint32_t kKeepsEventTableNamesType = 18;
 
 bool SameBytes(std::string_view a, std::string_view b, bool no_case) {
     if (a.size() != b.size()) return false;
@@ -709,7 +708,8 @@ int ReplaceNameEntry(NamesTable* table, const lstr* new_name, int32_t index, con
     if (kind == 0) return kErrInvalidNameIndex;
     if (new_name->len < 0 || new_name->len > kNameTextMax) return kErrInvalidArgument;
     if ((kind & kNameEventTable) || ((kind & kNameForm) && template_index == 0)) {
-        if ((kind & kNameForm) && ObjectTypeOf(kind) != kKeepsEventTableNamesType) {
+        // The event tables of a menu template keep their names when it is renamed.
+        if ((kind & kNameForm) && ObjectTypeOf(kind) != kTypeMenu) {
             LstrWork old_form;
             old_form.assign(EntryName(table, table->entries[index]));
             LstrWork new_form;

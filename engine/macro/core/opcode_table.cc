@@ -1,3 +1,4 @@
+#include "common/numbered_rows.h"
 #include "engine/macro/builtins/bookmark_builtins.h"
 #include "engine/macro/builtins/buffer_file_builtins.h"
 #include "engine/macro/builtins/clipboard_builtins.h"
@@ -664,19 +665,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {591, "tree_line_node", "b", CellOwner::kControls, OpTreeControl<591>},
 };
 
-namespace {
-
-consteval bool NumbersAreIndexes() {
-    for (int32_t i = 0; i < kOpcodeCount; ++i) {
-        if (kOpcodeTable[i].number != i) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 static_assert(sizeof(kOpcodeTable) / sizeof(kOpcodeTable[0]) == 592);
-static_assert(NumbersAreIndexes(), "every cell sits at its own number");
+static_assert(RowsSitAtTheirNumbers(kOpcodeTable), "every cell sits at its own number");
 static_assert(kOpcodeTable[kEscapePage2].handler == OpEscapePage2);
 static_assert(kOpcodeTable[kEscapePage3].handler == OpEscapePage3);
 static_assert(kOpcodeTable[44].handler == OpHalt, "44 halts and ends default-argument code");

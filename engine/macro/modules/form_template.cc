@@ -65,7 +65,7 @@ uint32_t LinkPicture(Interpreter& in, std::string_view name) {
 // Links one record of a template.
 int32_t LinkFormRecord(Interpreter& in, uint8_t* record, const StringArea* area,
                        std::string_view form_name, int32_t number) {
-    uint32_t table = Get(in, record, kPropertyEventTable);
+    uint32_t table = Get(in, record, kPropOwnEventTable);
     if (!area && table && !(IsValidNameIndex(in.names, int32_t(table)) & kNameEventTable)) {
         table = 0;
     }
@@ -81,9 +81,9 @@ int32_t LinkFormRecord(Interpreter& in, uint8_t* record, const StringArea* area,
             // The control's name: from the area in a module-file form, else its own text.
             std::string_view control;
             if (area) {
-                area->At(Get(in, record, kPropertyName), &control);
+                area->At(Get(in, record, kPropName), &control);
             } else {
-                control = GetControlStringProp(in, record, kPropertyName);
+                control = GetControlStringProp(in, record, kPropName);
             }
             name += ".";
             name += control;
@@ -95,7 +95,7 @@ int32_t LinkFormRecord(Interpreter& in, uint8_t* record, const StringArea* area,
         const int32_t status = LoadNameData(in.names, int32_t(table));
         if (status != 0) return status;
     }
-    Set(in, record, kPropertyEventTable, table);
+    Set(in, record, kPropOwnEventTable, table);
     if (!area) return 0;
     for (int32_t property : kPictureProperties) {
         std::string_view name;
@@ -103,7 +103,7 @@ int32_t LinkFormRecord(Interpreter& in, uint8_t* record, const StringArea* area,
         Set(in, record, property, v && area->At(v, &name) ? LinkPicture(in, name) : 0);
     }
     for (int32_t property : kTextProperties) {
-        if (number == 0 && property == kPropertyName) continue;
+        if (number == 0 && property == kPropName) continue;
         std::string_view text;
         const uint32_t v = Get(in, record, property);
         Set(in, record, property, 0);
@@ -113,21 +113,21 @@ int32_t LinkFormRecord(Interpreter& in, uint8_t* record, const StringArea* area,
             }
         }
     }
-    const uint32_t second = Get(in, record, kPropertySecondEventTable);
+    const uint32_t second = Get(in, record, kPropSecondEventTable);
     std::string_view name;
     int32_t found = 0;
     if (second && area->At(second, &name)) {
         found = FindOrCreateEventTable(in.names, name.data(), int32_t(name.size()));
     }
-    Set(in, record, kPropertySecondEventTable, found > 0 ? uint32_t(found) : 0);
+    Set(in, record, kPropSecondEventTable, found > 0 ? uint32_t(found) : 0);
     return 0;
 }
 
 bool RecordsUseTable(Interpreter& in, const uint8_t* records, int32_t count, int32_t table) {
     for (int32_t n = 0; n < count; ++n) {
         const uint8_t* r = records + n * kControlRecordBytes;
-        if (Get(in, r, kPropertyEventTable) == uint32_t(table) ||
-            Get(in, r, kPropertySecondEventTable) == uint32_t(table)) {
+        if (Get(in, r, kPropOwnEventTable) == uint32_t(table) ||
+            Get(in, r, kPropSecondEventTable) == uint32_t(table)) {
             return true;
         }
     }
@@ -156,7 +156,7 @@ int ControlNameHook(void* context, int32_t form, int32_t control, char* out) {
     int32_t count = 0;
     const uint8_t* r = GetFormControlRecord(in, form << 16 | control, &count);
     if (!r) return kErrInvalidArgument;
-    std::string_view name = GetControlStringProp(in, r, kPropertyName);
+    std::string_view name = GetControlStringProp(in, r, kPropName);
     if (name.size() > size_t(kNameTextMax)) name = name.substr(0, size_t(kNameTextMax));
     std::memcpy(out, name.data(), name.size());
     return int(name.size());
@@ -181,8 +181,8 @@ int InitFormHook(void* context, int32_t form, int32_t template_form) {
     }
     const std::string name = FormName(in, form);
     auto* records = static_cast<uint8_t*>(in.names->entries[form].native);
-    FreeControlStringProp(in, records, kPropertyName);
-    if (SetControlStringProp(in, records, kPropertyName, name) != 0) {
+    FreeControlStringProp(in, records, kPropName);
+    if (SetControlStringProp(in, records, kPropName, name) != 0) {
         return kErrInterpreterOutOfMemory;
     }
     const int32_t count = in.names->entries[form].number2 / kControlRecordBytes;
@@ -312,7 +312,7 @@ int32_t FindControlByName(Interpreter& in, std::string_view name, int32_t form) 
     const uint8_t* records = GetFormControlRecord(in, form, &count);
     for (int32_t n = 0; records && n < count; ++n) {
         const uint8_t* r = records + n * kControlRecordBytes;
-        if (TypeWord(r) != 0 && GetControlStringProp(in, r, kPropertyName) == name) return n;
+        if (TypeWord(r) != 0 && GetControlStringProp(in, r, kPropName) == name) return n;
     }
     return -1;
 }
@@ -347,7 +347,7 @@ int32_t RegisterForm(Interpreter& in, uint8_t* records, int32_t size, bool from_
     std::string name;
     if (from_module_file) {
         if (size < kControlRecordBytes) return kBad;
-        record_bytes = int32_t(Get(in, records, kPropertyName));
+        record_bytes = int32_t(Get(in, records, kPropName));
         if (record_bytes < kControlRecordBytes || record_bytes > size ||
             record_bytes % kControlRecordBytes) {
             return kBad;
@@ -356,12 +356,12 @@ int32_t RegisterForm(Interpreter& in, uint8_t* records, int32_t size, bool from_
         std::string_view text;
         if (!area.At(1, &text) || text.empty() || text.size() > size_t(kNameTextMax)) return kBad;
         name.assign(text);
-        Set(in, records, kPropertyName, 0);
-        if (SetControlPropBytes(in, records, kPropertyName, name.data(), int32_t(name.size()))) {
+        Set(in, records, kPropName, 0);
+        if (SetControlPropBytes(in, records, kPropName, name.data(), int32_t(name.size()))) {
             return kErrInterpreterOutOfMemory;
         }
     } else {
-        name.assign(GetControlStringProp(in, records, kPropertyName));
+        name.assign(GetControlStringProp(in, records, kPropName));
     }
     const uint16_t type = TypeWord(records);
     if (type < 2 || type > 24 || name.empty()) return kBad;
@@ -510,7 +510,7 @@ void BindFormEventTable(Interpreter& in, std::string_view name, int32_t table) {
     int32_t count = 0;
     uint8_t* record = GetFormControlRecord(in, index, &count);
     if (!record) return;
-    Set(in, record, kPropertyEventTable, uint32_t(table));
+    Set(in, record, kPropOwnEventTable, uint32_t(table));
     MakeNameDataResident(in.names, PlainNameIndex(index));
 }
 

@@ -27,14 +27,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/macro/core/names_table.h"
 
 class Interpreter;
 
-inline constexpr int32_t kPropertyTextFirst = 25;
-inline constexpr int32_t kPropertyName = 28;
-inline constexpr int32_t kPropertyEventTable = 27;
-inline constexpr int32_t kPropertySecondEventTable = 76;
 inline constexpr int32_t kTextProperties[] = {25, 26, 28, 29, 30, 52, 86, 92, 93, 162};
 inline constexpr int32_t kPictureProperties[] = {57, 189};
 inline constexpr int32_t kFormGrowthRecords = 4;

@@ -9,6 +9,7 @@
 #include "common/file_info.h"
 #include "common/file_time.h"
 #include "common/messages.h"
+#include "common/object_types.h"
 #include "common/small_file.h"
 #include "common/suballoc.h"
 #include "common/varint.h"
@@ -139,9 +140,6 @@ void FreeStatics(Interpreter& in, ModuleImage* image, int32_t end) {
         }
     }
 }
-
-constexpr uint8_t kFirstFormKind = 1;
-constexpr uint8_t kLastFormKind = 24;
 
 // A name of the image's constant pool.
 bool ConstantName(const ModuleImage* image, int32_t offset, std::string_view* out) {
@@ -369,7 +367,7 @@ int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const u
                 break;
             }
             default:
-                if (kind >= kFirstFormKind && kind <= kLastFormKind) {
+                if (kind >= kTypeMdiEditor && kind <= kLastObjectType) {
                     ResolveFormSymbol(in, image, s);
                 }
                 break;  // control lists are checked with forms; initial values come after

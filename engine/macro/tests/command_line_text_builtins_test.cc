@@ -46,7 +46,7 @@ class CommandLineTextBuiltins : public ValuesTest {
         ValuesTest::SetUp();
         previous_ = InstallCommandLineControl(&field);
         window_ = AllocWindowRecord();
-        window_->object_type = kObjectTextBox;
+        window_->object_type = kTypeTextBox;
         saved_current_ = CurrentWindow();
         SetCurrentWindow(window_);
     }
@@ -173,7 +173,7 @@ TEST_F(CommandLineTextBuiltins, SelectionIsReadIntoVariablesAndRcAndSet) {
 }
 
 TEST_F(CommandLineTextBuiltins, OtherObjectsHaltTheMacro) {
-    for (int32_t type : {kObjectEditorWindow, kObjectMdiFrame, kObjectListBox}) {
+    for (int32_t type : {kTypeForm, kTypeMdiEditor, kTypeList}) {
         window_->object_type = type;
         halts.clear();
         PushVariable();
@@ -187,7 +187,7 @@ TEST_F(CommandLineTextBuiltins, OtherObjectsHaltTheMacro) {
         EXPECT_EQ(field.text, "") << type;
     }
     // A combo box's text part is a text field too.
-    window_->object_type = kObjectComboBox;
+    window_->object_type = kTypeCombo;
     Push("combo");
     ASSERT_EQ(BuiltinSetCommandLine(&vm, 1), 0);
     EXPECT_EQ(field.text, "combo");

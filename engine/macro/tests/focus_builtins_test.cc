@@ -45,9 +45,9 @@ TEST_F(FocusBuiltins, FocusGoesToTheCurrentObjectOrBackToTheHostsWindow) {
     WindowRecord* saved = CurrentWindow();
 
     WindowRecord* editor = AllocWindowRecord();
-    editor->object_type = kObjectEditorWindow;  // a top-level form: no MDI frame object here
+    editor->object_type = kTypeForm;  // a top-level form: no MDI frame object here
     WindowRecord* other = AllocWindowRecord();
-    other->object_type = kObjectMdiFrame;
+    other->object_type = kTypeMdiEditor;
     SetCurrentWindow(editor);
     EXPECT_EQ(ActivateCurrentObject(&vm), 0);
     EXPECT_EQ(recorder.focused, std::vector<int32_t>{editor->id});
@@ -66,7 +66,7 @@ TEST_F(FocusBuiltins, FocusGoesToTheCurrentObjectOrBackToTheHostsWindow) {
     EXPECT_EQ(CurrentWindow(), other);
     EXPECT_EQ(recorder.focused.size(), sent);
     // A text box that is not the command line cannot take the focus this way.
-    other->object_type = kObjectTextBox;
+    other->object_type = kTypeTextBox;
     EXPECT_EQ(ActivateCurrentObject(&vm), 1);
     EXPECT_EQ(halts, std::vector<int32_t>{-2073});
     EXPECT_EQ(recorder.focused.size(), sent);

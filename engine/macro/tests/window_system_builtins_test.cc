@@ -20,7 +20,7 @@ class WindowSystemBuiltins : public ViewBuiltins {
         ViewBuiltins::SetUp();
         window_->client_handle = 0x10010;  // stands for the window's PM window
         bare_ = AllocWindowRecord();       // an object without a window
-        bare_->object_type = kObjectListBox;
+        bare_->object_type = kTypeList;
     }
     void TearDown() override {
         SetCurrentWindow(window_);

@@ -7,6 +7,7 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_switch.h"
@@ -22,7 +23,7 @@
 #include "pm/controls/helpview/help_view.h"
 #include "pm/controls/helpview/help_viewer_window.h"
 #include "pm/controls/helpview/help_word_index.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_api.h"
 
 namespace {
@@ -32,7 +33,6 @@ constexpr size_t kArgumentChars = 1023;
 constexpr size_t kPropertyBuffer = 1024;
 constexpr size_t kListLineChars = 1023;
 // The list's count of selected lines.
-constexpr int kListSelectedCountProperty = 88;
 
 // The arguments of one call as texts by position, popped last first; positions not given stay
 // empty. A value that cannot be read as text ends the call with its status.
@@ -254,7 +254,7 @@ int ListWords(Interpreter& in, int32_t argc) {
             selected += on ? 1 : 0;
         });
     });
-    if (rc == 0) object_api::NXPROPSETI(Number(a.at[0]).value_or(0), kListSelectedCountProperty, selected);
+    if (rc == 0) object_api::NXPROPSETI(Number(a.at[0]).value_or(0), kPropSelectionCount, selected);
     return rc;
 }
 

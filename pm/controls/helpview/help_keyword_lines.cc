@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/line_primitives.h"
 #include "pm/controls/helpview/help_file.h"
@@ -14,12 +15,11 @@ namespace {
 
 constexpr size_t kKeywordLineChars = 1023;
 // The current window's number of lines.
-constexpr int kLineCountProperty = 108;
 
 // An emptied buffer still holds one empty line. True, with the cursor on it, when the current
 // buffer is that; the cursor moves only in a buffer of one line.
 bool OnTheOnlyEmptyLine() {
-    if (object_api::NXPROPGETI(0, kLineCountProperty) != 1) return false;
+    if (object_api::NXPROPGETI(0, kPropLineCount) != 1) return false;
     NXTOP();  // the first line
     return NXQLINELENGTH(0) == 0;
 }

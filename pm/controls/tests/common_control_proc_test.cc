@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/property_numbers.h"
 #include "platform/pm/button.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
@@ -23,12 +24,6 @@ constexpr int32_t kOnChange = 65940;
 constexpr int32_t kOnSbEndScroll = 65960;
 constexpr int32_t kOnScroll = 65972;
 constexpr int32_t kOnChange2 = 65973;
-constexpr int32_t kOwnTable = 27;
-constexpr int32_t kValue = 42;
-constexpr int32_t kMinimum = 77;
-constexpr int32_t kMaximum = 78;
-constexpr int32_t kLargeChange = 79;
-constexpr int32_t kSmallChange = 80;
 
 // What reached the procedure below the common one.
 std::vector<uint32_t> g_next_messages;
@@ -77,10 +72,10 @@ class CommonControlProc : public ControlWindows {
                        " c_up 97 c_form_key\n"
                        "events \"button-t\" 97 c_own_key 98 c_own_key\n");
         form = NewObject(kTypeForm, nullptr);
-        SetPropertyField(form->property_words, kOwnTable, uint32_t(Table("form-t")));
+        SetPropertyField(form->property_words, kPropOwnEventTable, uint32_t(Table("form-t")));
         form_hwnd = MakeWindow(form, "nx_form", 10, 10, 200, 150);
         button = NewObject(kTypeCommandButton, form);
-        SetPropertyField(button->property_words, kOwnTable, uint32_t(Table("button-t")));
+        SetPropertyField(button->property_words, kPropOwnEventTable, uint32_t(Table("button-t")));
         MakeWindow(button, kCommonButtonClass, 10, 10, 80, 24, pm::BS_PUSHBUTTON, "OK");
         other = NewObject(kTypeCommandButton, form);
         MakeWindow(other, kCommonButtonClass, 10, 50, 80, 24, pm::BS_PUSHBUTTON, "Other");
@@ -96,11 +91,11 @@ class CommonControlProc : public ControlWindows {
     }
     WindowRecord* ScrollBar(int32_t value, int32_t minimum, int32_t maximum) {
         WindowRecord* bar = NewObject(kTypeVScroll, form);
-        SetPropertyField(bar->property_words, kValue, uint32_t(value));
-        SetPropertyField(bar->property_words, kMinimum, uint32_t(minimum));
-        SetPropertyField(bar->property_words, kMaximum, uint32_t(maximum));
-        SetPropertyField(bar->property_words, kLargeChange, 5);
-        SetPropertyField(bar->property_words, kSmallChange, 1);
+        SetPropertyField(bar->property_words, kPropValue, uint32_t(value));
+        SetPropertyField(bar->property_words, kPropMinimum, uint32_t(minimum));
+        SetPropertyField(bar->property_words, kPropMaximum, uint32_t(maximum));
+        SetPropertyField(bar->property_words, kPropLargeChange, 5);
+        SetPropertyField(bar->property_words, kPropSmallChange, 1);
         MakeWindow(bar, "nx_scroll", 150, 10, 16, 100, pm::SBS_VERT);
         return bar;
     }
@@ -109,7 +104,9 @@ class CommonControlProc : public ControlWindows {
         pm::SendMsg(form_hwnd, pm::WM_VSCROLL, pm::MParam(uint16_t(bar->id)),
                     pm::MakeParam(position, command));
     }
-    int32_t Value(WindowRecord* w) { return int32_t(GetPropertyField(w->property_words, kValue)); }
+    int32_t Value(WindowRecord* w) {
+        return int32_t(GetPropertyField(w->property_words, kPropValue));
+    }
 };
 
 TEST_F(CommonControlProc, AClickRunsTheHandlersTheFormBindsAndNeverReachesTheButton) {
@@ -119,7 +116,7 @@ TEST_F(CommonControlProc, AClickRunsTheHandlersTheFormBindsAndNeverReachesTheBut
     EXPECT_EQ(RunCommands()[1].second, Command("c_up"));
     EXPECT_TRUE(g_notifications.empty()) << "a bound click must not press the button";
     // Unbound, the click reaches the button, which tells its form.
-    SetPropertyField(form->property_words, kOwnTable, 0);
+    SetPropertyField(form->property_words, kPropOwnEventTable, 0);
     RunCommands().clear();
     Click(other->client_handle);
     EXPECT_TRUE(RunCommands().empty());

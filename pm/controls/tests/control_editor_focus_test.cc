@@ -25,7 +25,7 @@ class EditorHost : public MdiChildHost {
   public:
     WindowRecord* AttachCreatedWindow(pm::Hwnd frame, pm::Hwnd client) override {
         window = AllocWindowRecord();
-        window->object_type = kObjectEditorWindow;
+        window->object_type = kTypeForm;
         window->sibling_next = window->sibling_prev = window;
         window->frame_handle = frame;
         window->client_handle = client;

@@ -23,7 +23,7 @@
 #include "pm/frontend/input/input_translation.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/tests/object_records.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/engine_block_heap.h"
 #include "platform/pm/button.h"
 #include "platform/pm/frame.h"
@@ -27,7 +28,6 @@
 #include "pm/controls/windowless_children.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_state.h"

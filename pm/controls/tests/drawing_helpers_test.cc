@@ -17,7 +17,7 @@
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

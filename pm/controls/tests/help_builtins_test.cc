@@ -6,7 +6,7 @@
 #include "engine/macro/builtins/help_viewer_cells.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "tools/nxtw/tests/machine.h"
 

@@ -21,7 +21,7 @@
 #include "pm/controls/tests/help_index_writer.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
 #include "tools/nxtw/tests/machine.h"

@@ -1,5 +1,6 @@
 // A label's caption from its properties: the natural size the layout asks for, and the caption
 // drawn with the label's alignment, centred vertically when asked.
+#include "common/property_numbers.h"
 #include "engine/editing/engine_block_heap.h"
 #include "pm/controls/html_text_caption.h"
 
@@ -11,12 +12,11 @@
 #include "pm/controls/html_text.h"
 #include "pm/controls/label_segments.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 

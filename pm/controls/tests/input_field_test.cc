@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "platform/pm/pres_space.h"
 #include "pm/controls/control_window_setup.h"
 #include "pm/controls/input_field_look.h"
@@ -15,14 +16,12 @@
 #include "pm/frontend/clipboard.h"
 #include "pm/frontend/windows/input_field_text.h"
 #include "pm/frontend/picture_source.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/objects/insert_state.h"
 
 namespace {
 
 constexpr uint32_t kUser = 0x1000;
 constexpr int32_t kOnChange = 65940;
-constexpr int32_t kPropEventTable = 27;
 constexpr int32_t kTestPicture = 77;
 
 // A 6 x 8 picture, pure green. The bitmap is made on the window system of the test that first
@@ -385,7 +384,7 @@ TEST_F(TextBoxes, ColoursBorderPictureAndTheGreyedLookByPixels) {
 TEST_F(TextBoxes, KeysReachTheFormsEventTableFirst) {
     LoadTables({"form_q", "form_back"},
                "events \"form-t\" " + Slot('q') + " form_q " + Slot(65681 + 3) + " form_back\n");
-    SetPropertyField(form->property_words, kPropEventTable, uint32_t(Table("form-t")));
+    SetPropertyField(form->property_words, kPropOwnEventTable, uint32_t(Table("form-t")));
     WindowRecord* box = Box(10);
     SetText(box, "ab");
     Send(box, kUser + 40, 2, 2);

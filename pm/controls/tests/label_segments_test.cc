@@ -16,7 +16,7 @@
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_fonts.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 #include "tools/nxtw/tests/machine.h"

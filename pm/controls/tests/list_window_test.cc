@@ -46,7 +46,7 @@
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_model_install.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_api.h"
 #include "pm/objects/property_block.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/engine_block_heap.h"
 #include "engine/editing/record_tables.h"
 #include "platform/pm/png_io.h"
@@ -16,7 +17,6 @@
 #include "pm/controls/tab_window.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_dispatch_install.h"

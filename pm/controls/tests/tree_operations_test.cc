@@ -13,7 +13,7 @@
 #include "engine/editing/window_record.h"
 #include "pm/controls/tree_operations.h"
 #include "pm/controls/tree_state.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
@@ -56,7 +56,7 @@ class TreeOperationsTest : public ::testing::Test {
     void TearDown() override { FreeTreeState(state_); }
 
     void Make(bool show_root) {
-        SetPropertyField(object_.property_words, kTreePropShowRoot, show_root ? 1 : 0);
+        SetPropertyField(object_.property_words, kPropShowRoot, show_root ? 1 : 0);
         state_ = NewTreeState(show_root);
         ASSERT_NE(state_, nullptr);
         model_.show_root = show_root;

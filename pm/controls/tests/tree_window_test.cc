@@ -38,7 +38,7 @@
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_model_install.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/column_stop_builtins.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"

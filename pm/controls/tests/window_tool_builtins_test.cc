@@ -44,7 +44,7 @@
 #include "pm/objects/object_model_install.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/tests/object_records.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"

@@ -78,7 +78,7 @@ bool IsHostRegisteredStatusWindow(const WindowRecord* object) {
 
 // An editor control that a host program holds: its window is the host's.
 bool IsHostedEditorControl(const WindowRecord* object) {
-    return object->object_type == kObjectEditorControl && object->api_host != nullptr;
+    return object->object_type == kTypeEditorControl && object->api_host != nullptr;
 }
 
 void FocusObjectWindow(WindowRecord* object) {
@@ -301,9 +301,9 @@ ModalFormFocusHook SetModalFormFocusHook(ModalFormFocusHook hook) {
 int32_t HasFormKeyHandler(Interpreter& in, int32_t event_code, const WindowRecord* object) {
     if (object == nullptr) return 0;
     // Forms share the editor windows' object type; they are the ones no MDI frame holds.
-    const bool form = object->object_type == kObjectEditorWindow && !IsHostMdiChild(object);
+    const bool form = object->object_type == kTypeForm && !IsHostMdiChild(object);
     const bool editor_control =
-        object->object_type == kObjectEditorControl && object->current_view != nullptr;
+        object->object_type == kTypeEditorControl && object->current_view != nullptr;
     if (!form && !editor_control) return 0;
     int32_t binding = 0;
     int32_t owner = 0;

@@ -6,12 +6,6 @@
 
 namespace {
 
-// Object types that the choice tells apart (numbers of the object model).
-constexpr int32_t kTypeMdiEditor = 1;
-constexpr int32_t kTypeForm = 2;
-constexpr int32_t kTypePicture = 14;
-constexpr int32_t kTypeImage = 15;
-
 // Combo links: the parts' ids in a combo box; in a part, the first link holds its combo box.
 constexpr int kComboLinkOfPart = 0;
 constexpr int kComboTextPart = 2;
@@ -24,11 +18,11 @@ const WindowRecord* LiveObject(int32_t id) {
 
 // The combo box a list box or a picture belongs to; null for any other object.
 const WindowRecord* ComboOfListOrPicture(const WindowRecord* object) {
-    if (object->object_type != kObjectListBox && object->object_type != kTypePicture) {
+    if (object->object_type != kTypeList && object->object_type != kTypePicture) {
         return nullptr;
     }
     const WindowRecord* combo = LiveObject(object->combo_parts[kComboLinkOfPart]);
-    return combo != nullptr && combo->object_type == kObjectComboBox ? combo : nullptr;
+    return combo != nullptr && combo->object_type == kTypeCombo ? combo : nullptr;
 }
 
 // The nearest form or editor window among the object's ancestors; the topmost one when none is.
@@ -61,7 +55,7 @@ pm::Hwnd ObjectFocusWindow(const WindowRecord* object) {
     if (object == nullptr) return 0;
     if (const WindowRecord* combo = ComboOfListOrPicture(object)) return ComboFocusWindow(combo);
     switch (object->object_type) {
-    case kObjectComboBox:
+    case kTypeCombo:
         return ComboFocusWindow(object);
     case kTypeImage:
         return ClientOf(FormOf(object));

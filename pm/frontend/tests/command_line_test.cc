@@ -264,7 +264,7 @@ TEST_F(CommandLineOpsTest, ATextBoxIsDrivenThroughItsOwnFieldNeverTheHost) {
     const pm::Hwnd own = NXGUICREATEINPUTFIELD(0, 0, 100, 20, client, 9, 0);
     ASSERT_NE(own, 0u);
     WindowRecord* box = AllocWindowRecord();
-    box->object_type = kObjectTextBox;
+    box->object_type = kTypeTextBox;
     box->client_handle = own;
     SetCmdLineText(box, "find me", 6, -1);  // an end below 0 takes the start
     EXPECT_EQ(InputFieldOf(own)->text(), "find me");
@@ -296,7 +296,7 @@ TEST_F(CommandLineOpsTest, CursorPrimitivesAndTypedTextEditAFieldInPlace) {
     const pm::Hwnd own = NXGUICREATEINPUTFIELD(0, 0, 100, 20, client, 9, 0);
     ASSERT_NE(own, 0u);
     WindowRecord* box = AllocWindowRecord();
-    box->object_type = kObjectTextBox;
+    box->object_type = kTypeTextBox;
     box->client_handle = own;
     for (WindowRecord* field : {box, static_cast<WindowRecord*>(nullptr)}) {
         SetCmdLineText(field, "abcd", -1, -1);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/display/refresh_cycle.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/message_line.h"
@@ -24,7 +25,7 @@
 #include "pm/frontend/input/event_codes.h"
 #include "pm/frontend/input/input_translation.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/object_window_ops_dropped_files.h"
 #include "pm/objects/property_api.h"
@@ -34,9 +35,6 @@
 namespace {
 
 using namespace default_macros;
-
-constexpr int32_t kPropLine = 107;
-constexpr int32_t kPropColumn = 109;
 
 class DefaultMacroCalls : public DefaultMacrosApi {
   protected:
@@ -48,11 +46,12 @@ class DefaultMacroCalls : public DefaultMacrosApi {
     }
 
     void GoTo(int line, int column) {
-        ASSERT_EQ(object_api::NXPROPSETI(0, kPropLine, line), 0);
-        ASSERT_EQ(object_api::NXPROPSETI(0, kPropColumn, column), 0);
+        ASSERT_EQ(object_api::NXPROPSETI(0, kPropLineNumber, line), 0);
+        ASSERT_EQ(object_api::NXPROPSETI(0, kPropCursorColumn, column), 0);
     }
     std::pair<int, int> Cursor() {
-        return {object_api::NXPROPGETI(0, kPropLine), object_api::NXPROPGETI(0, kPropColumn)};
+        return {object_api::NXPROPGETI(0, kPropLineNumber),
+                object_api::NXPROPGETI(0, kPropCursorColumn)};
     }
     std::string TextProperty(int property) {
         char text[300] = {};

@@ -108,7 +108,7 @@ TEST_F(FocusTarget, SetFocusToObjectTypesIntoTheComboAndAsksTheHostForItsWindows
     }
     ASSERT_NE(status, nullptr);
     status->window_flags |= kWindowHostRegistered;
-    WindowRecord* hosted = Object(kObjectEditorControl, form);
+    WindowRecord* hosted = Object(kTypeEditorControl, form);
     int host_marker = 0;
     hosted->api_host = &host_marker;
     pm::SetFocus(pm::Hwnd(form->client_handle));

@@ -17,7 +17,7 @@
 #include "pm/controls/tree_state.h"
 #include "pm/frontend/text_width_export.h"
 #include "pm/objects/column_stop_builtins.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_windows.h"
 
 namespace {

@@ -59,7 +59,7 @@ class HostServicesTest : public FrontendTest {
     }
 
     // A window record freed at the end of the test.
-    WindowRecord* NewWindow(int32_t object_type = kObjectEditorWindow) {
+    WindowRecord* NewWindow(int32_t object_type = kTypeForm) {
         WindowRecord* w = AllocWindowRecord();
         EXPECT_NE(w, nullptr);
         w->object_type = object_type;

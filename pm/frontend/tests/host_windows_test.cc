@@ -96,7 +96,7 @@ TEST_F(HostWindows, TheMdiFrameIsMadeOnce) {
 TEST_F(HostWindows, OnlyWindowsAHostRegisteredAreUnregistered) {
     WindowRecord* own = NewWindow();
     SetCurrentWindow(own);
-    const int id = NXREGISTERWINDOW(50, 51, kObjectEditorControl);
+    const int id = NXREGISTERWINDOW(50, 51, kTypeEditorControl);
     ASSERT_GT(id, 0);
     WindowRecord* registered = GetWindowRecord(id);
     EXPECT_EQ(registered->window_flags & kWindowHostRegistered, kWindowHostRegistered);

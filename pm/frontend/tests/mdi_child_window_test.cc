@@ -20,7 +20,7 @@ class ChildHost : public MdiChildHost {
     WindowRecord* AttachCreatedWindow(pm::Hwnd frame, pm::Hwnd client) override {
         WindowRecord* w = AllocWindowRecord();
         if (!w) return nullptr;
-        w->object_type = kObjectEditorWindow;
+        w->object_type = kTypeForm;
         w->frame_handle = frame;
         w->client_handle = client;
         SetWindowWord32(client, ObjectWordOffset, uint32_t(w->id));

@@ -55,7 +55,7 @@ TEST_F(MdiFrameObjectTest, RecordThreeIsTheFrameObjectAndParentOfTheEditorWindow
     WindowRecord* frame = Frame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame, GetWindowRecord(kMdiFrameRecordId));
-    EXPECT_EQ(frame->object_type, kObjectMdiFrame);
+    EXPECT_EQ(frame->object_type, kTypeMdiEditor);
     EXPECT_EQ(pm::Hwnd(frame->frame_handle), MainFrame().frame);
     EXPECT_EQ(pm::Hwnd(frame->client_handle), MainFrame().client);
 

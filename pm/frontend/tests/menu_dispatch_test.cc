@@ -155,7 +155,7 @@ TEST_F(MenuDispatchTest, SystemCommandsGoToTheRightCallbackAndHiddenWindowsTakeN
     WindowRecord main{}, child{}, hidden{};
     main.object_type = 1;
     main.id = 3;
-    child.object_type = kObjectEditorWindow;
+    child.object_type = kTypeForm;
     child.id = 5;
     hidden.id = 6;
     hidden.window_flags = kWindowHidden;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/property_numbers.h"
 #include "engine/display/edit_screen.h"
 #include "engine/macro/api/api_table.h"
 #include "engine/macro/api/macro_bridge_exports.h"
@@ -18,9 +19,6 @@
 namespace {
 
 using namespace default_macros;
-
-constexpr int32_t kPropLine = 107;
-constexpr int32_t kPropColumn = 109;
 
 class MouseWord : public DefaultMacrosApi {
   protected:
@@ -45,8 +43,8 @@ class MouseWord : public DefaultMacrosApi {
 TEST_F(MouseWord, ThePixelUnderTheMouseNamesTheWordOfTheCursorLine) {
     ASSERT_EQ(Command("edit " + dir.File("words.c")), -2016);
     Type("int main_2(void)  x");
-    ASSERT_EQ(object_api::NXPROPSETI(0, kPropLine, 1), 0);
-    ASSERT_EQ(object_api::NXPROPSETI(0, kPropColumn, 2), 0);
+    ASSERT_EQ(object_api::NXPROPSETI(0, kPropLineNumber, 1), 0);
+    ASSERT_EQ(object_api::NXPROPSETI(0, kPropCursorColumn, 2), 0);
     Pump();
     const auto x_of = CellMiddles();
     char word[64] = "";
@@ -71,8 +69,8 @@ TEST_F(MouseWord, ThePixelUnderTheMouseNamesTheWordOfTheCursorLine) {
             EXPECT_EQ(start, c.start) << "column " << c.column;
             EXPECT_EQ(length, int(std::string(c.word).size()) + 1) << "with its terminator";
         }
-        EXPECT_EQ(object_api::NXPROPGETI(0, kPropColumn), 2) << "the cursor stays";
-        EXPECT_EQ(object_api::NXPROPGETI(0, kPropLine), 1);
+        EXPECT_EQ(object_api::NXPROPGETI(0, kPropCursorColumn), 2) << "the cursor stays";
+        EXPECT_EQ(object_api::NXPROPGETI(0, kPropLineNumber), 1);
     }
 }
 
@@ -82,8 +80,8 @@ TEST_F(MouseWord, AWordOfMultibyteCharactersIsOneWord) {
     const std::string name = dir.File("words.txt");
     std::ofstream(name, std::ios::binary) << "r\xC3\xA9sum\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87.x\n";
     ASSERT_EQ(Command("edit " + name), 0);
-    ASSERT_EQ(object_api::NXPROPSETI(0, kPropLine, 1), 0);
-    ASSERT_EQ(object_api::NXPROPSETI(0, kPropColumn, 1), 0);
+    ASSERT_EQ(object_api::NXPROPSETI(0, kPropLineNumber, 1), 0);
+    ASSERT_EQ(object_api::NXPROPSETI(0, kPropCursorColumn, 1), 0);
     Pump();
     // "résumé" fills cells 1-6, "中文" cells 8-11.
     const auto x_of = CellMiddles();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/window_switch.h"
 #include "engine/macro/commands/command_execution.h"
@@ -24,12 +25,11 @@ namespace {
 using namespace default_macros;
 
 constexpr char kRefusal[] = "Command not allowed in Read only mode";
-constexpr int32_t kPropReadOnly = 175, kPropReadOnlyMode = 237;
 
 class ReadOnlyCommands : public DefaultMacrosApi {
   protected:
     void SetReadOnly(bool on) {
-        ASSERT_EQ(object_api::NXPROPSETI(0, kPropReadOnly, on ? 1 : 0), 0);
+        ASSERT_EQ(object_api::NXPROPSETI(0, kPropBufferReadOnly, on ? 1 : 0), 0);
         ASSERT_EQ(object_api::NXPROPSETI(0, kPropReadOnlyMode, on ? 1 : 2), 0);
     }
     // The file written with the text, opened in a document of its own.

@@ -21,7 +21,7 @@
 #include "pm/controls/tests/control_program_fixture.h"
 #include "pm/controls/tree_api.h"
 #include "pm/controls/tree_state.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_windows.h"
 
 namespace {

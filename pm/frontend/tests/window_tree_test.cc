@@ -20,7 +20,7 @@ struct Tree {
         Link(&w[1], {&w[2]});
         Link(&w[3], {&w[4]});
         Link(&w[5], {&w[6]});
-        w[1].object_type = kObjectEditorWindow;
+        w[1].object_type = kTypeForm;
         w[3].design_mode = 1;
         w[5].design_mode = 1;
         w[5].design_visit = 1;

@@ -230,7 +230,7 @@ void FitObjectToDockSide(WindowRecord* object, int32_t side) {
 
 void NotifyFontChanged(WindowRecord* object) {
     if (!FrameOf(object)) return;
-    if (object->object_type != kObjectComboBox) {
+    if (object->object_type != kTypeCombo) {
         if (WindowRecord* combo = GeometryHost().ComboBoxOf(object)) object = combo;
     }
     if (GeometryHost().RedrawEnabled(object) && object->client_handle)

@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "platform/pm/pm_types.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/property_numbers.h"
 
 struct WindowRecord;
 

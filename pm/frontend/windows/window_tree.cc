@@ -32,7 +32,7 @@ intptr_t FindInWindowTree(WindowRecord* object, void* parameter, WindowTreeTest 
         if (intptr_t r = test(w, parameter)) return r;
         children.clear();
         for (WindowRecord* c = w->first_child; c && ++steps < kMaxSteps;) {
-            if (enterForms || c->object_type != kObjectEditorWindow) children.push_back(c);
+            if (enterForms || c->object_type != kTypeForm) children.push_back(c);
             c = c->sibling_next;
             if (c == w->first_child) break;
         }

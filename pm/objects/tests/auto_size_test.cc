@@ -1,5 +1,6 @@
 // Natural sizes of controls: entry heights from their fonts, whole lines of lists, scroll-bar
 // and bar thicknesses, pictures, labels through the renderer's hooks, and combo-box parts.
+#include "common/property_numbers.h"
 #include "engine/editing/engine_block_heap.h"
 #include "pm/objects/auto_size.h"
 
@@ -15,7 +16,6 @@
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/picture_source.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_object_geometry.h"
@@ -23,7 +23,7 @@
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 

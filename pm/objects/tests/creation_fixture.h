@@ -25,7 +25,7 @@
 #include "engine/macro/builtins/object_creation_cells.h"
 #include "pm/objects/embedded_forms.h"
 #include "pm/objects/object_creation.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"

@@ -8,7 +8,7 @@
 #include "engine/editing/position_updates.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/line_numbers.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
 #include "pm/objects/tests/property_fixture.h"

@@ -10,7 +10,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
@@ -24,7 +24,7 @@ TEST(EditorWindowObject, TheEnginesEditorWindowsAreFormsShowingATextView) {
     ASSERT_EQ(CreateMdiEditWindowRecord(), 0);
     WindowRecord* w = CurrentWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->object_type, kObjectEditorWindow);
+    EXPECT_EQ(w->object_type, kTypeForm);
     EXPECT_EQ(BlockObjectType(w->property_words), kTypeForm);
     EXPECT_EQ(GetPropertyField(w->property_words, 19), 3u) << "an editor text view";
     EXPECT_EQ(GetPropertyField(w->property_words, 47), 3u) << "positions in pixels";

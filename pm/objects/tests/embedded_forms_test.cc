@@ -65,7 +65,7 @@ class EmbeddedForms : public CreationTest {
             nullptr);
         SetMdiFrameObject(frame_);
         editor_ = Make(kTypeForm, "", frame_);
-        editor_->object_type = kObjectEditorWindow;
+        editor_->object_type = kTypeForm;
         SetCurrentWindow(editor_);
         first_ = FormTemplate("First");
         second_ = FormTemplate("Second");

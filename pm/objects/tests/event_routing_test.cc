@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/modules/event_table.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
 #include "tools/nxtw/tests/machine.h"
@@ -25,9 +26,6 @@ constexpr int32_t kOnChange = 65940;
 constexpr int32_t kOnResize = 65941;
 constexpr int32_t kOnCreate2 = 65968;
 constexpr int32_t kMouseMove = 65898;
-constexpr int32_t kOwnTable = 27;
-constexpr int32_t kSecondTable = 76;
-constexpr int32_t kWindowKind = 19;
 constexpr int32_t kCtrlB = 2, kCtrlC = 3, kCtrlD = 4, kCtrlE = 5;
 
 std::string Slot(int32_t code) {
@@ -93,9 +91,9 @@ class EventRouting : public ::testing::Test {
         editor = NewObject(kTypeForm, frame);
         ShowEditorView(editor);
         form = NewObject(kTypeForm, nullptr);
-        SetPropertyField(form->property_words, kOwnTable, uint32_t(Table("form-t")));
+        SetPropertyField(form->property_words, kPropOwnEventTable, uint32_t(Table("form-t")));
         box = NewObject(kTypeTextBox, form);
-        SetPropertyField(box->property_words, kOwnTable, uint32_t(Table("box-t")));
+        SetPropertyField(box->property_words, kPropOwnEventTable, uint32_t(Table("box-t")));
         button = NewObject(kTypeCommandButton, form);
         control = NewObject(kTypeEditorControl, form);
         control->editor_control = 1;
@@ -131,7 +129,7 @@ class EventRouting : public ::testing::Test {
         buffers.push_back(buffer);
         w->current_view = AllocPositionRecord();
         w->current_view->buffer = buffer;
-        SetPropertyField(w->property_words, kWindowKind, 3);
+        SetPropertyField(w->property_words, kPropListStyle, 3);
     }
 
     struct Found {
@@ -184,7 +182,7 @@ TEST_F(EventRouting, TheDialogManagerGetsWhatNothingElseBinds) {
 }
 
 TEST_F(EventRouting, InheritedTablesAreSearchedThroughTwenty) {
-    SetPropertyField(button->property_words, kOwnTable, uint32_t(Table("c1")));
+    SetPropertyField(button->property_words, kPropOwnEventTable, uint32_t(Table("c1")));
     EXPECT_EQ(Bound(button, 'D'), Command("c_y"));  // the 20th table
     EXPECT_EQ(Bound(button, 'C'), -1);              // the 25th
     // With the own table skipped, or at a deeper level, the chain is not searched.
@@ -195,8 +193,8 @@ TEST_F(EventRouting, InheritedTablesAreSearchedThroughTwenty) {
     deeper.level = 2;
     EXPECT_EQ(Bound(button, 'D', deeper), -1);
     // The second chain is searched too.
-    SetPropertyField(button->property_words, kOwnTable, 0);
-    SetPropertyField(button->property_words, kSecondTable, uint32_t(Table("c1")));
+    SetPropertyField(button->property_words, kPropOwnEventTable, 0);
+    SetPropertyField(button->property_words, kPropSecondEventTable, uint32_t(Table("c1")));
     EXPECT_EQ(Bound(button, 'D'), Command("c_y"));
 }
 
@@ -205,7 +203,7 @@ TEST_F(EventRouting, DesignModeGoesToTheFormEditor) {
     EXPECT_EQ(Bound(box, 'A'), Command("c_edit"));
     EXPECT_EQ(Bound(box, kOnGotFocus), -1);
     EXPECT_EQ(Bound(box, kOnCreate2), -1);
-    SetPropertyField(box->property_words, kSecondTable, uint32_t(Table("create-t")));
+    SetPropertyField(box->property_words, kPropSecondEventTable, uint32_t(Table("create-t")));
     EXPECT_EQ(Bound(box, kOnCreate2), Command("c_create2"));
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/engine_block_heap.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_environment.h"
@@ -14,24 +15,13 @@
 #include "pm/objects/first_focus.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_events.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/tests/object_records.h"
 #include "tools/nxtw/tests/machine.h"
 
 namespace {
-
-constexpr int32_t kDefault = 1;
-constexpr int32_t kEnabled = 2;
-constexpr int32_t kVisible = 11;
-constexpr int32_t kTabStop = 12;
-constexpr int32_t kOwnTable = 27;
-constexpr int32_t kName = 28;
-constexpr int32_t kTabIndex = 38;
-constexpr int32_t kChecked = 42;
-constexpr int32_t kActiveTab = 208;
-constexpr int32_t kPageIndex = 213;
 
 // Notes every event looked up (object id, event, argument count); can destroy an object when it
 // sees a given event.
@@ -75,7 +65,7 @@ class FormEvents : public ::testing::Test {
     WindowRecord* NewObject(int32_t type, WindowRecord* parent, int32_t tab_index = 0) {
         WindowRecord* w = AllocWindowRecord();
         SetObjectType(w, w->property_words, type);
-        SetPropertyField(w->property_words, kTabIndex, uint32_t(tab_index));
+        SetPropertyField(w->property_words, kPropTabIndex, uint32_t(tab_index));
         AppendChildObject(w, parent);
         objects.push_back(w);
         return w;
@@ -83,13 +73,13 @@ class FormEvents : public ::testing::Test {
     // Tab stop, enabled and visible.
     WindowRecord* Focusable(int32_t type, WindowRecord* parent, int32_t tab_index) {
         WindowRecord* w = NewObject(type, parent, tab_index);
-        SetPropertyField(w->property_words, kTabStop, 1);
-        SetPropertyField(w->property_words, kEnabled, 1);
-        SetPropertyField(w->property_words, kVisible, 1);
+        SetPropertyField(w->property_words, kPropTabStop, 1);
+        SetPropertyField(w->property_words, kPropEnabled, 1);
+        SetPropertyField(w->property_words, kPropVisible, 1);
         return w;
     }
     void Name(WindowRecord* w, const char* name) {
-        ASSERT_EQ(SetPropertyStringZ(w, kName, name), 0);
+        ASSERT_EQ(SetPropertyStringZ(w, kPropName, name), 0);
     }
 };
 
@@ -144,54 +134,54 @@ TEST_F(FormEvents, DestroyEventsOnlyWhileAMacroRuns) {
 
 TEST_F(FormEvents, FirstFocusTakesTheLowestTabPathAndTheCheckedRadioButton) {
     WindowRecord* form = NewObject(kTypeForm, nullptr);
-    SetPropertyField(form->property_words, kEnabled, 1);
+    SetPropertyField(form->property_words, kPropEnabled, 1);
     Focusable(kTypeRadioButton, form, 2);
     WindowRecord* checked = Focusable(kTypeRadioButton, form, 3);
-    SetPropertyField(checked->property_words, kChecked, 1);
+    SetPropertyField(checked->property_words, kPropValue, 1);
     WindowRecord* text = Focusable(kTypeTextBox, form, 5);
     EXPECT_EQ(FindFirstFocusObject(form, false), checked);
     // Without the radio buttons the text box; tab index 0 is never chosen.
-    SetPropertyField(checked->property_words, kTabStop, 0);
-    SetPropertyField(form->first_child->property_words, kTabStop, 0);
+    SetPropertyField(checked->property_words, kPropTabStop, 0);
+    SetPropertyField(form->first_child->property_words, kPropTabStop, 0);
     Focusable(kTypeCommandButton, form, 0);
     EXPECT_EQ(FindFirstFocusObject(form, false), text);
     // An invisible object is no candidate.
-    SetPropertyField(text->property_words, kVisible, 0);
+    SetPropertyField(text->property_words, kPropVisible, 0);
     EXPECT_EQ(FindFirstFocusObject(form, false), nullptr);
 }
 
 TEST_F(FormEvents, FirstFocusComparesWholeTabPaths) {
     WindowRecord* form = NewObject(kTypeForm, nullptr);
-    SetPropertyField(form->property_words, kEnabled, 1);
+    SetPropertyField(form->property_words, kPropEnabled, 1);
     WindowRecord* frame = NewObject(kTypeFrame, form, 1);
-    SetPropertyField(frame->property_words, kEnabled, 1);
-    SetPropertyField(frame->property_words, kTabStop, 0);
+    SetPropertyField(frame->property_words, kPropEnabled, 1);
+    SetPropertyField(frame->property_words, kPropTabStop, 0);
     WindowRecord* inside = Focusable(kTypeTextBox, frame, 9);  // path 000000 000001 000009
     Focusable(kTypeTextBox, form, 2);                          // path 000000 000002
     EXPECT_EQ(FindFirstFocusObject(form, false), inside);
-    SetPropertyField(frame->property_words, kEnabled, 0);
+    SetPropertyField(frame->property_words, kPropEnabled, 0);
     EXPECT_NE(FindFirstFocusObject(form, false), inside);
     // Tab pages: only the active page's children when asked.
-    SetPropertyField(frame->property_words, kEnabled, 1);
+    SetPropertyField(frame->property_words, kPropEnabled, 1);
     WindowRecord* tabs = NewObject(kTypeTabControl, form, 1);
-    SetPropertyField(tabs->property_words, kEnabled, 1);
-    SetPropertyField(tabs->property_words, kTabStop, 0);
+    SetPropertyField(tabs->property_words, kPropEnabled, 1);
+    SetPropertyField(tabs->property_words, kPropTabStop, 0);
     WindowRecord* page = NewObject(kTypeTabPage, tabs, 0);
-    SetPropertyField(page->property_words, kEnabled, 1);
-    SetPropertyField(page->property_words, kTabStop, 0);
-    SetPropertyField(page->property_words, kPageIndex, 1);
+    SetPropertyField(page->property_words, kPropEnabled, 1);
+    SetPropertyField(page->property_words, kPropTabStop, 0);
+    SetPropertyField(page->property_words, kPropTabOrder, 1);
     WindowRecord* on_page = Focusable(kTypeTextBox, page, 1);  // path ... 000001 000000 000001
-    SetPropertyField(frame->property_words, kTabIndex, 3);
+    SetPropertyField(frame->property_words, kPropTabIndex, 3);
     EXPECT_EQ(FindFirstFocusObject(form, false), on_page);
     EXPECT_NE(FindFirstFocusObject(form, true), on_page);  // page 1 is not the active tab 0
-    SetPropertyField(tabs->property_words, kActiveTab, 1);
+    SetPropertyField(tabs->property_words, kPropActiveTab, 1);
     EXPECT_EQ(FindFirstFocusObject(form, true), on_page);
 }
 
 TEST_F(FormEvents, TheDefaultButtonHighlightFollowsTheFocus) {
     WindowRecord* form = NewObject(kTypeForm, nullptr);
     WindowRecord* ok = NewObject(kTypeCommandButton, form);
-    SetPropertyField(ok->property_words, kDefault, 1);
+    SetPropertyField(ok->property_words, kPropDefaultButton, 1);
     WindowRecord* other = NewObject(kTypeCommandButton, form);
     WindowRecord* text = NewObject(kTypeTextBox, form);
     UpdateDefaultButton(text);
@@ -218,12 +208,12 @@ TEST_F(FormEvents, EventTablesBindToFormsAndControlsByName) {
     Name(b, "name");
     Name(twin, "name");
     EXPECT_EQ(BindEventTableByName("dlg", 41), 2);
-    EXPECT_EQ(GetPropertyField(first->property_words, kOwnTable), 41u);
-    EXPECT_EQ(GetPropertyField(other->property_words, kOwnTable), 0u);  // case matters
+    EXPECT_EQ(GetPropertyField(first->property_words, kPropOwnEventTable), 41u);
+    EXPECT_EQ(GetPropertyField(other->property_words, kPropOwnEventTable), 0u);  // case matters
     EXPECT_EQ(BindEventTableByName("dlg.name", 42), 2);
-    EXPECT_EQ(GetPropertyField(a->property_words, kOwnTable), 42u);
-    EXPECT_EQ(GetPropertyField(b->property_words, kOwnTable), 42u);
-    EXPECT_EQ(GetPropertyField(twin->property_words, kOwnTable), 0u);  // only the first
+    EXPECT_EQ(GetPropertyField(a->property_words, kPropOwnEventTable), 42u);
+    EXPECT_EQ(GetPropertyField(b->property_words, kPropOwnEventTable), 42u);
+    EXPECT_EQ(GetPropertyField(twin->property_words, kPropOwnEventTable), 0u);  // only the first
     EXPECT_EQ(BindEventTableByName("dlg.none", 43), 0);
 }
 

@@ -13,7 +13,7 @@
 #include "pm/frontend/input/focus_events.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_destruction.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/tests/object_records.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/modules/form_template.h"
 #include "platform/pm/window.h"
@@ -16,7 +17,7 @@
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_geometry_host.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
@@ -24,10 +25,6 @@
 #include "pm/objects/tests/property_fixture.h"
 
 namespace {
-
-constexpr int32_t kName = 28;
-constexpr int32_t kText = 52;
-constexpr int32_t kTabIndex = 38;
 
 class FormTemplates : public PropertyTest {
   protected:
@@ -60,9 +57,9 @@ class FormTemplates : public PropertyTest {
         WindowRecord* w = AllocWindowRecord();
         made_.push_back(w);
         SetObjectType(w, w->property_words, type);
-        SetPropertyField(w->property_words, kTabIndex, tab_index);
+        SetPropertyField(w->property_words, kPropTabIndex, tab_index);
         if (!name.empty()) {
-            EXPECT_EQ(SetPropertyBytes(w->property_words, kName, name.data(),
+            EXPECT_EQ(SetPropertyBytes(w->property_words, kPropName, name.data(),
                                        int32_t(name.size())),
                       0);
         }
@@ -86,7 +83,7 @@ class FormTemplates : public PropertyTest {
         for (int32_t n = 0; records != nullptr && n < count; ++n) {
             const uint8_t* r = records + n * kControlRecordBytes;
             out.push_back({int16_t(r[0] | r[1] << 8), r[2] | r[3] << 8, r[4] | r[5] << 8,
-                           std::string(GetControlStringProp(in, r, kName))});
+                           std::string(GetControlStringProp(in, r, kPropName))});
             EXPECT_EQ(r[6] | r[7], 0);
         }
         return out;
@@ -171,11 +168,12 @@ TEST_F(FormTemplates, DesignHiddenObjectsChildFormsAndComboPartsAreLeftOut) {
     const std::vector<Saved> r = Records(result);
     EXPECT_EQ(Names(r), (std::vector<std::string>{"F", "combo"}));
     EXPECT_EQ(r[1].first_child, 0);
-    EXPECT_EQ(GetControlStringProp(in, reinterpret_cast<const uint8_t*>(Block(result, 1)), kText),
-              "typed");
+    EXPECT_EQ(
+        GetControlStringProp(in, reinterpret_cast<const uint8_t*>(Block(result, 1)), kPropText),
+        "typed");
     EXPECT_EQ(GetPropertyField(Block(result, 1), 53), 7u);
     EXPECT_EQ(GetPropertyField(Block(result, 1), 57), 9u);
-    EXPECT_EQ(GetPropertyString(combo, kText), "typed");
+    EXPECT_EQ(GetPropertyString(combo, kPropText), "typed");
 }
 
 TEST_F(FormTemplates, TextsMoveIntoTheNamesHeapAndTheLiveObjectKeepsItsOwn) {
@@ -215,7 +213,7 @@ TEST_F(FormTemplates, ARenamedFormReplacesItsOwnTemplate) {
     WindowRecord* form = Make(kTypeForm, "Old_Name");
     const int32_t first = SaveFormAsTemplate(in, form);
     ASSERT_GT(first, 0);
-    ASSERT_EQ(SetPropertyBytes(form->property_words, kName, "New_Name", 8), 0);
+    ASSERT_EQ(SetPropertyBytes(form->property_words, kPropName, "New_Name", 8), 0);
     Make(kTypeCommandButton, "added", form);
     const int32_t second = SaveFormAsTemplate(in, form);
     EXPECT_EQ(second, first);

@@ -63,7 +63,7 @@ class InsertStates : public CreationTest {
         frame_ = Make(kTypeMdiEditor, "");
         SetMdiFrameObject(frame_);
         window_->parent = frame_;  // the fixture's window is an editor window
-        window_->object_type = kObjectEditorWindow;
+        window_->object_type = kTypeForm;
         form_ = Make(kTypeForm, "f");
         box_ = Make(kTypeTextBox, "box", form_, 1);
         InsertState() = true;

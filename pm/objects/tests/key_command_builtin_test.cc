@@ -7,17 +7,16 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/core/value_cell.h"
 #include "pm/objects/event_routing.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "tools/nxtw/tests/machine.h"
 
 namespace {
-
-constexpr int32_t kOwnTable = 27;
 
 constexpr std::string_view kListing = R"(
 listing 1
@@ -61,7 +60,7 @@ class RunKeyCommand : public ::testing::Test {
         button->parent = form;
         button->sibling_next = button->sibling_prev = button;
         form->first_child = button;
-        SetPropertyField(button->property_words, kOwnTable, uint32_t(Table("own-t")));
+        SetPropertyField(button->property_words, kPropOwnEventTable, uint32_t(Table("own-t")));
     }
     void TearDown() override {
         FreeWindowRecord(button);

@@ -25,7 +25,7 @@
 #include "pm/objects/menu_api.h"
 #include "pm/objects/menu_records.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "tools/nxtw/tests/machine.h"
@@ -204,7 +204,7 @@ class MenuBuiltins : public PmTest {
         auto* block = reinterpret_cast<uint32_t*>(records);
         InitObjectDefaults(block, kTypeMenu);
         SetBlockObjectType(block, kTypeMenu);
-        EXPECT_EQ(SetControlStringProp(m.in, records, kPropertyName, name), 0);
+        EXPECT_EQ(SetControlStringProp(m.in, records, kPropName, name), 0);
         const int32_t index = RegisterForm(m.in, records, kControlRecordBytes, false);
         EXPECT_GT(index, 0);
         return index >> 16 << 16;

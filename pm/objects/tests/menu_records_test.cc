@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/frame.h"
@@ -20,12 +21,10 @@
 #include "pm/objects/menu_fonts.h"
 #include "pm/objects/menu_item_state.h"
 #include "pm/objects/menu_windows.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
-
-constexpr int32_t kBorderStyle = 16;
 
 class MenuRecords : public PmTest {
   protected:
@@ -234,7 +233,7 @@ TEST_F(MenuRecords, MenuBarsAttachToOneWindowAndPopupsToNone) {
     EXPECT_EQ(MenuSet(b->id, bar), 0);
     EXPECT_EQ(MenuSet(b->id, 99), kErrInvalidMenuHandle);
     EXPECT_EQ(MenuSet(4321, bar), kErrInvalidObjectHandle);
-    SetPropertyField(a->property_words, kBorderStyle, 3);
+    SetPropertyField(a->property_words, kPropBorderStyle, 3);
     EXPECT_EQ(MenuSet(a->id, bar), kErrBorderStyleHasNoMenus);
     a->object_type = kTypeLabel;
     EXPECT_EQ(MenuSet(a->id, bar), kErrNotAllowedOnObject);

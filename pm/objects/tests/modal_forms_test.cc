@@ -4,6 +4,7 @@
 //
 // A modal show blocks in its message loop, so each test queues its steps as messages to a driver
 // window before it shows the first form: the innermost running loop dispatches them in order.
+#include "common/property_numbers.h"
 #include "engine/editing/engine_block_heap.h"
 #include "pm/objects/modal_forms.h"
 
@@ -25,7 +26,7 @@
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 #include "tools/nxtw/tests/machine.h"
@@ -33,9 +34,6 @@
 namespace {
 
 constexpr uint32_t kRunStep = pm::WM_USER + 900;
-constexpr int32_t kEnabled = 2;
-constexpr int32_t kVisible = 11;
-constexpr int32_t kEndOfModalRun = 20;
 
 std::deque<std::function<void()>> g_steps;
 std::vector<std::string> g_destroy_events;  // names of the objects given destroy events
@@ -146,8 +144,8 @@ class ModalForms : public PmTest {
         const pm::Hwnd frame = pm::CreateWindow(pm::kDesktop, "modal_form", name, pm::WS_VISIBLE, 0,
                                                 0, 50, 50, 0, pm::HWND_TOP, 2, nullptr);
         w->frame_handle = w->client_handle = frame;
-        SetPropertyField(w->property_words, kVisible, 1);
-        SetPropertyField(w->property_words, kEnabled, 1);
+        SetPropertyField(w->property_words, kPropVisible, 1);
+        SetPropertyField(w->property_words, kPropEnabled, 1);
         EXPECT_EQ(SetPropertyStringZ(w, 28, name.c_str()), 0);
         forms_.push_back(w->id);
         return w;
@@ -199,7 +197,7 @@ TEST_F(ModalForms, TheLastResultIsEmptyUntilAFormEndsAndThenItsText) {
     EXPECT_EQ(form->modal_level, 0);
     EXPECT_FALSE(IsModalLoopRunning(form));
     EXPECT_TRUE(Enabled(main_));
-    EXPECT_EQ(GetPropertyField(main_->property_words, kEnabled), 1u);
+    EXPECT_EQ(GetPropertyField(main_->property_words, kPropEnabled), 1u);
     EXPECT_EQ(RunText("show", 0), "ok");
     EXPECT_EQ(m.in.level_count, 0);
 }
@@ -213,7 +211,7 @@ TEST_F(ModalForms, EndingTheInnerFormReenablesOnlyTheOuterOne) {
         EXPECT_EQ(outer->modal_level, 1);
         EXPECT_EQ(inner->modal_level, 2);
         EXPECT_FALSE(Enabled(outer));
-        EXPECT_EQ(GetPropertyField(outer->property_words, kEnabled), 0u);
+        EXPECT_EQ(GetPropertyField(outer->property_words, kPropEnabled), 0u);
         EXPECT_FALSE(Enabled(main_));
         EXPECT_EQ(End(inner, "in"), "0");
         EXPECT_TRUE(Enabled(outer));
@@ -299,7 +297,7 @@ TEST_F(ModalForms, ClosingTheTopFormDestroysItAndReenablesTheFormBelow) {
     Then([&] {
         EXPECT_EQ(inner_result, "closed");
         // A form that asks to be kept is hidden, not destroyed, and its run ends.
-        SetPropertyField(outer->property_words, kEndOfModalRun, 2);
+        SetPropertyField(outer->property_words, kPropEndOfModalRun, 2);
         SetCurrentWindow(outer);
         EXPECT_EQ(RunNested("close", "kept"), "0");
     });
@@ -307,7 +305,7 @@ TEST_F(ModalForms, ClosingTheTopFormDestroysItAndReenablesTheFormBelow) {
     EXPECT_TRUE(Exists(outer->id));
     EXPECT_EQ(outer->modal_level, 0);
     EXPECT_FALSE(pm::IsWindowVisible(outer->frame_handle));
-    EXPECT_EQ(GetPropertyField(outer->property_words, kVisible), 0u);
+    EXPECT_EQ(GetPropertyField(outer->property_words, kPropVisible), 0u);
     EXPECT_EQ(g_destroy_events, (std::vector<std::string>{"inner", "outer"}));
     EXPECT_TRUE(Enabled(main_));
     EXPECT_EQ(CurrentModalFormId(), 0);

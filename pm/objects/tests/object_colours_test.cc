@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/property_numbers.h"
 #include "engine/display/colour_pool.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {
-
-constexpr int32_t kBackground = 31;
-constexpr int32_t kForeground = 35;
 
 class ObjectColours : public ::testing::Test {
   protected:
@@ -58,16 +56,16 @@ TEST_F(ObjectColours, LabelsDialogsAndOtherObjectsHaveTheirOwnDefaults) {
     WindowRecord* check = Make(kTypeCheckBox);
     WindowRecord* form = Make(kTypeForm);
     WindowRecord* text = Make(kTypeTextBox);
-    EXPECT_EQ(GetObjectColor(label, kForeground), t.static_text);
-    EXPECT_EQ(GetObjectColor(check, kForeground), 0u);
-    EXPECT_EQ(GetObjectColor(label, kBackground), t.dialog_background);
-    EXPECT_EQ(GetObjectColor(form, kBackground), t.dialog_background);
-    EXPECT_EQ(GetObjectColor(text, kBackground), t.entry_field);
-    EXPECT_EQ(GetObjectColor(text, kForeground), 0u);
-    SetPropertyField(label->property_words, kForeground, 0x00123456);
-    EXPECT_EQ(GetObjectColor(label, kForeground), 0x00123456u);
-    SetPropertyField(form->property_words, kBackground, kSysColorButtonFace);
-    EXPECT_EQ(GetObjectColor(form, kBackground), t.button_face);
+    EXPECT_EQ(GetObjectColor(label, kPropForeground), t.static_text);
+    EXPECT_EQ(GetObjectColor(check, kPropForeground), 0u);
+    EXPECT_EQ(GetObjectColor(label, kPropBackground), t.dialog_background);
+    EXPECT_EQ(GetObjectColor(form, kPropBackground), t.dialog_background);
+    EXPECT_EQ(GetObjectColor(text, kPropBackground), t.entry_field);
+    EXPECT_EQ(GetObjectColor(text, kPropForeground), 0u);
+    SetPropertyField(label->property_words, kPropForeground, 0x00123456);
+    EXPECT_EQ(GetObjectColor(label, kPropForeground), 0x00123456u);
+    SetPropertyField(form->property_words, kPropBackground, kSysColorButtonFace);
+    EXPECT_EQ(GetObjectColor(form, kPropBackground), t.button_face);
 }
 
 TEST_F(ObjectColours, LoadingTheSystemColoursSetsTheListAndViewSlots) {

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_environment.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/property_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "engine/editing/window_close.h"
 #include "pm/objects/modal_loop.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/tests/object_records.h"
 
 namespace {

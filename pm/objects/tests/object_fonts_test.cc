@@ -13,7 +13,7 @@
 #include "platform/pm/window.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 

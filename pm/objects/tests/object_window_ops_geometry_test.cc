@@ -16,7 +16,7 @@
 #include "pm/frontend/windows/scroll_bars.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
 

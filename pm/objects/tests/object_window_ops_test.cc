@@ -19,7 +19,7 @@
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/object_window_ops_dropped_files.h"
 #include "pm/objects/object_window_ops_properties.h"
 #include "pm/objects/object_window_state.h"

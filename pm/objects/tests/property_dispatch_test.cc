@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "common/suballoc.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/api/api_table.h"
@@ -16,7 +17,7 @@
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/builtins/property_cells.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_api.h"
 #include "pm/objects/property_block.h"
@@ -25,13 +26,6 @@
 #include "tools/nxtw/tests/machine.h"
 
 namespace {
-
-constexpr int32_t kCaption = 29;  // a string row (no string handlers in these tests)
-constexpr int32_t kHeight = 36;
-constexpr int32_t kLeft = 40;
-constexpr int32_t kSelected = 73;
-constexpr int32_t kLineCount = 108;  // needs a view
-constexpr int32_t kColumns = 126;    // needs a text screen
 
 // What the test handlers saw.
 struct Seen {
@@ -77,13 +71,14 @@ class PropertyDispatch : public ::testing::Test {
         g_names = &m.memory.names;
         current_ = NewObject(kTypeForm);
         other_ = NewObject(kTypeTextBox);
-        SetPropertyField(current_->property_words, kHeight, 111);
-        SetPropertyField(other_->property_words, kHeight, 222);
+        SetPropertyField(current_->property_words, kPropHeight, 111);
+        SetPropertyField(other_->property_words, kPropHeight, 222);
         SetCurrentWindow(current_);
         form_ = RegisterTemplate();
     }
     void TearDown() override {
-        for (int32_t p : {kCaption, kSelected, kHeight}) SetPropertyHandlers(p, nullptr, nullptr);
+        for (int32_t p : {kPropCaption, kPropSelected, kPropHeight})
+            SetPropertyHandlers(p, nullptr, nullptr);
         InstallStoredPropertyHandlers();
         SetCurrentWindow(nullptr);
         FreeWindowRecord(current_);
@@ -105,9 +100,9 @@ class PropertyDispatch : public ::testing::Test {
             auto* block = reinterpret_cast<uint32_t*>(records + n * kControlRecordBytes);
             InitObjectDefaults(block, n == 0 ? kTypeForm : kTypeTextBox);
             SetBlockObjectType(block, n == 0 ? kTypeForm : kTypeTextBox);
-            SetPropertyField(block, kHeight, uint32_t(10 * (n + 1)));
+            SetPropertyField(block, kPropHeight, uint32_t(10 * (n + 1)));
         }
-        EXPECT_EQ(SetControlStringProp(m.in, records, kPropertyName, "dlg"), 0);
+        EXPECT_EQ(SetControlStringProp(m.in, records, kPropName, "dlg"), 0);
         const int32_t first = RegisterForm(m.in, records, bytes, false);
         EXPECT_GT(first, 0);
         return first >> 16;
@@ -124,16 +119,16 @@ class PropertyDispatch : public ::testing::Test {
 
 TEST_F(PropertyDispatch, HandlesNameTheCurrentObjectAWindowOrATemplateRecord) {
     using namespace object_api;
-    EXPECT_EQ(NXPROPGETI(0, kHeight), 111);
-    EXPECT_EQ(NXPROPGETI(other_->id, kHeight), 222);
+    EXPECT_EQ(NXPROPGETI(0, kPropHeight), 111);
+    EXPECT_EQ(NXPROPGETI(other_->id, kPropHeight), 222);
     EXPECT_EQ(CurrentWindow(), current_);  // the other window was current only for the get
-    EXPECT_EQ(NXPROPGETI(Template(2), kHeight), 30);
-    EXPECT_EQ(NXPROPGETI(Template(0), kHeight), 10);
+    EXPECT_EQ(NXPROPGETI(Template(2), kPropHeight), 30);
+    EXPECT_EQ(NXPROPGETI(Template(0), kPropHeight), 10);
 
-    EXPECT_EQ(NXPROPSETI(other_->id, kHeight, 5), 0);
-    EXPECT_EQ(GetPropertyField(other_->property_words, kHeight), 5u);
-    EXPECT_EQ(NXPROPSETL(Template(1), kHeight, 7), 0);
-    EXPECT_EQ(NXPROPGETL(Template(1), kHeight), 7);
+    EXPECT_EQ(NXPROPSETI(other_->id, kPropHeight, 5), 0);
+    EXPECT_EQ(GetPropertyField(other_->property_words, kPropHeight), 5u);
+    EXPECT_EQ(NXPROPSETL(Template(1), kPropHeight, 7), 0);
+    EXPECT_EQ(NXPROPGETL(Template(1), kPropHeight), 7);
     EXPECT_EQ(CurrentWindow(), current_);
 }
 
@@ -146,14 +141,14 @@ TEST_F(PropertyDispatch, RefusalsAnswerTheirCodesAndTheGetsZero) {
         int32_t property;
         int32_t code;
     } cases[] = {
-        {free_id, kHeight, kErrInvalidObjectHandle},                  // no such window
-        {Template(3), kHeight, kErrInvalidObjectHandle},              // no such record
-        {1 << 16, kHeight, kErrInvalidObjectHandle},                  // not a form
-        {-5 << 16, kHeight, kErrInvalidObjectHandle},                 // negative upper half
+        {free_id, kPropHeight, kErrInvalidObjectHandle},                  // no such window
+        {Template(3), kPropHeight, kErrInvalidObjectHandle},              // no such record
+        {1 << 16, kPropHeight, kErrInvalidObjectHandle},                  // not a form
+        {-5 << 16, kPropHeight, kErrInvalidObjectHandle},                 // negative upper half
         {Template(1), 72, kErrNeedsDisplayedObject},                  // not on templates
         {Template(1), 9, kErrNotAllowedOnObject},                     // not for a text box
-        {0, kLineCount, kErrNotAllowedOnObject},                      // no view
-        {0, kColumns, kErrNotAllowedOnObject},                        // no text screen
+        {0, kPropLineCount, kErrNotAllowedOnObject},                      // no view
+        {0, kPropVisibleColumns, kErrNotAllowedOnObject},                        // no text screen
         {other_->id, 9, kErrNotAllowedOnObject},                      // not for a text box
         {0, 32, kErrNotAllowedOnObject},                              // no such property
         {0, 239, kErrNotAllowedOnObject},                             // beyond the table
@@ -165,29 +160,29 @@ TEST_F(PropertyDispatch, RefusalsAnswerTheirCodesAndTheGetsZero) {
             << c.handle << " " << c.property;
         EXPECT_EQ(CurrentWindow(), current_);
     }
-    EXPECT_EQ(NXPROPSETI(free_id, kHeight, 1), kErrInvalidObjectHandle);
+    EXPECT_EQ(NXPROPSETI(free_id, kPropHeight, 1), kErrInvalidObjectHandle);
     EXPECT_EQ(NXPROPSETI(0, 65, 1), kErrNotAllowedOnObject);  // read-only
     EXPECT_EQ(NXPROPSETI(Template(1), 28, 1), kErrNeedsDisplayedObject);  // the name
-    EXPECT_EQ(GetPropertyByHandle(m.in, 0, kHeight, false), kErrInvalidObjectHandle);
+    EXPECT_EQ(GetPropertyByHandle(m.in, 0, kPropHeight, false), kErrInvalidObjectHandle);
 }
 
 TEST_F(PropertyDispatch, SettingATemplateRecordMakesItsFormResidentFirst) {
-    SetPropertyHandlers(kHeight, GetStoredProperty, NoteResidentAndStore);
+    SetPropertyHandlers(kPropHeight, GetStoredProperty, NoteResidentAndStore);
     m.memory.names.entries[form_].state &= ~uint32_t(kEntryMemoryOnly);
-    EXPECT_EQ(object_api::NXPROPSETI(Template(2), kHeight, 99), 0);
+    EXPECT_EQ(object_api::NXPROPSETI(Template(2), kPropHeight, 99), 0);
     EXPECT_TRUE(g_seen.form_resident);
-    EXPECT_EQ(object_api::NXPROPGETI(Template(2), kHeight), 99);
+    EXPECT_EQ(object_api::NXPROPGETI(Template(2), kPropHeight), 99);
 }
 
 TEST_F(PropertyDispatch, ApiSetsOfStringRowsPassTextCutAt1024Bytes) {
     using namespace object_api;
-    SetPropertyHandlers(kCaption, PushCaption, RecordStringSet);
-    EXPECT_EQ(NXPROPSETI(0, kCaption, -42), 0);
+    SetPropertyHandlers(kPropCaption, PushCaption, RecordStringSet);
+    EXPECT_EQ(NXPROPSETI(0, kPropCaption, -42), 0);
     EXPECT_EQ(g_seen.text, "-42");
     const std::string long_text(2000, 'x');
-    EXPECT_EQ(NXPROPSETZ(0, kCaption, long_text.c_str()), 0);
+    EXPECT_EQ(NXPROPSETZ(0, kPropCaption, long_text.c_str()), 0);
     EXPECT_EQ(g_seen.text.size(), 1024u);
-    EXPECT_EQ(NXPROPSETB(0, kCaption, "a\0b", 3), 0);
+    EXPECT_EQ(NXPROPSETB(0, kPropCaption, "a\0b", 3), 0);
     EXPECT_EQ(g_seen.text, std::string("a\0b", 3));
     // From p-code the value goes whole.
     EXPECT_EQ(RunMacro(" push_str \"" + long_text + "\"\n set_property 29\n push_short 0\n return"),
@@ -197,36 +192,36 @@ TEST_F(PropertyDispatch, ApiSetsOfStringRowsPassTextCutAt1024Bytes) {
 
 TEST_F(PropertyDispatch, ApiGetsOfTextCopyWhatFitsAndTellTheFullLength) {
     using namespace object_api;
-    SetPropertyHandlers(kCaption, PushCaption, RecordStringSet);
+    SetPropertyHandlers(kPropCaption, PushCaption, RecordStringSet);
     g_caption_value = "abcdefg";
     char buffer[8] = "zzzzzzz";
     int full = 0;
-    EXPECT_EQ(NXPROPGETZ(0, kCaption, buffer, 5, &full), 4);
+    EXPECT_EQ(NXPROPGETZ(0, kPropCaption, buffer, 5, &full), 4);
     EXPECT_STREQ(buffer, "abcd");
     EXPECT_EQ(full, 8);
-    EXPECT_EQ(NXPROPGETZ(0, kCaption, nullptr, 0, &full), 0);
+    EXPECT_EQ(NXPROPGETZ(0, kPropCaption, nullptr, 0, &full), 0);
     EXPECT_EQ(full, 8);
     int length = 0;
     std::memset(buffer, 'z', sizeof buffer);
-    EXPECT_EQ(NXPROPGETB(0, kCaption, buffer, 3, &length), 3);
+    EXPECT_EQ(NXPROPGETB(0, kPropCaption, buffer, 3, &length), 3);
     EXPECT_EQ(std::string(buffer, 4), "abcz");
     EXPECT_EQ(length, 7);
     // An error empties the buffer and copies nothing.
     std::strcpy(buffer, "old");
-    EXPECT_EQ(NXPROPGETZ(0, kLineCount, buffer, 8, &full), 0);
+    EXPECT_EQ(NXPROPGETZ(0, kPropLineCount, buffer, 8, &full), 0);
     EXPECT_STREQ(buffer, "");
     // Integers read as text; text that is no number reads as 0 through the integer gets.
-    EXPECT_EQ(NXPROPGETZ(other_->id, kHeight, buffer, 8, nullptr), 3);
+    EXPECT_EQ(NXPROPGETZ(other_->id, kPropHeight, buffer, 8, nullptr), 3);
     EXPECT_STREQ(buffer, "222");
-    EXPECT_EQ(NXPROPGETI(0, kCaption), 0);
+    EXPECT_EQ(NXPROPGETI(0, kPropCaption), 0);
     g_caption_value = "1.5E1";
-    EXPECT_EQ(NXPROPGETI(0, kCaption), 0);
-    EXPECT_EQ(NXPROPGETL(0, kCaption), 15);
+    EXPECT_EQ(NXPROPGETI(0, kPropCaption), 0);
+    EXPECT_EQ(NXPROPGETL(0, kPropCaption), 15);
 }
 
 TEST_F(PropertyDispatch, AMacroSetMarksADesignModeObjectModifiedButNotForEveryRow) {
     other_->design_mode = 1;
-    SetPropertyHandlers(kSelected, nullptr, CountSet);
+    SetPropertyHandlers(kPropSelected, nullptr, CountSet);
     const std::string handle = std::to_string(other_->id);
     EXPECT_EQ(RunMacro(" push_short " + handle + "\n push_short 73\n set_property_of 73 0\n"
                        " push_short 0\n return"),
@@ -234,12 +229,12 @@ TEST_F(PropertyDispatch, AMacroSetMarksADesignModeObjectModifiedButNotForEveryRo
     EXPECT_EQ(g_seen.calls, 1);
     EXPECT_EQ(other_->modified, 0);
     // The same set of the left edge through the API while no macro runs marks nothing.
-    EXPECT_EQ(object_api::NXPROPSETI(other_->id, kLeft, 8), 0);
+    EXPECT_EQ(object_api::NXPROPSETI(other_->id, kPropLeft, 8), 0);
     EXPECT_EQ(other_->modified, 0);
     EXPECT_EQ(RunMacro(" push_short " + handle + "\n push_short 9\n set_property_of 40 0\n"
                        " push_short 0\n return"),
               0);
-    EXPECT_EQ(GetPropertyField(other_->property_words, kLeft), 9u);
+    EXPECT_EQ(GetPropertyField(other_->property_words, kPropLeft), 9u);
     EXPECT_EQ(other_->modified, 1);
     EXPECT_EQ(current_->modified, 0);
     EXPECT_EQ(CurrentWindow(), current_);
@@ -295,12 +290,12 @@ TEST_F(PropertyDispatch, PcodeSetsConvertTheValueByTheRowsKind) {
     EXPECT_EQ(RunMacro(" push_str \" 12 \"\n set_property 36\n get_property 36\n return"), 12);
     EXPECT_EQ(RunMacro(" push_str \"abc\"\n set_property 36\n push_short 0\n return"),
               kErrInvalidNumberArgument);
-    EXPECT_EQ(GetPropertyField(current_->property_words, kHeight), 12u);
+    EXPECT_EQ(GetPropertyField(current_->property_words, kPropHeight), 12u);
     // Keep leaves the value on the stack.
     EXPECT_EQ(RunMacro(" push_short " + std::to_string(other_->id) +
                        "\n push_short 44\n set_property_of 36 1\n return"),
               44);
-    EXPECT_EQ(GetPropertyField(other_->property_words, kHeight), 44u);
+    EXPECT_EQ(GetPropertyField(other_->property_words, kPropHeight), 44u);
 }
 
 TEST_F(PropertyDispatch, WindowSelectionForTheApiTellsTemplatesFromBadHandles) {
@@ -322,18 +317,18 @@ TEST_F(PropertyDispatch, TheApiTableReachesTheExportsAndTheWindowSelection) {
     auto set = reinterpret_cast<int (*)(int, int, int)>(table[kPropSetISlot]);
     auto get = reinterpret_cast<int (*)(int, int)>(table[kPropGetISlot]);
     ASSERT_TRUE(set && get);
-    EXPECT_EQ(set(other_->id, kHeight, 321), 0);
-    EXPECT_EQ(get(other_->id, kHeight), 321);
+    EXPECT_EQ(set(other_->id, kPropHeight, 321), 0);
+    EXPECT_EQ(get(other_->id, kPropHeight), 321);
     int saved = 0;
     auto select = reinterpret_cast<int (*)(int, int*)>(table[kSelectSlot]);
     EXPECT_EQ(select(Template(1), &saved), kErrNeedsDisplayedObject);
 }
 
 TEST_F(PropertyDispatch, GenericHandlersNeverReplaceInstalledOnes) {
-    SetPropertyHandlers(kHeight, PushCaption, nullptr);
+    SetPropertyHandlers(kPropHeight, PushCaption, nullptr);
     InstallStoredPropertyHandlers();
-    EXPECT_EQ(InstalledPropertyGetter(kHeight), PushCaption);
-    EXPECT_EQ(InstalledPropertyGetter(kCaption), nullptr);  // string rows get none
+    EXPECT_EQ(InstalledPropertyGetter(kPropHeight), PushCaption);
+    EXPECT_EQ(InstalledPropertyGetter(kPropCaption), nullptr);  // string rows get none
     EXPECT_EQ(InstalledPropertySetter(95), nullptr);        // read-only stored row
     EXPECT_EQ(InstalledPropertyGetter(95), GetStoredProperty);
 }

@@ -62,7 +62,7 @@ class TempView : public TextViewTest {
         for (PositionRecord* p : taken) FreePositionRecord(p);
         ASSERT_EQ(view->id, kFixedStartViewHandle) << "handle 8 is taken already";
         hidden_ = AllocWindowRecord();
-        hidden_->object_type = kObjectEditorWindow;
+        hidden_->object_type = kTypeForm;
         hidden_->window_flags = kWindowHidden;
         view->buffer = buffer_;
         LinkPosition(view);

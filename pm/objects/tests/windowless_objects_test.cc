@@ -15,7 +15,7 @@
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_types.h"
+#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/tests/object_records.h"

@@ -44,11 +44,11 @@ struct FormMachine : Machine {
         auto* records = static_cast<uint8_t*>(PoolAlloc(bytes));
         std::memset(records, 0, size_t(bytes));
         records[0] = 2;
-        EXPECT_EQ(SetControlStringProp(in, records, kPropertyName, form), 0);
+        EXPECT_EQ(SetControlStringProp(in, records, kPropName, form), 0);
         for (size_t n = 0; n < controls.size(); ++n) {
             uint8_t* r = records + (n + 1) * kControlRecordBytes;
             r[0] = 3;
-            EXPECT_EQ(SetControlStringProp(in, r, kPropertyName, controls[n]), 0);
+            EXPECT_EQ(SetControlStringProp(in, r, kPropName, controls[n]), 0);
         }
         size_ = bytes;
         return records;
@@ -69,7 +69,7 @@ TEST(FormTemplate, RegisteringKeepsTheEntryAndFindsDefaultEventTables) {
     const uint8_t* ok = GetFormControlRecord(m.in, form << 16 | 1, &count);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(GetProperty(ok, kPropertyEventTable), uint32_t(ok_table));
+    EXPECT_EQ(GetProperty(ok, kPropOwnEventTable), uint32_t(ok_table));
     EXPECT_EQ(GetFormControlRecord(m.in, form << 16 | 3, &count), nullptr);
     // The table named after a control the form does not have went.
     EXPECT_EQ(m.Find("dlg.gone", kNameEventTable), 0);
@@ -98,11 +98,11 @@ TEST(FormTemplate, AFormInsertedFromATemplateCopiesItsControls) {
     int32_t count = 0;
     const uint8_t* record0 = GetFormControlRecord(m.in, copy, &count);
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(GetControlStringProp(m.in, record0, kPropertyName), "copy");
+    EXPECT_EQ(GetControlStringProp(m.in, record0, kPropName), "copy");
     const uint8_t* ok = GetFormControlRecord(m.in, copy | 1, &count);
     const uint8_t* base_ok = GetFormControlRecord(m.in, base | 1, &count);
-    EXPECT_EQ(GetControlStringProp(m.in, ok, kPropertyName), "ok");
-    EXPECT_NE(GetProperty(ok, kPropertyName), GetProperty(base_ok, kPropertyName));
+    EXPECT_EQ(GetControlStringProp(m.in, ok, kPropName), "ok");
+    EXPECT_NE(GetProperty(ok, kPropName), GetProperty(base_ok, kPropName));
 }
 
 TEST(FormTemplate, AFullFormGrowsByFourRecords) {
@@ -143,10 +143,10 @@ std::vector<uint8_t> ModuleForm() {
     const uint32_t keys = add("mdlg-keys");
     std::vector<uint8_t> records(2 * kControlRecordBytes, 0);
     records[0] = 2;
-    SetProperty(records.data(), kPropertyName, uint32_t(records.size()));
-    SetProperty(records.data(), kPropertyEventTable, keys);
+    SetProperty(records.data(), kPropName, uint32_t(records.size()));
+    SetProperty(records.data(), kPropOwnEventTable, keys);
     records[kControlRecordBytes] = 3;
-    SetProperty(records.data() + kControlRecordBytes, kPropertyName, ok);
+    SetProperty(records.data() + kControlRecordBytes, kPropName, ok);
     SetProperty(records.data() + kControlRecordBytes, 29, caption);
     records.insert(records.end(), area.begin(), area.end());
     std::vector<uint8_t> packed(
@@ -169,11 +169,11 @@ TEST(FormTemplate, AModuleFileRegistersItsForms) {
     int32_t count = 0;
     const uint8_t* record0 = GetFormControlRecord(m.in, index, &count);
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(GetControlStringProp(m.in, record0, kPropertyName), "mdlg");
-    EXPECT_EQ(GetProperty(record0, kPropertyEventTable),
+    EXPECT_EQ(GetControlStringProp(m.in, record0, kPropName), "mdlg");
+    EXPECT_EQ(GetProperty(record0, kPropOwnEventTable),
               uint32_t(m.Find("mdlg-keys", kNameEventTable)));
     const uint8_t* ok = GetFormControlRecord(m.in, index | 1, &count);
-    EXPECT_EQ(GetControlStringProp(m.in, ok, kPropertyName), "ok");
+    EXPECT_EQ(GetControlStringProp(m.in, ok, kPropName), "ok");
     EXPECT_EQ(GetControlStringProp(m.in, ok, 29), "Press me");
 }
 
@@ -219,7 +219,7 @@ endproc
     // The binding's table is the control's event table.
     int32_t count = 0;
     const uint8_t* ok = GetFormControlRecord(m.in, form << 16 | 1, &count);
-    EXPECT_EQ(GetProperty(ok, kPropertyEventTable), uint32_t(m.Find("dlg.ok", kNameEventTable)));
+    EXPECT_EQ(GetProperty(ok, kPropOwnEventTable), uint32_t(m.Find("dlg.ok", kNameEventTable)));
 }
 
 TEST(FormTemplate, AModuleUsingAMissingControlIsWarnedAndLoads) {

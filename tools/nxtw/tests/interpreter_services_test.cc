@@ -71,7 +71,7 @@ class InterpreterServicesDispatch : public ::testing::Test {
         ASSERT_NE(buffer_, nullptr);
         buffer_->mode_event_table = table;
         window_ = AllocWindowRecord();
-        window_->object_type = kObjectEditorWindow;
+        window_->object_type = kTypeForm;
         PositionRecord* view = AllocPositionRecord();
         view->buffer = buffer_;
         LinkPosition(view);

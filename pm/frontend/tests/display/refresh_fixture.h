@@ -94,7 +94,7 @@ class RefreshCycle : public ViewBuiltins {
         host.client = {320, 16 * 10, 0};
 
         second = AllocWindowRecord();
-        second->object_type = kObjectEditorWindow;
+        second->object_type = kTypeForm;
         second->text_rows = 20;
         second->text_columns = 80;
         second_view = AllocPositionRecord();

@@ -440,7 +440,7 @@ TEST_F(WindowTop, Builtin249PutsTheViewAtAPixelPosition) {
 TEST_F(WindowTop, MakingTheCursorVisibleInATextBoxOrAWindowWithoutAView) {
     window_->current_view = nullptr;
     const int32_t type = window_->object_type;
-    window_->object_type = kObjectTextBox;
+    window_->object_type = kTypeTextBox;
     EXPECT_EQ(MakeCursorVisibleBuiltin(&vm), 0);
     window_->object_type = type;
     EXPECT_EQ(MakeCursorVisibleBuiltin(&vm), kErrNotAllowedOnObject);
@@ -505,9 +505,9 @@ TEST_F(WindowTop, TheMdiBuiltinsCallTheHostAndRegroupAsTheyMay) {
     EXPECT_EQ(arranging.calls,
               (std::vector<std::string>{"tile 2 3", "group", "cascade 3", "group numbered",
                                         "icons 3", "tile 0 3", "group", "cascade 3"}));
-    window_->object_type = kObjectListBox;
+    window_->object_type = kTypeList;
     EXPECT_EQ(ArrangeIconsBuiltin(&vm), kErrNotAllowedOnObject);
-    window_->object_type = kObjectEditorWindow;
+    window_->object_type = kTypeForm;
     EXPECT_EQ(halts, (std::vector<int32_t>{kErrNotAllowedOnObject}));
 }
 

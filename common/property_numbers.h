@@ -1,6 +1,7 @@
 // The numbers of the object properties that code refers to by name (the property table in
-// pm/objects/property_table.cc holds the row of every number). One number has one name here,
-// also where object types read the number differently.
+// pm/objects/property_table.cc holds the row of every number). The numbers are operands of the
+// p-code and arguments of the API's property calls, so they never change. One number has one
+// name here, also where object types read the number differently (the comment says how).
 #pragma once
 
 #include <cstdint>
@@ -22,10 +23,13 @@ inline constexpr int32_t kPropStyle = 15;             // style, read by each con
 inline constexpr int32_t kPropBorderStyle = 16;       // border style
 inline constexpr int32_t kPropPenStyle = 17;          // pen style for drawing on the object
 inline constexpr int32_t kPropScrollBars = 18;        // scroll bars
-inline constexpr int32_t kPropListStyle = 19;         // list style: 3 is an editor-style view
+inline constexpr int32_t kPropListStyle = 19;         // list style (3: editor); tree: multi-select
+inline constexpr int32_t kPropEndOfModalRun = 20;     // end of a modal run (0x2, 0x4: form kept)
 inline constexpr int32_t kPropFontCharSet = 21;       // character set (last word of the font key)
 inline constexpr int32_t kPropAlignment = 22;         // alignment
 inline constexpr int32_t kPropPointer = 24;           // mouse pointer shown over the object
+inline constexpr int32_t kPropOwnEventTable = 27;     // names index of the own event table
+inline constexpr int32_t kPropName = 28;              // name
 inline constexpr int32_t kPropCaption = 29;           // caption
 inline constexpr int32_t kPropFontFace = 30;          // font face name
 inline constexpr int32_t kPropBackground = 31;        // background colour
@@ -41,7 +45,7 @@ inline constexpr int32_t kPropValue = 42;             // value
 inline constexpr int32_t kPropScaleMode = 47;         // scale mode of the children's coordinates
 inline constexpr int32_t kPropText = 52;              // text
 inline constexpr int32_t kPropDesignSize = 53;        // reference height (design size)
-inline constexpr int32_t kPropIndentStep = 54;        // gap of a line's picture and text, twips
+inline constexpr int32_t kPropIndentStep = 54;        // picture-to-text gap; tree: caption gap
 inline constexpr int32_t kPropRowSpacing = 55;        // line spacing added to font height
 inline constexpr int32_t kPropPictureIndent = 56;     // position of the picture in a text box
 inline constexpr int32_t kPropPicture = 57;           // picture
@@ -53,20 +57,48 @@ inline constexpr int32_t kPropWordBreak = 70;         // word break of a label's
 inline constexpr int32_t kPropDesignMode = 72;        // design mode
 inline constexpr int32_t kPropSelected = 73;          // selected
 inline constexpr int32_t kPropBackStyle = 75;         // background style for drawing on the object
+inline constexpr int32_t kPropSecondEventTable = 76;  // names index of the second event table
 inline constexpr int32_t kPropMinimum = 77;           // minimum of the range
 inline constexpr int32_t kPropMaximum = 78;           // maximum of the range
 inline constexpr int32_t kPropLargeChange = 79;       // a scroll bar's step for a page
 inline constexpr int32_t kPropSmallChange = 80;       // a scroll bar's step for a line
+inline constexpr int32_t kPropHoverDelay = 81;        // a tree's hover delay
 inline constexpr int32_t kPropCellCount = 83;         // number of cells of a picture strip
+inline constexpr int32_t kPropSelectionCount = 88;    // number of selected lines of a list
+inline constexpr int32_t kPropCommand = 92;           // command run by a menu item or control
+inline constexpr int32_t kPropMessage = 93;           // message shown for a menu item
+inline constexpr int32_t kPropCategories = 94;        // categories of a menu item
+inline constexpr int32_t kPropMenuChecked = 95;       // menu item checked
+inline constexpr int32_t kPropWindowId = 103;         // window id (set: makes that window current)
+inline constexpr int32_t kPropLineNumber = 107;       // cursor line, imaginary lines counted
+inline constexpr int32_t kPropLineCount = 108;        // number of lines of the buffer
+inline constexpr int32_t kPropCursorColumn = 109;     // cursor column, 1-based
+inline constexpr int32_t kPropBufferName = 110;       // name of the buffer
+inline constexpr int32_t kPropModified = 111;         // buffer modified
+inline constexpr int32_t kPropBufferId = 112;         // id of the buffer shown
+inline constexpr int32_t kPropLineEnds = 121;         // line ends of the buffer
+inline constexpr int32_t kPropBufferSize = 124;       // size of the buffer
+inline constexpr int32_t kPropVisibleColumns = 126;   // columns of text the window shows
+inline constexpr int32_t kPropParent = 142;           // id of the parent object
 inline constexpr int32_t kPropDesignVisible = 149;    // design-visible
+inline constexpr int32_t kPropCurrentView = 155;      // id of the window's current view
 inline constexpr int32_t kPropEmbeddedForm = 160;     // id of the form embedded in an editor window
+inline constexpr int32_t kPropHelp = 162;             // help command of a menu item
 inline constexpr int32_t kPropRedraw = 165;           // redraw
+inline constexpr int32_t kPropBufferReadOnly = 175;   // read-only switch of the buffer shown
 inline constexpr int32_t kPropConnectors = 186;       // connector lines of a tree
+inline constexpr int32_t kPropTreeIndent = 187;       // indent of a tree's levels
+inline constexpr int32_t kPropTreeSpacing = 188;      // spacing of a tree's rows
+inline constexpr int32_t kPropCollapsedButton = 189;  // picture of a tree's collapsed-node button
+inline constexpr int32_t kPropExpandedButton = 190;   // picture of a tree's expanded-node button
+inline constexpr int32_t kPropShowRoot = 191;         // a tree shows its root
+inline constexpr int32_t kPropFullRow = 192;          // a tree highlights the full row
 inline constexpr int32_t kPropKeepHighlight = 193;    // selection highlighted without focus
 inline constexpr int32_t kPropPassword = 198;         // password mode
 inline constexpr int32_t kPropReadOnly = 199;         // read-only (an editor control's buffer's)
 inline constexpr int32_t kPropMouseActivation = 201;  // mouse-activation answer
 inline constexpr int32_t kPropMovedByBody = 205;      // moved by dragging its body
+inline constexpr int32_t kPropRealLineNumber = 206;   // cursor line without imaginary lines
 inline constexpr int32_t kPropActiveTab = 208;        // active tab index
 inline constexpr int32_t kPropTabOrientation = 209;   // orientation of the tabs
 inline constexpr int32_t kPropTabsPerRow = 210;       // tabs per row
@@ -82,4 +114,5 @@ inline constexpr int32_t kPropLazyPages = 221;        // tab pages made on deman
 inline constexpr int32_t kPropTabMarginX = 222;       // horizontal caption margin of the tabs
 inline constexpr int32_t kPropTabMarginY = 223;       // vertical caption margin of the tabs
 inline constexpr int32_t kPropInitialTab = 224;       // tab made active when the control is created
+inline constexpr int32_t kPropReadOnlyMode = 237;     // read-only mode: follow the default, on, off
 inline constexpr int32_t kPropTabGrip = 238;          // grip at the right end of the tab area

@@ -1,4 +1,4 @@
-#include "pm/objects/object_types.h"
+#include "pm/objects/object_kinds.h"
 
 #include "pm/objects/object_defaults.h"
 

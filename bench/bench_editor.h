@@ -10,11 +10,11 @@
 #include <string>
 
 #include "bench/storage/bench_text.h"
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/buffer_load.h"
-#include "engine/editing/edit_command.h"
+#include "engine/editing/files/buffer_load.h"
+#include "engine/editing/files/edit_command.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/windows/buffer_attach.h"
 #include "engine/storage/text_storage.h"
 
 namespace bench_editor {

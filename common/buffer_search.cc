@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/regex_state.h"
+#include "common/regex/regex_state.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 
 #include <cstdint>
 
-#include "common/regex_text_callbacks.h"
+#include "common/regex/regex_text_callbacks.h"
 #include "common/text_search.h"
 
 // With `tables` prepared for this pattern forward: searches from the source's position for the

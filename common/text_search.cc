@@ -4,7 +4,7 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
-#include "common/regex_byte_scan.h"
+#include "common/regex/regex_byte_scan.h"
 #include "common/suballoc.h"
 
 #if defined(__SSE2__)

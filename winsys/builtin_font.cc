@@ -1,8 +1,8 @@
-#include "platform/pm/builtin_font.h"
+#include "winsys/builtin_font.h"
 
 #include <algorithm>
 
-#include "platform/pm/font_internal.h"
+#include "winsys/font_internal.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-// Glyph cells of the built-in bitmap faces (internal to platform/pm).
+// Glyph cells of the built-in bitmap faces (internal to winsys).
 //
 // Each glyph is a 16 x 16 cell, row 0 at the top, bit 15 the leftmost pixel; the baseline lies
 // under row 11 (rows 0..11 above it, 12..15 below). The tables cover characters 32..255.

@@ -9,7 +9,7 @@
 // draw nothing of their own.
 #pragma once
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 namespace pm {
 

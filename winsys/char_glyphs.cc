@@ -19,8 +19,8 @@
 #include <string>
 
 #include "common/utf8.h"
-#include "platform/pm/font_internal.h"
-#include "platform/pm/session.h"
+#include "winsys/font_internal.h"
+#include "winsys/session.h"
 
 namespace pm {
 

@@ -1,13 +1,13 @@
-#include "platform/pm/check_button.h"
+#include "winsys/check_button.h"
 
 #include <algorithm>
 
-#include "platform/pm/control_paint.h"
-#include "platform/pm/font.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
+#include "winsys/control_paint.h"
+#include "winsys/font.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace pm {
 

@@ -1,5 +1,5 @@
 // Check boxes, three-state boxes and radio buttons: the button class ("#3") with a style of
-// BS_CHECKBOX to BS_AUTO3STATE (internal to platform/pm; ButtonProc hands these styles here).
+// BS_CHECKBOX to BS_AUTO3STATE (internal to winsys; ButtonProc hands these styles here).
 //
 // The button draws a small box (a round one for radio buttons) at its left edge, vertically
 // centred, with its text to the right. A click (button 1 pressed and released over it, a double
@@ -13,8 +13,8 @@
 // set while a double click is being pressed.
 #pragma once
 
-#include "platform/pm/button.h"
-#include "platform/pm/pm_types.h"
+#include "winsys/button.h"
+#include "winsys/pm_types.h"
 
 namespace pm {
 

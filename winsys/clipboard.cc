@@ -1,8 +1,8 @@
-#include "platform/pm/clipboard.h"
+#include "winsys/clipboard.h"
 
 #include "common/chars.h"
-#include "platform/pm/session.h"
-#include "platform/pm/window.h"
+#include "winsys/session.h"
+#include "winsys/window.h"
 
 namespace pm {
 

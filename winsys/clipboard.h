@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 namespace pm {
 

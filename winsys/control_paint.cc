@@ -1,9 +1,9 @@
-#include "platform/pm/control_paint.h"
+#include "winsys/control_paint.h"
 
 #include <algorithm>
 
-#include "platform/pm/font.h"
-#include "platform/pm/pm_constants.h"
+#include "winsys/font.h"
+#include "winsys/pm_constants.h"
 
 namespace pm {
 

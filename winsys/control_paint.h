@@ -1,4 +1,4 @@
-// Drawing helpers shared by the built-in controls (internal to platform/pm).
+// Drawing helpers shared by the built-in controls (internal to winsys).
 //
 // All take window coordinates (bottom-up) and system colours (SYSCLR_*); the space is in RGB
 // mode. Rectangles are exclusive at the right and top.
@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/pm/pres_space.h"
+#include "winsys/pres_space.h"
 
 namespace pm {
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pm/surface.h"
+#include "winsys/surface.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "platform/pm/drag.h"
+#include "winsys/drag.h"
 
 #include <map>
 #include <new>

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 namespace pm {
 

@@ -1,12 +1,12 @@
-#include "platform/pm/font.h"
+#include "winsys/font.h"
 
 #include <algorithm>
 #include <functional>
 
 #include "common/chars.h"
 #include "common/utf8.h"
-#include "platform/pm/builtin_font.h"
-#include "platform/pm/font_internal.h"
+#include "winsys/builtin_font.h"
+#include "winsys/font_internal.h"
 
 namespace pm {
 

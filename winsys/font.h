@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pm/pm_types.h"
-#include "platform/pm/pres_space.h"
+#include "winsys/pm_types.h"
+#include "winsys/pres_space.h"
 
 namespace pm {
 

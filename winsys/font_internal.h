@@ -1,11 +1,11 @@
-// Font objects behind the logical-font ids of presentation spaces (internal to platform/pm).
+// Font objects behind the logical-font ids of presentation spaces (internal to winsys).
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "platform/pm/font.h"
-#include "platform/pm/pres_space_internal.h"
+#include "winsys/font.h"
+#include "winsys/pres_space_internal.h"
 
 namespace pm {
 

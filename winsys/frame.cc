@@ -1,14 +1,14 @@
-#include "platform/pm/frame.h"
+#include "winsys/frame.h"
 
 #include <algorithm>
 
-#include "platform/pm/control_paint.h"
-#include "platform/pm/font.h"
-#include "platform/pm/input.h"
-#include "platform/pm/menu.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/session.h"
+#include "winsys/control_paint.h"
+#include "winsys/font.h"
+#include "winsys/input.h"
+#include "winsys/menu.h"
+#include "winsys/message_loop.h"
+#include "winsys/pres_space.h"
+#include "winsys/session.h"
 
 namespace pm {
 

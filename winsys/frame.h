@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/pm_types.h"
-#include "platform/pm/window.h"
+#include "winsys/pm_constants.h"
+#include "winsys/pm_types.h"
+#include "winsys/window.h"
 
 namespace pm {
 

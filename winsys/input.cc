@@ -1,13 +1,13 @@
-#include "platform/pm/input.h"
+#include "winsys/input.h"
 
 #include <cstdlib>
 #include <vector>
 
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/session.h"
-#include "platform/pm/text_cursor_overlay.h"
-#include "platform/pm/window.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
+#include "winsys/session.h"
+#include "winsys/text_cursor_overlay.h"
+#include "winsys/window.h"
 
 namespace pm {
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/pm/menu_internal.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/session.h"
-#include "platform/pm/window.h"
+#include "winsys/menu_internal.h"
+#include "winsys/message_loop.h"
+#include "winsys/session.h"
+#include "winsys/window.h"
 
 namespace pm {
 

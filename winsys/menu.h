@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_constants.h"
+#include "winsys/pm_types.h"
 
 namespace pm {
 

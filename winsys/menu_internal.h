@@ -1,4 +1,4 @@
-// The state behind a menu window (internal to platform/pm).
+// The state behind a menu window (internal to winsys).
 //
 // Each menu window keeps a MenuState, found through its window words (a native pointer that
 // never leaves the process). The root of a running menu mode keeps the mode's record: the
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/menu.h"
+#include "winsys/menu.h"
 
 namespace pm {
 

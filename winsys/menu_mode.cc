@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "common/chars.h"
-#include "platform/pm/input.h"
-#include "platform/pm/menu_internal.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/session.h"
-#include "platform/pm/window.h"
+#include "winsys/input.h"
+#include "winsys/menu_internal.h"
+#include "winsys/message_loop.h"
+#include "winsys/session.h"
+#include "winsys/window.h"
 
 namespace pm {
 

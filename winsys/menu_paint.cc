@@ -6,12 +6,12 @@
 // the left, the text, the key hint (after a tab) and the submenu arrow on the right.
 #include <algorithm>
 
-#include "platform/pm/control_paint.h"
-#include "platform/pm/font.h"
-#include "platform/pm/menu_internal.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/session.h"
-#include "platform/pm/window.h"
+#include "winsys/control_paint.h"
+#include "winsys/font.h"
+#include "winsys/menu_internal.h"
+#include "winsys/pres_space.h"
+#include "winsys/session.h"
+#include "winsys/window.h"
 
 namespace pm {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "platform/pm/message_loop.h"
+#include "winsys/message_loop.h"
 
 #include <poll.h>
 
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/session.h"
-#include "platform/pm/window.h"
+#include "winsys/pm_constants.h"
+#include "winsys/session.h"
+#include "winsys/window.h"
 
 namespace pm {
 

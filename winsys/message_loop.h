@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 namespace pm {
 

@@ -1,10 +1,10 @@
-#include "platform/pm/modal_dialog.h"
+#include "winsys/modal_dialog.h"
 
 #include <algorithm>
 
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace pm {
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 namespace pm {
 

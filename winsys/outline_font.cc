@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/pm/font_internal.h"
-#include "platform/pm/session.h"
+#include "winsys/font_internal.h"
+#include "winsys/session.h"
 
 namespace pm {
 

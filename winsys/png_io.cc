@@ -1,4 +1,4 @@
-#include "platform/pm/png_io.h"
+#include "winsys/png_io.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/pm/session.h"
+#include "winsys/session.h"
 
 namespace pm {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pm/pm_types.h"
-#include "platform/pm/surface.h"
+#include "winsys/pm_types.h"
+#include "winsys/surface.h"
 
 namespace pm {
 

@@ -1,12 +1,12 @@
-#include "platform/pm/pres_space.h"
+#include "winsys/pres_space.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/pm/font.h"
-#include "platform/pm/input.h"
-#include "platform/pm/pres_space_internal.h"
-#include "platform/pm/window.h"
+#include "winsys/font.h"
+#include "winsys/input.h"
+#include "winsys/pres_space_internal.h"
+#include "winsys/window.h"
 
 namespace pm {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pm/pm_types.h"
-#include "platform/pm/region.h"
+#include "winsys/pm_types.h"
+#include "winsys/region.h"
 
 namespace pm {
 

@@ -1,12 +1,12 @@
-// Presentation-space records and the rasteriser they share (internal to platform/pm).
+// Presentation-space records and the rasteriser they share (internal to winsys).
 #pragma once
 
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "platform/pm/pres_space.h"
-#include "platform/pm/session.h"
+#include "winsys/pres_space.h"
+#include "winsys/session.h"
 
 namespace pm {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/pm/pres_space_internal.h"
+#include "winsys/pres_space_internal.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "platform/pm/region.h"
+#include "winsys/region.h"
 
 namespace pm {
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 namespace pm {
 

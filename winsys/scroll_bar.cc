@@ -1,12 +1,12 @@
-#include "platform/pm/scroll_bar.h"
+#include "winsys/scroll_bar.h"
 
 #include <algorithm>
 
-#include "platform/pm/control_paint.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
+#include "winsys/control_paint.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace pm {
 

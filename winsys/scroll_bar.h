@@ -10,7 +10,7 @@
 // Vertical bars count from the top (the first position has the slider at the top).
 #pragma once
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 namespace pm {
 

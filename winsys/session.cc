@@ -1,12 +1,12 @@
-#include "platform/pm/session.h"
+#include "winsys/session.h"
 
 #include <cassert>
 
-#include "platform/pm/font.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/pres_space_internal.h"
-#include "platform/pm/window.h"
+#include "winsys/font.h"
+#include "winsys/message_loop.h"
+#include "winsys/pres_space.h"
+#include "winsys/pres_space_internal.h"
+#include "winsys/window.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-// The state of the window-system stand-in (internal to platform/pm).
+// The state of the window-system stand-in (internal to winsys).
 //
 // One `Session` exists between Initialize and Terminate: the window system of the process, as
 // the real one is. Everything here runs on the one user-interface thread. Records are found by
@@ -15,12 +15,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/pm/display_backend.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/pm_types.h"
-#include "platform/pm/region.h"
-#include "platform/pm/surface.h"
-#include "platform/pm/tick_clock.h"
+#include "winsys/display_backend.h"
+#include "winsys/pm_constants.h"
+#include "winsys/pm_types.h"
+#include "winsys/region.h"
+#include "winsys/surface.h"
+#include "winsys/tick_clock.h"
 
 namespace pm {
 

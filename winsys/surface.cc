@@ -1,4 +1,4 @@
-#include "platform/pm/surface.h"
+#include "winsys/surface.h"
 
 namespace pm {
 

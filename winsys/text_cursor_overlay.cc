@@ -1,7 +1,7 @@
-#include "platform/pm/text_cursor_overlay.h"
+#include "winsys/text_cursor_overlay.h"
 
-#include "platform/pm/session.h"
-#include "platform/pm/window.h"
+#include "winsys/session.h"
+#include "winsys/window.h"
 
 namespace pm {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/region.h"
-#include "platform/pm/surface.h"
+#include "winsys/region.h"
+#include "winsys/surface.h"
 
 namespace pm {
 

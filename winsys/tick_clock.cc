@@ -1,4 +1,4 @@
-#include "platform/pm/tick_clock.h"
+#include "winsys/tick_clock.h"
 
 #include <time.h>
 

@@ -5,10 +5,10 @@
 // and dispatches everything else, so that paints and timers go on while the user drags.
 #include <algorithm>
 
-#include "platform/pm/frame.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/session.h"
+#include "winsys/frame.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/session.h"
 
 namespace pm {
 

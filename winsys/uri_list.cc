@@ -1,4 +1,4 @@
-#include "platform/pm/uri_list.h"
+#include "winsys/uri_list.h"
 
 #include "common/chars.h"
 

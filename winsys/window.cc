@@ -1,19 +1,19 @@
-#include "platform/pm/window.h"
+#include "winsys/window.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 
-#include "platform/pm/button.h"
-#include "platform/pm/font_dialog.h"
-#include "platform/pm/frame.h"
-#include "platform/pm/input.h"
-#include "platform/pm/menu.h"
-#include "platform/pm/message_box.h"
-#include "platform/pm/scroll_bar.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pres_space_internal.h"
-#include "platform/pm/session.h"
+#include "winsys/button.h"
+#include "winsys/font_dialog.h"
+#include "winsys/frame.h"
+#include "winsys/input.h"
+#include "winsys/menu.h"
+#include "winsys/message_box.h"
+#include "winsys/message_loop.h"
+#include "winsys/pres_space_internal.h"
+#include "winsys/scroll_bar.h"
+#include "winsys/session.h"
 
 namespace pm {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pm/display_backend.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/pm_types.h"
-#include "platform/pm/region.h"
-#include "platform/pm/tick_clock.h"
+#include "winsys/display_backend.h"
+#include "winsys/pm_constants.h"
+#include "winsys/pm_types.h"
+#include "winsys/region.h"
+#include "winsys/tick_clock.h"
 
 namespace pm {
 

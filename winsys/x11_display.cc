@@ -1,4 +1,4 @@
-#include "platform/pm/x11_display.h"
+#include "winsys/x11_display.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -12,15 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pm/frame.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/session.h"
-#include "platform/pm/text_cursor_overlay.h"
-#include "platform/pm/window.h"
-#include "platform/pm/x11_display_internal.h"
-#include "platform/pm/x11_latin1.h"
-#include "platform/pm/x11_line_ends.h"
+#include "winsys/frame.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/session.h"
+#include "winsys/text_cursor_overlay.h"
+#include "winsys/window.h"
+#include "winsys/x11_display_internal.h"
+#include "winsys/x11_latin1.h"
+#include "winsys/x11_line_ends.h"
 
 namespace pm {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/pm/display_backend.h"
+#include "winsys/display_backend.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-// The X11 display backend's state (internal to platform/pm; see x11_display.h).
+// The X11 display backend's state (internal to winsys; see x11_display.h).
 //
 // Every top-level window of the desktop that is visible and not empty has an X window of its
 // own at the same place on the screen: frames (class "#1") are managed by the window manager but
@@ -28,11 +28,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/display_backend.h"
-#include "platform/pm/pm_types.h"
-#include "platform/pm/x11_pixels.h"
-#include "platform/pm/x11_selection.h"
-#include "platform/pm/x11_xdnd.h"
+#include "winsys/display_backend.h"
+#include "winsys/pm_types.h"
+#include "winsys/x11_pixels.h"
+#include "winsys/x11_selection.h"
+#include "winsys/x11_xdnd.h"
 
 namespace pm {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "common/utf8.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/session.h"
-#include "platform/pm/window.h"
-#include "platform/pm/x11_display_internal.h"
-#include "platform/pm/x11_keymap.h"
-#include "platform/pm/x11_latin1.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/session.h"
+#include "winsys/window.h"
+#include "winsys/x11_display_internal.h"
+#include "winsys/x11_keymap.h"
+#include "winsys/x11_latin1.h"
 
 namespace pm {
 

@@ -1,8 +1,8 @@
-#include "platform/pm/x11_keymap.h"
+#include "winsys/x11_keymap.h"
 
 #include <X11/keysym.h>
 
-#include "platform/pm/pm_constants.h"
+#include "winsys/pm_constants.h"
 
 namespace pm {
 

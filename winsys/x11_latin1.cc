@@ -1,4 +1,4 @@
-#include "platform/pm/x11_latin1.h"
+#include "winsys/x11_latin1.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "platform/pm/x11_line_ends.h"
+#include "winsys/x11_line_ends.h"
 
 namespace pm {
 

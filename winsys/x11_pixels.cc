@@ -1,4 +1,4 @@
-#include "platform/pm/x11_pixels.h"
+#include "winsys/x11_pixels.h"
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>

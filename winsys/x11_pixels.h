@@ -11,7 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
-#include "platform/pm/surface.h"
+#include "winsys/surface.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "platform/pm/x11_selection.h"
+#include "winsys/x11_selection.h"
 
 #include <X11/Xatom.h>
 #include <poll.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "common/utf8.h"
-#include "platform/pm/x11_latin1.h"
+#include "winsys/x11_latin1.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "platform/pm/x11_xdnd.h"
+#include "winsys/x11_xdnd.h"
 
 #include <X11/Xatom.h>
 #include <unistd.h>
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pm/drag.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/uri_list.h"
-#include "platform/pm/window.h"
+#include "winsys/drag.h"
+#include "winsys/message_loop.h"
+#include "winsys/uri_list.h"
+#include "winsys/window.h"
 
 namespace pm {
 

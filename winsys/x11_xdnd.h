@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/pm/pm_types.h"
-#include "platform/pm/x11_selection.h"
+#include "winsys/pm_types.h"
+#include "winsys/x11_selection.h"
 
 namespace pm {
 

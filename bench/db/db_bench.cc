@@ -65,15 +65,15 @@
 #include "bench/bench_check.h"
 #include "bench/peak_growth.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/block_cache.h"
-#include "ext/symstore/block_copies.h"
-#include "ext/symstore/database_tables.h"
-#include "ext/symstore/field_definition.h"
-#include "ext/symstore/index_definition.h"
+#include "ext/symstore/blocks/block_cache.h"
+#include "ext/symstore/blocks/block_copies.h"
+#include "ext/symstore/blocks/record_image_cache.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/database/field_definition.h"
+#include "ext/symstore/database/index_definition.h"
+#include "ext/symstore/database/record_buffer.h"
+#include "ext/symstore/database/table_object.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/record_image_cache.h"
-#include "ext/symstore/record_buffer.h"
-#include "ext/symstore/table_object.h"
 
 namespace {
 

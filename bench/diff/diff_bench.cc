@@ -53,7 +53,7 @@
 #include "bench/bench_check.h"
 #include "bench/diff/line_index_buffers.h"
 #include "bench/storage/bench_text.h"
-#include "ext/nxvcs/difference_engine.h"
+#include "ext/nxvcs/difference/difference_engine.h"
 
 namespace {
 

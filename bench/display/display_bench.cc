@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/color_line.h"
-#include "engine/display/lexer_registry.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/lexer_registry.h"
 
 namespace {
 

@@ -16,18 +16,18 @@
 
 #include "common/utf8.h"
 
-#include "engine/display/color_line.h"
 #include "engine/display/colour_pool.h"
-#include "engine/display/compare_paint.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/lexer_registry.h"
 #include "engine/display/edit_screen.h"
-#include "engine/display/lexer_registry.h"
+#include "engine/display/painting/compare_paint.h"
 #include "engine/display/pixel_columns.h"
+#include "engine/display/rows/screen_line_image.h"
 #include "engine/display/screen_host.h"
-#include "engine/display/screen_line_image.h"
 #include "pm/frontend/tests/display/pm_paint_target.h"
-#include "platform/pm/font.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
+#include "winsys/font.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "bench/interp/text_buffer.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/modules/module_loader.h"
 #include "engine/macro/core/names_heap.h"
+#include "engine/macro/modules/module_loader.h"
 #include "tools/nxtw/assembler.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include <string>
 
 #include "bench/bench_editor.h"
-#include "engine/editing/buffer_save.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/saving/buffer_save.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
 

@@ -1,5 +1,5 @@
 // The matcher's text source over lines held in one contiguous array: the peer of the buffer's
-// read cursor (engine/editing/search_text_source.cc) for forward searches of unanchored
+// read cursor (engine/editing/search/search_text_source.cc) for forward searches of unanchored
 // patterns, so that a search through the buffer's blocks and one through the same bytes in
 // one place run the same matcher entry (`RegexSearch`) and differ only in where the text lies.
 //
@@ -29,7 +29,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/regex_text_callbacks.h"
+#include "common/regex/regex_text_callbacks.h"
 
 class ContiguousLinesSource {
   public:

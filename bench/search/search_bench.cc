@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/bench_check.h"
-#include "common/regex_compile.h"
-#include "common/regex_match.h"
+#include "common/regex/regex_compile.h"
+#include "common/regex/regex_match.h"
 #include "common/text_search.h"
 
 namespace {

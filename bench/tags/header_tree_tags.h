@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "ext/symstore/tag_database_state.h"
+#include "ext/symstore/tags/tag_database_state.h"
 
 namespace tags_bench {
 

@@ -48,7 +48,7 @@
 #include "common/tests/temp_dir.h"
 #include "engine/macro/core/environment.h"
 #include "ext/dllglue/tests/stand_in_api_table.h"
-#include "ext/nxvcs/check_in_out.h"
+#include "ext/nxvcs/versions/check_in_out.h"
 #include "platform/os/os_save_files.h"
 
 extern char** environ;

@@ -1,11 +1,11 @@
 // Compiles arbitrary bytes as a pattern in each syntax, with and without ignoring case and
 // record text. Every compilation must end with 0 or an error code, and a successful one with a
 // well-formed program: jumps inside it, the end token last.
-#include "common/regex_compile.h"
+#include "common/regex/regex_compile.h"
 
 #include <cstdlib>
 
-#include "common/regex_dump.h"
+#include "common/regex/regex_dump.h"
 #include "fuzz/replay.h"
 
 namespace {

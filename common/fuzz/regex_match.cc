@@ -2,12 +2,12 @@
 // case, direction and a pattern length (bits), the pattern follows, the rest is the text. A
 // search must end (the break hook serves as a work budget), and a match must lie inside the text
 // with its groups inside the match.
-#include "common/regex_match.h"
+#include "common/regex/regex_match.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "common/regex_compile.h"
+#include "common/regex/regex_compile.h"
 #include "fuzz/replay.h"
 
 namespace {

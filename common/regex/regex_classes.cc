@@ -1,4 +1,4 @@
-#include "common/regex_classes.h"
+#include "common/regex/regex_classes.h"
 
 #include "common/chars.h"
 

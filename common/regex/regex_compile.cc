@@ -14,7 +14,7 @@
 //
 // A named class is read by suspending the pattern and parsing one atom from the class's fixed
 // syntax R text (at most four texts suspended at once).
-#include "common/regex_compile.h"
+#include "common/regex/regex_compile.h"
 
 #include <cstring>
 #include <vector>
@@ -23,10 +23,10 @@
 #include "common/error_codes.h"
 #include "common/escape.h"
 #include "common/messages.h"
-#include "common/regex_classes.h"
-#include "common/regex_passes.h"
-#include "common/regex_required.h"
-#include "common/regex_syntax_b.h"
+#include "common/regex/regex_classes.h"
+#include "common/regex/regex_passes.h"
+#include "common/regex/regex_required.h"
+#include "common/regex/regex_syntax_b.h"
 #include "common/suballoc.h"
 #include "common/utf8.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/regex_state.h"
+#include "common/regex/regex_state.h"
 
 struct RegexCompileOptions {
     int32_t direction = 1;  // +1 forward, -1 backward; kept for the matcher

@@ -1,4 +1,4 @@
-#include "common/regex_dump.h"
+#include "common/regex/regex_dump.h"
 
 #include <cstdio>
 

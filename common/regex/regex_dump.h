@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/regex_state.h"
+#include "common/regex/regex_state.h"
 
 // Lines look like "1 run-lit a stop=0 run=2" or "0 split-skip +1 +3"; jumps are shown relative,
 // as stored. A last line gives the first-character set ("first [ab]") or "first none".

@@ -23,15 +23,15 @@
 // nothing does not loop again, so "(a*)*" ends; a bounded one also not below its minimum (see
 // Repeat). The break key is polled every 1000 pushes.
 // Not done: double-byte characters (the switch is never on in this system).
-#include "common/regex_match.h"
+#include "common/regex/regex_match.h"
 
 #include <cstring>
 #include <vector>
 
 #include "common/chars.h"
-#include "common/regex_byte_scan.h"
-#include "common/regex_required.h"
-#include "common/regex_start_scan.h"
+#include "common/regex/regex_byte_scan.h"
+#include "common/regex/regex_required.h"
+#include "common/regex/regex_start_scan.h"
 #include "common/suballoc.h"
 #include "common/text_search.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "common/regex_state.h"
-#include "common/regex_text_callbacks.h"
+#include "common/regex/regex_state.h"
+#include "common/regex/regex_text_callbacks.h"
 
 // What the host lends the matcher. Both are optional. They are given, not reached as globals,
 // because every extension library links its own copy of this code.

@@ -2,9 +2,9 @@
 // and one line: "^" matches only at its start, "$" and "\n" over record text only at its end.
 #include <cstring>
 
-#include "common/regex_match.h"
-#include "common/regex_one_pass.h"
-#include "common/regex_required.h"
+#include "common/regex/regex_match.h"
+#include "common/regex/regex_one_pass.h"
+#include "common/regex/regex_required.h"
 
 namespace {
 

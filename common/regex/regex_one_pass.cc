@@ -10,15 +10,15 @@
 // backtracking search (regex_start_scan.h), and a start that the required string rules out is
 // passed over as there (regex_required.h), so a search does no more attempts than before and
 // each attempt reads no more bytes than the backtracker's first path.
-#include "common/regex_one_pass.h"
+#include "common/regex/regex_one_pass.h"
 
 #include <cstring>
 
-#include "common/regex_byte_scan.h"
-#include "common/regex_match.h"
-#include "common/regex_required.h"
-#include "common/regex_start_scan.h"
-#include "common/regex_state.h"
+#include "common/regex/regex_byte_scan.h"
+#include "common/regex/regex_match.h"
+#include "common/regex/regex_required.h"
+#include "common/regex/regex_start_scan.h"
+#include "common/regex/regex_state.h"
 
 namespace {
 

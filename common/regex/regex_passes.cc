@@ -3,7 +3,7 @@
 // both exits of a repetition), with an explicit stack and a visited mark per token, so the work
 // is linear in the program. It over-approximates: a byte in the set may still fail to match,
 // but no match begins outside it.
-#include "common/regex_passes.h"
+#include "common/regex/regex_passes.h"
 
 #include <cstring>
 #include <vector>

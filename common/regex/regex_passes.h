@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/regex_state.h"
+#include "common/regex/regex_state.h"
 
 // Fills `first_set` (256 bytes) with every byte that can begin a match. Returns false, leaving
 // the set meaningless, when a match can begin without a byte from it: the program can match the

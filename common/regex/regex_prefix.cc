@@ -12,15 +12,15 @@
 // most three byte ranges or their complement, and checks each start that passes against every
 // offset's full set. It picks the offsets whose sets are rarest in ordinary text by a fixed
 // weight per byte.
-#include "common/regex_prefix.h"
+#include "common/regex/regex_prefix.h"
 
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "common/regex_match.h"
-#include "common/regex_state.h"
+#include "common/regex/regex_match.h"
+#include "common/regex/regex_state.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

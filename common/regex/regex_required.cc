@@ -12,13 +12,13 @@
 // The consumable bytes are the union of what every consuming item can match: any character
 // and a line break count as every byte, and so does "\n" over record text, which moves to the
 // next line without consuming the rest of this one.
-#include "common/regex_required.h"
+#include "common/regex/regex_required.h"
 
 #include <cstring>
 #include <vector>
 
 #include "common/chars.h"
-#include "common/regex_byte_scan.h"
+#include "common/regex/regex_byte_scan.h"
 #include "common/text_search.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/regex_byte_scan.h"
-#include "common/regex_state.h"
+#include "common/regex/regex_byte_scan.h"
+#include "common/regex/regex_state.h"
 
 // Fills `out` for the program tokens[0..count) (which ends in its kOpEnd and has no fast runs
 // yet). The string is the longest run of literals that every path from the first token to the

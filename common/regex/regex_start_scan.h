@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/regex_byte_scan.h"
-#include "common/regex_prefix.h"
-#include "common/regex_state.h"
+#include "common/regex/regex_byte_scan.h"
+#include "common/regex/regex_prefix.h"
+#include "common/regex/regex_state.h"
 #include "common/text_search.h"
 
 // The largest margin an item of the backtracking matcher needs to read straight from a

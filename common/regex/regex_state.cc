@@ -1,4 +1,4 @@
-#include "common/regex_state.h"
+#include "common/regex/regex_state.h"
 
 #include <cstring>
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "common/error_codes.h"
-#include "common/regex_one_pass.h"
-#include "common/regex_prefix.h"
+#include "common/regex/regex_one_pass.h"
+#include "common/regex/regex_prefix.h"
 
 inline constexpr int kRegexGroupCount = 10;
 // The maximum of a repetition written without one ("{2,}", ":2,").

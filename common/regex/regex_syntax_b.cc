@@ -10,7 +10,7 @@
 // alternation wraps the item below it, and alternations nest as deep as there are "|"s) links
 // chains instead of copying text; every piece is copied once, into the result. A deeply nested
 // result is not refused here: the compiler refuses it as soon as it reaches its nesting limit.
-#include "common/regex_syntax_b.h"
+#include "common/regex/regex_syntax_b.h"
 
 #include <array>
 #include <initializer_list>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/chars.h"
-#include "common/regex_classes.h"
+#include "common/regex/regex_classes.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/chars.h"
-#include "common/regex_state.h"
+#include "common/regex/regex_state.h"
 
 namespace {
 

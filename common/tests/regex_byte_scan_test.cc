@@ -1,4 +1,4 @@
-#include "common/regex_byte_scan.h"
+#include "common/regex/regex_byte_scan.h"
 #include "common/text_search.h"
 
 #include <gtest/gtest.h>

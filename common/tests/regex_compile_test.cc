@@ -1,12 +1,12 @@
-#include "common/regex_compile.h"
+#include "common/regex/regex_compile.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 
-#include "common/regex_dump.h"
-#include "common/regex_syntax_b.h"
+#include "common/regex/regex_dump.h"
+#include "common/regex/regex_syntax_b.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/regex_state.h"
-#include "common/regex_text_callbacks.h"
+#include "common/regex/regex_state.h"
+#include "common/regex/regex_text_callbacks.h"
 
 class LineSource {
   public:

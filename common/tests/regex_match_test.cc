@@ -1,11 +1,11 @@
-#include "common/regex_match.h"
+#include "common/regex/regex_match.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "common/regex_compile.h"
+#include "common/regex/regex_compile.h"
 
 namespace {
 

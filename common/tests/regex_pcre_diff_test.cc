@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "common/regex_compile.h"
-#include "common/regex_match.h"
+#include "common/regex/regex_compile.h"
+#include "common/regex/regex_match.h"
 
 namespace {
 

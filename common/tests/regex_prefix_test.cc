@@ -1,13 +1,13 @@
-#include "common/regex_prefix.h"
+#include "common/regex/regex_prefix.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "common/regex_compile.h"
-#include "common/regex_dump.h"
-#include "common/regex_match.h"
+#include "common/regex/regex_compile.h"
+#include "common/regex/regex_dump.h"
+#include "common/regex/regex_match.h"
 #include "regex_random_patterns.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "common/regex_required.h"
+#include "common/regex/regex_required.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/regex_compile.h"
-#include "common/regex_dump.h"
-#include "common/regex_match.h"
+#include "common/regex/regex_compile.h"
+#include "common/regex/regex_dump.h"
+#include "common/regex/regex_match.h"
 #include "regex_random_patterns.h"
 
 namespace {

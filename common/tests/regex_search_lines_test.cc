@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/regex_compile.h"
-#include "common/regex_match.h"
+#include "common/regex/regex_compile.h"
+#include "common/regex/regex_match.h"
 #include "regex_line_source.h"
 #include "regex_random_patterns.h"
 

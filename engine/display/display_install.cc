@@ -3,10 +3,10 @@
 #include "engine/display/buffer_caption.h"
 #include "engine/display/mdi_arrange_builtins.h"
 #include "engine/display/refresh_cycle.h"
-#include "engine/display/view_pixel_position.h"
-#include "engine/display/window_top_builtins.h"
-#include "engine/macro/builtins/display_cells.h"
-#include "engine/macro/api/display_exports.h"
+#include "engine/display/views/view_pixel_position.h"
+#include "engine/display/views/window_top_builtins.h"
+#include "engine/macro/builtins/installed/display_cells.h"
+#include "engine/macro/exports/display_exports.h"
 
 void InstallDisplayBuiltins() {
     DisplayBuiltins builtins;

@@ -3,7 +3,7 @@
 // hook; the front end calls each once at start.
 #pragma once
 
-// Built-ins 138, 213 and 368-370 (engine/macro/builtins/display_cells.h).
+// Built-ins 138, 213 and 368-370 (engine/macro/builtins/installed/display_cells.h).
 void InstallDisplayBuiltins();
-// NXREFRESH and NXBUFNAME2CAPTION of the API table (engine/macro/api/display_exports.h).
+// NXREFRESH and NXBUFNAME2CAPTION of the API table (engine/macro/exports/display_exports.h).
 void InstallDisplayExports();

@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "common/utf8.h"
+#include "engine/display/rows/screen_line_image.h"
 #include "engine/display/screen_host.h"
-#include "engine/display/screen_line_image.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/display/paint_target.h"
-#include "engine/display/view_scroll.h"
+#include "engine/display/painting/paint_target.h"
+#include "engine/display/views/view_scroll.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/refresh_flags.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/display/screen_line_image.h"
-#include "engine/display/text_cursor.h"
+#include "engine/display/rows/screen_line_image.h"
+#include "engine/display/views/text_cursor.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
-#include "engine/editing/selection_marks.h"
+#include "engine/editing/selections/selection_marks.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_position.h"
 #include "engine/storage/tab_stops.h"

@@ -113,7 +113,7 @@ struct WindowRecord {
     // slot 2 is also prop 160). An embedded form's embedded_slot names its slot here.
     int32_t attached_forms[kAttachedFormSlots];
     int32_t menu;               // the menu record shown as the window's menu bar (0 = none)
-    // The text segments of a label, in order (pm/controls/label_segments.h); null when it has
+    // The text segments of a label, in order (pm/controls/labels/label_segments.h); null when it has
     // none. Owned by the label: freed with its window.
     LabelSegment* label_segments;
     uint8_t design_selected;    // selected in the form editor (prop 73)

@@ -11,10 +11,10 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/chunk_split.h"
 #include "engine/storage/line_walk.h"
-#include "platform/os/os_private_file.h"
 #include "engine/storage/tab_expanding_load.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/os_file.h"
+#include "platform/os/os_private_file.h"
 
 namespace {
 

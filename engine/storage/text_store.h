@@ -30,7 +30,7 @@ enum class CtrlZMode : uint8_t {
 };
 
 // The buffer's file on disk as the buffer last loaded or saved it, and the change of it the
-// user was last told about. The editing layer keeps it (engine/editing/disk_file.h); it lives
+// user was last told about. The editing layer keeps it (engine/editing/files/disk_file.h); it lives
 // here so that it goes wherever the text goes (a reload moves the store into the buffer).
 struct DiskFileState {
     enum : uint8_t { kUnknown = 0, kAbsent = 1, kPresent = 2 };

@@ -5,7 +5,7 @@
 
 #include "api/nxapi.h"
 #include "common/property_numbers.h"
-#include "ext/symstore/tag_types.h"
+#include "ext/symstore/tags/tag_types.h"
 
 namespace pasdig {
 namespace {

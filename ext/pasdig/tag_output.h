@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <string>
 
+#include "ext/dllglue/symstore_binding.h"
 #include "ext/pasdig/context_stack.h"
 #include "ext/pasdig/declaration.h"
 #include "ext/pasdig/search_description.h"
-#include "ext/dllglue/symstore_binding.h"
 
 namespace pasdig {
 

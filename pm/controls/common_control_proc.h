@@ -17,9 +17,9 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/pm_types.h"
-#include "platform/pm/pres_space.h"
+#include "winsys/pm_constants.h"
+#include "winsys/pm_types.h"
+#include "winsys/pres_space.h"
 
 class Interpreter;
 struct WindowRecord;

@@ -2,28 +2,28 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/display/text_cursor.h"
-#include "engine/editing/command_step.h"
+#include "engine/display/views/text_cursor.h"
+#include "engine/editing/keys/command_step.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/core/interpreter.h"
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_tree.h"
-#include "pm/objects/default_button.h"
+#include "pm/objects/forms/default_button.h"
 #include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "common/object_types.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,25 +1,25 @@
 // Painting of frames and tab pages (their background and windowless children, the design-mode
 // handles), and the pointer shape over a control.
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/display/edit_screen.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/input.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/design_mode.h"
+#include "pm/frontend/input/mouse_pointer.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/mdi_child_window.h"
-#include "pm/frontend/input/mouse_pointer.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_tree.h"
-#include "pm/objects/object_colours.h"
 #include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "common/object_types.h"
+#include "pm/objects/windows/object_colours.h"
+#include "winsys/input.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace {
 

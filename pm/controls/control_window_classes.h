@@ -24,8 +24,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pm/pm_types.h"
-#include "pm/controls/list_window.h"
+#include "pm/controls/lists/list_window.h"
+#include "winsys/pm_types.h"
 
 // Registers every class; the number of classes the window system refused (0 on success).
 int RegisterObjectWindowClasses();

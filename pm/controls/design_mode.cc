@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
-#include "engine/editing/default_options.h"
+#include "common/object_types.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/modules/event_table.h"
 #include "engine/macro/core/interpreter.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/menu.h"
-#include "pm/frontend/windows/window_geometry.h"
+#include "engine/macro/modules/event_table.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/frontend/windows/colors.h"
+#include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_tree.h"
-#include "pm/objects/object_colours.h"
-#include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "common/object_types.h"
+#include "pm/objects/windows/object_colours.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/menu.h"
+#include "winsys/message_loop.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/pm_types.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/pm_types.h"
 
 class Interpreter;
 struct WindowRecord;

@@ -4,7 +4,7 @@
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "engine/macro/api/variable_api.h"
+#include "engine/macro/exports/variable_api.h"
 
 namespace {
 

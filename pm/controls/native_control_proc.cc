@@ -1,5 +1,6 @@
 #include "pm/controls/native_control_proc.h"
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -8,11 +9,10 @@
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/control_layout.h"
-#include "pm/objects/object_fonts.h"
 #include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
-#include "common/object_types.h"
+#include "pm/objects/windows/control_layout.h"
+#include "pm/objects/windows/object_fonts.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_constants.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/display/colour_pool.h"
-#include "engine/display/compare_paint.h"
 #include "engine/display/edit_screen.h"
-#include "engine/editing/default_options.h"
+#include "engine/display/painting/compare_paint.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/list_window_screen.h"
 #include "pm/frontend/fonts/editor_font_set.h"
@@ -20,13 +18,15 @@
 #include "pm/frontend/program_termination.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_tree.h"
-#include "pm/objects/control_fonts.h"
-#include "pm/objects/control_layout.h"
-#include "pm/objects/object_colours.h"
-#include "pm/objects/object_fonts.h"
-#include "common/object_types.h"
 #include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/windows/control_fonts.h"
+#include "pm/objects/windows/control_layout.h"
+#include "pm/objects/windows/object_colours.h"
+#include "pm/objects/windows/object_fonts.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "engine/display/text_geometry.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_constants.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 
@@ -34,5 +34,5 @@ GeometryInputs ViewGeometryInputs(const WindowRecord* object);
 int32_t PrepareListColourSlot(const WindowRecord* object);
 // The colour index the rows of the window's list view are built and painted in, its colours
 // set from the window's object now: the list colour entry, or the text colour for an editor-
-// style view (and when no entry fits a row image). The refresh asks it (engine/display/list_colour.h).
+// style view (and when no entry fits a row image). The refresh asks it (engine/display/painting/list_colour.h).
 uint8_t ListRowColour(WindowRecord* window);

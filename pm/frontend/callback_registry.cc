@@ -7,10 +7,10 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/api/api_table_adapters.h"
+#include "engine/macro/exports/api_table_adapters.h"
+#include "engine/macro/exports/names_api.h"
 #include "engine/macro/modules/dll_loader.h"
 #include "engine/macro/modules/dll_registry.h"
-#include "engine/macro/api/names_api.h"
 
 namespace {
 

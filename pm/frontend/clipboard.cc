@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "platform/pm/clipboard.h"
 #include "pm/frontend/clipboard_access.h"
+#include "winsys/clipboard.h"
 
 PrivateClipboardFormatsRecord PrivateClipboardFormats;
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/pm/clipboard.h"
+#include "winsys/clipboard.h"
 
 namespace {
 

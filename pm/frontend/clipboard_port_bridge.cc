@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "platform/pm/clipboard.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/clipboard.h"
+#include "winsys/clipboard.h"
+#include "winsys/window.h"
 
 static_assert(kClipboardTextFormat == int32_t(pm::CF_TEXT),
               "the engine's text format is the window system's standard text");

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/editing/clipboard.h"
+#include "engine/editing/selections/clipboard.h"
 
 class SystemClipboardPort final : public ClipboardPort {
   public:

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "engine/macro/commands/command_calls.h"
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 class Interpreter;
 

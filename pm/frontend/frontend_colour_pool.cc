@@ -2,8 +2,8 @@
 
 #include "engine/display/colour_pool.h"
 #include "engine/macro/modules/default_color_settings.h"
-#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/colors.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 #include "pm/frontend/frontend_command_environment.h"
 
 #include "engine/display/refresh_cycle.h"
-#include "engine/display/window_top.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/key_dispatch.h"
-#include "engine/editing/key_reading.h"
-#include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/display/views/window_top.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/keys/key_dispatch.h"
+#include "engine/editing/keys/key_reading.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_call.h"
-#include "pm/frontend/callback_registry.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/object_event_lookup.h"
+#include "pm/frontend/callback_registry.h"
 #include "pm/frontend/input/input_translation.h"
 
 int32_t FrontEndCommandEnvironment::CurrentWindow() {

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "platform/pm/font.h"
-#include "platform/pm/input.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/picture_source.h"
 #include "pm/frontend/windows/screen_metrics.h"
+#include "winsys/font.h"
+#include "winsys/input.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace {
 

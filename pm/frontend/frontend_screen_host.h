@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "engine/display/screen_host.h"
-#include "pm/frontend/space_font_metrics.h"
-#include "platform/pm/font.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/space_font_metrics.h"
+#include "winsys/font.h"
 
 class FrontEndScreenHost final : public ScreenHost {
   public:

@@ -14,9 +14,9 @@
 
 #include <cstdint>
 
-#include "engine/editing/window_host.h"
-#include "platform/pm/pm_types.h"
+#include "engine/editing/windows/window_host.h"
 #include "pm/frontend/windows/mdi_child_window.h"
+#include "winsys/pm_types.h"
 
 class FrontEndWindowHost final : public WindowHost {
   public:

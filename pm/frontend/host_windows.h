@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "common/lstr.h"
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pres_space.h"
+#include "winsys/pres_space.h"
 
 struct PictureImage {
     pm::Hbitmap bitmap = 0;

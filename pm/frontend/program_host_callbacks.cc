@@ -5,15 +5,15 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/windows/main_frame.h"
-#include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/status/message_line_text.h"
 #include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/main_frame.h"
+#include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

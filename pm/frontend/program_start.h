@@ -19,18 +19,18 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/display/lexer_error_hook.h"
-#include "engine/macro/modules/engine_start_host.h"
+#include "engine/display/colouring/lexer_error_hook.h"
 #include "engine/macro/core/interpreter_services.h"
 #include "engine/macro/core/macro_host.h"
+#include "engine/macro/modules/engine_start_host.h"
 #include "engine/macro/modules/startup_options.h"
-#include "platform/pm/pm_types.h"
 #include "pm/frontend/frontend_colour_pool.h"
 #include "pm/frontend/frontend_command_environment.h"
 #include "pm/frontend/frontend_refresh_host.h"
 #include "pm/frontend/frontend_screen_host.h"
 #include "pm/frontend/frontend_user_interface.h"
 #include "pm/frontend/frontend_window_host.h"
+#include "winsys/pm_types.h"
 
 class FrameHosts;
 class Interpreter;

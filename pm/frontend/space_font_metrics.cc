@@ -1,6 +1,6 @@
 #include "pm/frontend/space_font_metrics.h"
 
-#include "platform/pm/font.h"
+#include "winsys/font.h"
 
 bool ReadSpaceFont(pm::Hps space, TextFontMetrics* out) {
     pm::FontMetrics m;

@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "common/object_types.h"
 #include "pm/objects/object_kinds.h"
 #include "pm/objects/property_block.h"
 

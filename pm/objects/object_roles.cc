@@ -1,9 +1,9 @@
 #include "pm/objects/object_roles.h"
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 

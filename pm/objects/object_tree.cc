@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

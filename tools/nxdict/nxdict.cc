@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/editing/spell_checker.h"
-#include "engine/editing/spell_dictionary_builder.h"
+#include "engine/editing/spelling/spell_checker.h"
+#include "engine/editing/spelling/spell_dictionary_builder.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "common/varint.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/modules/module_format.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/macro/modules/module_format.h"
 #include "engine/macro/modules/run_length.h"
 
 namespace {

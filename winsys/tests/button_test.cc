@@ -2,11 +2,11 @@
 // that after Tab a user knows which button Space (or Enter) presses.
 #include <string>
 
-#include "platform/pm/button.h"
-#include "platform/pm/input.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/window.h"
 #include "pm_fixture.h"
+#include "winsys/button.h"
+#include "winsys/input.h"
+#include "winsys/png_io.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // has is a box, never nothing.
 #include <string>
 
-#include "platform/pm/font.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/surface.h"
 #include "pm_fixture.h"
+#include "winsys/font.h"
+#include "winsys/png_io.h"
+#include "winsys/surface.h"
 
 namespace {
 

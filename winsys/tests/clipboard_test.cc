@@ -1,4 +1,4 @@
-#include "platform/pm/clipboard.h"
+#include "winsys/clipboard.h"
 
 #include <cstring>
 #include <optional>

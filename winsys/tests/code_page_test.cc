@@ -1,7 +1,7 @@
 // Code pages decide whether a face counts as an exact match: text faces take every code page
 // but the symbol one, and the face's own (0).
-#include "platform/pm/font.h"
 #include "pm_fixture.h"
+#include "winsys/font.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/pm/font.h"
-#include "platform/pm/png_io.h"
 #include "pm_fixture.h"
+#include "winsys/font.h"
+#include "winsys/png_io.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/frame.h"
 #include "pm_fixture.h"
+#include "winsys/frame.h"
 
 namespace {
 

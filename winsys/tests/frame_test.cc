@@ -1,17 +1,17 @@
 // Frames, menus, scroll bars, tracking and message boxes, driven by injected input.
-#include "platform/pm/frame.h"
+#include "winsys/frame.h"
 
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/pm/button.h"
-#include "platform/pm/font.h"
-#include "platform/pm/menu.h"
-#include "platform/pm/message_box.h"
-#include "platform/pm/png_io.h"
 #include "pm_fixture.h"
+#include "winsys/button.h"
+#include "winsys/font.h"
+#include "winsys/menu.h"
+#include "winsys/message_box.h"
+#include "winsys/png_io.h"
 
 namespace {
 

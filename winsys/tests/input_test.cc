@@ -1,5 +1,5 @@
-#include "platform/pm/pm_constants.h"
 #include "pm_fixture.h"
+#include "winsys/pm_constants.h"
 
 namespace {
 

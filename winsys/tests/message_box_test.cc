@@ -1,15 +1,15 @@
 // The modality of message boxes: an ordinary box shuts out its owner and every window inside it,
 // a system-modal one every window of the desktop; both give everything back, focus included.
-#include "platform/pm/message_box.h"
+#include "winsys/message_box.h"
 
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "platform/pm/frame.h"
-#include "platform/pm/png_io.h"
 #include "pm_fixture.h"
+#include "winsys/frame.h"
+#include "winsys/png_io.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 class PmTest : public ::testing::Test {
   protected:

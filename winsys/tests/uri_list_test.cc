@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/drag.h"
-#include "platform/pm/uri_list.h"
+#include "winsys/drag.h"
+#include "winsys/uri_list.h"
 
 namespace {
 

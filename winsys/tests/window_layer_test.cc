@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/font.h"
-#include "platform/pm/frame.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/session.h"
-#include "platform/pm/window.h"
+#include "winsys/font.h"
+#include "winsys/frame.h"
+#include "winsys/message_loop.h"
+#include "winsys/png_io.h"
+#include "winsys/pres_space.h"
+#include "winsys/session.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -22,16 +22,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/clipboard.h"
-#include "platform/pm/font.h"
-#include "platform/pm/frame.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/tests/xvfb_server.h"
-#include "platform/pm/window.h"
-#include "platform/pm/x11_display.h"
+#include "winsys/clipboard.h"
+#include "winsys/font.h"
+#include "winsys/frame.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/png_io.h"
+#include "winsys/pres_space.h"
+#include "winsys/tests/xvfb_server.h"
+#include "winsys/window.h"
+#include "winsys/x11_display.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Text between the X server's UTF-8 and the editor's ISO-8859-1 bytes.
-#include "platform/pm/x11_latin1.h"
+#include "winsys/x11_latin1.h"
 
 #include <gtest/gtest.h>
 

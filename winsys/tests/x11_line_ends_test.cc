@@ -1,5 +1,5 @@
 // Line ends of clipboard text between X (LF) and the stand-in (CR LF).
-#include "platform/pm/x11_line_ends.h"
+#include "winsys/x11_line_ends.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "../regex_line_source.h"
 #include "../regex_random_patterns.h"
-#include "common/regex_compile.h"
-#include "common/regex_match.h"
+#include "common/regex/regex_compile.h"
+#include "common/regex/regex_match.h"
 
 namespace {
 

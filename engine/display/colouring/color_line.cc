@@ -2,16 +2,16 @@
 // entering the embedded slot the state names, the column comment, continuing a string or
 // comment from the line before, column comment records, leading blanks, the preprocessor word
 // and line numbers; then one scanner per character until the zero byte after the line.
-#include "engine/display/color_line.h"
+#include "engine/display/colouring/color_line.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 
-#include "engine/display/colour_maps.h"
-#include "engine/display/lexer_parser.h"
-#include "engine/display/lexer_words.h"
-#include "engine/display/scan_context.h"
+#include "engine/display/colouring/colour_maps.h"
+#include "engine/display/colouring/lexer_parser.h"
+#include "engine/display/colouring/lexer_words.h"
+#include "engine/display/colouring/scan_context.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "engine/display/lexer_definition.h"
+#include "engine/display/colouring/lexer_definition.h"
 
 // Parses the definition if its section is pending and makes it current; clears the host, the
 // embedded bits, the pending embedded-language name and the here-document terminator.

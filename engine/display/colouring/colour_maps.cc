@@ -1,4 +1,4 @@
-#include "engine/display/colour_maps.h"
+#include "engine/display/colouring/colour_maps.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/display/lexer_definition.h"
+#include "engine/display/colouring/lexer_definition.h"
 
 // Stores one entry; slots outside 0-14 are ignored. Returns the slot.
 int32_t SetLexerColorMap(int32_t slot, int32_t colour);

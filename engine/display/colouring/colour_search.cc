@@ -1,20 +1,20 @@
-#include "engine/display/colour_search.h"
+#include "engine/display/colouring/colour_search.h"
 
 #include <algorithm>
 #include <new>
 
 #include "common/error_codes.h"
-#include "engine/display/color_line.h"
-#include "engine/display/display_hooks.h"
 #include "engine/display/colour_pool.h"
-#include "engine/display/recolour.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/recolour.h"
+#include "engine/display/display_hooks.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/default_options.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_call.h"
+#include "engine/macro/builtins/installed/recolour_cells.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/builtins/recolour_cells.h"
 #include "engine/storage/block_image.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "common/chars.h"
-#include "engine/display/lexer_words.h"
-#include "engine/display/scan_context.h"
+#include "engine/display/colouring/lexer_words.h"
+#include "engine/display/colouring/scan_context.h"
 
 namespace {
 

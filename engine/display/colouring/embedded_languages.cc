@@ -7,17 +7,17 @@
 // LANGUAGE, a JAVA tag or a SERVER tag names the language entered at the tag's ">". A tag or
 // an attribute value may run over line ends: the tag entry and the open quote stay in the
 // context, which is why such lines must be coloured in order.
-#include "engine/display/embedded_languages.h"
+#include "engine/display/colouring/embedded_languages.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/chars.h"
-#include "engine/display/color_line.h"
-#include "engine/display/colour_maps.h"
-#include "engine/display/lexer_registry.h"
-#include "engine/display/lexer_words.h"
-#include "engine/display/scan_context.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/colour_maps.h"
+#include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/colouring/lexer_words.h"
+#include "engine/display/colouring/scan_context.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/display/lexer_definition.h"
+#include "engine/display/colouring/lexer_definition.h"
 
 // The lexer name for a script language name: "JScript" is "JavaScript", "PERLScript" "Perl",
 // "c" and "c++" "cpp", "JavaScript1.2"-like names "JavaScript"; anything else unchanged.

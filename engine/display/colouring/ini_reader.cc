@@ -1,4 +1,4 @@
-#include "engine/display/ini_reader.h"
+#include "engine/display/colouring/ini_reader.h"
 
 #include "common/chars.h"
 #include "common/zstr.h"

@@ -1,4 +1,4 @@
-#include "engine/display/lexer_error_hook.h"
+#include "engine/display/colouring/lexer_error_hook.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-// Connects built-in 465 (engine/macro/builtins/lexer_file_builtin.h) to the lexer registry.
+// Connects built-in 465 (engine/macro/builtins/installed/lexer_file_builtin.h) to the lexer registry.
 #pragma once
 
 // Installs LoadLexerFile as the built-in's loader, keeping any view-refresh hook installed.

@@ -1,4 +1,4 @@
-#include "engine/display/lexer_parser.h"
+#include "engine/display/colouring/lexer_parser.h"
 
 #include <cstring>
 #include <vector>
@@ -6,10 +6,10 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 #include "common/zstr.h"
-#include "engine/display/ini_reader.h"
-#include "engine/display/lexer_error_hook.h"
-#include "engine/display/lexer_registry.h"
-#include "engine/display/lexer_words.h"
+#include "engine/display/colouring/ini_reader.h"
+#include "engine/display/colouring/lexer_error_hook.h"
+#include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/colouring/lexer_words.h"
 
 namespace {
 

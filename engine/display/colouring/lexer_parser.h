@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/display/lexer_definition.h"
+#include "engine/display/colouring/lexer_definition.h"
 
 // Parses the definition's pending section, if it has one; the section is dropped first, so a
 // definition counts as parsed also when an error stops its parse.

@@ -1,4 +1,4 @@
-#include "engine/display/lexer_registry.h"
+#include "engine/display/colouring/lexer_registry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include "common/handle_table.h"
 #include "common/small_file.h"
 #include "common/suballoc.h"
-#include "engine/display/lexer_error_hook.h"
-#include "engine/display/lexer_words.h"
+#include "engine/display/colouring/lexer_error_hook.h"
+#include "engine/display/colouring/lexer_words.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/display/lexer_definition.h"
+#include "engine/display/colouring/lexer_definition.h"
 
 // The definition named `name` (exactly when `exact_case`, else without regard to case), or
 // null. Handles are walked in order, so the first registered of two names that differ only in

@@ -1,4 +1,4 @@
-#include "engine/display/lexer_words.h"
+#include "engine/display/colouring/lexer_words.h"
 
 #include <algorithm>
 #include <cstring>

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/display/lexer_definition.h"
+#include "engine/display/colouring/lexer_definition.h"
 
 // Bytes that may be read past the end of any keyword text (see MatchKeywordText).
 inline constexpr int32_t kKeywordTextSlack = 8;

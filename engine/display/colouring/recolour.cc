@@ -1,11 +1,11 @@
-#include "engine/display/recolour.h"
+#include "engine/display/colouring/recolour.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "engine/display/color_line.h"
-#include "engine/display/window_rows.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/rows/window_rows.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"

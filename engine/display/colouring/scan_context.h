@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/chars.h"
-#include "engine/display/lexer_definition.h"
-#include "engine/display/lexer_words.h"
+#include "engine/display/colouring/lexer_definition.h"
+#include "engine/display/colouring/lexer_words.h"
 
 inline constexpr int32_t kLinePadding = 16;
 

@@ -1,8 +1,8 @@
-#include "engine/display/search_colour_source.h"
+#include "engine/display/colouring/search_colour_source.h"
 
-#include "engine/display/colour_search.h"
-#include "engine/display/recolour.h"
-#include "engine/editing/search_colours.h"
+#include "engine/display/colouring/colour_search.h"
+#include "engine/display/colouring/recolour.h"
+#include "engine/editing/search/search_colours.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // embedded script, here-documents, column comments), must colour exactly its own bytes and
 // leave states that decode to themselves: a comment state names an existing record at a depth
 // it can hold. The first byte picks the definition; the rest are lines split at line feeds.
-#include "engine/display/color_line.h"
+#include "engine/display/colouring/color_line.h"
 
 #include <string>
 #include <vector>
 
-#include "engine/display/colour_maps.h"
-#include "engine/display/lexer_registry.h"
+#include "engine/display/colouring/colour_maps.h"
+#include "engine/display/colouring/lexer_registry.h"
 #include "fuzz/replay.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/display/colour_sets.h"
+#include "engine/display/painting/colour_sets.h"
 
 #include "engine/display/colour_pool.h"
 #include "engine/display/edit_screen.h"

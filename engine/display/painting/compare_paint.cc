@@ -1,4 +1,4 @@
-#include "engine/display/compare_paint.h"
+#include "engine/display/painting/compare_paint.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,15 +6,15 @@
 
 #include "common/utf8.h"
 #include "engine/display/colour_pool.h"
-#include "engine/display/frame_colours.h"
-#include "engine/display/list_columns.h"
-#include "engine/display/paint_pass.h"
-#include "engine/display/picture_cells.h"
+#include "engine/display/painting/frame_colours.h"
+#include "engine/display/painting/list_columns.h"
+#include "engine/display/painting/paint_pass.h"
+#include "engine/display/painting/picture_cells.h"
+#include "engine/display/painting/row_frames.h"
+#include "engine/display/painting/row_scroll.h"
+#include "engine/display/painting/view_border.h"
 #include "engine/display/pixel_columns.h"
-#include "engine/display/row_frames.h"
-#include "engine/display/row_scroll.h"
 #include "engine/display/text_geometry.h"
-#include "engine/display/view_border.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "engine/display/edit_screen.h"
-#include "engine/display/paint_target.h"
+#include "engine/display/painting/paint_target.h"
 
 // Compares and paints rows 0 .. row_count - 1 of the screen.
 void ComparePaintRows(EditScreen* screen, int32_t row_count, PaintTarget& target);

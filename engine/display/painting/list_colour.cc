@@ -1,4 +1,4 @@
-#include "engine/display/list_colour.h"
+#include "engine/display/painting/list_colour.h"
 
 #include <utility>
 

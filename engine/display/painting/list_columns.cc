@@ -1,13 +1,13 @@
-#include "engine/display/list_columns.h"
+#include "engine/display/painting/list_columns.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/display/colour_pool.h"
-#include "engine/display/compare_paint.h"
-#include "engine/display/frame_colours.h"
+#include "engine/display/painting/compare_paint.h"
+#include "engine/display/painting/frame_colours.h"
+#include "engine/display/painting/view_border.h"
 #include "engine/display/text_geometry.h"
-#include "engine/display/view_border.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "engine/display/edit_screen.h"
-#include "engine/display/paint_pass.h"
-#include "engine/display/paint_target.h"
+#include "engine/display/painting/paint_pass.h"
+#include "engine/display/painting/paint_target.h"
 
 // True when the rows of the screen are drawn in columns.
 bool DrawsListColumns(const EditScreen& screen);

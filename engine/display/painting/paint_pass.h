@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/display/edit_screen.h"
-#include "engine/display/paint_target.h"
+#include "engine/display/painting/paint_target.h"
 
 struct PaintPass {
     PaintPass(EditScreen* s, PaintTarget& t)

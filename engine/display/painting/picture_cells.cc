@@ -1,4 +1,4 @@
-#include "engine/display/picture_cells.h"
+#include "engine/display/painting/picture_cells.h"
 
 #include "engine/display/text_geometry.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/display/paint_target.h"
+#include "engine/display/painting/paint_target.h"
 
 inline constexpr uint8_t kRopMask = 0x88;   // source AND destination
 inline constexpr uint8_t kRopImage = 0xEE;  // source OR destination

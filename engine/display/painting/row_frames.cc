@@ -1,10 +1,10 @@
-#include "engine/display/row_frames.h"
+#include "engine/display/painting/row_frames.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/display/compare_paint.h"
-#include "engine/display/frame_colours.h"
+#include "engine/display/painting/compare_paint.h"
+#include "engine/display/painting/frame_colours.h"
 #include "engine/display/text_geometry.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "engine/display/edit_screen.h"
-#include "engine/display/paint_pass.h"
-#include "engine/display/paint_target.h"
+#include "engine/display/painting/paint_pass.h"
+#include "engine/display/painting/paint_target.h"
 
 // The rectangle a frame around the row takes.
 PaintRect RowFrameRect(const EditScreen& screen, int32_t row);

@@ -1,9 +1,9 @@
-#include "engine/display/row_scroll.h"
+#include "engine/display/painting/row_scroll.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/display/compare_paint.h"
+#include "engine/display/painting/compare_paint.h"
 #include "engine/display/text_geometry.h"
 
 namespace {

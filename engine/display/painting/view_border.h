@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/display/paint_target.h"
+#include "engine/display/painting/paint_target.h"
 
 // Draws the border of a client area width x height pixels; nothing for a style without one.
 void DrawViewBorder(PaintTarget& target, int32_t border, int32_t width, int32_t height);

@@ -1,8 +1,8 @@
-#include "engine/display/print_buffer_source.h"
+#include "engine/display/printing/print_buffer_source.h"
 
 #include "common/error_codes.h"
-#include "engine/display/color_line.h"
-#include "engine/display/colour_search.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/colour_search.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"

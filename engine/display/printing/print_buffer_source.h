@@ -3,7 +3,7 @@
 // line that is not in the file, in the plain-text colour when the buffer has no lexer).
 #pragma once
 
-#include "engine/display/print_pages.h"
+#include "engine/display/printing/print_pages.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/storage/line_position.h"
 

@@ -1,4 +1,4 @@
-#include "engine/display/print_options.h"
+#include "engine/display/printing/print_options.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "engine/display/print_pages.h"
+#include "engine/display/printing/print_pages.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/print_device.h"
-#include "engine/display/print_options.h"
+#include "engine/display/printing/print_device.h"
+#include "engine/display/printing/print_options.h"
 
 // One line as the page engine prints it.
 struct PrintLine {

@@ -1,4 +1,4 @@
-#include "engine/display/print_state.h"
+#include "engine/display/printing/print_state.h"
 
 namespace {
 // The queue name: the printer text up to the first ",", after leading blanks.

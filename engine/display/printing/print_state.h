@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/display/print_device.h"
+#include "engine/display/printing/print_device.h"
 
 class PrinterHost {
   public:

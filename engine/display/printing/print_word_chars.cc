@@ -1,10 +1,10 @@
-#include "engine/display/print_word_chars.h"
+#include "engine/display/printing/print_word_chars.h"
 
 #include <string>
 
-#include "common/regex_compile.h"
-#include "engine/display/print_pages.h"
-#include "engine/editing/buffer_word_chars.h"
+#include "common/regex/regex_compile.h"
+#include "engine/display/printing/print_pages.h"
+#include "engine/editing/settings/buffer_word_chars.h"
 
 std::array<bool, 256> BuildWordCharTable(const BufferRecord* buffer) {
     const std::string pattern = "[" + BufferWordChars(buffer) + "]";

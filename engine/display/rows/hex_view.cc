@@ -1,21 +1,21 @@
-#include "engine/display/hex_view.h"
+#include "engine/display/rows/hex_view.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "engine/display/compare_paint.h"
-#include "engine/display/scroll_bars.h"
-#include "engine/display/screen_line_image.h"
-#include "engine/display/window_rows.h"
-#include "engine/display/window_top.h"
+#include "engine/display/painting/compare_paint.h"
+#include "engine/display/rows/screen_line_image.h"
+#include "engine/display/rows/window_rows.h"
+#include "engine/display/views/scroll_bars.h"
+#include "engine/display/views/window_top.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/cursor/view_points.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/selection_marks.h"
-#include "engine/editing/selections.h"
-#include "engine/editing/view_points.h"
+#include "engine/editing/selections/selection_marks.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"

@@ -1,4 +1,4 @@
-#include "engine/display/line_number_text.h"
+#include "engine/display/rows/line_number_text.h"
 
 #include <algorithm>
 #include <cstring>

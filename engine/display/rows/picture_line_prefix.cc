@@ -1,4 +1,4 @@
-#include "engine/display/picture_line_prefix.h"
+#include "engine/display/rows/picture_line_prefix.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The colouring engine over small definitions: each case is a definition, the lines coloured
 // in one pass, the colours expected (one character per byte: the slot number, a-d for 10-13)
 // and the state each line leaves for the next.
-#include "engine/display/color_line.h"
+#include "engine/display/colouring/color_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Embedded languages: script blocks and server script in HTML pages, the shared slot of
 // unknown languages, the slot limit, page directives, and here-documents.
-#include "engine/display/embedded_languages.h"
+#include "engine/display/colouring/embedded_languages.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/embedded_languages.h"
-#include "engine/display/lexer_file_install.h"
-#include "engine/display/lexer_parser.h"
-#include "engine/display/lexer_words.h"
+#include "engine/display/colouring/embedded_languages.h"
+#include "engine/display/colouring/lexer_file_install.h"
+#include "engine/display/colouring/lexer_parser.h"
+#include "engine/display/colouring/lexer_words.h"
+#include "engine/macro/builtins/installed/lexer_file_builtin.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/builtins/lexer_file_builtin.h"
 #include "lexer_fixture.h"
 
 namespace {

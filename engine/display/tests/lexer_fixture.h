@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/color_line.h"
-#include "engine/display/colour_maps.h"
-#include "engine/display/lexer_error_hook.h"
-#include "engine/display/lexer_registry.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/colour_maps.h"
+#include "engine/display/colouring/lexer_error_hook.h"
+#include "engine/display/colouring/lexer_registry.h"
 
 class RecordingErrorHook : public LexerErrorHook {
   public:

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/display/colour_search.h"
+#include "engine/display/colouring/colour_search.h"
 #include "engine/macro/tests/view_values_fixture.h"
 #include "engine/storage/line_reading.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/color_line.h"
+#include "engine/display/colouring/color_line.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"

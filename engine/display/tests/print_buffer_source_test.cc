@@ -1,4 +1,4 @@
-#include "engine/display/print_buffer_source.h"
+#include "engine/display/printing/print_buffer_source.h"
 
 #include <string>
 

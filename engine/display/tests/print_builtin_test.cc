@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/print_builtins.h"
-#include "engine/display/print_state.h"
+#include "engine/display/printing/print_builtins.h"
+#include "engine/display/printing/print_state.h"
 #include "engine/display/tests/recording_print_device.h"
-#include "engine/editing/buffer_word_chars.h"
-#include "engine/editing/engine_block_heap.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "engine/editing/settings/buffer_word_chars.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/tests/view_values_fixture.h"

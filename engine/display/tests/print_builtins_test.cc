@@ -1,10 +1,10 @@
-#include "engine/display/print_builtins.h"
+#include "engine/display/printing/print_builtins.h"
 
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/print_state.h"
+#include "engine/display/printing/print_state.h"
 #include "engine/macro/tests/view_values_fixture.h"
 
 namespace {

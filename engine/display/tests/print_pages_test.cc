@@ -1,4 +1,4 @@
-#include "engine/display/print_pages.h"
+#include "engine/display/printing/print_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "common/error_codes.h"
 #include "engine/display/colour_pool.h"
-#include "engine/display/print_options.h"
+#include "engine/display/printing/print_options.h"
 #include "engine/display/tests/recording_print_device.h"
 #include "engine/display/tests/string_print_source.h"
 

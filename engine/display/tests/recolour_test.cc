@@ -1,22 +1,22 @@
-#include "engine/display/recolour.h"
+#include "engine/display/colouring/recolour.h"
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "engine/display/color_line.h"
 #include "engine/display/colour_pool.h"
-#include "engine/display/colour_search.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/colour_maps.h"
+#include "engine/display/colouring/colour_search.h"
+#include "engine/display/colouring/lexer_registry.h"
 #include "engine/display/display_hooks.h"
-#include "engine/display/colour_maps.h"
-#include "engine/display/lexer_registry.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/tests/text_view_fixture.h"
-#include "line_states.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_walk.h"
+#include "line_states.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/print_device.h"
+#include "engine/display/printing/print_device.h"
 
 class RecordingPrintDevice : public PrintDevice {
   public:

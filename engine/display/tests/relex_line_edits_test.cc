@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/color_line.h"
-#include "engine/display/lexer_registry.h"
-#include "engine/display/recolour.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/colouring/recolour.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/modified_range.h"
 #include "engine/editing/tests/text_view_fixture.h"
-#include "line_states.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_walk.h"
+#include "line_states.h"
 
 namespace {
 

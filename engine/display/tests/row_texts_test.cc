@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/display/line_number_text.h"
-#include "engine/display/picture_line_prefix.h"
+#include "engine/display/rows/line_number_text.h"
+#include "engine/display/rows/picture_line_prefix.h"
 
 namespace {
 

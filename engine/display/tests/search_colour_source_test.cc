@@ -1,19 +1,19 @@
 // A colour search through the display's colours: candidates are taken only where the colour
 // coding gives their first column a colour of the search's set.
-#include "engine/display/search_colour_source.h"
+#include "engine/display/colouring/search_colour_source.h"
 
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/color_line.h"
-#include "engine/display/colour_maps.h"
 #include "engine/display/colour_pool.h"
-#include "engine/display/lexer_registry.h"
-#include "engine/editing/buffer_search_command.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/colour_maps.h"
+#include "engine/display/colouring/lexer_registry.h"
 #include "engine/editing/modified_range.h"
-#include "engine/editing/search_colours.h"
-#include "engine/editing/search_state.h"
+#include "engine/editing/search/buffer_search_command.h"
+#include "engine/editing/search/search_colours.h"
+#include "engine/editing/search/search_state.h"
 #include "engine/editing/tests/text_view_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/print_pages.h"
+#include "engine/display/printing/print_pages.h"
 
 class StringPrintSource : public PrintLineSource {
   public:

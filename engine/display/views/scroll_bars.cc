@@ -1,13 +1,13 @@
-#include "engine/display/scroll_bars.h"
+#include "engine/display/views/scroll_bars.h"
 
 #include <algorithm>
 
 #include "engine/display/edit_screen.h"
-#include "engine/display/hex_view.h"
 #include "engine/display/refresh_cycle.h"
+#include "engine/display/rows/hex_view.h"
 #include "engine/display/screen_host.h"
-#include "engine/display/view_scroll.h"
-#include "engine/display/window_top.h"
+#include "engine/display/views/view_scroll.h"
+#include "engine/display/views/window_top.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/storage/text_store.h"
 

@@ -1,15 +1,15 @@
-#include "engine/display/text_cursor.h"
+#include "engine/display/views/text_cursor.h"
 
-#include "engine/display/compare_paint.h"
-#include "engine/display/hex_view.h"
+#include "engine/display/painting/compare_paint.h"
+#include "engine/display/rows/hex_view.h"
+#include "engine/display/rows/screen_line_image.h"
+#include "engine/display/rows/window_rows.h"
 #include "engine/display/screen_host.h"
-#include "engine/display/screen_line_image.h"
-#include "engine/display/view_scroll.h"
-#include "engine/display/window_rows.h"
-#include "engine/display/window_top.h"
-#include "engine/editing/cursor_shape.h"
+#include "engine/display/views/view_scroll.h"
+#include "engine/display/views/window_top.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/default_options.h"
+#include "engine/editing/settings/cursor_shape.h"
+#include "engine/editing/settings/default_options.h"
 
 namespace {
 

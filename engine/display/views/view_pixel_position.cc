@@ -1,10 +1,10 @@
-#include "engine/display/view_pixel_position.h"
+#include "engine/display/views/view_pixel_position.h"
 
 #include <algorithm>
 
 #include "common/error_codes.h"
 #include "engine/display/edit_screen.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/macro/core/eval_stack.h"

@@ -1,19 +1,19 @@
-#include "engine/display/view_scroll.h"
+#include "engine/display/views/view_scroll.h"
 
 #include <algorithm>
 #include <string>
 
 #include "common/error_codes.h"
 #include "engine/display/pixel_columns.h"
-#include "engine/display/window_rows.h"
-#include "engine/display/window_top.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/record_tables.h"
+#include "engine/display/rows/window_rows.h"
+#include "engine/display/views/window_top.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/position_updates.h"
+#include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_walk.h"
-#include "engine/editing/buffer_text.h"
 #include "engine/storage/text_store.h"
 #include "engine/storage/visible_lines.h"
 

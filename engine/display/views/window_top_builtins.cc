@@ -1,10 +1,10 @@
-#include "engine/display/window_top_builtins.h"
+#include "engine/display/views/window_top_builtins.h"
 
 #include <cstdio>
 
 #include "common/error_codes.h"
-#include "engine/display/view_scroll.h"
-#include "engine/display/window_top.h"
+#include "engine/display/views/view_scroll.h"
+#include "engine/display/views/window_top.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/value_cell.h"

@@ -1,4 +1,4 @@
-#include "engine/editing/cursor_line.h"
+#include "engine/editing/cursor/cursor_line.h"
 
 #include <algorithm>
 #include <string>
@@ -6,11 +6,11 @@
 #include "common/error_codes.h"
 #include "common/utf8.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/text_columns.h"
 #include "engine/editing/window_call.h"
-#include "engine/editing/window_host.h"
+#include "engine/editing/windows/window_host.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/read_cursor.h"
 #include "engine/storage/tab_stops.h"

@@ -1,13 +1,13 @@
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
 
 #include <algorithm>
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/default_options.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/text_columns.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"

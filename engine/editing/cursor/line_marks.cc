@@ -1,13 +1,13 @@
-#include "engine/editing/line_marks.h"
+#include "engine/editing/cursor/line_marks.h"
 
 #include <algorithm>
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/text_columns.h"
 #include "engine/editing/user_interface.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/block_image.h"

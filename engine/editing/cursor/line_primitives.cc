@@ -1,18 +1,18 @@
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/line_primitives.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_line.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_line.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/text_columns.h"
 #include "engine/editing/window_call.h"
-#include "engine/editing/window_host.h"
+#include "engine/editing/windows/window_host.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 

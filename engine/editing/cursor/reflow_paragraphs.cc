@@ -1,4 +1,4 @@
-#include "engine/editing/reflow_paragraphs.h"
+#include "engine/editing/cursor/reflow_paragraphs.h"
 
 #include <algorithm>
 #include <new>
@@ -7,11 +7,11 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/text_columns.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"

@@ -1,15 +1,15 @@
-#include "engine/editing/text_at_cursor.h"
+#include "engine/editing/cursor/text_at_cursor.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_line.h"
+#include "engine/editing/cursor/cursor_line.h"
+#include "engine/editing/cursor/view_points.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/view_points.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"

@@ -1,15 +1,15 @@
-#include "engine/editing/text_insertion.h"
+#include "engine/editing/cursor/text_insertion.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_line.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_line.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/text_columns.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"

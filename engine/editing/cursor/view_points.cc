@@ -1,15 +1,15 @@
-#include "engine/editing/view_points.h"
+#include "engine/editing/cursor/view_points.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/text_columns.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_numbers.h"

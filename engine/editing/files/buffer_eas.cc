@@ -1,4 +1,4 @@
-#include "engine/editing/buffer_eas.h"
+#include "engine/editing/files/buffer_eas.h"
 
 #include "common/file_eas.h"
 

@@ -1,17 +1,17 @@
-#include "engine/editing/buffer_load.h"
+#include "engine/editing/files/buffer_load.h"
 
 #include <new>
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/buffer_eas.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/buffer_word_chars.h"
-#include "engine/editing/command_step.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/files/buffer_eas.h"
+#include "engine/editing/keys/command_step.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/settings/buffer_word_chars.h"
+#include "engine/editing/windows/buffer_attach.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_numbers.h"
 #include "platform/os/os_file.h"

@@ -1,10 +1,10 @@
-#include "engine/editing/buffer_match_info.h"
+#include "engine/editing/files/buffer_match_info.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_names.h"
+#include "engine/editing/files/buffer_names.h"
 
 namespace {
 

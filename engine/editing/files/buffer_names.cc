@@ -1,13 +1,13 @@
-#include "engine/editing/buffer_names.h"
+#include "engine/editing/files/buffer_names.h"
 
 #include <cctype>
 #include <string>
 
 #include "common/chars.h"
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/fixed_records.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/view_id.h"
+#include "engine/editing/records/fixed_records.h"
+#include "engine/editing/windows/buffer_attach.h"
+#include "engine/editing/windows/view_id.h"
 #include "platform/os/os_path.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "engine/editing/disk_file.h"
+#include "engine/editing/files/disk_file.h"
 
 #include <string>
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/edit_command.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/files/edit_command.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
-#include "engine/editing/view_id.h"
+#include "engine/editing/windows/view_id.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/text_store.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/editing/edit_options.h"
+#include "engine/editing/files/edit_options.h"
 
 // Runs the command. 0; -2 when a "+b" name or a wildcard name matched nothing; -2016 "New file" when a named file
 // did not exist and an empty buffer was made for it; else the first error, which ends the

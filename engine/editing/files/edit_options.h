@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/editing/window_host.h"
+#include "engine/editing/windows/window_host.h"
 
 // Bits of the option word.
 inline constexpr uint32_t kEditNewFile = 0x1;           // T: not looked up on disk nor by name

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/spell_block_reader.h"
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_block_reader.h"
+#include "engine/editing/spelling/spell_checker.h"
 #include "fuzz/replay.h"
 #include "platform/os/os_file.h"
 

@@ -1,9 +1,9 @@
-#include "engine/editing/choose_key_table.h"
+#include "engine/editing/keys/choose_key_table.h"
 
 #include "engine/editing/buffer_record.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/macro_services.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/window_call.h"
 
 namespace {

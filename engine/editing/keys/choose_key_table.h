@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/editing/key_dispatch.h"
+#include "engine/editing/keys/key_dispatch.h"
 #include "engine/editing/window_record.h"
 
 inline constexpr int32_t kEventOnSelectCode = 65935;

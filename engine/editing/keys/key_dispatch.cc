@@ -1,4 +1,4 @@
-#include "engine/editing/key_dispatch.h"
+#include "engine/editing/keys/key_dispatch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,23 +6,23 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_record.h"
-#include "engine/editing/command_step.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_line.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/default_options.h"
-#include "engine/editing/fixed_records.h"
-#include "engine/editing/keyboard_macro_recorder.h"
-#include "engine/editing/keyin.h"
-#include "engine/editing/keystroke_recorder.h"
+#include "engine/editing/cursor/cursor_line.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/keys/command_step.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
+#include "engine/editing/keys/keyin.h"
+#include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/editing/macro_services.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
+#include "engine/editing/messages/storage_reporting.h"
+#include "engine/editing/messages/undo_loss_notice.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/storage_reporting.h"
-#include "engine/editing/undo_loss_notice.h"
+#include "engine/editing/records/fixed_records.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/user_interface.h"
-#include "engine/editing/view_id.h"
 #include "engine/editing/window_call.h"
+#include "engine/editing/windows/view_id.h"
 
 namespace {
 

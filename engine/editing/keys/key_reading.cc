@@ -1,8 +1,8 @@
-#include "engine/editing/key_reading.h"
+#include "engine/editing/keys/key_reading.h"
 
 #include <cstddef>
 
-#include "engine/editing/keystroke_recorder.h"
+#include "engine/editing/keys/keystroke_recorder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/command_step.h"
+#include "engine/editing/keys/command_step.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"

@@ -1,4 +1,4 @@
-#include "engine/editing/keyin.h"
+#include "engine/editing/keys/keyin.h"
 
 #include <string>
 
@@ -6,13 +6,13 @@
 #include "common/error_codes.h"
 #include "common/utf8.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_line.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/error_report.h"
+#include "engine/editing/cursor/cursor_line.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/macro_services.h"
+#include "engine/editing/messages/error_report.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/text_columns.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"

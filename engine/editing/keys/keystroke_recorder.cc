@@ -1,8 +1,8 @@
-#include "engine/editing/keystroke_recorder.h"
+#include "engine/editing/keys/keystroke_recorder.h"
 
 #include <algorithm>
 
-#include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/macro_services.h"
 
 namespace {

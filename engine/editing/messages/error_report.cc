@@ -1,4 +1,4 @@
-#include "engine/editing/error_report.h"
+#include "engine/editing/messages/error_report.h"
 
 #include "common/error_codes.h"
 #include "common/messages.h"

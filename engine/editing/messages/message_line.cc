@@ -1,4 +1,4 @@
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 
 #include <cstring>
 

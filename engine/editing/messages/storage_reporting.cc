@@ -1,4 +1,4 @@
-#include "engine/editing/storage_reporting.h"
+#include "engine/editing/messages/storage_reporting.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "common/file_errors.h"
 #include "common/lstr.h"
 #include "common/messages.h"
-#include "engine/editing/error_report.h"
+#include "engine/editing/messages/error_report.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
 #include "engine/storage/block_cache.h"

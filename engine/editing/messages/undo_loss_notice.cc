@@ -1,9 +1,9 @@
-#include "engine/editing/undo_loss_notice.h"
+#include "engine/editing/messages/undo_loss_notice.h"
 
 #include <string>
 
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 
 namespace {
 

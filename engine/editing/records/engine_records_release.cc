@@ -1,9 +1,9 @@
-#include "engine/editing/engine_records_release.h"
+#include "engine/editing/records/engine_records_release.h"
 
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/fixed_records.h"
-#include "engine/editing/modal_state.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
+#include "engine/editing/records/modal_state.h"
 
 namespace {
 

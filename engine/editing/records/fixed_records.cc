@@ -1,4 +1,4 @@
-#include "engine/editing/fixed_records.h"
+#include "engine/editing/records/fixed_records.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/editing/modal_state.h"
+#include "engine/editing/records/modal_state.h"
 
 #include <cstring>
 

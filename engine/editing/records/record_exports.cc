@@ -1,4 +1,4 @@
-#include "engine/editing/record_exports.h"
+#include "engine/editing/records/record_exports.h"
 
 #include "engine/editing/record_tables.h"
 

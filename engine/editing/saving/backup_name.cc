@@ -1,4 +1,4 @@
-#include "engine/editing/backup_name.h"
+#include "engine/editing/saving/backup_name.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_record.h"

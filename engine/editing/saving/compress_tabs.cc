@@ -1,4 +1,4 @@
-#include "engine/editing/compress_tabs.h"
+#include "engine/editing/saving/compress_tabs.h"
 
 #include <cstring>
 

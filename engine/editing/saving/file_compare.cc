@@ -1,4 +1,4 @@
-#include "engine/editing/file_compare.h"
+#include "engine/editing/saving/file_compare.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/editing/file_copy.h"
+#include "engine/editing/saving/file_copy.h"
 
 #include <cstring>
 #include <memory>
@@ -7,8 +7,8 @@
 
 #include "common/error_codes.h"
 #include "common/file_eas.h"
-#include "common/messages.h"
 #include "common/file_replace.h"
+#include "common/messages.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "engine/editing/file_move.h"
+#include "engine/editing/saving/file_move.h"
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "common/messages.h"
-#include "engine/editing/file_copy.h"
 #include "common/file_replace.h"
+#include "common/messages.h"
+#include "engine/editing/saving/file_copy.h"
 
 namespace {
 

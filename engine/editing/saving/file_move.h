@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/editing/file_copy.h"
+#include "engine/editing/saving/file_copy.h"
 
 // Moves (or, with `copy`, copies) `source` to `destination`. When the first try fails because
 // the destination's directory is missing, the directory and its missing parents are created

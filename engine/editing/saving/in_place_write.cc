@@ -1,17 +1,17 @@
-#include "engine/editing/in_place_write.h"
+#include "engine/editing/saving/in_place_write.h"
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "common/messages.h"
-#include "engine/editing/backup_name.h"
-#include "engine/editing/buffer_save.h"
-#include "engine/editing/file_compare.h"
-#include "engine/editing/file_copy.h"
-#include "engine/editing/file_move.h"
 #include "common/file_replace.h"
+#include "common/messages.h"
+#include "engine/editing/saving/backup_name.h"
+#include "engine/editing/saving/buffer_save.h"
+#include "engine/editing/saving/file_compare.h"
+#include "engine/editing/saving/file_copy.h"
+#include "engine/editing/saving/file_move.h"
 #include "platform/os/os_dir.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_process.h"

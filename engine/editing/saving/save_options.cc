@@ -1,4 +1,4 @@
-#include "engine/editing/save_options.h"
+#include "engine/editing/saving/save_options.h"
 
 #include "common/command_words.h"
 #include "common/error_codes.h"

@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/editing/backup_name.h"
+#include "engine/editing/saving/backup_name.h"
 
 inline constexpr uint32_t kSaveBinary = 0x1;
 inline constexpr uint32_t kSaveNoBackup = 0x2;

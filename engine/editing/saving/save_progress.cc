@@ -1,9 +1,9 @@
-#include "engine/editing/save_progress.h"
+#include "engine/editing/saving/save_progress.h"
 
 #include <algorithm>
 
 #include "common/lstr.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/user_interface.h"
 #include "platform/os/clock.h"
 

@@ -1,4 +1,4 @@
-#include "engine/editing/save_writer.h"
+#include "engine/editing/saving/save_writer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_text.h"
-#include "engine/editing/compress_tabs.h"
 #include "common/file_replace.h"
-#include "engine/editing/save_progress.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/saving/compress_tabs.h"
+#include "engine/editing/saving/save_progress.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/block_image.h"
 #include "engine/storage/lazy_load.h"

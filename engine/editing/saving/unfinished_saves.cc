@@ -1,9 +1,9 @@
-#include "engine/editing/unfinished_saves.h"
+#include "engine/editing/saving/unfinished_saves.h"
 
 #include <charconv>
 #include <string_view>
 
-#include "engine/editing/file_compare.h"
+#include "engine/editing/saving/file_compare.h"
 #include "platform/os/os_dir.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"

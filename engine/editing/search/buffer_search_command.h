@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/editing/search_state.h"
+#include "engine/editing/search/search_state.h"
 #include "engine/editing/window_record.h"
 
 // Resets the flags, parses `options` and searches for `pattern` from the cursor of `window`'s

@@ -1,4 +1,4 @@
-#include "engine/editing/replacement_text.h"
+#include "engine/editing/search/replacement_text.h"
 
 #include "common/chars.h"
 #include "common/error_codes.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/regex_state.h"
+#include "common/regex/regex_state.h"
 
 // The case form of a matched text: 0 mixed or no letters, 1 all lower case, 2 all upper case,
 // 3 capitalised (an upper-case letter, then lower-case ones only).

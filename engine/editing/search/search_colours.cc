@@ -1,4 +1,4 @@
-#include "engine/editing/search_colours.h"
+#include "engine/editing/search/search_colours.h"
 
 namespace {
 

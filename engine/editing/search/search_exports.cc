@@ -1,12 +1,12 @@
-#include "engine/editing/search_exports.h"
+#include "engine/editing/search/search_exports.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_search_command.h"
-#include "engine/editing/replace.h"
-#include "engine/editing/search_state.h"
+#include "engine/editing/search/buffer_search_command.h"
+#include "engine/editing/search/replace.h"
+#include "engine/editing/search/search_state.h"
 #include "engine/editing/window_call.h"
 
 namespace {

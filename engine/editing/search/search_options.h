@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/editing/search_state.h"
+#include "engine/editing/search/search_state.h"
 
 // Parses `options` onto `state`. `buffer_word_chars` is the buffer's word-character set, used by
 // a bare 'W' in a new search. Returns 0, or -3030 "Invalid option" at the first character that

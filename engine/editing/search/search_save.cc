@@ -1,10 +1,10 @@
-#include "engine/editing/search_save.h"
+#include "engine/editing/search/search_save.h"
 
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_search_command.h"
-#include "engine/editing/search_state.h"
+#include "engine/editing/search/buffer_search_command.h"
+#include "engine/editing/search/search_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/regex_state.h"
+#include "common/regex/regex_state.h"
 
 // Where the last match lies, as both saved forms carry it.
 struct SavedMatch {

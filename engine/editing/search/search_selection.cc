@@ -1,13 +1,13 @@
-#include "engine/editing/search_selection.h"
+#include "engine/editing/search/search_selection.h"
 
 #include <algorithm>
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/position_updates.h"
-#include "engine/editing/selection_marks.h"
-#include "engine/editing/selections.h"
-#include "engine/editing/text_columns.h"
+#include "engine/editing/selections/selection_marks.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/read_cursor.h"
 

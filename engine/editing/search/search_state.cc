@@ -1,4 +1,4 @@
-#include "engine/editing/search_state.h"
+#include "engine/editing/search/search_state.h"
 
 SearchState& TheSearchState() {
     static SearchState state;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/regex_state.h"
+#include "common/regex/regex_state.h"
 
 // Search flag bits, with the option letters that set them.
 inline constexpr uint32_t kSearchIgnoreCase = 0x1;       // I (set), E (clear), V (set)

@@ -1,4 +1,4 @@
-#include "engine/editing/search_text_source.h"
+#include "engine/editing/search/search_text_source.h"
 
 #include "engine/storage/read_cursor.h"
 

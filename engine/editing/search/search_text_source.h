@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "common/regex_text_callbacks.h"
+#include "common/regex/regex_text_callbacks.h"
 
 // The callbacks for a search in `direction` (1 forward, -1 backward). `record_text` is set for
 // a buffer of fixed-length records (no line-end characters). `start_counts` is set where the

@@ -1,4 +1,4 @@
-#include "engine/editing/bookmarks.h"
+#include "engine/editing/selections/bookmarks.h"
 
 #include <algorithm>
 #include <new>
@@ -6,15 +6,15 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
-#include "engine/editing/buffer_names.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/view_points.h"
+#include "engine/editing/files/buffer_names.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/selection_marks.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selection_marks.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/user_interface.h"
-#include "engine/editing/view_points.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"

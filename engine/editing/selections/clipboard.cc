@@ -1,4 +1,4 @@
-#include "engine/editing/clipboard.h"
+#include "engine/editing/selections/clipboard.h"
 
 #include "common/error_codes.h"
 

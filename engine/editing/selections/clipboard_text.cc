@@ -1,17 +1,17 @@
-#include "engine/editing/clipboard_text.h"
+#include "engine/editing/selections/clipboard_text.h"
 
 #include <cstdio>
 
 #include "common/error_codes.h"
 #include "common/file_info.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/clipboard.h"
+#include "engine/editing/cursor/text_insertion.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/selection_marks.h"
-#include "engine/editing/selection_text.h"
-#include "engine/editing/text_insertion.h"
+#include "engine/editing/selections/clipboard.h"
+#include "engine/editing/selections/selection_marks.h"
+#include "engine/editing/selections/selection_text.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"

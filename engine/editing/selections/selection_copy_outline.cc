@@ -1,12 +1,12 @@
-#include "engine/editing/selection_copy_outline.h"
+#include "engine/editing/selections/selection_copy_outline.h"
 
 #include <algorithm>
 
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/selection_marks.h"
-#include "engine/editing/selection_walk.h"
+#include "engine/editing/selections/selection_marks.h"
+#include "engine/editing/selections/selection_walk.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"

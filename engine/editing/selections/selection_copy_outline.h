@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selections.h"
 
 struct CopyOutline {
     uint32_t cursor_flags = 0;     // outline bits of the cursor's line

@@ -1,4 +1,4 @@
-#include "engine/editing/selection_text.h"
+#include "engine/editing/selections/selection_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,11 +6,11 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
-#include "engine/editing/selection_marks.h"
+#include "engine/editing/selections/selection_marks.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
-#include "engine/storage/text_store.h"
 #include "engine/storage/tab_columns.h"
+#include "engine/storage/text_store.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "engine/editing/selection_walk.h"
+#include "engine/editing/selections/selection_walk.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/selection_marks.h"
-#include "engine/editing/text_columns.h"
+#include "engine/editing/selections/selection_marks.h"
 #include "engine/storage/line_numbers.h"
 
 WalkPosition::WalkPosition(BufferRecord* buffer, const LinePosition& line, int32_t column) {

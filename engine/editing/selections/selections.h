@@ -20,7 +20,7 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
-#include "engine/editing/selection_marks.h"
+#include "engine/editing/selections/selection_marks.h"
 
 // Makes the scratch selection, then the active one, and gives the undo log the active
 // selection to record and replay. 0 or -2010 "Too many selections".

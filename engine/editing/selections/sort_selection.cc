@@ -1,4 +1,4 @@
-#include "engine/editing/sort_selection.h"
+#include "engine/editing/selections/sort_selection.h"
 
 #include <algorithm>
 #include <span>
@@ -11,8 +11,8 @@
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/selection_marks.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selection_marks.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/block_image.h"
 #include "engine/storage/line_edit.h"

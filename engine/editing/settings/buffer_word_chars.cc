@@ -1,4 +1,4 @@
-#include "engine/editing/buffer_word_chars.h"
+#include "engine/editing/settings/buffer_word_chars.h"
 
 #include <cstring>
 

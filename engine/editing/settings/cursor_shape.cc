@@ -1,11 +1,11 @@
-#include "engine/editing/cursor_shape.h"
+#include "engine/editing/settings/cursor_shape.h"
 
-#include "engine/editing/default_options.h"
-#include "engine/editing/keyin.h"
-#include "engine/editing/text_columns.h"
-#include "engine/editing/window_call.h"
+#include "engine/editing/cursor/text_columns.h"
+#include "engine/editing/keys/keyin.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/user_interface.h"
+#include "engine/editing/window_call.h"
 
 namespace {
 CursorShapeTable g_cursor_shapes;

@@ -1,4 +1,4 @@
-#include "engine/editing/default_insert_state.h"
+#include "engine/editing/settings/default_insert_state.h"
 
 namespace {
 

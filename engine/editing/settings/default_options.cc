@@ -1,4 +1,4 @@
-#include "engine/editing/default_options.h"
+#include "engine/editing/settings/default_options.h"
 
 #include <cctype>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/search_state.h"
+#include "engine/editing/search/search_state.h"
 #include "engine/editing/user_interface.h"
 #include "engine/storage/tab_stops.h"
 

@@ -1,4 +1,4 @@
-#include "engine/editing/property_text.h"
+#include "engine/editing/settings/property_text.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/editing/spell_block_reader.h"
+#include "engine/editing/spelling/spell_block_reader.h"
 
 #include <cstring>
 

@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "engine/editing/spell_main_dictionary.h"
+#include "engine/editing/spelling/spell_main_dictionary.h"
 
 inline constexpr int32_t kSpellMaxTail = kSpellMaxWord - 2;
 

@@ -1,10 +1,10 @@
-#include "engine/editing/spell_buffer_walk.h"
+#include "engine/editing/spelling/spell_buffer_walk.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "common/error_codes.h"
-#include "engine/editing/spell_word_walk.h"
+#include "engine/editing/spelling/spell_word_walk.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/read_cursor.h"
 

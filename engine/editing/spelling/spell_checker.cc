@@ -1,4 +1,4 @@
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_checker.h"
 
 #include "common/chars.h"
 #include "common/error_codes.h"

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/editing/spell_history.h"
-#include "engine/editing/spell_main_dictionary.h"
-#include "engine/editing/spell_word_list.h"
+#include "engine/editing/spelling/spell_history.h"
+#include "engine/editing/spelling/spell_main_dictionary.h"
+#include "engine/editing/spelling/spell_word_list.h"
 
 inline constexpr int32_t kSpellOptionRepeats = 0x1;    // R: report repeated words
 inline constexpr int32_t kSpellOptionSkipUpper = 0x2;  // U: words without lower case pass

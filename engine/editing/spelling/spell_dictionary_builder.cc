@@ -1,12 +1,12 @@
-#include "engine/editing/spell_dictionary_builder.h"
+#include "engine/editing/spelling/spell_dictionary_builder.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
 
-#include "engine/editing/spell_main_dictionary.h"
-#include "engine/editing/spell_word_list.h"
+#include "engine/editing/spelling/spell_main_dictionary.h"
+#include "engine/editing/spelling/spell_word_list.h"
 
 namespace {
 

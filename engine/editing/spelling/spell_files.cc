@@ -1,9 +1,9 @@
-#include "engine/editing/spell_files.h"
+#include "engine/editing/spelling/spell_files.h"
 
 #include "common/dir_paths.h"
 #include "common/messages.h"
 #include "common/program_lookup.h"
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_checker.h"
 #include "platform/os/os_process.h"
 
 namespace {

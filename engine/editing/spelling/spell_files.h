@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_checker.h"
 
 // Finds the files and loads them; on success copies options R and U from the spell option word
 // and marks the checker open. The status of the load.

@@ -1,4 +1,4 @@
-#include "engine/editing/spell_history.h"
+#include "engine/editing/spelling/spell_history.h"
 
 #include <cstring>
 #include <string>

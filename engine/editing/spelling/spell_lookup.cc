@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/spell_block_reader.h"
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_block_reader.h"
+#include "engine/editing/spelling/spell_checker.h"
 
 namespace {
 

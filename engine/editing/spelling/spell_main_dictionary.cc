@@ -1,4 +1,4 @@
-#include "engine/editing/spell_main_dictionary.h"
+#include "engine/editing/spelling/spell_main_dictionary.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "engine/editing/spell_word_walk.h"
+#include "engine/editing/spelling/spell_word_walk.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_checker.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/editing/window_host.h"
 #include "engine/editing/window_record.h"
+#include "engine/editing/windows/window_host.h"
 
 class ScriptedWindowHost : public WindowHost {
   public:

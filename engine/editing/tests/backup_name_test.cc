@@ -1,4 +1,4 @@
-#include "engine/editing/backup_name.h"
+#include "engine/editing/saving/backup_name.h"
 
 #include <gtest/gtest.h>
 

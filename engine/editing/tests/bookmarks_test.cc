@@ -1,10 +1,10 @@
-#include "engine/editing/bookmarks.h"
+#include "engine/editing/selections/bookmarks.h"
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/selection_marks.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selection_marks.h"
+#include "engine/editing/selections/selections.h"
 #include "text_view_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/editing/buffer_load.h"
+#include "engine/editing/files/buffer_load.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,16 +10,16 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/buffer_eas.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/default_options.h"
+#include "engine/editing/files/buffer_eas.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/editing/testing/scripted_window_host.h"
-#include "engine/editing/window_close.h"
+#include "engine/editing/windows/buffer_attach.h"
+#include "engine/editing/windows/window_close.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"

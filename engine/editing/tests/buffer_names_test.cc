@@ -1,4 +1,4 @@
-#include "engine/editing/buffer_names.h"
+#include "engine/editing/files/buffer_names.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,14 +11,14 @@
 #include "common/error_codes.h"
 #include "common/lstr.h"
 #include "common/tests/temp_dir.h"
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/buffer_match_info.h"
-#include "engine/editing/buffer_load.h"
-#include "engine/editing/default_options.h"
+#include "engine/editing/files/buffer_load.h"
+#include "engine/editing/files/buffer_match_info.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
+#include "engine/editing/windows/buffer_attach.h"
 #include "engine/storage/text_storage.h"
 
 namespace {

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/fixed_records.h"
-#include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/editing/testing/scripted_window_host.h"
-#include "engine/editing/selections.h"
-#include "engine/editing/view_id.h"
-#include "engine/editing/window_close.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/buffer_attach.h"
+#include "engine/editing/windows/mdi_windows.h"
+#include "engine/editing/windows/view_id.h"
+#include "engine/editing/windows/window_close.h"
+#include "engine/editing/windows/window_switch.h"
 #include "fresh_record_tables.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/editing/buffer_save.h"
+#include "engine/editing/saving/buffer_save.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,32 +19,32 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/file_replace.h"
 #include "common/messages.h"
 #include "common/tests/temp_dir.h"
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/buffer_load.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/default_options.h"
-#include "engine/editing/edit_command.h"
-#include "common/file_replace.h"
-#include "engine/editing/in_place_write.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/files/buffer_load.h"
+#include "engine/editing/files/edit_command.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/saving/in_place_write.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/editing/testing/scripted_window_host.h"
-#include "platform/os/tests/faulting_file_layer.h"
 #include "engine/editing/tests/refusing_folder.h"
 #include "engine/editing/tests/save_window_fixture.h"
-#include "engine/editing/view_id.h"
+#include "engine/editing/windows/buffer_attach.h"
+#include "engine/editing/windows/view_id.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/clock.h"
+#include "platform/os/tests/faulting_file_layer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/editing/buffer_search_command.h"
+#include "engine/editing/search/buffer_search_command.h"
 
 #include <algorithm>
 #include <random>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/view_points.h"
+#include "engine/editing/cursor/view_points.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/text_storage.h"

@@ -1,10 +1,10 @@
 // The editor window's first choice of command: the buffer's key command, or the selection
 // command for a printable key typed over a shown selection of this buffer.
-#include "engine/editing/choose_key_table.h"
+#include "engine/editing/keys/choose_key_table.h"
 
 #include "engine/editing/buffer_record.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/testing/scripted_macro_services.h"
-#include "engine/editing/selections.h"
 #include "text_view_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/editing/clipboard_text.h"
+#include "engine/editing/selections/clipboard_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 
 #include "common/error_codes.h"
 #include "common/file_info.h"
-#include "engine/editing/clipboard.h"
-#include "engine/editing/selection_text.h"
-#include "engine/editing/text_insertion.h"
+#include "engine/editing/cursor/text_insertion.h"
+#include "engine/editing/selections/clipboard.h"
+#include "engine/editing/selections/selection_text.h"
 #include "selection_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/refresh_flags.h"

@@ -1,4 +1,4 @@
-#include "engine/editing/default_options.h"
+#include "engine/editing/settings/default_options.h"
 
 #include <gtest/gtest.h>
 

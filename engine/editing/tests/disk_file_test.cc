@@ -4,7 +4,7 @@
 // the user's word, from the file's current bytes; a buffer read ahead at idle time keeps all
 // its text whatever happens to the file; the editor coming forward offers a reload. And files
 // that are no regular files (FIFOs, devices) are refused, never waited on.
-#include "engine/editing/disk_file.h"
+#include "engine/editing/files/disk_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,19 +22,19 @@
 
 #include "common/error_codes.h"
 #include "common/file_errors.h"
-#include "common/messages.h"
-#include "engine/editing/buffer_save.h"
-#include "engine/editing/buffer_text.h"
-#include "engine/editing/edit_command.h"
 #include "common/file_replace.h"
-#include "engine/editing/storage_reporting.h"
-#include "platform/os/tests/faulting_file_layer.h"
+#include "common/messages.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/files/edit_command.h"
+#include "engine/editing/messages/storage_reporting.h"
+#include "engine/editing/saving/buffer_save.h"
 #include "engine/editing/tests/save_window_fixture.h"
-#include "engine/editing/view_id.h"
+#include "engine/editing/windows/view_id.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_store.h"
+#include "platform/os/tests/faulting_file_layer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/editing/edit_options.h"
+#include "engine/editing/files/edit_options.h"
 
 #include <gtest/gtest.h>
 

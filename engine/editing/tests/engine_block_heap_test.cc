@@ -1,13 +1,13 @@
 // The engine's block heap made afresh takes the modal state with it: a result handle kept
 // from the old heap would name the first block of the new one.
-#include "engine/editing/engine_block_heap.h"
+#include "engine/editing/records/engine_block_heap.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "common/block_heap.h"
-#include "engine/editing/modal_state.h"
+#include "engine/editing/records/modal_state.h"
 
 namespace {
 

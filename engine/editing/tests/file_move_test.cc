@@ -1,4 +1,4 @@
-#include "engine/editing/file_move.h"
+#include "engine/editing/saving/file_move.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/file_replace.h"
 #include "common/messages.h"
 #include "common/tests/temp_dir.h"
-#include "engine/editing/file_copy.h"
-#include "common/file_replace.h"
+#include "engine/editing/saving/file_copy.h"
 #include "platform/os/tests/faulting_file_layer.h"
 
 namespace {

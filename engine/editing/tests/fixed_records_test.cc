@@ -1,6 +1,6 @@
 // The fixed window records made at start: their ids, object types and settings, in fresh
 // tables (each check re-runs the binary, so other tests' windows do not occupy the ids).
-#include "engine/editing/fixed_records.h"
+#include "engine/editing/records/fixed_records.h"
 
 #include <gtest/gtest.h>
 

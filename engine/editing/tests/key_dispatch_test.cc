@@ -1,6 +1,6 @@
 // Key dispatch: typing through dispatch, undo grouping, repeats, the read-only refusal, and what
 // the keyboard-macro recording gets.
-#include "engine/editing/key_dispatch.h"
+#include "engine/editing/keys/key_dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/command_step.h"
-#include "engine/editing/cursor_shape.h"
-#include "engine/editing/keyboard_macro_recorder.h"
-#include "engine/editing/keyin.h"
-#include "engine/editing/keystroke_recorder.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/keys/command_step.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
+#include "engine/editing/keys/keyin.h"
+#include "engine/editing/keys/keystroke_recorder.h"
+#include "engine/editing/messages/message_line.h"
+#include "engine/editing/messages/undo_loss_notice.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/settings/cursor_shape.h"
 #include "engine/editing/tests/text_view_fixture.h"
-#include "engine/editing/undo_loss_notice.h"
 #include "engine/storage/tests/new_blocks_run_out.h"
 #include "engine/storage/undo_state.h"
 #include "engine/storage/undo_step.h"

@@ -1,12 +1,12 @@
 // Key reading: playback first, then the front end's input; hooks, recording and mouse moves.
-#include "engine/editing/key_reading.h"
+#include "engine/editing/keys/key_reading.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <vector>
 
-#include "engine/editing/keystroke_recorder.h"
+#include "engine/editing/keys/keystroke_recorder.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Typing at the cursor: padding, insert and overwrite, word wrap at the right margin, rubout and
 // delete char, and the outline flags kept by inserting, splitting and joining lines.
-#include "engine/editing/keyin.h"
+#include "engine/editing/keys/keyin.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "engine/editing/command_step.h"
-#include "engine/editing/cursor_line.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/cursor_line.h"
+#include "engine/editing/cursor/line_primitives.h"
+#include "engine/editing/keys/command_step.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/undo_step.h"
 

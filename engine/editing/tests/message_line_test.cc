@@ -1,14 +1,14 @@
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 
 #include <gtest/gtest.h>
 
 #include "common/messages.h"
-#include "engine/editing/cursor_shape.h"
-#include "engine/editing/default_options.h"
-#include "engine/editing/error_report.h"
+#include "engine/editing/messages/error_report.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/settings/cursor_shape.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
 

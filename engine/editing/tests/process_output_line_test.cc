@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/editing/command_step.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/line_primitives.h"
+#include "engine/editing/keys/command_step.h"
+#include "engine/editing/selections/selection_operations.h"
 #include "engine/editing/testing/scripted_window_host.h"
-#include "engine/editing/selection_operations.h"
 #include "engine/storage/undo_step.h"
 #include "selection_fixture.h"
 

@@ -10,15 +10,15 @@
 
 #include "common/block_heap.h"
 #include "common/suballoc.h"
-#include "engine/editing/default_options.h"
-#include "engine/editing/engine_records_release.h"
-#include "engine/editing/fixed_records.h"
-#include "engine/editing/modal_state.h"
-#include "engine/editing/record_exports.h"
 #include "engine/editing/record_rings.h"
+#include "engine/editing/records/engine_records_release.h"
+#include "engine/editing/records/fixed_records.h"
+#include "engine/editing/records/modal_state.h"
+#include "engine/editing/records/record_exports.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
-#include "engine/editing/view_id.h"
+#include "engine/editing/windows/view_id.h"
 #include "fresh_record_tables.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/editing/reflow_paragraphs.h"
+#include "engine/editing/cursor/reflow_paragraphs.h"
 
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/text_columns.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "text_view_fixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/editing/replacement_text.h"
+#include "engine/editing/search/replacement_text.h"
 
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
-#include "common/regex_compile.h"
-#include "common/regex_match.h"
+#include "common/regex/regex_compile.h"
+#include "common/regex/regex_match.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "engine/editing/save_options.h"
+#include "engine/editing/saving/save_options.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/compress_tabs.h"
+#include "engine/editing/saving/compress_tabs.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "engine/editing/buffer_save.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/edit_command.h"
+#include "engine/editing/files/edit_command.h"
+#include "engine/editing/saving/buffer_save.h"
 #include "engine/editing/tests/save_window_fixture.h"
-#include "engine/editing/view_id.h"
+#include "engine/editing/windows/view_id.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_storage.h"

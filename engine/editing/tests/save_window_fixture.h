@@ -4,7 +4,7 @@
 
 #include <stdlib.h>
 
-#include "engine/editing/buffer_save.h"
+#include "engine/editing/saving/buffer_save.h"
 #include "engine/editing/tests/edit_window_fixture.h"
 
 class SaveWindowTest : public EditWindowTest {

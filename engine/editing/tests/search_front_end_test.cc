@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_search_command.h"
-#include "engine/editing/buffer_word_chars.h"
-#include "engine/editing/engine_block_heap.h"
-#include "engine/editing/search_colours.h"
-#include "engine/editing/search_exports.h"
-#include "engine/editing/search_save.h"
-#include "engine/editing/search_state.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "engine/editing/search/buffer_search_command.h"
+#include "engine/editing/search/search_colours.h"
+#include "engine/editing/search/search_exports.h"
+#include "engine/editing/search/search_save.h"
+#include "engine/editing/search/search_state.h"
+#include "engine/editing/selections/selections.h"
+#include "engine/editing/settings/buffer_word_chars.h"
 #include "text_view_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/editing/search_options.h"
+#include "engine/editing/search/search_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/editing/selection_copy.h"
+#include "engine/editing/selections/selection_copy.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/selection_operations.h"
-#include "engine/editing/selection_walk.h"
+#include "engine/editing/selections/selection_operations.h"
+#include "engine/editing/selections/selection_walk.h"
 #include "selection_fixture.h"
 
 namespace {

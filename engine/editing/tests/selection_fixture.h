@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/editing/selection_marks.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selection_marks.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/storage/line_walk.h"
 #include "text_view_fixture.h"
 

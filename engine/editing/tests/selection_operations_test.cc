@@ -1,9 +1,9 @@
-#include "engine/editing/selection_operations.h"
+#include "engine/editing/selections/selection_operations.h"
 
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/selection_text.h"
+#include "engine/editing/selections/selection_text.h"
 #include "selection_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/editing/selection_queries.h"
+#include "engine/editing/selections/selection_queries.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/search_state.h"
-#include "engine/editing/selection_walk.h"
+#include "engine/editing/search/search_state.h"
+#include "engine/editing/selections/selection_walk.h"
 #include "engine/storage/undo_state.h"
 #include "selection_fixture.h"
 

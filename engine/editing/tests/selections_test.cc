@@ -1,4 +1,4 @@
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selections.h"
 
 #include "common/error_codes.h"
 #include "engine/storage/line_edit.h"

@@ -1,4 +1,4 @@
-#include "engine/editing/sort_selection.h"
+#include "engine/editing/selections/sort_selection.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,9 +9,9 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 #include "common/file_names.h"
-#include "engine/editing/selections.h"
-#include "engine/storage/undo_replay.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/storage/tests/integer_sort_keys.h"
+#include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_step.h"
 #include "text_view_fixture.h"
 

@@ -1,8 +1,8 @@
-#include "engine/editing/spell_buffer_walk.h"
+#include "engine/editing/spelling/spell_buffer_walk.h"
 
 #include <memory>
 
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_checker.h"
 #include "engine/storage/tests/line_test_fixture.h"
 #include "spell_dictionary_writer.h"
 

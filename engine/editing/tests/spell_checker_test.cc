@@ -1,4 +1,4 @@
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_checker.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "engine/editing/spell_files.h"
-#include "engine/editing/spell_word_walk.h"
+#include "engine/editing/spelling/spell_files.h"
+#include "engine/editing/spelling/spell_word_walk.h"
 #include "spell_dictionary_writer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/editing/spell_dictionary_builder.h"
+#include "engine/editing/spelling/spell_dictionary_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_checker.h"
 #include "spell_dictionary_writer.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/editing/spell_main_dictionary.h"
+#include "engine/editing/spelling/spell_main_dictionary.h"
 
 namespace spell_test {
 

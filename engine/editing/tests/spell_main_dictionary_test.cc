@@ -1,4 +1,4 @@
-#include "engine/editing/spell_main_dictionary.h"
+#include "engine/editing/spelling/spell_main_dictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "engine/editing/spell_block_reader.h"
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_block_reader.h"
+#include "engine/editing/spelling/spell_checker.h"
 #include "spell_dictionary_writer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/editing/spell_word_list.h"
+#include "engine/editing/spelling/spell_word_list.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

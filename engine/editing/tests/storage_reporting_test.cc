@@ -1,7 +1,7 @@
 // What the user sees when text storage fails: through the editor's callbacks every failure
 // gives exactly one message, a spill read asks before it gives up, and a spill file that can
 // be made nowhere says so (-2049).
-#include "engine/editing/storage_reporting.h"
+#include "engine/editing/messages/storage_reporting.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Deleting text at the cursor by bytes and by columns, and reading bytes by offset.
-#include "engine/editing/text_at_cursor.h"
+#include "engine/editing/cursor/text_at_cursor.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/cursor_line.h"
-#include "engine/editing/key_dispatch.h"
+#include "engine/editing/cursor/cursor_line.h"
+#include "engine/editing/keys/key_dispatch.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"

@@ -1,6 +1,6 @@
 // Saves cut short or failed while they wrote over their target (the folder takes no new name):
 // what the next start does with the target, and what it tells and offers the user.
-#include "engine/editing/unfinished_saves.h"
+#include "engine/editing/saving/unfinished_saves.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,18 +16,18 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_save.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/edit_command.h"
-#include "engine/editing/in_place_write.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/files/edit_command.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
-#include "platform/os/tests/faulting_file_layer.h"
+#include "engine/editing/saving/buffer_save.h"
+#include "engine/editing/saving/in_place_write.h"
 #include "engine/editing/tests/save_window_fixture.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_store.h"
+#include "platform/os/tests/faulting_file_layer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "engine/editing/view_points.h"
+#include "engine/editing/cursor/view_points.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/line_marks.h"
-#include "engine/editing/text_columns.h"
+#include "engine/editing/cursor/line_marks.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/storage/block_image.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/read_cursor.h"

@@ -1,13 +1,13 @@
-#include "engine/editing/buffer_attach.h"
+#include "engine/editing/windows/buffer_attach.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/view_id.h"
-#include "engine/editing/window_host.h"
+#include "engine/editing/windows/view_id.h"
+#include "engine/editing/windows/window_host.h"
 
 namespace {
 

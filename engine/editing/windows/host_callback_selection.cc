@@ -1,4 +1,4 @@
-#include "engine/editing/host_callback_selection.h"
+#include "engine/editing/windows/host_callback_selection.h"
 
 #include <utility>
 

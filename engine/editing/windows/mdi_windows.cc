@@ -1,11 +1,11 @@
-#include "engine/editing/mdi_windows.h"
+#include "engine/editing/windows/mdi_windows.h"
 
 #include <cstdlib>
 #include <vector>
 
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_switch.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "engine/editing/view_id.h"
+#include "engine/editing/windows/view_id.h"
 
-#include "engine/editing/default_options.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/settings/default_options.h"
 
 PositionRecord* ViewRecordById(ViewId id) {
     if (id < 0) return IsPositionHandleValid(~id) ? PositionRecordByHandle(~id) : nullptr;

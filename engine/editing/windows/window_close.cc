@@ -1,21 +1,21 @@
-#include "engine/editing/window_close.h"
+#include "engine/editing/windows/window_close.h"
 
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/fixed_records.h"
-#include "engine/editing/host_callback_selection.h"
-#include "engine/editing/modal_state.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
+#include "engine/editing/records/modal_state.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/selections.h"
-#include "engine/editing/view_id.h"
-#include "engine/editing/window_close_hooks.h"
-#include "engine/editing/window_host.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/selections/selections.h"
+#include "engine/editing/windows/buffer_attach.h"
+#include "engine/editing/windows/host_callback_selection.h"
+#include "engine/editing/windows/view_id.h"
+#include "engine/editing/windows/window_close_hooks.h"
+#include "engine/editing/windows/window_host.h"
+#include "engine/editing/windows/window_switch.h"
 
 namespace {
 

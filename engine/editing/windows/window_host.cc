@@ -1,4 +1,4 @@
-#include "engine/editing/window_host.h"
+#include "engine/editing/windows/window_host.h"
 
 namespace {
 

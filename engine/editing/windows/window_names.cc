@@ -1,8 +1,8 @@
-#include "engine/editing/window_names.h"
+#include "engine/editing/windows/window_names.h"
 
-#include "engine/editing/buffer_names.h"
+#include "engine/editing/files/buffer_names.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/window_host.h"
+#include "engine/editing/windows/window_host.h"
 
 namespace {
 

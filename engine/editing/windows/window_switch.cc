@@ -1,12 +1,12 @@
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_switch.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/command_step.h"
+#include "engine/editing/keys/command_step.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/window_host.h"
+#include "engine/editing/windows/buffer_attach.h"
+#include "engine/editing/windows/window_host.h"
 
 namespace {
 

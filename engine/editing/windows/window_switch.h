@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
-#include "engine/editing/view_id.h"
 #include "engine/editing/window_record.h"
+#include "engine/editing/windows/view_id.h"
 
 inline constexpr const char* kBufferSwitchLetters = "HNR";
 inline constexpr int32_t kSwitchHidden = 0x1;

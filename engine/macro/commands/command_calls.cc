@@ -5,10 +5,10 @@
 
 #include "common/error_codes.h"
 #include "common/messages.h"
-#include "engine/macro/modules/dll_call.h"
-#include "engine/macro/modules/dll_prototype.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/modules/dll_call.h"
+#include "engine/macro/modules/dll_prototype.h"
 
 namespace {
 

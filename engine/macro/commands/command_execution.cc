@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "engine/editing/command_step.h"
+#include "engine/editing/keys/command_step.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/window_switch.h"
-#include "engine/macro/api/api_table_adapters.h"
+#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/commands/command_line.h"
 #include "engine/macro/commands/command_line_control.h"
@@ -15,6 +14,7 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/macro/exports/api_table_adapters.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/message_line.h"
-#include "engine/macro/modules/event_table.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/modules/event_table.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "common/error_codes.h"
 #include "common/program_lookup.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/macro/commands/command_line.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/module_loader.h"

@@ -7,15 +7,15 @@
 #include "common/error_codes.h"
 #include "common/messages.h"
 #include "common/varint.h"
+#include "engine/macro/builtins/values/names_builtins.h"
+#include "engine/macro/builtins/values/value_builtins.h"
 #include "engine/macro/core/constant_texts.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/hot_cells.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/modules/module_loader.h"
-#include "engine/macro/builtins/names_builtins.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/builtins/value_builtins.h"
-#include "engine/macro/api/variable_api.h"
+#include "engine/macro/exports/variable_api.h"
+#include "engine/macro/modules/module_loader.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "engine/macro/core/decimal_arithmetic.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/modules/module_format.h"
-#include "engine/macro/modules/module_loader.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/core/operators.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/macro/modules/module_format.h"
+#include "engine/macro/modules/module_loader.h"
 
 // Opcode bytes of the cells below (the opcode table checks them against its handlers).
 inline constexpr uint8_t kOpPushVariable = 6;

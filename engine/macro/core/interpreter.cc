@@ -7,12 +7,12 @@
 #include "common/messages.h"
 #include "common/suballoc.h"
 #include "engine/macro/core/core_builtins.h"
-#include "engine/macro/modules/dll_call.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/hot_cells.h"
-#include "engine/macro/modules/module_loader.h"
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/core/pointer_array.h"
+#include "engine/macro/modules/dll_call.h"
+#include "engine/macro/modules/module_loader.h"
 
 namespace {
 

@@ -26,20 +26,20 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
+#include "engine/macro/builtins/files/file_listing.h"
+#include "engine/macro/builtins/values/names_builtins.h"
 #include "engine/macro/commands/command_environment.h"
-#include "engine/macro/core/environment.h"
-#include "engine/macro/builtins/file_listing.h"
-#include "engine/macro/modules/form_template.h"
-#include "engine/macro/core/frame.h"
 #include "engine/macro/commands/last_index_registers.h"
+#include "engine/macro/core/environment.h"
+#include "engine/macro/core/frame.h"
 #include "engine/macro/core/macro_host.h"
+#include "engine/macro/core/names_table.h"
+#include "engine/macro/core/value_cell.h"
+#include "engine/macro/modules/form_template.h"
 #include "engine/macro/modules/module_cache.h"
 #include "engine/macro/modules/module_format.h"
 #include "engine/macro/modules/module_loader.h"
-#include "engine/macro/builtins/names_builtins.h"
-#include "engine/macro/core/names_table.h"
-#include "engine/macro/core/value_cell.h"
 
 struct ModuleImage;
 namespace hot_cells {

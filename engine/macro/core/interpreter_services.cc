@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "engine/editing/choose_key_table.h"
+#include "engine/editing/keys/choose_key_table.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/view_id.h"
+#include "engine/editing/windows/view_id.h"
+#include "engine/macro/builtins/values/names_builtins.h"
 #include "engine/macro/commands/command_calls.h"
+#include "engine/macro/commands/key_binding.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/commands/key_binding.h"
 #include "engine/macro/core/names_heap.h"
-#include "engine/macro/builtins/names_builtins.h"
 
 int32_t InterpreterServices::HandleRunTimeError(int32_t status) {
     bool show = false, located = false;

@@ -5,7 +5,7 @@
 #include "common/error_codes.h"
 #include "common/lstr.h"
 #include "common/program_lookup.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/user_interface.h"
 #include "engine/macro/core/environment.h"
 #include "engine/macro/modules/search_directories.h"

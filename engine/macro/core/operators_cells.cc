@@ -3,8 +3,8 @@
 #include "common/error_codes.h"
 #include "engine/macro/core/hot_cells.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/modules/module_format.h"
 #include "engine/macro/core/operators.h"
+#include "engine/macro/modules/module_format.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/macro/api/api_front_end_slots.h"
+#include "engine/macro/exports/api_front_end_slots.h"
 
 #include <utility>
 

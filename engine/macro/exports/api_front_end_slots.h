@@ -3,7 +3,7 @@
 // end installs a filler at start that puts them into the table as it is built.
 #pragma once
 
-#include "engine/macro/api/api_table_slots.h"
+#include "engine/macro/exports/api_table_slots.h"
 
 using ApiSlotFiller = void (*)(ApiTableEntry* table);
 

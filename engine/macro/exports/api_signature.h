@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "api/api_call_argument.h"
-#include "engine/macro/api/api_table_slots.h"
+#include "engine/macro/exports/api_table_slots.h"
 
 namespace api_signature {
 using NxPmWindow = uint32_t;

@@ -4,7 +4,7 @@
 // loading a library or calling one of its functions.
 #pragma once
 
-#include "engine/macro/api/api_table_slots.h"
+#include "engine/macro/exports/api_table_slots.h"
 
 class Interpreter;
 

@@ -1,17 +1,17 @@
-#include "engine/macro/api/api_table_adapters.h"
+#include "engine/macro/exports/api_table_adapters.h"
 
 #include <cstdint>
 #include <utility>
 
 #include "common/error_codes.h"
-#include "engine/editing/line_marks.h"
-#include "engine/editing/record_exports.h"
-#include "engine/editing/text_columns.h"
-#include "engine/editing/view_points.h"
-#include "engine/macro/modules/event_table.h"
+#include "engine/editing/cursor/line_marks.h"
+#include "engine/editing/cursor/text_columns.h"
+#include "engine/editing/cursor/view_points.h"
+#include "engine/editing/records/record_exports.h"
+#include "engine/macro/builtins/values/string_builtins.h"
+#include "engine/macro/builtins/values/string_builtins_cells.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/string_builtins.h"
-#include "engine/macro/builtins/string_builtins_cells.h"
+#include "engine/macro/modules/event_table.h"
 
 namespace {
 

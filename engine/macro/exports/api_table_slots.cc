@@ -1,4 +1,4 @@
-#include "engine/macro/api/api_table_slots.h"
+#include "engine/macro/exports/api_table_slots.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
-#include "engine/macro/api/api_window_slots.h"
+#include "engine/macro/exports/api_window_slots.h"
 
 #include "api/api_slots.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_switch.h"
 
 namespace {
 

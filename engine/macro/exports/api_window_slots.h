@@ -2,7 +2,7 @@
 // (no events, no repaint), afterwards the window current before is current again.
 #pragma once
 
-#include "engine/macro/api/api_table_slots.h"
+#include "engine/macro/exports/api_table_slots.h"
 
 // Puts the engine's window selection and restore into their slots of `table`.
 void PutWindowSelectionSlots(ApiTableEntry* table);

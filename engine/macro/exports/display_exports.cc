@@ -1,4 +1,4 @@
-#include "engine/macro/api/display_exports.h"
+#include "engine/macro/exports/display_exports.h"
 
 #include "common/error_codes.h"
 

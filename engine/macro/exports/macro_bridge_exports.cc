@@ -1,4 +1,4 @@
-#include "engine/macro/api/macro_bridge_exports.h"
+#include "engine/macro/exports/macro_bridge_exports.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,15 +11,15 @@
 #include "common/text_out.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/window_switch.h"
-#include "engine/macro/api/api_table_adapters.h"
+#include "engine/editing/windows/window_switch.h"
+#include "engine/macro/builtins/values/names_builtins.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/core/containers.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/names_builtins.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/macro/exports/api_table_adapters.h"
 
 namespace {
 

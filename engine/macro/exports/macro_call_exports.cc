@@ -1,12 +1,12 @@
-#include "engine/macro/api/macro_call_exports.h"
+#include "engine/macro/exports/macro_call_exports.h"
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/macro/api/api_table_adapters.h"
 #include "engine/macro/commands/command_calls.h"
+#include "engine/macro/exports/api_table_adapters.h"
 
 namespace {
 

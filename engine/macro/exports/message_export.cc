@@ -1,4 +1,4 @@
-#include "engine/macro/api/message_export.h"
+#include "engine/macro/exports/message_export.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The names-table and environment exports over the engine's instances.
-#include "engine/macro/api/names_api.h"
+#include "engine/macro/exports/names_api.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "engine/macro/api/variable_api.h"
+#include "engine/macro/exports/variable_api.h"
 
 #include <cstring>
 

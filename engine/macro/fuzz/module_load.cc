@@ -5,10 +5,10 @@
 #include "common/suballoc.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/names_heap.h"
 #include "engine/macro/modules/module_event_tables.h"
 #include "engine/macro/modules/module_format.h"
 #include "engine/macro/modules/module_loader.h"
-#include "engine/macro/core/names_heap.h"
 #include "fuzz/replay.h"
 
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {

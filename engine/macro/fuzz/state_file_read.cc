@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "engine/macro/builtins/values/names_builtins.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/modules/module_cache.h"
-#include "engine/macro/builtins/names_builtins.h"
 #include "engine/macro/core/names_heap.h"
+#include "engine/macro/modules/module_cache.h"
 #include "engine/macro/modules/state_file.h"
 #include "fuzz/replay.h"
 

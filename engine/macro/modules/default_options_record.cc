@@ -4,8 +4,8 @@
 #include <type_traits>
 
 #include "common/error_codes.h"
-#include "engine/editing/default_insert_state.h"
-#include "engine/editing/default_options.h"
+#include "engine/editing/settings/default_insert_state.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/macro/modules/module_format.h"
 
 namespace {

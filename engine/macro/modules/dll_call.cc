@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/macro/api/api_table.h"
-#include "engine/macro/modules/dll_loader.h"
-#include "engine/macro/modules/dll_prototype.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/modules/dll_loader.h"
+#include "engine/macro/modules/dll_prototype.h"
 
 namespace {
 

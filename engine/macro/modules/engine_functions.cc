@@ -5,8 +5,8 @@
 
 #include "common/error_codes.h"
 #include "common/text_out.h"
+#include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_registry.h"
-#include "engine/macro/api/variable_api.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "engine/macro/modules/event_table_chain.h"
 
-#include "engine/macro/modules/event_table.h"
-#include "engine/macro/core/interpreter.h"
 #include "engine/macro/commands/key_binding.h"
+#include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
+#include "engine/macro/modules/event_table.h"
 
 bool IsEventTableIndex(NamesTable* names, int32_t index) {
     return index > 0 && index <= 0xFFFF && (IsValidNameIndex(names, index) & kNameEventTable);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/macro/commands/command_line.h"
-#include "engine/macro/modules/engine_start_host.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/modules/engine_start_host.h"
 #include "platform/os/os_private_file.h"
 #include "platform/os/os_temp_claim.h"
 

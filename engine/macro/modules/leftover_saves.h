@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "engine/editing/in_place_write.h"
-#include "engine/editing/unfinished_saves.h"
+#include "engine/editing/saving/in_place_write.h"
+#include "engine/editing/saving/unfinished_saves.h"
 
 class EngineStartHost;
 class Interpreter;

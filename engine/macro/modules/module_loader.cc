@@ -13,16 +13,16 @@
 #include "common/small_file.h"
 #include "common/suballoc.h"
 #include "common/varint.h"
+#include "engine/macro/builtins/values/names_builtins.h"
 #include "engine/macro/core/containers.h"
 #include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/pointer_array.h"
 #include "engine/macro/modules/event_table.h"
 #include "engine/macro/modules/form_template.h"
-#include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/module_cache.h"
 #include "engine/macro/modules/module_event_tables.h"
 #include "engine/macro/modules/module_format.h"
-#include "engine/macro/builtins/names_builtins.h"
-#include "engine/macro/core/pointer_array.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "common/file_info.h"
 #include "common/lstr.h"
 #include "common/program_lookup.h"
-#include "engine/macro/modules/form_template.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
+#include "engine/macro/modules/form_template.h"
 
 namespace {
 

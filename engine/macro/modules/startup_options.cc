@@ -10,7 +10,7 @@
 #include "common/program_lookup.h"
 #include "common/small_file.h"
 #include "common/suballoc.h"
-#include "engine/editing/edit_options.h"
+#include "engine/editing/files/edit_options.h"
 #include "engine/macro/core/environment.h"
 #include "engine/macro/modules/search_directories.h"
 

@@ -1,18 +1,18 @@
 // The adapters in the API table, called through the table as the API library calls them: 64-bit
 // offsets refused rather than cut, flag words passed bit for bit, event slots, and the exports
 // that need the interpreter of a library call.
-#include "engine/macro/api/api_table_adapters.h"
+#include "engine/macro/exports/api_table_adapters.h"
 
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "engine/editing/line_marks.h"
-#include "engine/editing/view_points.h"
-#include "engine/macro/api/api_table.h"
+#include "engine/editing/cursor/line_marks.h"
+#include "engine/editing/cursor/view_points.h"
 #include "engine/macro/core/environment.h"
-#include "engine/macro/modules/event_table.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/modules/event_table.h"
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "view_values_fixture.h"
 

@@ -1,13 +1,13 @@
 // The bookmark built-ins: arguments with their defaults, the outputs of the query, and the
 // update reason.
-#include "engine/macro/builtins/bookmark_builtins.h"
+#include "engine/macro/builtins/editing/bookmark_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/bookmarks.h"
-#include "engine/macro/core/opcode_table.h"
+#include "engine/editing/selections/bookmarks.h"
 #include "engine/macro/builtins/update_reason.h"
+#include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
 namespace {

@@ -3,12 +3,12 @@
 
 #include "common/error_codes.h"
 #include "common/file_info.h"
-#include "engine/editing/clipboard.h"
-#include "engine/editing/selections.h"
-#include "engine/macro/builtins/clipboard_builtins.h"
+#include "engine/editing/selections/clipboard.h"
+#include "engine/editing/selections/selections.h"
+#include "engine/macro/builtins/selections/clipboard_builtins.h"
+#include "engine/macro/builtins/selections/selection_edit_builtins.h"
+#include "engine/macro/builtins/selections/selection_query_builtins.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/builtins/selection_edit_builtins.h"
-#include "engine/macro/builtins/selection_query_builtins.h"
 #include "view_values_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Date and time texts and the path-separator position, on a fixed clock.
-#include "engine/macro/builtins/clock_builtins.h"
+#include "engine/macro/builtins/values/clock_builtins.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/macro/api/api_table.h"
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/commands/command_line_control.h"
 #include "engine/macro/commands/command_retrieve_list.h"
@@ -14,6 +13,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/macro/exports/api_table.h"
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "view_values_fixture.h"
 

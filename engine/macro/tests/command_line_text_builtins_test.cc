@@ -1,6 +1,6 @@
 // Built-ins 142, 143, 244 and 356: the text and selection of the current text field, through
 // the command-line control the front end installs (a recording double here).
-#include "engine/macro/builtins/command_line_text_builtins.h"
+#include "engine/macro/builtins/system/command_line_text_builtins.h"
 
 #include <string>
 #include <vector>

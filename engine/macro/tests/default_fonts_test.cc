@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
-#include "engine/macro/builtins/default_font_builtins.h"
+#include "engine/macro/builtins/system/default_font_builtins.h"
 #include "engine/macro/core/opcode_table.h"
 #include "recording_window_system.h"
 #include "value_fixture.h"

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "cell_by_cell.h"
 #include "engine/macro/core/core_builtins.h"
 #include "engine/macro/core/hot_cells.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/core/operators.h"
-#include "cell_by_cell.h"
 #include "value_fixture.h"
 
 namespace {

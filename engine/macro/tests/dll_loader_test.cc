@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/macro/modules/dll_call.h"
-#include "engine/macro/modules/dll_registry.h"
 #include "engine/macro/core/environment.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/macro/modules/dll_call.h"
+#include "engine/macro/modules/dll_registry.h"
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "value_fixture.h"
 

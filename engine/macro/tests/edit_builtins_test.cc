@@ -1,18 +1,18 @@
 // The editing, key and recording built-ins: argument shapes, option letters and what they
 // leave in rc, on the stack or in a variable.
-#include "engine/macro/builtins/edit_builtins.h"
+#include "engine/macro/builtins/editing/edit_builtins.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/command_step.h"
-#include "engine/editing/cursor_line.h"
-#include "engine/editing/keyboard_macro_recorder.h"
-#include "engine/editing/keyin.h"
-#include "engine/editing/keystroke_recorder.h"
-#include "engine/macro/builtins/key_builtins.h"
+#include "engine/editing/cursor/cursor_line.h"
+#include "engine/editing/keys/command_step.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
+#include "engine/editing/keys/keyin.h"
+#include "engine/editing/keys/keystroke_recorder.h"
+#include "engine/macro/builtins/system/key_builtins.h"
 #include "engine/macro/core/opcode_table.h"
 #include "engine/storage/undo_step.h"
 #include "view_values_fixture.h"

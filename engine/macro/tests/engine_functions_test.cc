@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "engine/macro/modules/dll_call.h"
-#include "engine/macro/modules/dll_loader.h"
-#include "engine/macro/modules/dll_registry.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
-#include "engine/macro/testing/scripted_macro_host.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/macro/modules/dll_call.h"
+#include "engine/macro/modules/dll_loader.h"
+#include "engine/macro/modules/dll_registry.h"
+#include "engine/macro/testing/scripted_macro_host.h"
 
 namespace {
 

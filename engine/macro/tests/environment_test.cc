@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/macro/api/names_api.h"
+#include "engine/macro/exports/names_api.h"
 
 namespace {
 

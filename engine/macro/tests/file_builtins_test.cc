@@ -1,5 +1,5 @@
 // File built-ins by name, in a scratch directory.
-#include "engine/macro/builtins/file_builtins.h"
+#include "engine/macro/builtins/files/file_builtins.h"
 
 #include <fstream>
 #include <string>

@@ -1,13 +1,13 @@
 // Built-ins 132, 133 and 134: the focus goes to the current object, or from the command line
 // back to the window its host names, through the window system's focus-change events.
-#include "engine/macro/builtins/focus_builtins.h"
+#include "engine/macro/builtins/system/focus_builtins.h"
 
 #include <vector>
 
 #include "engine/editing/record_tables.h"
+#include "engine/macro/builtins/window_system_services.h"
 #include "engine/macro/commands/command_line_control.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/builtins/window_system_services.h"
 #include "value_fixture.h"
 
 namespace {

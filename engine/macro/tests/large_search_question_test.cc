@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/large_search_question.h"
+#include "engine/macro/builtins/values/large_search_question.h"
 
 #include <gtest/gtest.h>
 

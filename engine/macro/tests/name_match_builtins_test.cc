@@ -1,9 +1,9 @@
 // The buffer and window match built-ins: option letters, the walk that goes on from the last
 // match, the long answer, and what rc says.
-#include "engine/macro/builtins/name_match_builtins.h"
+#include "engine/macro/builtins/editing/name_match_builtins.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_load.h"
+#include "engine/editing/files/buffer_load.h"
 #include "engine/editing/record_tables.h"
 #include "view_values_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "engine/macro/api/names_api.h"
+#include "engine/macro/exports/names_api.h"
 
 #include <gtest/gtest.h>
 

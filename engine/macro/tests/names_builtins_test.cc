@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/names_builtins.h"
+#include "engine/macro/builtins/values/names_builtins.h"
 
 #include "engine/macro/core/eval_stack.h"
 #include "value_fixture.h"

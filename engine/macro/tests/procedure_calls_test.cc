@@ -10,10 +10,10 @@
 #include "common/suballoc.h"
 #include "engine/macro/core/core_builtins.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/modules/module_loader.h"
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/macro/modules/module_loader.h"
 #include "value_fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The concurrent process's built-ins and API functions, on a scripted process service.
-#include "engine/macro/builtins/process_builtins.h"
+#include "engine/macro/builtins/system/process_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/macro/core/opcode_table.h"
 #include "engine/macro/builtins/process_services.h"
+#include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The save (216) and file-copy (241) built-ins on a buffer shown in a window.
-#include "engine/macro/builtins/save_builtins.h"
+#include "engine/macro/builtins/files/save_builtins.h"
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_save.h"
-#include "engine/editing/message_line.h"
-#include "engine/macro/builtins/file_copy_builtin.h"
+#include "engine/editing/messages/message_line.h"
+#include "engine/editing/saving/buffer_save.h"
+#include "engine/macro/builtins/files/file_copy_builtin.h"
 #include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 

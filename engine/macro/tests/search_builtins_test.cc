@@ -1,12 +1,12 @@
 // The search built-ins that keep state beside the search itself: saving and restoring the
 // search into variables, the default ignore-case letter and the scroll style.
-#include "engine/macro/builtins/search_builtins.h"
+#include "engine/macro/builtins/editing/search_builtins.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_search_command.h"
-#include "engine/editing/search_exports.h"
-#include "engine/editing/search_save.h"
-#include "engine/editing/search_state.h"
+#include "engine/editing/search/buffer_search_command.h"
+#include "engine/editing/search/search_exports.h"
+#include "engine/editing/search/search_save.h"
+#include "engine/editing/search/search_state.h"
 #include "view_values_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "engine/macro/builtins/selection_builtins.h"
+#include "engine/macro/builtins/selections/selection_builtins.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 

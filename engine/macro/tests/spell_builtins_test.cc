@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/spell_builtins.h"
+#include "engine/macro/builtins/spelling/spell_builtins.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "common/tests/temp_dir.h"
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_checker.h"
 #include "engine/editing/tests/spell_dictionary_writer.h"
 #include "engine/macro/core/eval_stack.h"
 #include "value_fixture.h"

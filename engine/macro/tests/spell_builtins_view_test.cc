@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/spell_builtins_view.h"
+#include "engine/macro/builtins/spelling/spell_builtins_view.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_checker.h"
 #include "engine/editing/tests/spell_dictionary_writer.h"
+#include "engine/macro/builtins/spelling/spell_builtins_cells.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/builtins/spell_builtins_cells.h"
 #include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_step.h"
 #include "view_values_fixture.h"

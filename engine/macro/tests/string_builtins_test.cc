@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/string_builtins.h"
+#include "engine/macro/builtins/values/string_builtins.h"
 
 #include <functional>
 #include <string>

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "cell_by_cell.h"
 #include "engine/macro/core/hot_cells.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/opcode_table.h"
-#include "cell_by_cell.h"
 #include "value_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Column conversion and tab expansion built-ins on a view with tab stops every 8 columns.
-#include "engine/macro/builtins/text_column_builtins.h"
+#include "engine/macro/builtins/editing/text_column_builtins.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "engine/macro/builtins/edit_builtins.h"
+#include "engine/macro/builtins/editing/edit_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/command_step.h"
+#include "engine/editing/keys/command_step.h"
 #include "engine/macro/core/opcode_table.h"
 #include "engine/storage/undo_step.h"
 #include "view_values_fixture.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/macro/api/message_export.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/macro/exports/message_export.h"
 #include "value_fixture.h"
 
 namespace {

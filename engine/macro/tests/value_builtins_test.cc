@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/value_builtins.h"
+#include "engine/macro/builtins/values/value_builtins.h"
 
 #include "value_fixture.h"
 

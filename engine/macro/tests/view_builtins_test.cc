@@ -1,13 +1,13 @@
-#include "engine/macro/builtins/view_builtins.h"
+#include "engine/macro/builtins/editing/view_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/line_marks.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/cursor/line_marks.h"
+#include "engine/editing/messages/message_line.h"
+#include "engine/macro/builtins/values/small_builtins.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/builtins/small_builtins.h"
 #include "engine/macro/core/value_cell.h"
 #include "engine/storage/block_image.h"
 #include "engine/storage/line_edit.h"

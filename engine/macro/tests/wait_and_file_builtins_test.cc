@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/key_reading.h"
-#include "engine/editing/message_line.h"
-#include "engine/editing/storage_reporting.h"
-#include "engine/macro/builtins/buffer_file_builtins.h"
-#include "engine/macro/modules/event_table.h"
-#include "engine/macro/builtins/event_wait_builtins.h"
-#include "engine/macro/builtins/file_builtins.h"
-#include "engine/macro/builtins/file_listing.h"
+#include "engine/editing/keys/key_reading.h"
+#include "engine/editing/messages/message_line.h"
+#include "engine/editing/messages/storage_reporting.h"
+#include "engine/macro/builtins/files/buffer_file_builtins.h"
+#include "engine/macro/builtins/files/file_builtins.h"
+#include "engine/macro/builtins/files/file_listing.h"
+#include "engine/macro/builtins/files/storage_setting_builtins.h"
+#include "engine/macro/builtins/system/event_wait_builtins.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/macro_host.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/builtins/storage_setting_builtins.h"
+#include "engine/macro/modules/event_table.h"
 #include "view_values_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/macro/builtins/window_builtins.h"
+#include "engine/macro/builtins/editing/window_builtins.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_attach.h"
 #include "engine/editing/testing/scripted_window_host.h"
-#include "engine/editing/view_id.h"
+#include "engine/editing/windows/buffer_attach.h"
+#include "engine/editing/windows/view_id.h"
 #include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 

@@ -1,14 +1,14 @@
-#include "engine/macro/builtins/window_system_builtins.h"
+#include "engine/macro/builtins/system/window_system_builtins.h"
 
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
-#include "engine/editing/cursor_shape.h"
-#include "engine/editing/default_options.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/builtins/cursor_shape_builtin.h"
+#include "engine/editing/settings/cursor_shape.h"
+#include "engine/editing/settings/default_options.h"
+#include "engine/macro/builtins/system/cursor_shape_builtin.h"
+#include "engine/macro/builtins/system/system_value_builtins.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/builtins/system_value_builtins.h"
 #include "recording_window_system.h"
 #include "view_values_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "ext/nxvcs/buffer_pair_map.h"
+#include "ext/nxvcs/difference/buffer_pair_map.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include "ext/nxvcs/changed_pair_colors.h"
+#include "ext/nxvcs/difference/changed_pair_colors.h"
 
 #include <string_view>
 
 #include "api/nxapi.h"
 #include "common/property_numbers.h"
-#include "ext/nxvcs/difference_coloring.h"
+#include "ext/nxvcs/difference/difference_coloring.h"
+#include "ext/nxvcs/difference/line_pair_difference.h"
+#include "ext/nxvcs/difference/nxvcs_exports.h"
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/line_pair_difference.h"
-#include "ext/nxvcs/nxvcs_exports.h"
 
 namespace nxvcs {
 namespace {

@@ -1,4 +1,4 @@
-#include "ext/nxvcs/color_info_store.h"
+#include "ext/nxvcs/difference/color_info_store.h"
 
 #include <algorithm>
 #include <cstring>

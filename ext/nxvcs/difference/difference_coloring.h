@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "ext/nxvcs/buffer_pair_map.h"
-#include "ext/nxvcs/color_info_store.h"
-#include "ext/nxvcs/line_equality.h"
+#include "ext/nxvcs/difference/buffer_pair_map.h"
+#include "ext/nxvcs/difference/color_info_store.h"
+#include "ext/nxvcs/difference/line_equality.h"
 
 namespace nxvcs {
 

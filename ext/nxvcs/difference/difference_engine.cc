@@ -1,4 +1,4 @@
-#include "ext/nxvcs/difference_engine.h"
+#include "ext/nxvcs/difference/difference_engine.h"
 
 #include <algorithm>
 #include <new>
@@ -6,8 +6,8 @@
 
 #include "api/nxapi.h"
 #include "ext/nxvcs/comparison_options.h"
-#include "ext/nxvcs/difference_rows.h"
-#include "ext/nxvcs/myers_search.h"
+#include "ext/nxvcs/difference/difference_rows.h"
+#include "ext/nxvcs/difference/myers_search.h"
 
 namespace nxvcs {
 namespace {

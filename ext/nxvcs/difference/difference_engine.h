@@ -15,10 +15,10 @@
 #include <memory>
 #include <vector>
 
-#include "ext/nxvcs/difference_coloring.h"
-#include "ext/nxvcs/difference_listing.h"
-#include "ext/nxvcs/line_equality.h"
-#include "ext/nxvcs/line_hash_record.h"
+#include "ext/nxvcs/difference/difference_coloring.h"
+#include "ext/nxvcs/difference/difference_listing.h"
+#include "ext/nxvcs/difference/line_equality.h"
+#include "ext/nxvcs/difference/line_hash_record.h"
 
 namespace nxvcs {
 

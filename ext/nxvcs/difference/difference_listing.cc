@@ -1,4 +1,4 @@
-#include "ext/nxvcs/difference_listing.h"
+#include "ext/nxvcs/difference/difference_listing.h"
 
 #include <string>
 

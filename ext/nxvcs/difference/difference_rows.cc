@@ -1,4 +1,4 @@
-#include "ext/nxvcs/difference_rows.h"
+#include "ext/nxvcs/difference/difference_rows.h"
 
 #include <algorithm>
 

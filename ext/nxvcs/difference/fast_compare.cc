@@ -1,4 +1,4 @@
-#include "ext/nxvcs/fast_compare.h"
+#include "ext/nxvcs/difference/fast_compare.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ext/nxvcs/line_equality.h"
+#include "ext/nxvcs/difference/line_equality.h"
 
 #include "api/nxapi.h"
 #include "ext/nxvcs/comparison_options.h"

@@ -2,7 +2,7 @@
 // running value c and the byte b, c' = (c >> 8) ^ LOW[(c ^ b) & 15] ^ HIGH[((c >> 4) ^ (b >> 4))
 // & 15], which equals the byte-table step c' = (c >> 8) ^ T[(c ^ b) & 0xff] because the table is
 // linear in its index.
-#include "ext/nxvcs/line_fingerprint.h"
+#include "ext/nxvcs/difference/line_fingerprint.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
-#include "ext/nxvcs/line_hash_record.h"
+#include "ext/nxvcs/difference/line_hash_record.h"
 
 #include <new>
 
 #include "api/nxapi.h"
 #include "ext/nxvcs/comparison_options.h"
+#include "ext/nxvcs/difference/line_fingerprint.h"
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/line_fingerprint.h"
 
 namespace nxvcs {
 namespace {

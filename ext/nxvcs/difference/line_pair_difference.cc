@@ -1,10 +1,10 @@
-#include "ext/nxvcs/line_pair_difference.h"
+#include "ext/nxvcs/difference/line_pair_difference.h"
 
 #include <algorithm>
 #include <span>
 #include <utility>
 
-#include "ext/nxvcs/myers_search.h"
+#include "ext/nxvcs/difference/myers_search.h"
 
 namespace nxvcs {
 namespace {

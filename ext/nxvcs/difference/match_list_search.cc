@@ -1,4 +1,4 @@
-#include "ext/nxvcs/match_list_search.h"
+#include "ext/nxvcs/difference/match_list_search.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ext/nxvcs/merge_line_table.h"
+#include "ext/nxvcs/difference/merge_line_table.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "ext/nxvcs/myers_search.h"
+#include "ext/nxvcs/difference/myers_search.h"
 
 #include <algorithm>
 #include <cassert>
 #include <limits>
 
-#include "ext/nxvcs/match_list_search.h"
+#include "ext/nxvcs/difference/match_list_search.h"
 
 namespace nxvcs {
 namespace {

@@ -1,15 +1,15 @@
-#include "ext/nxvcs/nxvcs_exports.h"
+#include "ext/nxvcs/difference/nxvcs_exports.h"
 
 #include <cstdio>
 #include <new>
 
-#include "ext/nxvcs/changed_pair_colors.h"
 #include "ext/nxvcs/comparison_options.h"
+#include "ext/nxvcs/difference/changed_pair_colors.h"
+#include "ext/nxvcs/difference/fast_compare.h"
+#include "ext/nxvcs/difference/three_way_merge.h"
+#include "ext/nxvcs/difference/word_difference.h"
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/fast_compare.h"
-#include "ext/nxvcs/three_way_merge.h"
 #include "ext/nxvcs/user_messages.h"
-#include "ext/nxvcs/word_difference.h"
 
 namespace nxvcs {
 namespace {

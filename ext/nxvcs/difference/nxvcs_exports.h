@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "api/nxapi.h"
-#include "ext/nxvcs/difference_coloring.h"
-#include "ext/nxvcs/difference_engine.h"
+#include "ext/nxvcs/difference/difference_coloring.h"
+#include "ext/nxvcs/difference/difference_engine.h"
 
 namespace nxvcs {
 

@@ -1,12 +1,12 @@
-#include "ext/nxvcs/region_alignment.h"
+#include "ext/nxvcs/difference/region_alignment.h"
 
 #include <map>
 #include <string_view>
 
-#include "ext/nxvcs/difference_rows.h"
+#include "ext/nxvcs/difference/difference_rows.h"
+#include "ext/nxvcs/difference/line_pair_difference.h"
+#include "ext/nxvcs/difference/myers_search.h"
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/line_pair_difference.h"
-#include "ext/nxvcs/myers_search.h"
 
 namespace nxvcs {
 namespace {

@@ -1,4 +1,4 @@
-#include "ext/nxvcs/three_way_merge.h"
+#include "ext/nxvcs/difference/three_way_merge.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,9 +6,9 @@
 
 #include "api/nxapi.h"
 #include "common/property_numbers.h"
-#include "ext/nxvcs/difference_coloring.h"
+#include "ext/nxvcs/difference/difference_coloring.h"
+#include "ext/nxvcs/difference/region_alignment.h"
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/region_alignment.h"
 
 namespace nxvcs {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ext/nxvcs/difference_engine.h"
-#include "ext/nxvcs/merge_line_table.h"
+#include "ext/nxvcs/difference/difference_engine.h"
+#include "ext/nxvcs/difference/merge_line_table.h"
 
 namespace nxvcs {
 

@@ -1,4 +1,4 @@
-#include "ext/nxvcs/word_difference.h"
+#include "ext/nxvcs/difference/word_difference.h"
 
 #include <algorithm>
 #include <span>
@@ -7,13 +7,13 @@
 
 #include "api/nxapi.h"
 #include "common/property_numbers.h"
-#include "ext/nxvcs/changed_pair_colors.h"
 #include "ext/nxvcs/comparison_options.h"
-#include "ext/nxvcs/difference_rows.h"
+#include "ext/nxvcs/difference/changed_pair_colors.h"
+#include "ext/nxvcs/difference/difference_rows.h"
+#include "ext/nxvcs/difference/line_equality.h"
+#include "ext/nxvcs/difference/myers_search.h"
+#include "ext/nxvcs/difference/word_tokens.h"
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/line_equality.h"
-#include "ext/nxvcs/myers_search.h"
-#include "ext/nxvcs/word_tokens.h"
 
 namespace nxvcs {
 namespace {

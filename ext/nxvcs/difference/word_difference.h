@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "ext/nxvcs/difference_coloring.h"
-#include "ext/nxvcs/difference_engine.h"
+#include "ext/nxvcs/difference/difference_coloring.h"
+#include "ext/nxvcs/difference/difference_engine.h"
 
 namespace nxvcs {
 

@@ -1,4 +1,4 @@
-#include "ext/nxvcs/word_tokens.h"
+#include "ext/nxvcs/difference/word_tokens.h"
 
 #include <unordered_map>
 

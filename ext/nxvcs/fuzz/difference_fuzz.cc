@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "ext/nxvcs/decimal_text.h"
-#include "ext/nxvcs/difference_listing.h"
-#include "ext/nxvcs/difference_rows.h"
-#include "ext/nxvcs/line_fingerprint.h"
+#include "ext/nxvcs/difference/difference_listing.h"
+#include "ext/nxvcs/difference/difference_rows.h"
+#include "ext/nxvcs/difference/line_fingerprint.h"
+#include "ext/nxvcs/difference/myers_search.h"
 #include "ext/nxvcs/line_normalizer.h"
-#include "ext/nxvcs/myers_search.h"
 #include "fuzz/replay.h"
 
 namespace {

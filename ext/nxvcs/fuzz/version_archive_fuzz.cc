@@ -12,14 +12,14 @@
 
 #include "common/file_time.h"
 #include "ext/dllglue/tests/stand_in_api_table.h"
-#include "ext/nxvcs/archive_stream.h"
-#include "ext/nxvcs/delta_archive_format.h"
-#include "ext/nxvcs/history_record_writer.h"
-#include "ext/nxvcs/lock_file.h"
-#include "ext/nxvcs/lock_file_listing.h"
-#include "ext/nxvcs/server_files.h"
-#include "ext/nxvcs/server_paths.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/archive_stream.h"
+#include "ext/nxvcs/versions/delta_archive_format.h"
+#include "ext/nxvcs/versions/history_record_writer.h"
+#include "ext/nxvcs/versions/lock_file.h"
+#include "ext/nxvcs/versions/lock_file_listing.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 #include "fuzz/replay.h"
 
 namespace {

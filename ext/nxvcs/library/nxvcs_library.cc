@@ -3,8 +3,8 @@
 // arrays and drops whatever the version-control side still holds open.
 #include "api/nxapi.h"
 #include "ext/dllglue/library_frame.h"
-#include "ext/nxvcs/nxvcs_exports.h"
-#include "ext/nxvcs/version_control_exports.h"
+#include "ext/nxvcs/difference/nxvcs_exports.h"
+#include "ext/nxvcs/versions/version_control_exports.h"
 
 void nxDllInit() {
     for (const nxvcs::RegisteredPrototype& prototype : nxvcs::kLibraryPrototypes) {

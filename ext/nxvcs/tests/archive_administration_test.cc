@@ -1,17 +1,17 @@
 // Creating server folders, deleting and recovering archives and folders, the deleted list, and
 // purging for good.
-#include "ext/nxvcs/archive_administration.h"
+#include "ext/nxvcs/versions/archive_administration.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "ext/nxvcs/check_in_out.h"
-#include "ext/nxvcs/folder_history_listing.h"
-#include "ext/nxvcs/history_listings.h"
-#include "ext/nxvcs/lock_file.h"
-#include "ext/nxvcs/server_files.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/check_in_out.h"
+#include "ext/nxvcs/versions/folder_history_listing.h"
+#include "ext/nxvcs/versions/history_listings.h"
+#include "ext/nxvcs/versions/lock_file.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {

@@ -1,6 +1,6 @@
 // Check-in and check-out of work files: versions, locks, keywords, labels and the merge when
 // another user checked in first.
-#include "ext/nxvcs/check_in_out.h"
+#include "ext/nxvcs/versions/check_in_out.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,14 +8,14 @@
 
 #include <filesystem>
 
+#include "ext/nxvcs/versions/history_listings.h"
+#include "ext/nxvcs/versions/history_record_writer.h"
+#include "ext/nxvcs/versions/keyword_expansion.h"
+#include "ext/nxvcs/versions/lock_file.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/vc_codes.h"
+#include "ext/nxvcs/versions/version_archive.h"
 #include "platform/os/tests/faulting_file_layer.h"
-#include "ext/nxvcs/history_listings.h"
-#include "ext/nxvcs/history_record_writer.h"
-#include "ext/nxvcs/keyword_expansion.h"
-#include "ext/nxvcs/lock_file.h"
-#include "ext/nxvcs/server_paths.h"
-#include "ext/nxvcs/vc_codes.h"
-#include "ext/nxvcs/version_archive.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {

@@ -1,9 +1,9 @@
 // The archive's bytes: its line-end byte, its position table read from the end, line steps in
 // both directions, and comment records.
-#include "ext/nxvcs/delta_archive_format.h"
+#include "ext/nxvcs/versions/delta_archive_format.h"
 
-#include "ext/nxvcs/archive_stream.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/archive_stream.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "ext/nxvcs/color_info_store.h"
-#include "ext/nxvcs/comparison_options.h"
-#include "ext/nxvcs/difference_coloring.h"
-#include "ext/nxvcs/nxvcs_exports.h"
 #include "aligned_pair_check.h"
+#include "ext/nxvcs/comparison_options.h"
+#include "ext/nxvcs/difference/color_info_store.h"
+#include "ext/nxvcs/difference/difference_coloring.h"
+#include "ext/nxvcs/difference/nxvcs_exports.h"
 #include "fake_editor.h"
 
 namespace nxvcs {

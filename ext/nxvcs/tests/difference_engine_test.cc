@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ext/nxvcs/comparison_options.h"
 #include "api/nxapi.h"
-#include "ext/nxvcs/difference_engine.h"
+#include "ext/nxvcs/comparison_options.h"
+#include "ext/nxvcs/difference/difference_engine.h"
+#include "ext/nxvcs/difference/line_fingerprint.h"
+#include "ext/nxvcs/difference/nxvcs_exports.h"
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/line_fingerprint.h"
 #include "ext/nxvcs/line_normalizer.h"
-#include "ext/nxvcs/nxvcs_exports.h"
 #include "fake_editor.h"
 
 namespace nxvcs {

@@ -1,13 +1,13 @@
 // Listings of an archive's versions and history in a view, and labels of archives and folders.
-#include "ext/nxvcs/history_listings.h"
+#include "ext/nxvcs/versions/history_listings.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "ext/nxvcs/check_in_out.h"
-#include "ext/nxvcs/lock_file.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/check_in_out.h"
+#include "ext/nxvcs/versions/lock_file.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {

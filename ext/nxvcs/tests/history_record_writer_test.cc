@@ -1,6 +1,6 @@
 // History records added to archives and folder histories: records and their comments, failures
 // that leave the file as it was, and a writer killed in the middle of a rewrite.
-#include "ext/nxvcs/history_record_writer.h"
+#include "ext/nxvcs/versions/history_record_writer.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {

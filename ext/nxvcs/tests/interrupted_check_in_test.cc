@@ -11,18 +11,18 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/os/tests/faulting_file_layer.h"
-#include "ext/nxvcs/archive_administration.h"
-#include "ext/nxvcs/check_in_intent.h"
-#include "ext/nxvcs/check_in_out.h"
-#include "ext/nxvcs/delta_archive_format.h"
-#include "ext/nxvcs/history_listings.h"
-#include "ext/nxvcs/lock_file.h"
-#include "ext/nxvcs/server_files.h"
-#include "ext/nxvcs/server_paths.h"
-#include "ext/nxvcs/vc_codes.h"
-#include "ext/nxvcs/version_archive.h"
+#include "ext/nxvcs/versions/archive_administration.h"
+#include "ext/nxvcs/versions/check_in_intent.h"
+#include "ext/nxvcs/versions/check_in_out.h"
+#include "ext/nxvcs/versions/delta_archive_format.h"
+#include "ext/nxvcs/versions/history_listings.h"
+#include "ext/nxvcs/versions/lock_file.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/vc_codes.h"
+#include "ext/nxvcs/versions/version_archive.h"
 #include "platform/os/os_save_files.h"
+#include "platform/os/tests/faulting_file_layer.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {

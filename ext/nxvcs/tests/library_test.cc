@@ -9,7 +9,7 @@
 
 #include "api/extension_entries.h"
 #include "ext/nxvcs/comparison_options.h"
-#include "ext/nxvcs/version_control_exports.h"
+#include "ext/nxvcs/versions/version_control_exports.h"
 #include "fake_editor.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ext/nxvcs/line_pair_difference.h"
+#include "ext/nxvcs/difference/line_pair_difference.h"
 
 namespace nxvcs {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "ext/nxvcs/comparison_options.h"
 #include "ext/nxvcs/decimal_text.h"
-#include "ext/nxvcs/difference_rows.h"
-#include "ext/nxvcs/line_fingerprint.h"
+#include "ext/nxvcs/difference/difference_rows.h"
+#include "ext/nxvcs/difference/line_fingerprint.h"
 #include "ext/nxvcs/line_normalizer.h"
 
 namespace nxvcs {

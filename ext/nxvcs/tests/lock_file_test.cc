@@ -1,14 +1,14 @@
 // The lock file: lock states, locking and unlocking with their history records, version
 // numbers, the listing, and changes by several editors at once.
-#include "ext/nxvcs/lock_file.h"
+#include "ext/nxvcs/versions/lock_file.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ext/nxvcs/lock_file_listing.h"
-#include "ext/nxvcs/vc_codes.h"
-#include "ext/nxvcs/version_control_exports.h"
+#include "ext/nxvcs/versions/lock_file_listing.h"
+#include "ext/nxvcs/versions/vc_codes.h"
+#include "ext/nxvcs/versions/version_control_exports.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {

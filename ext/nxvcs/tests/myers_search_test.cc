@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "ext/nxvcs/match_list_search.h"
-#include "ext/nxvcs/myers_search.h"
+#include "ext/nxvcs/difference/match_list_search.h"
+#include "ext/nxvcs/difference/myers_search.h"
 
 namespace nxvcs {
 namespace {

@@ -1,6 +1,6 @@
 // The semaphore file: exclusive creation with its owner recorded, waiting for a held one,
 // breaking one whose owner is gone, and exclusion between two processes.
-#include "ext/nxvcs/semaphore_file.h"
+#include "ext/nxvcs/versions/semaphore_file.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,8 +11,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "ext/nxvcs/server_files.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {

@@ -1,6 +1,6 @@
 // Replacement files: what a process killed half way through a replacement leaves beside the
 // target goes with the next replacement of that target, and nothing of a live process does.
-#include "ext/nxvcs/server_files.h"
+#include "ext/nxvcs/versions/server_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

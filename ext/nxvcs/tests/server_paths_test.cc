@@ -1,10 +1,10 @@
 // Where work files go in the server tree, and the names of the tree's files.
-#include "ext/nxvcs/server_paths.h"
+#include "ext/nxvcs/versions/server_paths.h"
 
 #include <unistd.h>
 
-#include "ext/nxvcs/server_environment.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/server_environment.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {

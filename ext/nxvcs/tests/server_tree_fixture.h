@@ -10,7 +10,7 @@
 
 #include "common/file_time.h"
 #include "common/tests/temp_dir.h"
-#include "ext/nxvcs/delta_archive_format.h"
+#include "ext/nxvcs/versions/delta_archive_format.h"
 #include "fake_editor.h"
 
 class ServerTreeTest : public ::testing::Test {

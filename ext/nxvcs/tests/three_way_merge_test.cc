@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ext/nxvcs/nxvcs_exports.h"
-#include "ext/nxvcs/three_way_merge.h"
+#include "ext/nxvcs/difference/nxvcs_exports.h"
+#include "ext/nxvcs/difference/three_way_merge.h"
 #include "fake_editor.h"
 
 namespace nxvcs {

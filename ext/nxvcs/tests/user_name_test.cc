@@ -1,6 +1,6 @@
 // User names in records: upper-cased by whole UTF-8 characters, compared with names an older
 // editor upper-cased byte by byte, and refused when they would split a record's fields.
-#include "ext/nxvcs/user_name.h"
+#include "ext/nxvcs/versions/user_name.h"
 
 #include <gtest/gtest.h>
 

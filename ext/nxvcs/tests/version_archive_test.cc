@@ -1,10 +1,10 @@
 // Reverse deltas written into archives and versions rebuilt from them, byte for byte.
-#include "ext/nxvcs/version_archive.h"
+#include "ext/nxvcs/versions/version_archive.h"
 
 #include <random>
 
-#include "ext/nxvcs/history_record_writer.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/history_record_writer.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "aligned_pair_check.h"
 #include "api/nxapi.h"
 #include "ext/nxvcs/comparison_options.h"
-#include "ext/nxvcs/difference_coloring.h"
+#include "ext/nxvcs/difference/difference_coloring.h"
+#include "ext/nxvcs/difference/nxvcs_exports.h"
+#include "ext/nxvcs/difference/word_tokens.h"
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/nxvcs_exports.h"
-#include "ext/nxvcs/word_tokens.h"
-#include "aligned_pair_check.h"
 #include "fake_editor.h"
 
 namespace nxvcs {

@@ -1,4 +1,4 @@
-#include "ext/nxvcs/archive_administration.h"
+#include "ext/nxvcs/versions/archive_administration.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,20 +8,20 @@
 #include <cerrno>
 #include <vector>
 
-#include "ext/nxvcs/check_in_intent.h"
-#include "ext/nxvcs/delta_archive_format.h"
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/history_record_writer.h"
-#include "ext/nxvcs/lock_file.h"
-#include "ext/nxvcs/semaphore_file.h"
-#include "ext/nxvcs/server_environment.h"
-#include "ext/nxvcs/server_files.h"
-#include "ext/nxvcs/server_paths.h"
-#include "ext/nxvcs/text_list_file.h"
 #include "ext/nxvcs/user_messages.h"
-#include "ext/nxvcs/user_name.h"
-#include "ext/nxvcs/vc_codes.h"
-#include "ext/nxvcs/version_control_exports.h"
+#include "ext/nxvcs/versions/check_in_intent.h"
+#include "ext/nxvcs/versions/delta_archive_format.h"
+#include "ext/nxvcs/versions/history_record_writer.h"
+#include "ext/nxvcs/versions/lock_file.h"
+#include "ext/nxvcs/versions/semaphore_file.h"
+#include "ext/nxvcs/versions/server_environment.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/text_list_file.h"
+#include "ext/nxvcs/versions/user_name.h"
+#include "ext/nxvcs/versions/vc_codes.h"
+#include "ext/nxvcs/versions/version_control_exports.h"
 
 namespace nxvcs {
 namespace {

@@ -1,4 +1,4 @@
-#include "ext/nxvcs/archive_stream.h"
+#include "ext/nxvcs/versions/archive_stream.h"
 
 namespace nxvcs {
 namespace {

@@ -1,14 +1,14 @@
-#include "ext/nxvcs/check_in_intent.h"
+#include "ext/nxvcs/versions/check_in_intent.h"
 
 #include <cstdlib>
 #include <vector>
 
-#include "ext/nxvcs/lock_file.h"
-#include "ext/nxvcs/semaphore_file.h"
-#include "ext/nxvcs/server_files.h"
-#include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/user_messages.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/lock_file.h"
+#include "ext/nxvcs/versions/semaphore_file.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 #include "platform/os/os_save_files.h"
 
 namespace nxvcs {

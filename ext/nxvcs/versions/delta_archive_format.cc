@@ -1,13 +1,13 @@
-#include "ext/nxvcs/delta_archive_format.h"
+#include "ext/nxvcs/versions/delta_archive_format.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "ext/nxvcs/archive_stream.h"
-#include "ext/nxvcs/server_files.h"
 #include "ext/nxvcs/user_messages.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/archive_stream.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 
 namespace nxvcs {
 namespace {

@@ -1,9 +1,9 @@
-#include "ext/nxvcs/delta_script.h"
+#include "ext/nxvcs/versions/delta_script.h"
 
 #include <unordered_map>
 
-#include "ext/nxvcs/myers_search.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/difference/myers_search.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 
 namespace nxvcs {
 namespace {

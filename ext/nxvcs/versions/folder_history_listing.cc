@@ -1,4 +1,4 @@
-#include "ext/nxvcs/folder_history_listing.h"
+#include "ext/nxvcs/versions/folder_history_listing.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/lock_file.h"
-#include "ext/nxvcs/lock_file_listing.h"
-#include "ext/nxvcs/server_environment.h"
-#include "ext/nxvcs/server_files.h"
-#include "ext/nxvcs/server_paths.h"
-#include "ext/nxvcs/text_list_file.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/lock_file.h"
+#include "ext/nxvcs/versions/lock_file_listing.h"
+#include "ext/nxvcs/versions/server_environment.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/text_list_file.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 
 namespace nxvcs {
 namespace {

@@ -1,23 +1,23 @@
-#include "ext/nxvcs/history_listings.h"
+#include "ext/nxvcs/versions/history_listings.h"
 
 #include <vector>
 
 #include "api/nxapi.h"
 #include "common/dir_paths.h"
 #include "common/file_time.h"
-#include "ext/nxvcs/check_in_intent.h"
-#include "ext/nxvcs/delta_archive_format.h"
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/history_record_writer.h"
-#include "ext/nxvcs/lock_file.h"
-#include "ext/nxvcs/semaphore_file.h"
-#include "ext/nxvcs/server_environment.h"
-#include "ext/nxvcs/server_files.h"
-#include "ext/nxvcs/server_paths.h"
-#include "ext/nxvcs/text_list_file.h"
 #include "ext/nxvcs/user_messages.h"
-#include "ext/nxvcs/vc_codes.h"
-#include "ext/nxvcs/vc_strings.h"
+#include "ext/nxvcs/versions/check_in_intent.h"
+#include "ext/nxvcs/versions/delta_archive_format.h"
+#include "ext/nxvcs/versions/history_record_writer.h"
+#include "ext/nxvcs/versions/lock_file.h"
+#include "ext/nxvcs/versions/semaphore_file.h"
+#include "ext/nxvcs/versions/server_environment.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/text_list_file.h"
+#include "ext/nxvcs/versions/vc_codes.h"
+#include "ext/nxvcs/versions/vc_strings.h"
 
 namespace nxvcs {
 namespace {

@@ -1,10 +1,10 @@
-#include "ext/nxvcs/keyword_expansion.h"
+#include "ext/nxvcs/versions/keyword_expansion.h"
 
 #include <string_view>
 
-#include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/user_messages.h"
-#include "ext/nxvcs/vc_strings.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/vc_strings.h"
 
 namespace nxvcs {
 namespace {

@@ -1,19 +1,19 @@
-#include "ext/nxvcs/lock_file.h"
+#include "ext/nxvcs/versions/lock_file.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "common/dir_paths.h"
 #include "common/file_info.h"
-#include "ext/nxvcs/check_in_intent.h"
-#include "ext/nxvcs/history_record_writer.h"
-#include "ext/nxvcs/semaphore_file.h"
-#include "ext/nxvcs/server_environment.h"
-#include "ext/nxvcs/server_paths.h"
-#include "ext/nxvcs/user_name.h"
 #include "ext/nxvcs/user_messages.h"
-#include "ext/nxvcs/vc_codes.h"
-#include "ext/nxvcs/vc_strings.h"
+#include "ext/nxvcs/versions/check_in_intent.h"
+#include "ext/nxvcs/versions/history_record_writer.h"
+#include "ext/nxvcs/versions/semaphore_file.h"
+#include "ext/nxvcs/versions/server_environment.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/user_name.h"
+#include "ext/nxvcs/versions/vc_codes.h"
+#include "ext/nxvcs/versions/vc_strings.h"
 
 namespace nxvcs {
 namespace {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "common/file_time.h"
-#include "ext/nxvcs/text_list_file.h"
+#include "ext/nxvcs/versions/text_list_file.h"
 
 namespace nxvcs {
 

@@ -1,15 +1,15 @@
-#include "ext/nxvcs/lock_file_listing.h"
+#include "ext/nxvcs/versions/lock_file_listing.h"
 
-#include "ext/nxvcs/user_name.h"
+#include "ext/nxvcs/versions/user_name.h"
 
 #include "common/file_names.h"
-#include "ext/nxvcs/lock_file.h"
-#include "ext/nxvcs/server_environment.h"
-#include "ext/nxvcs/server_paths.h"
-#include "ext/nxvcs/text_list_file.h"
 #include "ext/nxvcs/user_messages.h"
-#include "ext/nxvcs/vc_codes.h"
-#include "ext/nxvcs/vc_strings.h"
+#include "ext/nxvcs/versions/lock_file.h"
+#include "ext/nxvcs/versions/server_environment.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/text_list_file.h"
+#include "ext/nxvcs/versions/vc_codes.h"
+#include "ext/nxvcs/versions/vc_strings.h"
 
 namespace nxvcs {
 namespace {

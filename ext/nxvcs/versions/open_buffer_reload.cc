@@ -1,4 +1,4 @@
-#include "ext/nxvcs/open_buffer_reload.h"
+#include "ext/nxvcs/versions/open_buffer_reload.h"
 
 #include <algorithm>
 #include <array>

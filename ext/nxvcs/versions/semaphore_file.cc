@@ -1,12 +1,12 @@
-#include "ext/nxvcs/semaphore_file.h"
+#include "ext/nxvcs/versions/semaphore_file.h"
 
 #include <cerrno>
 
 #include "common/file_info.h"
-#include "ext/nxvcs/server_files.h"
-#include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/user_messages.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
 #include "platform/os/os_process.h"

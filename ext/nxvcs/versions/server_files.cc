@@ -1,4 +1,4 @@
-#include "ext/nxvcs/server_files.h"
+#include "ext/nxvcs/versions/server_files.h"
 
 #include <atomic>
 #include <ctime>
@@ -6,8 +6,8 @@
 
 #include "common/file_errors.h"
 #include "common/file_info.h"
-#include "ext/nxvcs/server_paths.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 #include "platform/os/os_dir.h"
 #include "platform/os/os_file_replace.h"
 #include "platform/os/os_path.h"

@@ -1,12 +1,12 @@
-#include "ext/nxvcs/text_list_file.h"
+#include "ext/nxvcs/versions/text_list_file.h"
 
 #include "api/nxapi.h"
 #include "common/property_numbers.h"
 #include "ext/nxvcs/editor_text.h"
-#include "ext/nxvcs/semaphore_file.h"
-#include "ext/nxvcs/server_files.h"
-#include "ext/nxvcs/server_paths.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/semaphore_file.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 
 namespace nxvcs {
 

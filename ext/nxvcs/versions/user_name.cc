@@ -1,8 +1,8 @@
-#include "ext/nxvcs/user_name.h"
+#include "ext/nxvcs/versions/user_name.h"
 
-#include "ext/nxvcs/server_environment.h"
 #include "ext/nxvcs/user_messages.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/server_environment.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 
 namespace nxvcs {
 namespace {

@@ -1,4 +1,4 @@
-#include "ext/nxvcs/vc_strings.h"
+#include "ext/nxvcs/versions/vc_strings.h"
 
 namespace nxvcs {
 namespace {

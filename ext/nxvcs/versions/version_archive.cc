@@ -1,11 +1,11 @@
-#include "ext/nxvcs/version_archive.h"
+#include "ext/nxvcs/versions/version_archive.h"
 
-#include "ext/nxvcs/delta_archive_format.h"
-#include "ext/nxvcs/server_environment.h"
-#include "ext/nxvcs/server_files.h"
-#include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/user_messages.h"
-#include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/versions/delta_archive_format.h"
+#include "ext/nxvcs/versions/server_environment.h"
+#include "ext/nxvcs/versions/server_files.h"
+#include "ext/nxvcs/versions/server_paths.h"
+#include "ext/nxvcs/versions/vc_codes.h"
 
 namespace nxvcs {
 namespace {

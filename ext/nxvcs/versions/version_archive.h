@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/file_time.h"
-#include "ext/nxvcs/delta_script.h"
+#include "ext/nxvcs/versions/delta_script.h"
 
 namespace nxvcs {
 

@@ -1,16 +1,16 @@
-#include "ext/nxvcs/version_control_exports.h"
+#include "ext/nxvcs/versions/version_control_exports.h"
 
 #include <new>
 #include <string>
 #include <vector>
 
-#include "ext/nxvcs/archive_administration.h"
-#include "ext/nxvcs/check_in_out.h"
-#include "ext/nxvcs/folder_history_listing.h"
-#include "ext/nxvcs/history_listings.h"
-#include "ext/nxvcs/history_record_writer.h"
-#include "ext/nxvcs/lock_file.h"
-#include "ext/nxvcs/lock_file_listing.h"
+#include "ext/nxvcs/versions/archive_administration.h"
+#include "ext/nxvcs/versions/check_in_out.h"
+#include "ext/nxvcs/versions/folder_history_listing.h"
+#include "ext/nxvcs/versions/history_listings.h"
+#include "ext/nxvcs/versions/history_record_writer.h"
+#include "ext/nxvcs/versions/lock_file.h"
+#include "ext/nxvcs/versions/lock_file_listing.h"
 
 namespace nxvcs {
 namespace {

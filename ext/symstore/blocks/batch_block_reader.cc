@@ -1,4 +1,4 @@
-#include "ext/symstore/batch_block_reader.h"
+#include "ext/symstore/blocks/batch_block_reader.h"
 
 #include <algorithm>
 #include <cerrno>

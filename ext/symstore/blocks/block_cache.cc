@@ -1,4 +1,4 @@
-#include "ext/symstore/block_cache.h"
+#include "ext/symstore/blocks/block_cache.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 
 #include "common/error_codes.h"
 #include "common/file_io.h"
-#include "ext/symstore/block_kind.h"
+#include "ext/symstore/blocks/block_kind.h"
 
 namespace symstore {
 

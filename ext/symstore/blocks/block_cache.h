@@ -63,12 +63,12 @@
 #include <vector>
 
 #include "common/grow_array.h"
-#include "ext/symstore/batch_block_reader.h"
-#include "ext/symstore/block_buffer.h"
-#include "ext/symstore/block_copies.h"
-#include "ext/symstore/block_writer.h"
-#include "ext/symstore/pending_positions.h"
-#include "ext/symstore/record_image_cache.h"
+#include "ext/symstore/blocks/batch_block_reader.h"
+#include "ext/symstore/blocks/block_buffer.h"
+#include "ext/symstore/blocks/block_copies.h"
+#include "ext/symstore/blocks/block_writer.h"
+#include "ext/symstore/blocks/pending_positions.h"
+#include "ext/symstore/blocks/record_image_cache.h"
 
 namespace symstore {
 

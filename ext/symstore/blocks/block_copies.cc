@@ -1,10 +1,10 @@
-#include "ext/symstore/block_copies.h"
+#include "ext/symstore/blocks/block_copies.h"
 
 #include <algorithm>
 #include <new>
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_buffer.h"
+#include "ext/symstore/blocks/block_buffer.h"
 
 namespace symstore {
 

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "ext/symstore/block_writer.h"
+#include "ext/symstore/blocks/block_writer.h"
 
 namespace symstore {
 

@@ -1,11 +1,11 @@
-#include "ext/symstore/block_object.h"
+#include "ext/symstore/blocks/block_object.h"
 
 #include <cstring>
 #include <new>
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_kind.h"
-#include "ext/symstore/data_block.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/blocks/data_block.h"
 
 namespace symstore {
 

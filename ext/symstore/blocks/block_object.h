@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ext/symstore/block_cache.h"
+#include "ext/symstore/blocks/block_cache.h"
 
 namespace symstore {
 

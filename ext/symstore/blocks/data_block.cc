@@ -1,9 +1,9 @@
-#include "ext/symstore/data_block.h"
+#include "ext/symstore/blocks/data_block.h"
 
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_kind.h"
+#include "ext/symstore/blocks/block_kind.h"
 #include "ext/symstore/le_bytes.h"
 
 namespace symstore {

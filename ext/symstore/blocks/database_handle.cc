@@ -1,4 +1,4 @@
-#include "ext/symstore/database_handle.h"
+#include "ext/symstore/blocks/database_handle.h"
 
 #include "common/file_io.h"
 

@@ -1,4 +1,4 @@
-#include "ext/symstore/pending_positions.h"
+#include "ext/symstore/blocks/pending_positions.h"
 
 #include <new>
 

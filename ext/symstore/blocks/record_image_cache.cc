@@ -1,4 +1,4 @@
-#include "ext/symstore/record_image_cache.h"
+#include "ext/symstore/blocks/record_image_cache.h"
 
 #include <bit>
 #include <cstring>

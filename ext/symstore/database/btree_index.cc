@@ -1,4 +1,4 @@
-#include "ext/symstore/btree_index.h"
+#include "ext/symstore/database/btree_index.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_kind.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/database/position_chain.h"
+#include "ext/symstore/database/storage_allocation.h"
+#include "ext/symstore/database/table_object.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/position_chain.h"
-#include "ext/symstore/storage_allocation.h"
-#include "ext/symstore/table_object.h"
 
 namespace symstore {
 

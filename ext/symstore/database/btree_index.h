@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "ext/symstore/btree_node.h"
-#include "ext/symstore/index_access.h"
-#include "ext/symstore/pending_positions.h"
-#include "ext/symstore/position_chain.h"
+#include "ext/symstore/blocks/pending_positions.h"
+#include "ext/symstore/database/btree_node.h"
+#include "ext/symstore/database/index_access.h"
+#include "ext/symstore/database/position_chain.h"
 
 namespace symstore {
 

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "ext/symstore/index_access.h"
-#include "ext/symstore/index_definition.h"
+#include "ext/symstore/database/index_access.h"
+#include "ext/symstore/database/index_definition.h"
 
 namespace symstore {
 

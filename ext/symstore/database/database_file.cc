@@ -1,4 +1,4 @@
-#include "ext/symstore/database_file.h"
+#include "ext/symstore/database/database_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,9 +6,9 @@
 
 #include "common/error_codes.h"
 #include "common/file_io.h"
-#include "ext/symstore/block_kind.h"
-#include "ext/symstore/database_handle.h"
-#include "ext/symstore/index_access.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/blocks/database_handle.h"
+#include "ext/symstore/database/index_access.h"
 
 namespace symstore {
 

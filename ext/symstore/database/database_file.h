@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
-#include "ext/symstore/block_cache.h"
-#include "ext/symstore/database_header.h"
+#include "ext/symstore/blocks/block_cache.h"
+#include "ext/symstore/database/database_header.h"
 
 namespace symstore {
 

@@ -1,15 +1,15 @@
-#include "ext/symstore/database_header.h"
+#include "ext/symstore/database/database_header.h"
 
 #include <algorithm>
 #include <memory>
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_kind.h"
-#include "ext/symstore/data_block.h"
-#include "ext/symstore/index_access.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/blocks/data_block.h"
+#include "ext/symstore/database/index_access.h"
+#include "ext/symstore/database/table_object.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/table_object.h"
 
 namespace symstore {
 

@@ -40,8 +40,8 @@
 #include <memory>
 #include <vector>
 
-#include "ext/symstore/block_object.h"
-#include "ext/symstore/table_block_lists.h"
+#include "ext/symstore/blocks/block_object.h"
+#include "ext/symstore/database/table_block_lists.h"
 
 namespace symstore {
 

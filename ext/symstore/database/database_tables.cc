@@ -1,10 +1,10 @@
-#include "ext/symstore/database_tables.h"
+#include "ext/symstore/database/database_tables.h"
 
 #include "common/error_codes.h"
-#include "ext/symstore/btree_node.h"
+#include "ext/symstore/database/btree_node.h"
+#include "ext/symstore/database/storage_allocation.h"
+#include "ext/symstore/database/table_records.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/storage_allocation.h"
-#include "ext/symstore/table_records.h"
 
 namespace symstore {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ext/symstore/database_file.h"
-#include "ext/symstore/index_access.h"
-#include "ext/symstore/record_buffer.h"
-#include "ext/symstore/table_object.h"
+#include "ext/symstore/database/database_file.h"
+#include "ext/symstore/database/index_access.h"
+#include "ext/symstore/database/record_buffer.h"
+#include "ext/symstore/database/table_object.h"
 
 namespace symstore {
 

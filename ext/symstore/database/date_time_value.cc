@@ -1,4 +1,4 @@
-#include "ext/symstore/date_time_value.h"
+#include "ext/symstore/database/date_time_value.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "ext/symstore/field_definition.h"
+#include "ext/symstore/database/field_definition.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "ext/symstore/date_time_value.h"
+#include "ext/symstore/database/date_time_value.h"
 #include "ext/symstore/le_bytes.h"
 
 namespace symstore {

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ext/symstore/field_type.h"
+#include "ext/symstore/database/field_type.h"
 
 namespace symstore {
 

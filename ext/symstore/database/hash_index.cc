@@ -1,9 +1,9 @@
-#include "ext/symstore/hash_index.h"
+#include "ext/symstore/database/hash_index.h"
 
 #include <algorithm>
 
 #include "common/error_codes.h"
-#include "ext/symstore/table_object.h"
+#include "ext/symstore/database/table_object.h"
 
 namespace symstore {
 

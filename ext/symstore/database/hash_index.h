@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ext/symstore/index_access.h"
+#include "ext/symstore/database/index_access.h"
 
 namespace symstore {
 

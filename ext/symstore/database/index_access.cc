@@ -1,8 +1,8 @@
-#include "ext/symstore/index_access.h"
+#include "ext/symstore/database/index_access.h"
 
 #include "common/error_codes.h"
+#include "ext/symstore/database/table_object.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/table_object.h"
 
 namespace symstore {
 

@@ -13,10 +13,10 @@
 
 #include <cstdint>
 
-#include "ext/symstore/block_cache.h"
-#include "ext/symstore/database_header.h"
-#include "ext/symstore/index_definition.h"
-#include "ext/symstore/record_buffer.h"
+#include "ext/symstore/blocks/block_cache.h"
+#include "ext/symstore/database/database_header.h"
+#include "ext/symstore/database/index_definition.h"
+#include "ext/symstore/database/record_buffer.h"
 
 namespace symstore {
 

@@ -1,13 +1,13 @@
-#include "ext/symstore/index_definition.h"
+#include "ext/symstore/database/index_definition.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "ext/symstore/btree_index.h"
-#include "ext/symstore/hash_index.h"
+#include "ext/symstore/database/btree_index.h"
+#include "ext/symstore/database/hash_index.h"
+#include "ext/symstore/database/table_object.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/table_object.h"
 
 namespace symstore {
 

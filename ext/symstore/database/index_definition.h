@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ext/symstore/record_buffer.h"
-#include "ext/symstore/record_layout.h"
+#include "ext/symstore/database/record_buffer.h"
+#include "ext/symstore/database/record_layout.h"
 
 namespace symstore {
 

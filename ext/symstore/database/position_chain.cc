@@ -1,13 +1,13 @@
-#include "ext/symstore/position_chain.h"
+#include "ext/symstore/database/position_chain.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_kind.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/database/storage_allocation.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/storage_allocation.h"
 
 namespace symstore {
 

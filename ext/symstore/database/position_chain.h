@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "ext/symstore/database_header.h"
-#include "ext/symstore/position_set.h"
-#include "ext/symstore/table_block_lists.h"
+#include "ext/symstore/database/database_header.h"
+#include "ext/symstore/database/position_set.h"
+#include "ext/symstore/database/table_block_lists.h"
 
 namespace symstore {
 

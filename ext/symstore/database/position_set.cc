@@ -1,7 +1,7 @@
-#include "ext/symstore/position_set.h"
+#include "ext/symstore/database/position_set.h"
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_kind.h"
+#include "ext/symstore/blocks/block_kind.h"
 #include "ext/symstore/le_bytes.h"
 
 namespace symstore {

@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "ext/symstore/block_object.h"
+#include "ext/symstore/blocks/block_object.h"
 
 namespace symstore {
 

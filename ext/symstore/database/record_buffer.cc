@@ -1,4 +1,4 @@
-#include "ext/symstore/record_buffer.h"
+#include "ext/symstore/database/record_buffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_kind.h"
+#include "ext/symstore/blocks/block_kind.h"
 #include "ext/symstore/le_bytes.h"
 
 namespace symstore {

@@ -23,8 +23,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ext/symstore/block_object.h"
-#include "ext/symstore/record_layout.h"
+#include "ext/symstore/blocks/block_object.h"
+#include "ext/symstore/database/record_layout.h"
 
 namespace symstore {
 

@@ -1,4 +1,4 @@
-#include "ext/symstore/record_layout.h"
+#include "ext/symstore/database/record_layout.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ext/symstore/field_definition.h"
+#include "ext/symstore/database/field_definition.h"
 
 namespace symstore {
 

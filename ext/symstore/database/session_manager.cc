@@ -1,4 +1,4 @@
-#include "ext/symstore/session_manager.h"
+#include "ext/symstore/database/session_manager.h"
 
 #include <new>
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "ext/symstore/database_file.h"
+#include "ext/symstore/database/database_file.h"
 
 namespace symstore {
 

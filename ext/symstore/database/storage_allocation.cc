@@ -1,4 +1,4 @@
-#include "ext/symstore/storage_allocation.h"
+#include "ext/symstore/database/storage_allocation.h"
 
 #include <bit>
 

@@ -24,11 +24,11 @@
 
 #include <cstdint>
 
-#include "ext/symstore/block_cache.h"
-#include "ext/symstore/block_kind.h"
-#include "ext/symstore/data_block.h"
-#include "ext/symstore/database_header.h"
-#include "ext/symstore/table_block_lists.h"
+#include "ext/symstore/blocks/block_cache.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/blocks/data_block.h"
+#include "ext/symstore/database/database_header.h"
+#include "ext/symstore/database/table_block_lists.h"
 
 namespace symstore {
 

@@ -1,11 +1,11 @@
-#include "ext/symstore/table_object.h"
+#include "ext/symstore/database/table_object.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_kind.h"
+#include "ext/symstore/blocks/block_kind.h"
 #include "ext/symstore/le_bytes.h"
 
 namespace symstore {

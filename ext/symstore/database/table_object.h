@@ -30,11 +30,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ext/symstore/block_object.h"
-#include "ext/symstore/field_definition.h"
-#include "ext/symstore/index_definition.h"
-#include "ext/symstore/record_layout.h"
-#include "ext/symstore/table_block_lists.h"
+#include "ext/symstore/blocks/block_object.h"
+#include "ext/symstore/database/field_definition.h"
+#include "ext/symstore/database/index_definition.h"
+#include "ext/symstore/database/record_layout.h"
+#include "ext/symstore/database/table_block_lists.h"
 
 namespace symstore {
 

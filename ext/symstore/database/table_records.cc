@@ -1,4 +1,4 @@
-#include "ext/symstore/table_records.h"
+#include "ext/symstore/database/table_records.h"
 
 #include <algorithm>
 #include <bitset>
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_kind.h"
-#include "ext/symstore/btree_index.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/database/btree_index.h"
+#include "ext/symstore/database/storage_allocation.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/storage_allocation.h"
 
 namespace symstore {
 

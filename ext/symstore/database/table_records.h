@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "ext/symstore/index_access.h"
-#include "ext/symstore/record_buffer.h"
-#include "ext/symstore/table_object.h"
+#include "ext/symstore/database/index_access.h"
+#include "ext/symstore/database/record_buffer.h"
+#include "ext/symstore/database/table_object.h"
 
 namespace symstore {
 

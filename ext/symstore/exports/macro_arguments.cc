@@ -1,4 +1,4 @@
-#include "ext/symstore/macro_arguments.h"
+#include "ext/symstore/exports/macro_arguments.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "ext/symstore/instance_match.h"
-#include "ext/symstore/macro_arguments.h"
-#include "ext/symstore/reference_database.h"
-#include "ext/symstore/symstore_exports.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_queries.h"
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/exports/macro_arguments.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/tags/instance_match.h"
+#include "ext/symstore/tags/reference_database.h"
+#include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/tags/tag_queries.h"
+#include "ext/symstore/tags/tag_records.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // class names, class derivation, and the typedef, define, template and package checks.
 #include <string>
 
-#include "ext/symstore/macro_arguments.h"
-#include "ext/symstore/symbol_checks.h"
-#include "ext/symstore/symstore_exports.h"
+#include "ext/symstore/exports/macro_arguments.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/symbols/symbol_checks.h"
 
 using namespace symstore;
 

@@ -2,9 +2,9 @@
 // to max_matches hits into the tree or the matches list, and writes the count back.
 #include <string>
 
-#include "ext/symstore/macro_arguments.h"
-#include "ext/symstore/symbol_listings.h"
-#include "ext/symstore/symstore_exports.h"
+#include "ext/symstore/exports/macro_arguments.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/symbols/symbol_listings.h"
 
 using namespace symstore;
 

@@ -1,12 +1,12 @@
-#include "ext/symstore/symstore_exports.h"
+#include "ext/symstore/exports/symstore_exports.h"
 
 #include <cstdint>
 #include <string>
 
-#include "ext/symstore/macro_arguments.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_list.h"
-#include "ext/symstore/tag_prototypes.h"
+#include "ext/symstore/exports/macro_arguments.h"
+#include "ext/symstore/exports/tag_prototypes.h"
+#include "ext/symstore/symbols/tag_list.h"
+#include "ext/symstore/tags/tag_databases.h"
 
 namespace symstore {
 

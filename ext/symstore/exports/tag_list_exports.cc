@@ -5,13 +5,13 @@
 
 #include "common/error_codes.h"
 #include "common/property_numbers.h"
-#include "ext/symstore/ascii_text.h"
-#include "ext/symstore/macro_arguments.h"
-#include "ext/symstore/symstore_exports.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_details.h"
-#include "ext/symstore/tag_list.h"
-#include "ext/symstore/tag_presentation.h"
+#include "ext/symstore/exports/macro_arguments.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/symbols/tag_list.h"
+#include "ext/symstore/symbols/tag_presentation.h"
+#include "ext/symstore/tags/ascii_text.h"
+#include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/tags/tag_details.h"
 
 namespace {
 

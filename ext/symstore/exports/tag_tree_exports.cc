@@ -6,13 +6,13 @@
 
 #include "common/error_codes.h"
 #include "common/property_numbers.h"
-#include "ext/symstore/arg_list.h"
-#include "ext/symstore/macro_arguments.h"
-#include "ext/symstore/symstore_exports.h"
-#include "ext/symstore/tag_details.h"
-#include "ext/symstore/tag_list.h"
-#include "ext/symstore/tag_presentation.h"
-#include "ext/symstore/tag_queries.h"
+#include "ext/symstore/exports/macro_arguments.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/symbols/tag_list.h"
+#include "ext/symstore/symbols/tag_presentation.h"
+#include "ext/symstore/tags/arg_list.h"
+#include "ext/symstore/tags/tag_details.h"
+#include "ext/symstore/tags/tag_queries.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // members of a class, of a category or of a category's section under the prepared node.
 #include <string>
 
-#include "ext/symstore/macro_arguments.h"
-#include "ext/symstore/symstore_exports.h"
-#include "ext/symstore/tree_expansion.h"
+#include "ext/symstore/exports/macro_arguments.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/symbols/tree_expansion.h"
 
 using namespace symstore;
 

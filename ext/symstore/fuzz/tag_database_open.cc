@@ -9,10 +9,10 @@
 
 #include "common/file_io.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/database_handle.h"
-#include "ext/symstore/database_tables.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/blocks/database_handle.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/tags/tag_records.h"
 #include "fuzz/replay.h"
 
 namespace {

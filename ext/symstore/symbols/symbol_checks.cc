@@ -1,15 +1,15 @@
-#include "ext/symstore/symbol_checks.h"
+#include "ext/symstore/symbols/symbol_checks.h"
 
 #include <set>
 
-#include "ext/symstore/ascii_text.h"
-#include "ext/symstore/tag_details.h"
-#include "ext/symstore/tag_file_walk.h"
-#include "ext/symstore/tag_insertion.h"
-#include "ext/symstore/tag_list.h"
-#include "ext/symstore/tag_presentation.h"
-#include "ext/symstore/tag_queries.h"
-#include "ext/symstore/tag_symbol_search.h"
+#include "ext/symstore/symbols/tag_file_walk.h"
+#include "ext/symstore/symbols/tag_list.h"
+#include "ext/symstore/symbols/tag_presentation.h"
+#include "ext/symstore/symbols/tag_symbol_search.h"
+#include "ext/symstore/tags/ascii_text.h"
+#include "ext/symstore/tags/tag_details.h"
+#include "ext/symstore/tags/tag_insertion.h"
+#include "ext/symstore/tags/tag_queries.h"
 
 namespace symstore {
 

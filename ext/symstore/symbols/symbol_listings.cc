@@ -1,17 +1,17 @@
-#include "ext/symstore/symbol_listings.h"
+#include "ext/symstore/symbols/symbol_listings.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "ext/symstore/ascii_text.h"
-#include "ext/symstore/symbol_checks.h"
-#include "ext/symstore/symstore_exports.h"
-#include "ext/symstore/tag_file_walk.h"
-#include "ext/symstore/tag_presentation.h"
-#include "ext/symstore/tag_queries.h"
-#include "ext/symstore/tag_symbol_search.h"
-#include "ext/symstore/tag_types.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/symbols/symbol_checks.h"
+#include "ext/symstore/symbols/tag_file_walk.h"
+#include "ext/symstore/symbols/tag_presentation.h"
+#include "ext/symstore/symbols/tag_symbol_search.h"
+#include "ext/symstore/tags/ascii_text.h"
+#include "ext/symstore/tags/tag_queries.h"
+#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 

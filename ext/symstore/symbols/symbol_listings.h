@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "api/nxapi.h"
-#include "ext/symstore/tag_list.h"
+#include "ext/symstore/symbols/tag_list.h"
 
 namespace symstore {
 

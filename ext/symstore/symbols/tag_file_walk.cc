@@ -1,8 +1,8 @@
-#include "ext/symstore/tag_file_walk.h"
+#include "ext/symstore/symbols/tag_file_walk.h"
 
 #include <cstring>
 
-#include "ext/symstore/tag_databases.h"
+#include "ext/symstore/tags/tag_databases.h"
 
 namespace symstore {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "api/nxapi.h"
-#include "ext/symstore/tag_database_state.h"
+#include "ext/symstore/tags/tag_database_state.h"
 
 namespace symstore {
 

@@ -1,9 +1,9 @@
-#include "ext/symstore/tag_list.h"
+#include "ext/symstore/symbols/tag_list.h"
 
 #include <new>
 
 #include "common/error_codes.h"
-#include "ext/symstore/ascii_text.h"
+#include "ext/symstore/tags/ascii_text.h"
 
 namespace symstore {
 

@@ -1,4 +1,4 @@
-#include "ext/symstore/tag_presentation.h"
+#include "ext/symstore/symbols/tag_presentation.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "api/nxapi.h"
-#include "ext/symstore/arg_list.h"
-#include "ext/symstore/tag_types.h"
+#include "ext/symstore/tags/arg_list.h"
+#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "ext/symstore/tag_details.h"
-#include "ext/symstore/tag_list.h"
-#include "ext/symstore/tag_queries.h"
+#include "ext/symstore/symbols/tag_list.h"
+#include "ext/symstore/tags/tag_details.h"
+#include "ext/symstore/tags/tag_queries.h"
 
 namespace symstore {
 

@@ -1,11 +1,11 @@
-#include "ext/symstore/tree_expansion.h"
+#include "ext/symstore/symbols/tree_expansion.h"
 
 #include "api/nxapi.h"
 #include "common/error_codes.h"
-#include "ext/symstore/ascii_text.h"
-#include "ext/symstore/tag_file_walk.h"
-#include "ext/symstore/tag_presentation.h"
-#include "ext/symstore/tag_queries.h"
+#include "ext/symstore/symbols/tag_file_walk.h"
+#include "ext/symstore/symbols/tag_presentation.h"
+#include "ext/symstore/tags/ascii_text.h"
+#include "ext/symstore/tags/tag_queries.h"
 
 namespace symstore {
 

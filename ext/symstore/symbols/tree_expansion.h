@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "ext/symstore/tag_details.h"
+#include "ext/symstore/tags/tag_details.h"
 
 namespace symstore {
 

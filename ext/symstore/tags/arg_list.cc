@@ -9,13 +9,13 @@
 // first word of a parameter that is not a qualifier is taken as its type and what follows as
 // its name. The reader is deliberately literal about odd input (it never fails): both sides of
 // every comparison go through the same steps, which is all the comparisons need.
-#include "ext/symstore/arg_list.h"
+#include "ext/symstore/tags/arg_list.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "ext/symstore/ascii_text.h"
+#include "ext/symstore/tags/ascii_text.h"
 
 namespace symstore {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ext/symstore/field_definition.h"
+#include "ext/symstore/database/field_definition.h"
 
 namespace symstore {
 

@@ -1,11 +1,11 @@
-#include "ext/symstore/instance_match.h"
+#include "ext/symstore/tags/instance_match.h"
 
 #include "common/error_codes.h"
-#include "ext/symstore/arg_list.h"
-#include "ext/symstore/ascii_text.h"
-#include "ext/symstore/database_tables.h"
-#include "ext/symstore/reference_database.h"
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/tags/arg_list.h"
+#include "ext/symstore/tags/ascii_text.h"
+#include "ext/symstore/tags/reference_database.h"
+#include "ext/symstore/tags/tag_records.h"
 
 namespace symstore {
 

@@ -3,7 +3,7 @@
 // given file and line wins at once.
 #pragma once
 
-#include "ext/symstore/tag_database_state.h"
+#include "ext/symstore/tags/tag_database_state.h"
 
 namespace symstore {
 

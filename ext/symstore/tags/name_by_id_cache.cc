@@ -1,4 +1,4 @@
-#include "ext/symstore/name_by_id_cache.h"
+#include "ext/symstore/tags/name_by_id_cache.h"
 
 #include <new>
 

@@ -1,9 +1,9 @@
-#include "ext/symstore/reference_database.h"
+#include "ext/symstore/tags/reference_database.h"
 
 #include "common/error_codes.h"
-#include "ext/symstore/database_tables.h"
-#include "ext/symstore/tag_insertion.h"
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/tags/tag_insertion.h"
+#include "ext/symstore/tags/tag_records.h"
 
 namespace symstore {
 

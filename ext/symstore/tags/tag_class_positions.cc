@@ -1,4 +1,4 @@
-#include "ext/symstore/tag_class_positions.h"
+#include "ext/symstore/tags/tag_class_positions.h"
 
 #include <functional>
 #include <new>

@@ -1,7 +1,7 @@
-#include "ext/symstore/tag_database_state.h"
+#include "ext/symstore/tags/tag_database_state.h"
 
 #include "common/error_codes.h"
-#include "ext/symstore/database_tables.h"
+#include "ext/symstore/database/database_tables.h"
 
 namespace symstore {
 

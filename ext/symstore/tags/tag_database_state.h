@@ -19,15 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "ext/symstore/database_file.h"
-#include "ext/symstore/hash_index.h"
-#include "ext/symstore/index_definition.h"
-#include "ext/symstore/name_by_id_cache.h"
-#include "ext/symstore/record_buffer.h"
-#include "ext/symstore/table_object.h"
-#include "ext/symstore/tag_class_positions.h"
-#include "ext/symstore/tag_partner_cache.h"
-#include "ext/symstore/tag_schema.h"
+#include "ext/symstore/database/database_file.h"
+#include "ext/symstore/database/hash_index.h"
+#include "ext/symstore/database/index_definition.h"
+#include "ext/symstore/database/record_buffer.h"
+#include "ext/symstore/database/table_object.h"
+#include "ext/symstore/tags/name_by_id_cache.h"
+#include "ext/symstore/tags/tag_class_positions.h"
+#include "ext/symstore/tags/tag_partner_cache.h"
+#include "ext/symstore/tags/tag_schema.h"
 
 namespace symstore {
 

@@ -1,10 +1,10 @@
-#include "ext/symstore/tag_databases.h"
+#include "ext/symstore/tags/tag_databases.h"
 
 #include <limits>
 #include <new>
 
 #include "common/error_codes.h"
-#include "ext/symstore/tag_schema.h"
+#include "ext/symstore/tags/tag_schema.h"
 
 namespace symstore {
 

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ext/symstore/session_manager.h"
-#include "ext/symstore/tag_database_state.h"
+#include "ext/symstore/database/session_manager.h"
+#include "ext/symstore/tags/tag_database_state.h"
 
 namespace symstore {
 

@@ -1,15 +1,15 @@
-#include "ext/symstore/tag_details.h"
+#include "ext/symstore/tags/tag_details.h"
 
 #include <algorithm>
 
 #include "common/error_codes.h"
-#include "ext/symstore/arg_list.h"
-#include "ext/symstore/ascii_text.h"
-#include "ext/symstore/database_tables.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_insertion.h"
-#include "ext/symstore/tag_queries.h"
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/tags/arg_list.h"
+#include "ext/symstore/tags/ascii_text.h"
+#include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/tags/tag_insertion.h"
+#include "ext/symstore/tags/tag_queries.h"
+#include "ext/symstore/tags/tag_records.h"
 
 namespace symstore {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ext/symstore/tag_database_state.h"
+#include "ext/symstore/tags/tag_database_state.h"
 
 namespace symstore {
 

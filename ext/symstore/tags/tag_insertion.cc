@@ -1,17 +1,17 @@
-#include "ext/symstore/tag_insertion.h"
+#include "ext/symstore/tags/tag_insertion.h"
 
 #include <array>
 #include <cstring>
 #include <new>
 
 #include "common/error_codes.h"
-#include "ext/symstore/arg_list.h"
-#include "ext/symstore/ascii_text.h"
-#include "ext/symstore/database_tables.h"
-#include "ext/symstore/date_time_value.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/database/date_time_value.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/tag_records.h"
-#include "ext/symstore/tag_types.h"
+#include "ext/symstore/tags/arg_list.h"
+#include "ext/symstore/tags/ascii_text.h"
+#include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "ext/symstore/tag_database_state.h"
+#include "ext/symstore/tags/tag_database_state.h"
 
 namespace symstore {
 

@@ -1,4 +1,4 @@
-#include "ext/symstore/tag_partner_cache.h"
+#include "ext/symstore/tags/tag_partner_cache.h"
 
 #include <algorithm>
 #include <functional>

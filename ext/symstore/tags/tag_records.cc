@@ -1,13 +1,13 @@
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/tags/tag_records.h"
 
 #include <algorithm>
 
 #include "common/error_codes.h"
 #include "common/file_info.h"
-#include "ext/symstore/database_tables.h"
-#include "ext/symstore/date_time_value.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/database/date_time_value.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/tag_types.h"
+#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 

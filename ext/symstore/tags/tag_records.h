@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ext/symstore/date_time_value.h"
-#include "ext/symstore/tag_database_state.h"
+#include "ext/symstore/database/date_time_value.h"
+#include "ext/symstore/tags/tag_database_state.h"
 
 namespace symstore {
 

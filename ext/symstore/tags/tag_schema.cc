@@ -1,11 +1,11 @@
-#include "ext/symstore/tag_schema.h"
+#include "ext/symstore/tags/tag_schema.h"
 
 #include <vector>
 
 #include "common/error_codes.h"
-#include "ext/symstore/database_tables.h"
+#include "ext/symstore/database/database_tables.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/tag_types.h"
+#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 

@@ -27,9 +27,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ext/symstore/database_file.h"
-#include "ext/symstore/field_type.h"
-#include "ext/symstore/index_definition.h"
+#include "ext/symstore/database/database_file.h"
+#include "ext/symstore/database/field_type.h"
+#include "ext/symstore/database/index_definition.h"
 
 namespace symstore {
 

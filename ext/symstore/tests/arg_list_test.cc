@@ -2,7 +2,7 @@
 // marks, brackets, separators) and what they may differ in (names, blanks, default values,
 // literals, letter case), the unqualified comparison, the parameter-count test and the display
 // form of a signature.
-#include "ext/symstore/arg_list.h"
+#include "ext/symstore/tags/arg_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading blocks at scattered positions in one batch: every read lands in its own buffer with
 // the file's bytes, a read past the file's end is reported as not done, and batches of any
 // size up to the limit (one included) agree with positional reads.
-#include "ext/symstore/batch_block_reader.h"
+#include "ext/symstore/blocks/batch_block_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "common/file_io.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/database_handle.h"
+#include "ext/symstore/blocks/database_handle.h"
 
 namespace symstore {
 namespace {

@@ -1,6 +1,6 @@
 // The block cache: pool sizing fixed by the first database, LRU order and eviction, pinned and
 // kept nodes, write-back on eviction and flush (failing writes included), table growth.
-#include "ext/symstore/block_cache.h"
+#include "ext/symstore/blocks/block_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include "common/error_codes.h"
 #include "common/file_io.h"
-#include "ext/symstore/block_kind.h"
-#include "ext/symstore/database_handle.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/blocks/database_handle.h"
 #include "ext/symstore/le_bytes.h"
 #include "test_database.h"
 

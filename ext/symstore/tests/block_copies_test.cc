@@ -2,7 +2,7 @@
 // or Clear, and the oldest copy makes room once every slot has been used; a dirty oldest copy
 // is written first, with the dirty copies beside it in the file, and a failed write hands out
 // no slot and loses nothing.
-#include "ext/symstore/block_copies.h"
+#include "ext/symstore/blocks/block_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ext/symstore/block_buffer.h"
+#include "ext/symstore/blocks/block_buffer.h"
 
 namespace symstore {
 namespace {

@@ -1,7 +1,7 @@
 // The B-tree through a table: random inserts and deletes against a model (with a close and
 // reopen in the middle), in-order walks, duplicates in position sets, seeks, and the switch of
 // a "B-tree hash" index from hash to tree when the table reaches the index's size.
-#include "ext/symstore/btree_index.h"
+#include "ext/symstore/database/btree_index.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/block_kind.h"
-#include "ext/symstore/database_tables.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/database/table_records.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/table_records.h"
 
 namespace symstore {
 namespace {

@@ -1,7 +1,7 @@
 // Slotted data blocks: item placement and padding, slot reuse and trimming, holes and
 // compaction on delete, validation of damaged images, slotted loads, and a randomized check
 // against a plain map of items.
-#include "ext/symstore/data_block.h"
+#include "ext/symstore/blocks/data_block.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_kind.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/database/position_set.h"
+#include "ext/symstore/database/storage_allocation.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/position_set.h"
-#include "ext/symstore/storage_allocation.h"
 #include "test_database.h"
 
 namespace symstore {

@@ -1,7 +1,7 @@
 // Database files: create and reopen, the open-for-writing marker (also after a process dies
 // between a block write and the flush), the checks of open, the cache size rules, locks and
 // switching between read-only and read-write.
-#include "ext/symstore/database_file.h"
+#include "ext/symstore/database/database_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,8 +14,8 @@
 #include "common/error_codes.h"
 #include "common/file_io.h"
 #include "common/tests/temp_dir.h"
+#include "ext/symstore/database/storage_allocation.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/storage_allocation.h"
 
 namespace symstore {
 namespace {

@@ -1,6 +1,6 @@
 // The header of block 0: the exact bytes of a new file, validation of damaged headers, and the
 // cut texts.
-#include "ext/symstore/database_header.h"
+#include "ext/symstore/database/database_header.h"
 
 #include <gtest/gtest.h>
 

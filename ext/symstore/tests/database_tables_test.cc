@@ -1,6 +1,6 @@
 // Tables through a database file: create, fill, close, reopen and find again through a hash
 // index rebuilt from the records; sequential reading and its end; scans; index moves.
-#include "ext/symstore/database_tables.h"
+#include "ext/symstore/database/database_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/block_kind.h"
-#include "ext/symstore/btree_node.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/database/btree_node.h"
 #include "ext/symstore/le_bytes.h"
 
 namespace symstore {

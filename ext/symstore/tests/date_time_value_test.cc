@@ -1,7 +1,7 @@
 // Packed date-time values: the packed bytes of a known moment, the 17-digit texts, comparison,
 // conversion between zones across day, month and year ends (Gregorian leap years), zones east
 // of UTC, and a round trip of random moments through every zone.
-#include "ext/symstore/date_time_value.h"
+#include "ext/symstore/database/date_time_value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Field definitions: where values are stored, validation, and the one comparison of stored
 // values in its three case modes for every type.
-#include "ext/symstore/field_definition.h"
+#include "ext/symstore/database/field_definition.h"
 
 #include <gtest/gtest.h>
 

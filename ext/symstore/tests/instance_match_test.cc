@@ -1,7 +1,7 @@
 // Choosing the instance that best fits a description: the one at the given file and line wins
 // even against a better score, otherwise the most fitting attributes win; a different
 // parameter count, another class or, with case, another spelling scores nothing.
-#include "ext/symstore/instance_match.h"
+#include "ext/symstore/tags/instance_match.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/reference_database.h"
-#include "ext/symstore/tag_databases.h"
+#include "ext/symstore/tags/reference_database.h"
+#include "ext/symstore/tags/tag_databases.h"
 
 namespace symstore {
 namespace {

@@ -1,7 +1,7 @@
 // NameByIdCache against a model: ids asked at random, long names that overflow its bound, and
 // changes of the table's count that must drop every entry. Whatever it answers is the name and
 // position last noted for the id under the current count, and it never holds more than its bound.
-#include "ext/symstore/name_by_id_cache.h"
+#include "ext/symstore/tags/name_by_id_cache.h"
 
 #include <gtest/gtest.h>
 

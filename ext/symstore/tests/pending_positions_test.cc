@@ -2,7 +2,7 @@
 // held for its head, in order; the allowance is charged with what the lists take and gets it
 // all back once they are gone; a position is refused only when holding it needs more memory
 // and the allowance is used up.
-#include "ext/symstore/pending_positions.h"
+#include "ext/symstore/blocks/pending_positions.h"
 
 #include <gtest/gtest.h>
 

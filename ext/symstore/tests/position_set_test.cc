@@ -1,7 +1,7 @@
 // Position sets: sorted insert and remove in one set, growth into a whole block, chains that
 // gain a front set when every set is full, removal that frees emptied sets, and a randomized
 // check of chains against a plain set of positions.
-#include "ext/symstore/position_set.h"
+#include "ext/symstore/database/position_set.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "ext/symstore/block_kind.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/database/position_chain.h"
+#include "ext/symstore/database/storage_allocation.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/position_chain.h"
-#include "ext/symstore/storage_allocation.h"
 #include "test_database.h"
 
 namespace symstore {

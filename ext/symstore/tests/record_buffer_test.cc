@@ -1,7 +1,7 @@
 // Record images: the offset words as variable fields come and go, text setters and their cuts,
 // empty and required fields, damaged stored records, and keys: hashes and prefixes that agree
 // with the comparison for random values of every type.
-#include "ext/symstore/record_buffer.h"
+#include "ext/symstore/database/record_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "ext/symstore/date_time_value.h"
+#include "ext/symstore/database/date_time_value.h"
 #include "ext/symstore/le_bytes.h"
 
 namespace symstore {

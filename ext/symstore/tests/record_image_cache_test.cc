@@ -1,7 +1,7 @@
 // Copies of stored records for key comparisons: found only for the position they were kept
 // for and only until forgotten or cleared; records too long are not kept; copies of a record's
 // leading bytes serve comparisons but never a read of the whole record.
-#include "ext/symstore/record_image_cache.h"
+#include "ext/symstore/blocks/record_image_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Removing the references a loaded file produced: only that file's references go (also once
 // the index over loaded files has become a B-tree, where a search lands on the next file), and
 // an instance goes with its last reference.
-#include "ext/symstore/reference_database.h"
+#include "ext/symstore/tags/reference_database.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/database_tables.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/tags/tag_records.h"
 
 namespace symstore {
 namespace {

@@ -1,7 +1,7 @@
 // Sessions: the default policy (the current session kept read-only when another opens), finding
 // sessions by canonical name, the 64-slot limit, closing for good when the read-only switch
 // fails, re-creating an open database, and the refusal flags.
-#include "ext/symstore/session_manager.h"
+#include "ext/symstore/database/session_manager.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // Storage allocation: whole blocks from the free list or the file end (within 28-bit
 // positions), catalog items, record items placed by list order and hints, the with-room and
 // full lists, release of emptied blocks, damaged lists, and a round trip through the file.
-#include "ext/symstore/storage_allocation.h"
+#include "ext/symstore/database/storage_allocation.h"
 
 #include <gtest/gtest.h>
 

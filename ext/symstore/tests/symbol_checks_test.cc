@@ -2,7 +2,7 @@
 // class names split and joined, class derivation across tag files (also through cycles and
 // diamonds, which must answer at once and leave the current database as it was), and the
 // typedef, define-chain, template and package checks.
-#include "ext/symstore/symbol_checks.h"
+#include "ext/symstore/symbols/symbol_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/symstore_exports.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_file_walk.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/symbols/tag_file_walk.h"
+#include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tests/tag_library_fixture.h"
 
 namespace symstore {

@@ -2,7 +2,7 @@
 // listings that stop before the tag files, a name in two tag files listed once, members of a
 // class from the locals, the context and a database (also through a nested enum), and hits
 // going into the stand-in tree instead of the matches list.
-#include "ext/symstore/symbol_listings.h"
+#include "ext/symstore/symbols/symbol_listings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/symstore_exports.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_file_walk.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/symbols/tag_file_walk.h"
+#include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tests/tag_library_fixture.h"
 
 namespace symstore {

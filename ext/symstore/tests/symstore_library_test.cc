@@ -13,8 +13,8 @@
 #include "api/extension_entries.h"
 #include "common/tests/temp_dir.h"
 #include "ext/dllglue/tests/stand_in_api_table.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_prototypes.h"
+#include "ext/symstore/exports/tag_prototypes.h"
+#include "ext/symstore/tags/tag_databases.h"
 
 namespace {
 

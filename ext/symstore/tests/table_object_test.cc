@@ -1,7 +1,7 @@
 // Table definitions: adding and removing fields and indexes with their limits and name rules,
 // the fixed layout, key renumbering, damaged stored definitions, and a table's own block lists
 // used by the allocator.
-#include "ext/symstore/table_object.h"
+#include "ext/symstore/database/table_object.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "ext/symstore/database/storage_allocation.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/storage_allocation.h"
 #include "test_database.h"
 
 namespace symstore {

@@ -1,7 +1,7 @@
 // Records of a table through hash indexes: inserts with unique keys, lookups, updates in place
 // and moved, deletes, fixed-length slots, the hash index's chains and cursor, and a randomized
 // check of inserts, updates and deletes against a map.
-#include "ext/symstore/table_records.h"
+#include "ext/symstore/database/table_records.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "ext/symstore/hash_index.h"
+#include "ext/symstore/database/hash_index.h"
 #include "ext/symstore/le_bytes.h"
 #include "test_database.h"
 

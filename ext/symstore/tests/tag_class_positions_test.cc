@@ -4,7 +4,7 @@
 // (its position moves), re-tags, removals and reopenings. Every tag must carry the id of its
 // class as the model assigned it (ids in the order classes first appear), the class record of
 // the tag last inserted must be the current class, and every class keeps its parents.
-#include "ext/symstore/tag_class_positions.h"
+#include "ext/symstore/tags/tag_class_positions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/database_tables.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_insertion.h"
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/tags/tag_insertion.h"
+#include "ext/symstore/tags/tag_records.h"
 
 namespace symstore {
 namespace {

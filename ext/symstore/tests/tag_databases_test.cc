@@ -3,7 +3,7 @@
 // schema check that refuses damaged, foreign and unsupported files without leaving a session
 // behind, and opening, flushing and closing several databases with the current database kept
 // right.
-#include "ext/symstore/tag_databases.h"
+#include "ext/symstore/tags/tag_databases.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/database_tables.h"
+#include "ext/symstore/database/database_tables.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/tag_queries.h"
-#include "ext/symstore/tag_records.h"
-#include "ext/symstore/tag_types.h"
+#include "ext/symstore/tags/tag_queries.h"
+#include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 namespace {

@@ -1,7 +1,7 @@
 // Details of the current tag by number: every number from 0 to 20 on a tag with a nested
 // class and a signature, the numbers outside that range, a tag without file, class or
 // signature, and the return type and argument layout of signatures.
-#include "ext/symstore/tag_details.h"
+#include "ext/symstore/tags/tag_details.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_insertion.h"
-#include "ext/symstore/tag_queries.h"
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/tags/tag_insertion.h"
+#include "ext/symstore/tags/tag_queries.h"
+#include "ext/symstore/tags/tag_records.h"
 
 namespace symstore {
 namespace {

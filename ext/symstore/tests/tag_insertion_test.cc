@@ -3,7 +3,7 @@
 // another length), a re-tag that never ends leaving the old tags whole, the pairing of a
 // definition with its prototype, and removing a file's tags, dates and class parents; files
 // whose names differ only in case, names past their fields and the last file id.
-#include "ext/symstore/tag_insertion.h"
+#include "ext/symstore/tags/tag_insertion.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include "common/error_codes.h"
 #include "common/messages.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/block_kind.h"
-#include "ext/symstore/database_tables.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_queries.h"
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/blocks/block_kind.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/tags/tag_queries.h"
+#include "ext/symstore/tags/tag_records.h"
 
 namespace symstore {
 namespace {

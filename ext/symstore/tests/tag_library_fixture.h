@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/symstore_exports.h"
-#include "ext/symstore/tag_databases.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tests/tag_editor_stand_in.h"
 
 namespace symstore {

@@ -10,9 +10,9 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/symstore_exports.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_list.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/symbols/tag_list.h"
+#include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tests/tag_library_fixture.h"
 
 namespace symstore {

@@ -7,7 +7,7 @@
 // field's whole length that differ in their last byte, other argument lists, the bits partners
 // must share, bits that keep a tag out of pairing, partners that give the tag different bits,
 // and keys with more records than a group holds.
-#include "ext/symstore/tag_partner_cache.h"
+#include "ext/symstore/tags/tag_partner_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/database_tables.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_insertion.h"
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/database/database_tables.h"
+#include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/tags/tag_insertion.h"
+#include "ext/symstore/tags/tag_records.h"
 
 namespace symstore {
 namespace {

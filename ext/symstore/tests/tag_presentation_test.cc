@@ -2,7 +2,7 @@
 // member filter's pictures and access levels, the packed user info (integer or decimal text)
 // unpacked again, composed tag strings taken apart again, and the lines and nodes the inserts
 // make on a stand-in tree and list.
-#include "ext/symstore/tag_presentation.h"
+#include "ext/symstore/symbols/tag_presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "ext/symstore/symstore_exports.h"
-#include "ext/symstore/tag_list.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/symbols/tag_list.h"
 #include "ext/symstore/tests/tag_editor_stand_in.h"
 
 namespace symstore {

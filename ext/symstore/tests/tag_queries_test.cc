@@ -2,7 +2,7 @@
 // constants found by their outer class, the closest tag to a line, and a randomized run of
 // inserts, re-tags and removals whose every name and file query is answered as a simple model
 // answers it.
-#include "ext/symstore/tag_queries.h"
+#include "ext/symstore/tags/tag_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/ascii_text.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_insertion.h"
-#include "ext/symstore/tag_records.h"
+#include "ext/symstore/tags/ascii_text.h"
+#include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/tags/tag_insertion.h"
+#include "ext/symstore/tags/tag_records.h"
 
 namespace symstore {
 namespace {

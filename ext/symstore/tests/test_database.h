@@ -9,9 +9,9 @@
 
 #include "common/file_io.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/block_cache.h"
-#include "ext/symstore/database_handle.h"
-#include "ext/symstore/database_header.h"
+#include "ext/symstore/blocks/block_cache.h"
+#include "ext/symstore/blocks/database_handle.h"
+#include "ext/symstore/database/database_header.h"
 
 namespace symstore {
 

@@ -1,7 +1,7 @@
 // Symbol tree expansion on a real tag database and the stand-in tree: the refresh thresholds
 // and the overflow callback, a stopped expansion, the "[Misc]" section's prefixes, name
 // patterns and the exception name, and the root-class picture of a class member.
-#include "ext/symstore/tree_expansion.h"
+#include "ext/symstore/symbols/tree_expansion.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/symstore/symstore_exports.h"
-#include "ext/symstore/tag_databases.h"
-#include "ext/symstore/tag_presentation.h"
+#include "ext/symstore/exports/symstore_exports.h"
+#include "ext/symstore/symbols/tag_presentation.h"
+#include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tests/tag_editor_stand_in.h"
 
 namespace symstore {

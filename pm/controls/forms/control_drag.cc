@@ -1,30 +1,30 @@
-#include "pm/controls/control_drag.h"
+#include "pm/controls/forms/control_drag.h"
 
 #include <string>
 #include <utility>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/builtins/installed/form_editor_cells.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/builtins/form_editor_cells.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "platform/pm/window.h"
 #include "pm/controls/design_mode.h"
-#include "pm/controls/drag_outline.h"
+#include "pm/controls/forms/drag_outline.h"
 #include "pm/frontend/input/input_translation.h"
 #include "pm/frontend/windows/window_geometry.h"
-#include "pm/objects/object_colours.h"
-#include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "common/object_types.h"
-#include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/windows/object_colours.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "pm/objects/windows/object_window_ops.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "pm/controls/control_window_setup.h"
+#include "pm/controls/forms/control_window_setup.h"
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/button.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc_internal.h"
-#include "pm/controls/frame_decorations.h"
+#include "pm/controls/forms/frame_decorations.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/auto_size.h"
-#include "common/object_types.h"
 #include "pm/objects/object_property.h"
+#include "pm/objects/windows/auto_size.h"
+#include "winsys/button.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pm/controls/drag_outline.h"
+#include "pm/controls/forms/drag_outline.h"
 
 #include "common/error_codes.h"
 #include "common/grow_array.h"
@@ -7,10 +7,10 @@
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
-#include "pm/objects/object_colours.h"
-#include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/windows/object_colours.h"
+#include "pm/objects/windows/object_coordinates.h"
 
 namespace {
 

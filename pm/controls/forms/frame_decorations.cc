@@ -1,12 +1,12 @@
-#include "pm/controls/frame_decorations.h"
+#include "pm/controls/forms/frame_decorations.h"
 
 #include <string>
 #include <string_view>
 
-#include "platform/pm/font.h"
-#include "platform/pm/menu.h"
-#include "platform/pm/message_loop.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/font.h"
+#include "winsys/menu.h"
+#include "winsys/message_loop.h"
 
 namespace {
 

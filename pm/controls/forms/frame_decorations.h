@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/pm_types.h"
 
 // Removes from the frame's system menu, by position, the items the frame cannot serve:
 //   "~Restore\tAlt+F5"   when neither minimize nor maximize is allowed

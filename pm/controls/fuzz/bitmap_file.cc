@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz/replay.h"
-#include "pm/controls/bitmap_file_format.h"
-#include "pm/controls/bitmap_pixels.h"
+#include "pm/controls/pictures/bitmap_file_format.h"
+#include "pm/controls/pictures/bitmap_pixels.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz/replay.h"
-#include "pm/controls/bitmap_file_format.h"
 #include "pm/controls/helpview/help_file.h"
 #include "pm/controls/helpview/help_topic_text.h"
+#include "pm/controls/pictures/bitmap_file_format.h"
 
 namespace {
 

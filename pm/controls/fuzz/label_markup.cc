@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/replay.h"
-#include "pm/controls/html_text_markup.h"
+#include "pm/controls/labels/html_text_markup.h"
 
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     if (size > (size_t(1) << 20)) return 0;

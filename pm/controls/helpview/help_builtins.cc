@@ -7,14 +7,14 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_switch.h"
+#include "engine/macro/builtins/installed/help_viewer_cells.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/builtins/help_viewer_cells.h"
 #include "engine/macro/core/interpreter.h"
-#include "platform/pm/window.h"
 #include "pm/controls/helpview/help_commands.h"
 #include "pm/controls/helpview/help_file.h"
 #include "pm/controls/helpview/help_keyword_lines.h"
@@ -23,8 +23,8 @@
 #include "pm/controls/helpview/help_view.h"
 #include "pm/controls/helpview/help_viewer_window.h"
 #include "pm/controls/helpview/help_word_index.h"
-#include "common/object_types.h"
-#include "pm/objects/property_api.h"
+#include "pm/objects/properties/property_api.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cctype>
 
 #include "common/error_codes.h"
-#include "platform/pm/clipboard.h"
 #include "pm/controls/helpview/help_links.h"
 #include "pm/controls/helpview/help_options.h"
 #include "pm/controls/helpview/help_paint.h"
 #include "pm/controls/helpview/help_selection.h"
 #include "pm/controls/helpview/help_topic_text.h"
 #include "pm/controls/helpview/help_view.h"
+#include "winsys/clipboard.h"
 
 namespace {
 

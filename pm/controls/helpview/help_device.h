@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/font.h"
+#include "winsys/font.h"
 
 struct HelpResolution {
     int32_t x = pm::kScreenFontResolution;

@@ -7,11 +7,11 @@
 #include "common/file_info.h"
 #include "common/file_io.h"
 #include "engine/macro/modules/run_length.h"
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
-#include "pm/controls/bitmap_file_format.h"
 #include "pm/controls/helpview/help_device.h"
 #include "pm/controls/helpview/help_word_index.h"
+#include "pm/controls/pictures/bitmap_file_format.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
 
 namespace {
 

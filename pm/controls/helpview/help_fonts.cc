@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/pm/input.h"
-#include "engine/display/print_device.h"
+#include "engine/display/printing/print_device.h"
 #include "pm/controls/helpview/help_options.h"
 #include "pm/frontend/fonts/font_matching.h"
+#include "winsys/input.h"
 
 namespace {
 

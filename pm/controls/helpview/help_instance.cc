@@ -1,9 +1,9 @@
 #include "pm/controls/helpview/help_instance.h"
 
 #include "common/error_codes.h"
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
 #include "pm/controls/helpview/help_file.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "common/error_codes.h"
 #include "common/property_numbers.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/line_primitives.h"
 #include "pm/controls/helpview/help_file.h"
 #include "pm/controls/helpview/help_view_state.h"
-#include "pm/objects/property_api.h"
+#include "pm/objects/properties/property_api.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/pm/window.h"
 #include "pm/controls/helpview/help_fonts.h"
 #include "pm/controls/helpview/help_paint.h"
 #include "pm/controls/helpview/help_view.h"
+#include "winsys/window.h"
 
 namespace {
 

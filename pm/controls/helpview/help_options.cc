@@ -8,12 +8,12 @@
 #include "common/chars.h"
 #include "common/small_file.h"
 #include "common/suballoc.h"
-#include "engine/display/ini_reader.h"
-#include "platform/pm/window.h"
+#include "engine/display/colouring/ini_reader.h"
 #include "pm/controls/helpview/help_device.h"
 #include "pm/controls/helpview/help_fonts.h"
 #include "pm/controls/helpview/help_view.h"
 #include "pm/frontend/fonts/font_matching.h"
+#include "winsys/window.h"
 
 namespace {
 

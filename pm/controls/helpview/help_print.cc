@@ -5,15 +5,15 @@
 #include <utility>
 
 #include "common/error_codes.h"
-#include "engine/display/print_state.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/surface.h"
+#include "engine/display/printing/print_state.h"
 #include "pm/controls/helpview/help_device.h"
 #include "pm/controls/helpview/help_file.h"
 #include "pm/controls/helpview/help_fonts.h"
 #include "pm/controls/helpview/help_layout.h"
 #include "pm/controls/helpview/help_options.h"
 #include "pm/controls/helpview/help_paint.h"
+#include "winsys/pres_space.h"
+#include "winsys/surface.h"
 
 namespace {
 

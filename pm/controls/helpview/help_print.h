@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/display/print_device.h"
+#include "engine/display/printing/print_device.h"
 #include "pm/controls/helpview/help_view_state.h"
 
 // 0, also when no file is open or no topic is shown (nothing is printed); else the first error

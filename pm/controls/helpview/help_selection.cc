@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/controls/helpview/help_device.h"
 #include "pm/controls/helpview/help_fonts.h"
 #include "pm/controls/helpview/help_links.h"
@@ -11,6 +9,8 @@
 #include "pm/controls/helpview/help_view.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/pm/pm_types.h"
 #include "pm/controls/helpview/help_view_state.h"
+#include "winsys/pm_types.h"
 
 // The text position at (x, y) (window pixels, y from the top; negative values count as 0), or
 // none when nothing is laid out.

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
 #include "pm/controls/helpview/help_device.h"
 #include "pm/controls/helpview/help_file.h"
 #include "pm/controls/helpview/help_selection.h"
 #include "pm/frontend/windows/scroll_bars.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "common/file_stream.h"
-#include "platform/pm/font.h"
-#include "platform/pm/pm_types.h"
 #include "pm/controls/helpview/help_file_format.h"
-#include "pm/controls/picture_record.h"
+#include "pm/controls/pictures/picture_record.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/font.h"
+#include "winsys/pm_types.h"
 
 // One item of a laid-out line: a run of words of one style, a tab, a newline, the literal
 // character 1, or a picture.

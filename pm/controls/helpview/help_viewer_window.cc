@@ -3,13 +3,13 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/pm/window.h"
 #include "pm/controls/helpview/help_file.h"
 #include "pm/controls/helpview/help_paint.h"
 #include "pm/controls/helpview/help_selection.h"
 #include "pm/controls/helpview/help_view.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 // instead of in a word of its own.
 #pragma once
 
-#include "platform/pm/pm_types.h"
 #include "pm/controls/helpview/help_view_state.h"
+#include "winsys/pm_types.h"
 
 // Class style: a private presentation space, redrawn whole when sized.
 inline constexpr uint32_t kHelpViewerClassStyle = 0x80000004;

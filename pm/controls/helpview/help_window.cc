@@ -5,9 +5,6 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/controls/helpview/help_commands.h"
 #include "pm/controls/helpview/help_file.h"
 #include "pm/controls/helpview/help_view.h"
@@ -15,6 +12,9 @@
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pm/pm_types.h"
 #include "pm/controls/helpview/help_view_state.h"
+#include "winsys/pm_types.h"
 
 // Where a help window stands, in screen pixels from the top-left corner.
 struct HelpWindowPlace {

@@ -1,4 +1,4 @@
-#include "pm/controls/html_text.h"
+#include "pm/controls/labels/html_text.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <new>
 
-#include "platform/pm/input.h"
-#include "pm/controls/html_text_markup.h"
+#include "pm/controls/labels/html_text_markup.h"
 #include "pm/frontend/fonts/font_matching.h"
-#include "pm/objects/object_coordinates.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/input.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/font.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/font.h"
 
 // Flags of RenderLabelText (the window system's text-drawing flags of the same meaning).
 inline constexpr uint32_t kTextMeasureOnly = pm::DT_QUERYEXTENT;  // nothing drawn

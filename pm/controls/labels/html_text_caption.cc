@@ -1,20 +1,20 @@
-#include "pm/controls/html_text_caption.h"
+#include "pm/controls/labels/html_text_caption.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/window.h"
-#include "pm/controls/html_text.h"
-#include "pm/controls/label_segments.h"
+#include "pm/controls/labels/html_text.h"
+#include "pm/controls/labels/label_segments.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/auto_size.h"
-#include "pm/objects/object_fonts.h"
 #include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/auto_size.h"
+#include "pm/objects/windows/object_fonts.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pm/controls/html_text_markup.h"
+#include "pm/controls/labels/html_text_markup.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
-#include "pm/controls/label_segments.h"
+#include "pm/controls/labels/label_segments.h"
 
 #include <algorithm>
 
-#include "platform/pm/font.h"
-#include "pm/controls/drawing_helpers.h"
+#include "pm/controls/pictures/drawing_helpers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/object_coordinates.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/font.h"
 
 namespace {
 

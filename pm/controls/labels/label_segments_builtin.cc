@@ -5,18 +5,18 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
+#include "engine/macro/builtins/installed/label_segment_cell.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/label_segment_cell.h"
-#include "pm/controls/label_segments.h"
+#include "pm/controls/labels/label_segments.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_fonts.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "pm/objects/windows/object_fonts.h"
 
 namespace {
 

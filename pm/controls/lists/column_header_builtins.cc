@@ -1,17 +1,18 @@
-#include "pm/controls/column_header_builtins.h"
+#include "pm/controls/lists/column_header_builtins.h"
 
 #include <algorithm>
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "engine/display/text_geometry.h"
 #include "engine/editing/buffer_record.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
-#include "engine/macro/builtins/column_header_cells.h"
+#include "engine/macro/builtins/installed/column_header_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
@@ -19,8 +20,7 @@
 #include "pm/controls/list_window_screen.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/windows/window_geometry.h"
-#include "pm/objects/object_coordinates.h"
-#include "common/object_types.h"
+#include "pm/objects/windows/object_coordinates.h"
 
 namespace {
 

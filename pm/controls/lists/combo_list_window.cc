@@ -1,19 +1,19 @@
-#include "pm/controls/combo_list_window.h"
+#include "pm/controls/lists/combo_list_window.h"
 
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
 #include "pm/controls/common_control_proc.h"
-#include "pm/controls/list_window.h"
+#include "pm/controls/lists/list_window.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/control_layout.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_window_state.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/windows/control_layout.h"
+#include "pm/objects/windows/object_window_state.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
 
 namespace {
 

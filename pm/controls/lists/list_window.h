@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
 #include "pm/controls/column_headers.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 

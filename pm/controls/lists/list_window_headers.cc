@@ -9,22 +9,22 @@
 // the loop outside.
 #include <algorithm>
 
+#include "common/object_types.h"
 #include "engine/display/text_geometry.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
 #include "pm/controls/column_headers.h"
 #include "pm/controls/common_control_proc.h"
-#include "pm/controls/list_window.h"
 #include "pm/controls/list_window_screen.h"
+#include "pm/controls/lists/list_window.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "common/object_types.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pm/controls/bitmap_file_format.h"
+#include "pm/controls/pictures/bitmap_file_format.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "pm/controls/bitmap_pixels.h"
+#include "pm/controls/pictures/bitmap_pixels.h"
 
 #include <algorithm>
 #include <bit>
 
 #include "common/error_codes.h"
 #include "engine/macro/modules/module_format.h"
-#include "pm/controls/bitmap_file_format.h"
+#include "pm/controls/pictures/bitmap_file_format.h"
 
 namespace {
 

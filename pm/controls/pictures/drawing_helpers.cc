@@ -1,14 +1,14 @@
-#include "pm/controls/drawing_helpers.h"
+#include "pm/controls/pictures/drawing_helpers.h"
 
 #include <cstring>
 #include <utility>
 
-#include "platform/pm/pm_constants.h"
-#include "pm/controls/picture_record.h"
-#include "pm/frontend/windows/colors.h"
+#include "pm/controls/pictures/picture_record.h"
 #include "pm/frontend/fonts/font_translation.h"
+#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "winsys/pm_constants.h"
 
 namespace {
 

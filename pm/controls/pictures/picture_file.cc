@@ -1,11 +1,11 @@
-#include "pm/controls/picture_file.h"
+#include "pm/controls/pictures/picture_file.h"
 
 #include <cstring>
 
 #include "common/error_codes.h"
 #include "common/file_io.h"
 #include "common/suballoc.h"
-#include "pm/controls/bitmap_file_format.h"
+#include "pm/controls/pictures/bitmap_file_format.h"
 
 namespace {
 

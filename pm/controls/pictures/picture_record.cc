@@ -1,15 +1,15 @@
-#include "pm/controls/picture_record.h"
+#include "pm/controls/pictures/picture_record.h"
 
 #include <algorithm>
 #include <new>
 
 #include "common/error_codes.h"
 #include "engine/macro/modules/module_format.h"
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
-#include "pm/controls/bitmap_file_format.h"
-#include "pm/controls/bitmap_pixels.h"
+#include "pm/controls/pictures/bitmap_file_format.h"
+#include "pm/controls/pictures/bitmap_pixels.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/pm_types.h"
 
 struct PictureRecord;
 struct WindowRecord;

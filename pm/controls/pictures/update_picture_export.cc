@@ -1,14 +1,14 @@
-#include "pm/controls/update_picture_export.h"
+#include "pm/controls/pictures/update_picture_export.h"
 
 #include <cstring>
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
-#include "engine/macro/api/api_signature.h"
-#include "engine/macro/api/api_table.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/exports/api_signature.h"
+#include "engine/macro/exports/api_table.h"
 #include "engine/macro/modules/picture_entries.h"
-#include "pm/controls/picture_entry_bitmaps.h"
+#include "pm/controls/pictures/picture_entry_bitmaps.h"
 
 namespace {
 

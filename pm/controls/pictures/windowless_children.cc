@@ -1,13 +1,13 @@
-#include "pm/controls/windowless_children.h"
+#include "pm/controls/pictures/windowless_children.h"
 
-#include "engine/editing/window_record.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/windows/paint_context.h"
-#include "pm/objects/control_layout.h"
-#include "pm/objects/object_coordinates.h"
 #include "common/object_types.h"
+#include "engine/editing/window_record.h"
+#include "pm/frontend/windows/paint_context.h"
 #include "pm/objects/property_block.h"
-#include "pm/objects/windowless_objects.h"
+#include "pm/objects/windows/control_layout.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "pm/objects/windows/windowless_objects.h"
+#include "winsys/window.h"
 
 namespace {
 

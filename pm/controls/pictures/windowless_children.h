@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pres_space.h"
+#include "winsys/pres_space.h"
 
 struct WindowRecord;
 

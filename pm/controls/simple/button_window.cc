@@ -1,17 +1,17 @@
-#include "pm/controls/button_window.h"
+#include "pm/controls/simple/button_window.h"
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/button.h"
-#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "common/object_types.h"
 #include "pm/objects/object_property.h"
-#include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/windows/object_window_ops.h"
+#include "winsys/button.h"
+#include "winsys/window.h"
 
 namespace {
 

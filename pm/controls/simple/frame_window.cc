@@ -1,8 +1,8 @@
-#include "pm/controls/frame_window.h"
+#include "pm/controls/simple/frame_window.h"
 
-#include "platform/pm/button.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/button.h"
 
 pm::MResult FrameWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     if (msg == pm::WM_CREATE) {

@@ -1,8 +1,7 @@
-#include "pm/controls/gauge_window.h"
+#include "pm/controls/simple/gauge_window.h"
 
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/native_control_proc.h"
@@ -11,9 +10,10 @@
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/auto_size.h"
-#include "pm/objects/object_colours.h"
 #include "pm/objects/object_property.h"
+#include "pm/objects/windows/auto_size.h"
+#include "pm/objects/windows/object_colours.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 

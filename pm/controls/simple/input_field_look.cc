@@ -1,13 +1,13 @@
-#include "pm/controls/input_field_look.h"
+#include "pm/controls/simple/input_field_look.h"
 
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/objects/control_layout.h"
-#include "pm/objects/object_colours.h"
 #include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
+#include "pm/objects/windows/control_layout.h"
+#include "pm/objects/windows/object_colours.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "pm/controls/scroll_window.h"
+#include "pm/controls/simple/scroll_window.h"
 
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/scroll_bar.h"
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/auto_size.h"
-#include "pm/objects/control_layout.h"
 #include "pm/objects/object_property.h"
+#include "pm/objects/windows/auto_size.h"
+#include "pm/objects/windows/control_layout.h"
+#include "winsys/input.h"
+#include "winsys/scroll_bar.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
-#include "pm/controls/spin_window.h"
+#include "pm/controls/simple/spin_window.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/auto_size.h"
-#include "pm/objects/object_colours.h"
 #include "pm/objects/object_property.h"
+#include "pm/objects/windows/auto_size.h"
+#include "pm/objects/windows/object_colours.h"
+#include "winsys/window.h"
 
 namespace {
 

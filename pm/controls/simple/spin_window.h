@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/pm_types.h"
 
 pm::MResult SpinWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 

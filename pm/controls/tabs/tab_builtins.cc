@@ -1,25 +1,25 @@
-#include "pm/controls/tab_builtins.h"
+#include "pm/controls/tabs/tab_builtins.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/window_close.h"
 #include "engine/editing/window_record.h"
+#include "engine/editing/windows/window_close.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/builtins/installed/tab_control_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/tab_control_cells.h"
-#include "platform/pm/window.h"
-#include "pm/controls/tab_control.h"
-#include "pm/controls/tab_operations.h"
+#include "pm/controls/tabs/tab_control.h"
+#include "pm/controls/tabs/tab_operations.h"
 #include "pm/frontend/windows/window_geometry.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,28 +1,28 @@
-#include "pm/controls/tab_control.h"
+#include "pm/controls/tabs/tab_control.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/display/text_geometry.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/windows/window_geometry.h"
-#include "pm/objects/control_fonts.h"
-#include "pm/objects/control_layout.h"
-#include "pm/objects/first_focus.h"
-#include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_fonts.h"
-#include "common/object_types.h"
+#include "pm/objects/forms/first_focus.h"
 #include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/control_fonts.h"
+#include "pm/objects/windows/control_layout.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "pm/objects/windows/object_fonts.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
 
 namespace {
 

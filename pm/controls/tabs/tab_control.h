@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "common/property_numbers.h"
-#include "pm/controls/tab_layout.h"
-#include "pm/controls/tab_records.h"
+#include "pm/controls/tabs/tab_layout.h"
+#include "pm/controls/tabs/tab_records.h"
 #include "pm/frontend/windows/paint_context.h"
 
 struct WindowRecord;

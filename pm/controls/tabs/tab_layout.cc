@@ -6,7 +6,7 @@
 // with the last, partly visible tab cut at clip x. The shortened-caption style tries captions
 // shortened one step at a time on the widest tab until the row fits; when even one-byte captions
 // do not fit, captions are dropped and the row scrolls if it must.
-#include "pm/controls/tab_layout.h"
+#include "pm/controls/tabs/tab_layout.h"
 
 #include <algorithm>
 

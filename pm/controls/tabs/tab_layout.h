@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "pm/controls/tab_records.h"
+#include "pm/controls/tabs/tab_records.h"
 
 struct TabMeasurer {
     virtual ~TabMeasurer() = default;

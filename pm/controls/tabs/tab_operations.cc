@@ -1,26 +1,26 @@
-#include "pm/controls/tab_operations.h"
+#include "pm/controls/tabs/tab_operations.h"
 
 #include <algorithm>
 #include <string>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/window.h"
+#include "engine/editing/windows/mdi_windows.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
-#include "pm/controls/tab_control.h"
-#include "pm/controls/tab_builtins.h"
-#include "pm/controls/tab_window.h"
-#include "pm/objects/control_layout.h"
+#include "pm/controls/tabs/tab_builtins.h"
+#include "pm/controls/tabs/tab_control.h"
+#include "pm/controls/tabs/tab_window.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
-#include "pm/objects/object_window_ops.h"
-#include "pm/objects/object_windows.h"
+#include "pm/objects/properties/tab_properties.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
-#include "pm/objects/tab_properties.h"
+#include "pm/objects/windows/control_layout.h"
+#include "pm/objects/windows/object_window_ops.h"
+#include "pm/objects/windows/object_windows.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,24 +1,24 @@
-#include "pm/controls/tab_paint.h"
+#include "pm/controls/tabs/tab_paint.h"
 
 #include <algorithm>
 #include <string>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/font.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc_internal.h"
-#include "pm/controls/drawing_helpers.h"
-#include "pm/controls/picture_entry_bitmaps.h"
-#include "pm/controls/picture_record.h"
-#include "pm/controls/tab_control.h"
+#include "pm/controls/pictures/drawing_helpers.h"
+#include "pm/controls/pictures/picture_entry_bitmaps.h"
+#include "pm/controls/pictures/picture_record.h"
+#include "pm/controls/tabs/tab_control.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/paint_context.h"
-#include "pm/objects/control_fonts.h"
-#include "pm/objects/object_colours.h"
-#include "common/object_types.h"
+#include "pm/objects/windows/control_fonts.h"
+#include "pm/objects/windows/object_colours.h"
+#include "winsys/font.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // light still falls from the top left.
 #pragma once
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 

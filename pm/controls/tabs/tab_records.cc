@@ -1,4 +1,4 @@
-#include "pm/controls/tab_records.h"
+#include "pm/controls/tabs/tab_records.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 

@@ -1,5 +1,5 @@
 // Telling picture data apart and checking that a bitmap file's offsets and sizes add up.
-#include "pm/controls/bitmap_file_format.h"
+#include "pm/controls/pictures/bitmap_file_format.h"
 
 #include <gtest/gtest.h>
 

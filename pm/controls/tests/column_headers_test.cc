@@ -8,10 +8,10 @@
 
 #include "engine/display/text_geometry.h"
 #include "engine/editing/record_tables.h"
-#include "pm/controls/column_header_builtins.h"
 #include "pm/controls/list_window_screen.h"
+#include "pm/controls/lists/column_header_builtins.h"
 #include "pm/controls/tests/control_windows_fixture.h"
-#include "pm/objects/object_coordinates.h"
+#include "pm/objects/windows/object_coordinates.h"
 
 namespace {
 

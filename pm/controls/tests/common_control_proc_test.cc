@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "common/property_numbers.h"
-#include "platform/pm/button.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/button.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 // pointer hit, moves draw exclusive-or outlines snapped to the design grid, terminate moves the
 // controls and cancel leaves them; the snapping rule as a table; the grid built-ins. The
 // outlines are written as PNGs to look at.
-#include "pm/controls/control_drag.h"
+#include "pm/controls/forms/control_drag.h"
 
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
-#include "platform/pm/png_io.h"
 #include "pm/controls/design_mode.h"
-#include "pm/controls/drag_outline.h"
+#include "pm/controls/forms/drag_outline.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/windows/window_geometry.h"
-#include "pm/objects/object_coordinates.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/png_io.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/input/focus_events.h"
+#include "pm/frontend/status/status_line.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/mdi_child_window.h"
-#include "pm/frontend/status/status_line.h"
 
 namespace {
 

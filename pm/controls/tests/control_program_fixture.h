@@ -11,24 +11,24 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/core/interpreter.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/tick_clock.h"
-#include "platform/pm/window.h"
 #include "pm/controls/controls_install.h"
 #include "pm/controls/tests/noting_environment.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
 #include "pm/frontend/windows/utility_window.h"
-#include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_model_install.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/message_loop.h"
+#include "winsys/tick_clock.h"
+#include "winsys/window.h"
 
 // A start module whose only entry does nothing: the program runs, the test drives it.
 inline constexpr char kIdleStartListing[] = R"(listing 1

@@ -11,19 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_environment.h"
-#include "engine/macro/modules/event_table.h"
 #include "engine/macro/commands/last_index_registers.h"
+#include "engine/macro/modules/event_table.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/tests/noting_environment.h"
-#include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/input/input_translation.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/tests/object_records.h"

@@ -2,23 +2,23 @@
 // window: border insets, 3-D frames by style, edges, greying, picture button faces, the font
 // name mapping, and outlines drawn and erased again with the exclusive-or mix. The pictures
 // are written as PNGs for a person to look at.
-#include "pm/controls/drawing_helpers.h"
+#include "pm/controls/pictures/drawing_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "common/object_types.h"
 #include "engine/editing/window_record.h"
-#include "pm/controls/drag_outline.h"
-#include "pm/controls/html_text.h"
-#include "pm/controls/picture_record.h"
+#include "pm/controls/forms/drag_outline.h"
+#include "pm/controls/labels/html_text.h"
+#include "pm/controls/pictures/picture_record.h"
 #include "pm/controls/tests/bitmap_files.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/tests/frontend_fixture.h"
-#include "pm/objects/object_fonts.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/windows/object_fonts.h"
 
 namespace {
 

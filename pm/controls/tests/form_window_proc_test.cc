@@ -2,18 +2,18 @@
 // sizing handles are hit-tested (one selection only, cut by a container); the grid shows only
 // when it is wide enough; the form editor's system-menu commands; a design-mode form painted
 // with its grid and handles (written as a PNG to look at).
-#include "pm/controls/form_window_proc.h"
+#include "pm/controls/forms/form_window_proc.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/pm/menu.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/png_io.h"
 #include "pm/controls/design_mode.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/windows/colors.h"
-#include "pm/objects/object_colours.h"
-#include "pm/objects/object_coordinates.h"
+#include "pm/objects/windows/object_colours.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/menu.h"
+#include "winsys/message_loop.h"
+#include "winsys/png_io.h"
 
 namespace {
 

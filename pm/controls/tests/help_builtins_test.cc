@@ -2,11 +2,11 @@
 // keywords and topics, properties, commands, and the refusal on an object of another type.
 #include "pm/controls/helpview/help_builtins.h"
 
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/builtins/help_viewer_cells.h"
+#include "engine/macro/builtins/installed/help_viewer_cells.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "tools/nxtw/tests/machine.h"
 

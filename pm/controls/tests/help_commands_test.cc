@@ -2,11 +2,11 @@
 // file: font translations, the scale and the query defaults.
 #include "pm/controls/helpview/help_commands.h"
 
-#include "platform/pm/clipboard.h"
 #include "pm/controls/helpview/help_fonts.h"
 #include "pm/controls/helpview/help_options.h"
 #include "pm/controls/helpview/help_selection.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
+#include "winsys/clipboard.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "pm/controls/helpview/help_instance.h"
 
 #include "common/error_codes.h"
-#include "platform/pm/input.h"
-#include "platform/pm/png_io.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
+#include "winsys/input.h"
+#include "winsys/png_io.h"
 
 namespace {
 

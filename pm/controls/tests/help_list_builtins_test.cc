@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "common/file_info.h"
-#include "engine/editing/line_primitives.h"
+#include "common/object_types.h"
+#include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/commands/command_calls.h"
 #include "pm/controls/helpview/help_builtins.h"
 #include "pm/controls/helpview/help_file.h"
@@ -21,9 +22,8 @@
 #include "pm/controls/tests/help_index_writer.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
-#include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/windows/object_windows.h"
 #include "tools/nxtw/tests/machine.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "pm/controls/helpview/help_print.h"
 
 #include "common/error_codes.h"
-#include "engine/display/print_state.h"
+#include "engine/display/printing/print_state.h"
 #include "engine/display/tests/recording_print_device.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
 

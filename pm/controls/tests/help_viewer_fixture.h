@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "platform/pm/message_loop.h"
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/helpview/help_file.h"
 #include "pm/controls/helpview/help_view.h"
@@ -14,6 +13,7 @@
 #include "pm/controls/tests/bitmap_files.h"
 #include "pm/controls/tests/help_file_writer.h"
 #include "pm/frontend/tests/frontend_fixture.h"
+#include "winsys/message_loop.h"
 
 class HelpViewer : public FrontendTest {
   protected:

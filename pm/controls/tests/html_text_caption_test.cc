@@ -1,24 +1,24 @@
 // A label's caption from its properties: the natural size the layout asks for, and the caption
 // drawn with the label's alignment, centred vertically when asked.
 #include "common/property_numbers.h"
-#include "engine/editing/engine_block_heap.h"
-#include "pm/controls/html_text_caption.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/controls/labels/html_text_caption.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
-#include "pm/controls/html_text.h"
-#include "pm/controls/label_segments.h"
+#include "pm/controls/labels/html_text.h"
+#include "pm/controls/labels/label_segments.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_fonts.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_fonts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The markup of label captions read piece by piece: what each piece is, how far it reaches,
 // and that malformed markup falls back to text without reading past the end.
-#include "pm/controls/html_text_markup.h"
+#include "pm/controls/labels/html_text_markup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The renderer of label captions over the headless window system: the runs each caption gives
 // (a table), wrapping at the width, alignment, hanging indent, separators, measuring, the line
 // limit, and a picture of captions drawn for a person to look at.
-#include "pm/controls/html_text.h"
+#include "pm/controls/labels/html_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/pm/input.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/tests/frontend_fixture.h"
-#include "pm/objects/object_fonts.h"
+#include "pm/objects/windows/object_fonts.h"
+#include "winsys/input.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "common/property_numbers.h"
-#include "platform/pm/pres_space.h"
-#include "pm/controls/control_window_setup.h"
-#include "pm/controls/input_field_look.h"
+#include "pm/controls/forms/control_window_setup.h"
+#include "pm/controls/simple/input_field_look.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/clipboard.h"
-#include "pm/frontend/windows/input_field_text.h"
 #include "pm/frontend/picture_source.h"
-#include "pm/objects/insert_state.h"
+#include "pm/frontend/windows/input_field_text.h"
+#include "pm/objects/editor/insert_state.h"
+#include "winsys/pres_space.h"
 
 namespace {
 

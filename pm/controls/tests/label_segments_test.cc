@@ -1,24 +1,24 @@
 // Label text segments: the width rules and the fill segment laid out on a label, built-in 512
 // run by macros (appending, changing, the errors, what a change lays out again), and a label's
 // segments painted for a person to look at.
-#include "engine/editing/engine_block_heap.h"
-#include "pm/controls/label_segments.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/controls/labels/label_segments.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "pm/controls/controls_install.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_fonts.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_fonts.h"
 #include "tools/nxtw/tests/machine.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/macro/builtins/names_builtins.h"
-#include "engine/macro/api/variable_api.h"
+#include "engine/macro/builtins/values/names_builtins.h"
+#include "engine/macro/exports/variable_api.h"
 #include "tools/nxtw/tests/machine.h"
 
 namespace {

@@ -9,18 +9,18 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "engine/macro/api/api_table.h"
-#include "engine/macro/api/api_table_adapters.h"
-#include "engine/macro/modules/form_template.h"
 #include "engine/macro/core/names_table.h"
-#include "platform/pm/window.h"
-#include "pm/controls/picture_entry_bitmaps.h"
-#include "pm/controls/picture_file.h"
-#include "pm/controls/picture_record.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/api_table_adapters.h"
+#include "engine/macro/modules/form_template.h"
+#include "pm/controls/pictures/picture_entry_bitmaps.h"
+#include "pm/controls/pictures/picture_file.h"
+#include "pm/controls/pictures/picture_record.h"
+#include "pm/controls/pictures/update_picture_export.h"
 #include "pm/controls/tests/bitmap_files.h"
-#include "pm/controls/update_picture_export.h"
 #include "pm/frontend/picture_source.h"
 #include "tools/nxtw/tests/machine.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Reading bitmap files into the stored picture image that picture entries keep.
-#include "pm/controls/picture_file.h"
+#include "pm/controls/pictures/picture_file.h"
 
 #include <gtest/gtest.h>
 

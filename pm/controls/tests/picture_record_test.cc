@@ -1,7 +1,7 @@
 // Pictures made into window-system bitmaps: every accepted pixel format decodes to the same
 // picture, light grey takes the button colour, resolutions convert, and data that does not hold
 // what its header says is refused without reading past it.
-#include "pm/controls/picture_record.h"
+#include "pm/controls/pictures/picture_record.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/surface.h"
-#include "platform/pm/window.h"
 #include "pm/controls/tests/bitmap_files.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
+#include "winsys/png_io.h"
+#include "winsys/surface.h"
+#include "winsys/window.h"
 
 namespace {
 

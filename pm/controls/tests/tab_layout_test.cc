@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pm/controls/tab_layout.h"
-#include "pm/controls/tab_records.h"
+#include "pm/controls/tabs/tab_layout.h"
+#include "pm/controls/tabs/tab_records.h"
 
 namespace {
 

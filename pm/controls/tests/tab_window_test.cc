@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "common/property_numbers.h"
-#include "engine/editing/engine_block_heap.h"
 #include "engine/editing/record_tables.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/window.h"
-#include "pm/controls/tab_builtins.h"
-#include "pm/controls/tab_control.h"
-#include "pm/controls/tab_operations.h"
-#include "pm/controls/tab_window.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/controls/tabs/tab_builtins.h"
+#include "pm/controls/tabs/tab_control.h"
+#include "pm/controls/tabs/tab_operations.h"
+#include "pm/controls/tabs/tab_window.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "pm/objects/properties/property_dispatch_install.h"
+#include "pm/objects/properties/stored_property_handlers.h"
 #include "pm/objects/property_access.h"
-#include "pm/objects/property_dispatch_install.h"
-#include "pm/objects/stored_property_handlers.h"
+#include "winsys/png_io.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/api/api_table.h"
+#include "engine/macro/exports/api_table.h"
 #include "pm/controls/tests/control_windows_fixture.h"
-#include "pm/controls/tree_api.h"
-#include "pm/controls/tree_builtins.h"
-#include "pm/controls/tree_operations.h"
-#include "pm/controls/tree_state.h"
-#include "pm/objects/property_api.h"
+#include "pm/controls/tree/tree_api.h"
+#include "pm/controls/tree/tree_builtins.h"
+#include "pm/controls/tree/tree_operations.h"
+#include "pm/controls/tree/tree_state.h"
+#include "pm/objects/properties/property_api.h"
+#include "pm/objects/properties/property_dispatch.h"
+#include "pm/objects/properties/property_dispatch_install.h"
 #include "pm/objects/property_block.h"
-#include "pm/objects/property_dispatch.h"
-#include "pm/objects/property_dispatch_install.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/editing/window_record.h"
-#include "pm/controls/tree_operations.h"
-#include "pm/controls/tree_state.h"
 #include "common/object_types.h"
+#include "engine/editing/window_record.h"
+#include "pm/controls/tree/tree_operations.h"
+#include "pm/controls/tree/tree_state.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -1,25 +1,25 @@
-#include "pm/controls/tree_api.h"
+#include "pm/controls/tree/tree_api.h"
 
 #include <algorithm>
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/api/api_signature.h"
-#include "engine/macro/api/api_table.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "engine/macro/api/variable_api.h"
-#include "platform/pm/window.h"
-#include "pm/controls/tree_operations.h"
-#include "pm/controls/tree_paint.h"
-#include "pm/controls/tree_state.h"
-#include "pm/controls/tree_view.h"
-#include "pm/objects/object_coordinates.h"
-#include "common/object_types.h"
+#include "engine/macro/exports/api_signature.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/variable_api.h"
+#include "pm/controls/tree/tree_operations.h"
+#include "pm/controls/tree/tree_paint.h"
+#include "pm/controls/tree/tree_state.h"
+#include "pm/controls/tree/tree_view.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/window.h"
 
 namespace {
 

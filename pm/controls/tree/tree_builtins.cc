@@ -1,4 +1,4 @@
-#include "pm/controls/tree_builtins.h"
+#include "pm/controls/tree/tree_builtins.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,21 +9,21 @@
 
 #include "common/error_codes.h"
 #include "common/file_names.h"
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/builtins/installed/tree_control_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/tree_control_cells.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/controls/tree_api.h"
-#include "pm/controls/tree_operations.h"
-#include "pm/controls/tree_paint.h"
-#include "pm/controls/tree_state.h"
-#include "pm/controls/tree_view.h"
-#include "pm/objects/column_stop_builtins.h"
-#include "common/object_types.h"
-#include "pm/objects/tree_properties.h"
+#include "pm/controls/tree/tree_api.h"
+#include "pm/controls/tree/tree_operations.h"
+#include "pm/controls/tree/tree_paint.h"
+#include "pm/controls/tree/tree_state.h"
+#include "pm/controls/tree/tree_view.h"
+#include "pm/objects/builtins/column_stop_builtins.h"
+#include "pm/objects/properties/tree_properties.h"
 
 namespace {
 

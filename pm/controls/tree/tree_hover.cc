@@ -1,4 +1,4 @@
-#include "pm/controls/tree_hover.h"
+#include "pm/controls/tree/tree_hover.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,19 +7,19 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
-#include "pm/controls/picture_entry_bitmaps.h"
-#include "pm/controls/tree_operations.h"
-#include "pm/controls/tree_paint.h"
+#include "pm/controls/pictures/picture_entry_bitmaps.h"
+#include "pm/controls/tree/tree_operations.h"
+#include "pm/controls/tree/tree_paint.h"
+#include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/bubble_help.h"
 #include "pm/frontend/windows/colors.h"
-#include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_timer.h"
-#include "pm/objects/object_colours.h"
-#include "pm/objects/object_fonts.h"
+#include "pm/objects/windows/object_colours.h"
+#include "pm/objects/windows/object_fonts.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
-#include "pm/controls/tree_state.h"
+#include "pm/controls/tree/tree_state.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 

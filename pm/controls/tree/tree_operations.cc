@@ -1,4 +1,4 @@
-#include "pm/controls/tree_operations.h"
+#include "pm/controls/tree/tree_operations.h"
 
 #include <cctype>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "common/file_names.h"
 #include "common/suballoc.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/api/variable_api.h"
+#include "engine/macro/exports/variable_api.h"
 #include "pm/frontend/windows/message_boxes.h"
 #include "pm/objects/property_block.h"
 

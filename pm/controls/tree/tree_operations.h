@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "common/property_numbers.h"
-#include "pm/controls/tree_state.h"
+#include "pm/controls/tree/tree_state.h"
 
 struct WindowRecord;
 

@@ -1,4 +1,4 @@
-#include "pm/controls/tree_paint.h"
+#include "pm/controls/tree/tree_paint.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,20 +9,20 @@
 #include "common/suballoc.h"
 #include "engine/display/text_geometry.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
-#include "pm/controls/picture_entry_bitmaps.h"
-#include "pm/controls/picture_record.h"
-#include "pm/controls/tree_operations.h"
-#include "pm/controls/tree_view.h"
-#include "pm/frontend/windows/colors.h"
+#include "pm/controls/pictures/picture_entry_bitmaps.h"
+#include "pm/controls/pictures/picture_record.h"
+#include "pm/controls/tree/tree_operations.h"
+#include "pm/controls/tree/tree_view.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/scroll_bars.h"
 #include "pm/frontend/windows/tabbed_text.h"
 #include "pm/frontend/windows/window_geometry.h"
-#include "pm/objects/control_fonts.h"
-#include "pm/objects/object_coordinates.h"
+#include "pm/objects/windows/control_fonts.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
-#include "pm/controls/tree_state.h"
+#include "pm/controls/tree/tree_state.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 

@@ -1,11 +1,11 @@
-#include "pm/controls/tree_state.h"
+#include "pm/controls/tree/tree_state.h"
 
 #include <cstring>
 
+#include "common/object_types.h"
 #include "common/suballoc.h"
 #include "engine/editing/window_record.h"
-#include "pm/controls/tree_operations.h"
-#include "common/object_types.h"
+#include "pm/controls/tree/tree_operations.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pm/controls/tree_view.h"
+#include "pm/controls/tree/tree_view.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include "engine/macro/commands/command_calls.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
-#include "pm/controls/tree_operations.h"
-#include "pm/controls/tree_paint.h"
-#include "platform/pm/window.h"
+#include "pm/controls/tree/tree_operations.h"
+#include "pm/controls/tree/tree_paint.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "pm/controls/tree_state.h"
+#include "pm/controls/tree/tree_state.h"
 
 struct WindowRecord;
 

@@ -1,25 +1,25 @@
-#include "pm/controls/tree_window.h"
+#include "pm/controls/tree/tree_window.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/editing/window_record.h"
 #include "platform/os/clock.h"
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/native_control_proc.h"
-#include "pm/controls/tree_hover.h"
-#include "pm/controls/tree_operations.h"
-#include "pm/controls/tree_paint.h"
-#include "pm/controls/tree_state.h"
-#include "pm/controls/tree_view.h"
+#include "pm/controls/tree/tree_hover.h"
+#include "pm/controls/tree/tree_operations.h"
+#include "pm/controls/tree/tree_paint.h"
+#include "pm/controls/tree/tree_state.h"
+#include "pm/controls/tree/tree_view.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/control_fonts.h"
+#include "pm/objects/windows/control_fonts.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 
 #include <algorithm>
 
-#include "engine/display/compare_paint.h"
-#include "engine/display/list_colour.h"
 #include "engine/display/edit_screen.h"
+#include "engine/display/painting/compare_paint.h"
+#include "engine/display/painting/list_colour.h"
 #include "engine/display/refresh_cycle.h"
-#include "engine/editing/default_options.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/input.h"
 #include "pm/frontend/frontend_screen_host.h"
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "winsys/input.h"
 
 namespace {
 

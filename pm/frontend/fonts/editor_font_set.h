@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 struct EditScreen;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "platform/pm/font_dialog.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "winsys/font_dialog.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "common/lstr.h"
-#include "platform/pm/pm_types.h"
 #include "pm/frontend/fonts/font_matching.h"
+#include "winsys/pm_types.h"
 
 // Flags: 1 the screen even with a printer space, 2 printer fonts, 0x800 bitmap fonts only,
 // 0x4000 fixed-width only, 0x20000 outline only. The request goes in and, on OK (1), comes back

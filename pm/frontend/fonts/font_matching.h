@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pm/font.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/font.h"
 
 // Face names compare without regard to case.
 bool SameFaceName(std::string_view a, std::string_view b);

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/fonts/font_matching.h"
 #include "pm/frontend/fonts/font_translation.h"
 #include "pm/frontend/printing/printer_space.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

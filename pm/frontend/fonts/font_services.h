@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "common/lstr.h"
-#include "platform/pm/font.h"
-#include "platform/pm/pm_types.h"
+#include "winsys/font.h"
+#include "winsys/pm_types.h"
 
 using FontNameCallback = void (*)(const lstr* text, void* context);
 

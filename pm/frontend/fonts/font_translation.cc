@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/chars.h"
-#include "platform/pm/font.h"
 #include "pm/frontend/windows/screen_metrics.h"
+#include "winsys/font.h"
 
 namespace {
 

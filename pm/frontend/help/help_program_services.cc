@@ -12,8 +12,8 @@
 #include "engine/macro/modules/search_directories.h"
 #include "platform/os/os_child.h"
 #include "platform/os/os_process.h"
-#include "pm/frontend/processes/command_run.h"
 #include "pm/frontend/help/help_viewer_services.h"
+#include "pm/frontend/processes/command_run.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <bitset>
 
-#include "platform/pm/input.h"
+#include "winsys/input.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pm/message_loop.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/message_loop.h"
 
 namespace {
 

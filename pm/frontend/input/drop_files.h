@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/drag.h"
-#include "platform/pm/pm_types.h"
+#include "winsys/drag.h"
+#include "winsys/pm_types.h"
 
 struct DropVector {
     uint16_t count;      // names held

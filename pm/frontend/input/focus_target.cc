@@ -2,7 +2,7 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/window.h"
+#include "winsys/window.h"
 
 namespace {
 

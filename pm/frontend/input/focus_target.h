@@ -5,7 +5,7 @@
 // an image has no window of its own and hands it to its form's client window.
 #pragma once
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 

@@ -1,9 +1,9 @@
 #include "pm/frontend/input/idle_time.h"
 
 #include "engine/macro/core/interpreter.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 
 #include <cstdint>
 
-#include "engine/editing/key_dispatch.h"
-#include "platform/pm/pm_types.h"
+#include "engine/editing/keys/key_dispatch.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 class Interpreter;

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "common/lstr.h"
-#include "engine/macro/api/api_signature.h"
-#include "engine/macro/api/api_table.h"
-#include "pm/frontend/status/command_line_ops.h"
+#include "engine/macro/exports/api_signature.h"
+#include "engine/macro/exports/api_table.h"
 #include "pm/frontend/input/input_dispatch.h"
+#include "pm/frontend/status/command_line_ops.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/menu_dispatch.h"
 

@@ -1,9 +1,9 @@
 #include "pm/frontend/input/input_hook.h"
 
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/input/input_wrappers.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -2,20 +2,20 @@
 
 #include <cstdlib>
 
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/key_reading.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/keys/key_reading.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
 #include "platform/os/os_process.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
 #include "pm/frontend/input/event_codes.h"
 #include "pm/frontend/input/mouse_pointer.h"
 #include "pm/frontend/windows/utility_window.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_timer.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
 
 using namespace pm;
 

@@ -46,6 +46,6 @@ int32_t DelayWithInput(InputState& state, int32_t hundredths, bool stop_on_input
                        const std::function<bool()>& break_check,
                        const DelayClock& clock = SystemDelayClock());
 
-// The engine's input (engine/editing/key_reading.h) over this loop and FrontEndInput(): reads
+// The engine's input (engine/editing/keys/key_reading.h) over this loop and FrontEndInput(): reads
 // answer kNoMoreInput once the queue ended. Program start installs it.
 void InstallFrontEndInputSource();

@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "platform/os/clock.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/input/event_codes.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 using namespace pm;
 using namespace event_codes;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 // The last translated event. Code 0 means no event.
 struct LastEvent {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 pm::Hwnd QueryFocus();
 bool SetFocusWindow(pm::Hwnd window);

@@ -4,11 +4,11 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/utility_window.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

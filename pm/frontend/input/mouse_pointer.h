@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 

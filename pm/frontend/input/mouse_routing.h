@@ -7,7 +7,7 @@
 // that name a frame part find no window and drop the message.
 #pragma once
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 pm::MResult RouteMouseMessage(pm::Hwnd source, pm::Hwnd client, uint32_t msg, pm::MParam mp1,
                               pm::MParam mp2, int32_t code);

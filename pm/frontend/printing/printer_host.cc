@@ -9,19 +9,19 @@
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/macro_services.h"
+#include "engine/editing/messages/message_line.h"
 #include "platform/os/os_file_replace.h"
 #include "platform/os/os_path.h"
 #include "platform/os/os_private_file.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/fonts/font_translation.h"
-#include "engine/editing/macro_services.h"
-#include "pm/frontend/windows/main_frame.h"
-#include "pm/frontend/windows/message_boxes.h"
 #include "pm/frontend/printing/printer_cups.h"
 #include "pm/frontend/printing/printer_queue_dialog.h"
 #include "pm/frontend/printing/printer_space.h"
+#include "pm/frontend/windows/main_frame.h"
+#include "pm/frontend/windows/message_boxes.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/print_state.h"
-#include "platform/pm/pm_types.h"
+#include "engine/display/printing/print_state.h"
 #include "pm/frontend/printing/printer_pdf_device.h"
 #include "pm/frontend/printing/printer_queues.h"
+#include "winsys/pm_types.h"
 
 // What the printer layer shows the user: the program's message boxes and dialog, or a test's.
 class PrinterDialogs {

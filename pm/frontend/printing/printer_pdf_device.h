@@ -7,7 +7,7 @@
 
 #include <cairo.h>
 
-#include "engine/display/print_device.h"
+#include "engine/display/printing/print_device.h"
 
 // Lets go of the fonts cairo keeps for every document printed in the process (its caches hold
 // fontconfig's patterns, which would otherwise outlive the window system's end of fontconfig).

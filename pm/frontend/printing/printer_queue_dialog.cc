@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/pm/control_paint.h"
-#include "platform/pm/font.h"
-#include "platform/pm/frame.h"
-#include "platform/pm/input.h"
-#include "platform/pm/modal_dialog.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
+#include "winsys/control_paint.h"
+#include "winsys/font.h"
+#include "winsys/frame.h"
+#include "winsys/input.h"
+#include "winsys/modal_dialog.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 inline constexpr char kQueueDialogTitle[] = "Printing Options";
 

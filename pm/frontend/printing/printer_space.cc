@@ -1,8 +1,8 @@
 #include "pm/frontend/printing/printer_space.h"
 
-#include "engine/display/print_state.h"
-#include "platform/pm/pres_space.h"
+#include "engine/display/printing/print_state.h"
 #include "pm/frontend/printing/printer_pdf_device.h"
+#include "winsys/pres_space.h"
 
 namespace {
 

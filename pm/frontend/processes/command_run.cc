@@ -5,12 +5,12 @@
 #include "common/error_codes.h"
 #include "common/file_errors.h"
 #include "platform/os/os_child.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
-#include "pm/frontend/processes/child_environment.h"
 #include "pm/frontend/files/path_pieces.h"
+#include "pm/frontend/processes/child_environment.h"
 #include "pm/frontend/processes/program_search.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
 
 namespace {
 

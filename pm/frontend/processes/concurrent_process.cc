@@ -18,15 +18,15 @@
 #include "platform/os/os_file.h"
 #include "platform/os/os_process.h"
 #include "platform/os/process_host_protocol.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/processes/child_environment.h"
 #include "pm/frontend/files/path_pieces.h"
+#include "pm/frontend/processes/child_environment.h"
 #include "pm/frontend/processes/process_output.h"
 #include "pm/frontend/processes/program_search.h"
 #include "pm/frontend/windows/message_box_api.h"
 #include "pm/frontend/windows/window_timer.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

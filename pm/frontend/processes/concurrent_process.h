@@ -29,7 +29,7 @@
 #include <string>
 
 #include "common/lstr.h"
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 struct BufferRecord;
 struct PositionRecord;

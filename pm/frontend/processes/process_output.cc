@@ -4,20 +4,20 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/default_options.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/text_columns.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/text_columns.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/user_interface.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
-#include "platform/pm/input.h"
 #include "pm/frontend/processes/concurrent_process.h"
+#include "winsys/input.h"
 
 namespace {
 

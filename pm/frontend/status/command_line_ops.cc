@@ -7,19 +7,19 @@
 #include <string>
 #include <string_view>
 
-#include "engine/editing/fixed_records.h"
-#include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/editing/window_record.h"
+#include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/commands/command_line_control.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"
+#include "pm/frontend/status/status_line.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/main_frame.h"
-#include "pm/frontend/status/status_line.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

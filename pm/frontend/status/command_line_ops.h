@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/editing/window_host.h"
+#include "engine/editing/windows/window_host.h"
 #include "pm/frontend/host_callbacks.h"
 
 struct WindowRecord;

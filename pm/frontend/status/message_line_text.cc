@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/pm/window.h"
+#include "winsys/window.h"
 
 MessageLineText& TheMessageLine() {
     static MessageLineText line;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 inline constexpr size_t kMessageLineMax = 1024;
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/pm/font.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "winsys/font.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pm/pm_types.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/pm_types.h"
 
 inline constexpr uint32_t kStatusFieldFramed = 0x4;
 

@@ -6,17 +6,17 @@
 #include <array>
 #include <string>
 
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/macro/modules/default_colors.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/status/status_line_fonts.h"
+#include "pm/frontend/windows/colors.h"
+#include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
 #include "pm/frontend/windows/window_timer.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pm/font.h"
-#include "platform/pm/pm_types.h"
-#include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/status/status_fields.h"
+#include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/font.h"
+#include "winsys/pm_types.h"
 
 inline constexpr char kStatusLineClass[] = "nv_status_line";
 inline constexpr uint32_t WM_RELAYOUT_CLIENT = 0x1000 + 43;

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "engine/editing/fixed_records.h"
-#include "platform/pm/message_loop.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/macro/modules/default_fonts.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/status/status_line.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_object_geometry.h"
+#include "winsys/message_loop.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/tests/pm_fixture.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
+#include "winsys/tests/pm_fixture.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/frame.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/windows/bubble_help.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/windows/bubble_help.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/tabbed_text.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "winsys/frame.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/png_io.h"
+#include "winsys/window.h"
 
 namespace {
 

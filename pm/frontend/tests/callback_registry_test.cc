@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/macro/exports/names_api.h"
 #include "engine/macro/modules/dll_loader.h"
-#include "engine/macro/api/names_api.h"
 #include "host_services_fixture.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include "common/error_codes.h"
 #include "common/file_info.h"
-#include "engine/editing/clipboard.h"
-#include "engine/editing/clipboard_text.h"
-#include "engine/editing/selection_text.h"
+#include "engine/editing/selections/clipboard.h"
+#include "engine/editing/selections/clipboard_text.h"
+#include "engine/editing/selections/selection_text.h"
 #include "engine/editing/tests/selection_fixture.h"
-#include "platform/pm/display_backend.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/clipboard_port_bridge.h"
+#include "winsys/display_backend.h"
+#include "winsys/window.h"
 
 namespace {
 

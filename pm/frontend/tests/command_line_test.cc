@@ -6,11 +6,11 @@
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_line_control.h"
 #include "frontend_fixture.h"
+#include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/status/command_line_ops.h"
+#include "pm/frontend/status/status_line.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/input_field_text.h"
-#include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/status/status_line.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "common/error_codes.h"
 #include "frontend_fixture.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
 #include "pm/frontend/processes/command_run.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <thread>
 
 #include "common/error_codes.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/builtins/process_services.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/processes/concurrent_process.h"
 #include "pm/frontend/processes/process_output.h"
 #include "pm/frontend/processes/process_services_frontend.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

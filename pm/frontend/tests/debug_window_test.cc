@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/debug_window.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/png_io.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -11,26 +11,26 @@
 #include <string>
 #include <vector>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/display/refresh_cycle.h"
-#include "engine/editing/mdi_windows.h"
-#include "engine/editing/message_line.h"
-#include "engine/macro/api/api_table.h"
+#include "engine/editing/messages/message_line.h"
+#include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/commands/command_calls.h"
-#include "engine/macro/core/interpreter.h"
-#include "engine/macro/api/macro_bridge_exports.h"
 #include "engine/macro/commands/object_event_lookup.h"
+#include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "platform/pm/window.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/macro_bridge_exports.h"
 #include "pm/frontend/input/event_codes.h"
 #include "pm/frontend/input/input_translation.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
-#include "pm/objects/object_windows.h"
-#include "pm/objects/object_window_ops_dropped_files.h"
-#include "pm/objects/property_api.h"
+#include "pm/objects/properties/property_api.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
+#include "pm/objects/windows/object_window_ops_dropped_files.h"
+#include "pm/objects/windows/object_windows.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -10,19 +10,19 @@
 #include <set>
 #include <string>
 
-#include "engine/display/lexer_registry.h"
-#include "engine/editing/command_step.h"
-#include "engine/editing/message_line.h"
+#include "engine/display/colouring/lexer_registry.h"
+#include "engine/editing/keys/command_step.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/macro/commands/command_calls.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/default_macros_fixture.h"
+#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/window_state.h"
-#include "pm/objects/object_window_ops.h"
-#include "pm/objects/window_placement_builtins.h"
+#include "pm/objects/builtins/window_placement_builtins.h"
+#include "pm/objects/windows/object_window_ops.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
 
 namespace {
 

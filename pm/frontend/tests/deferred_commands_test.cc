@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/macro/exports/names_api.h"
 #include "engine/macro/modules/dll_registry.h"
-#include "engine/macro/api/names_api.h"
 #include "host_services_fixture.h"
-#include "platform/pm/pm_constants.h"
+#include "winsys/pm_constants.h"
 
 namespace {
 

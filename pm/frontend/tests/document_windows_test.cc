@@ -7,11 +7,11 @@
 
 #include "default_macros_fixture.h"
 #include "engine/display/refresh_cycle.h"
-#include "platform/pm/png_io.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/png_io.h"
 
 namespace {
 

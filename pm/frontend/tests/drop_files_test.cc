@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "frontend_fixture.h"
-#include "platform/pm/drag.h"
 #include "pm/frontend/input/drop_files.h"
 #include "pm/frontend/windows/main_frame.h"
+#include "winsys/drag.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/pm/drag.h"
-#include "platform/pm/frame.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/tests/xvfb_server.h"
-#include "platform/pm/window.h"
-#include "platform/pm/x11_display.h"
 #include "pm/frontend/input/drop_files.h"
 #include "pm/frontend/windows/main_frame.h"
+#include "winsys/drag.h"
+#include "winsys/frame.h"
+#include "winsys/message_loop.h"
+#include "winsys/tests/xvfb_server.h"
+#include "winsys/window.h"
+#include "winsys/x11_display.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "engine/display/edit_screen.h"
-#include "engine/editing/default_options.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/fonts/editor_font_set.h"

@@ -16,18 +16,18 @@
 
 #include "common/error_codes.h"
 #include "engine/display/refresh_cycle.h"
-#include "engine/editing/view_id.h"
-#include "engine/macro/api/api_table.h"
-#include "engine/macro/api/names_api.h"
-#include "engine/macro/api/variable_api.h"
+#include "engine/editing/windows/view_id.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/names_api.h"
+#include "engine/macro/exports/variable_api.h"
 #include "ext/archscan/tests/class_writer.h"
 #include "ext/archscan/tests/zip_writer.h"
 #include "ext/nxvcs/comparison_options.h"
-#include "platform/pm/png_io.h"
 #include "pm/frontend/status/host_message_line.h"
-#include "pm/frontend/windows/message_box_api.h"
 #include "pm/frontend/tests/files_program_fixture.h"
 #include "pm/frontend/text_width_export.h"
+#include "pm/frontend/windows/message_box_api.h"
+#include "winsys/png_io.h"
 
 namespace {
 

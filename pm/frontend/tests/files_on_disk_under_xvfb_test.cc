@@ -2,7 +2,7 @@
 // written in place by dd after the load, a file replaced by a rename, two editors on one file;
 // and names that are no regular files or begin with '-'. Keys go in through the X test
 // extension, files are checked byte for byte, and the boxes asked are saved as PNGs.
-#include "platform/pm/tests/xvfb_server.h"
+#include "winsys/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/surface.h"
 #include "pm/frontend/tests/nx_xvfb_fixture.h"
+#include "winsys/png_io.h"
+#include "winsys/surface.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 
 #include "common/tests/temp_dir.h"
 #include "engine/editing/buffer_record.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/line_marks.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/line_marks.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/modules/dll_loader.h"
-#include "platform/pm/tests/pm_fixture.h"
 #include "pm/controls/controls_install.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
 #include "pm/objects/object_model_install.h"
+#include "winsys/tests/pm_fixture.h"
 
 // The start module edits the files named on the command line.
 inline constexpr char kEditFilesListing[] = R"(listing 1

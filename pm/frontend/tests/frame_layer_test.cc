@@ -6,18 +6,18 @@
 
 #include "common/error_codes.h"
 #include "frontend_fixture.h"
-#include "platform/pm/clipboard.h"
-#include "platform/pm/frame.h"
-#include "platform/pm/menu.h"
 #include "pm/frontend/clipboard.h"
 #include "pm/frontend/clipboard_access.h"
-#include "pm/frontend/windows/frame_subclass.h"
 #include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/frame_subclass.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/message_boxes.h"
 #include "pm/frontend/windows/scroll_bars.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/clipboard.h"
+#include "winsys/frame.h"
+#include "winsys/menu.h"
 
 namespace {
 

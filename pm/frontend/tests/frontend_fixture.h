@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pm/png_io.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/frame_subclass.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/png_io.h"
+#include "winsys/tests/pm_fixture.h"
 
 class FrontendTest : public PmTest {
   protected:

@@ -1,10 +1,10 @@
 #include "pm/frontend/frontend_screen_host.h"
 
 #include "engine/display/edit_screen.h"
-#include "engine/display/text_cursor.h"
 #include "engine/display/text_geometry.h"
+#include "engine/display/views/text_cursor.h"
 #include "frontend_fixture.h"
-#include "platform/pm/input.h"
+#include "winsys/input.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "pm/frontend/frontend_user_interface.h"
 
 #include "frontend_fixture.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
+#include "winsys/message_loop.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace {
 

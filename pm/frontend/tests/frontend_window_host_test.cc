@@ -5,7 +5,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
-#include "platform/pm/pm_constants.h"
+#include "winsys/pm_constants.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/macro/api/api_table.h"
+#include "engine/macro/exports/api_table.h"
 #include "pm/controls/helpview/help_file.h"
 #include "pm/controls/helpview/help_view_state.h"
 #include "pm/frontend/tests/default_macros_fixture.h"
-#include "pm/objects/delete_all_export.h"
+#include "pm/objects/editor/delete_all_export.h"
 
 namespace {
 

@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "common/lstr.h"
+#include "common/object_types.h"
+#include "engine/macro/builtins/values/names_builtins.h"
 #include "engine/macro/commands/command_calls.h"
-#include "engine/macro/modules/dll_loader.h"
-#include "engine/macro/api/names_api.h"
-#include "engine/macro/builtins/names_builtins.h"
 #include "engine/macro/core/names_table.h"
-#include "engine/macro/api/variable_api.h"
+#include "engine/macro/exports/names_api.h"
+#include "engine/macro/exports/variable_api.h"
+#include "engine/macro/modules/dll_loader.h"
 #include "ext/nxhlp/tests/class_file_builder.h"
 #include "pm/controls/tests/control_program_fixture.h"
-#include "pm/controls/tree_state.h"
+#include "pm/controls/tree/tree_state.h"
 #include "pm/frontend/text_width_export.h"
-#include "pm/objects/column_stop_builtins.h"
-#include "common/object_types.h"
-#include "pm/objects/object_windows.h"
+#include "pm/objects/builtins/column_stop_builtins.h"
+#include "pm/objects/windows/object_windows.h"
 
 namespace {
 

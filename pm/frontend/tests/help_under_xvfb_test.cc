@@ -3,7 +3,7 @@
 // Mouse topic, a name the help does not have at its contents, "help index" at the index under
 // its heading; F1 (bound to "help") opens it at the Keys topic; the window's keys copy the topic
 // (read back by another program, xclip) and Esc closes it. The screen is saved as PNGs.
-#include "platform/pm/tests/xvfb_server.h"
+#include "winsys/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,8 +21,8 @@
 
 #include "common/tests/temp_dir.h"
 #include "pm/frontend/tests/nx_xvfb_fixture.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/surface.h"
+#include "winsys/png_io.h"
+#include "winsys/surface.h"
 
 namespace {
 

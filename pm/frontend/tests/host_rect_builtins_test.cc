@@ -2,8 +2,8 @@
 // set, and the windows they refuse.
 #include <string>
 
+#include "engine/macro/builtins/system/host_window_builtins.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/builtins/host_window_builtins.h"
 #include "host_services_fixture.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <set>
 #include <string>
 
+#include "engine/macro/builtins/system/host_window_builtins.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/builtins/host_window_builtins.h"
 #include "engine/macro/core/opcode_table.h"
 #include "host_services_fixture.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/program_host_callbacks.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/editing/window_record.h"
-#include "platform/pm/pm_constants.h"
 #include "pm/frontend/input/event_codes.h"
+#include "winsys/pm_constants.h"
 
 namespace {
 

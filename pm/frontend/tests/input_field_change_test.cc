@@ -10,11 +10,11 @@
 
 #include "engine/macro/commands/command_environment.h"
 #include "host_services_fixture.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/status/command_line_ops.h"
+#include "pm/frontend/status/status_line.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/input_field_text.h"
-#include "pm/frontend/status/status_line.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/tests/pm_fixture.h"
+#include "winsys/pm_constants.h"
+#include "winsys/tests/pm_fixture.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/input/event_codes.h"
 #include "pm/frontend/input/mouse_pointer.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
+#include "winsys/tests/pm_fixture.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/input/event_codes.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
+#include "winsys/tests/pm_fixture.h"
 
 using namespace pm;
 

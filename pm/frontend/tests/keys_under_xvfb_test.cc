@@ -5,7 +5,7 @@
 // by a second start while a form is open opens when the form closes; keys recorded with
 // Ctrl+Shift+R and played back 100 times with Ctrl+Shift+P make the edits a script makes.
 // Files are checked byte for byte; the screen is saved as PNGs.
-#include "platform/pm/tests/xvfb_server.h"
+#include "winsys/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/surface.h"
 #include "pm/frontend/tests/nx_xvfb_fixture.h"
+#include "winsys/png_io.h"
+#include "winsys/surface.h"
 
 namespace {
 

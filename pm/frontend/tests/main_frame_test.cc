@@ -3,8 +3,8 @@
 
 #include "frontend_fixture.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
 

@@ -4,14 +4,14 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
-#include "platform/pm/menu.h"
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/status/status_line.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/mdi_child_window.h"
 #include "pm/frontend/windows/menus.h"
-#include "pm/frontend/status/status_line.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/menu.h"
 
 namespace {
 

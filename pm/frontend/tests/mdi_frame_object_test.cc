@@ -6,18 +6,18 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/fixed_records.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/editing/window_record.h"
-#include "engine/editing/window_close.h"
-#include "engine/editing/window_switch.h"
-#include "platform/pm/window.h"
+#include "engine/editing/windows/window_close.h"
+#include "engine/editing/windows/window_switch.h"
 #include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/control_layout.h"
-#include "pm/objects/property_dispatch.h"
+#include "pm/objects/properties/property_dispatch.h"
+#include "pm/objects/windows/control_layout.h"
+#include "winsys/window.h"
 
 namespace {
 

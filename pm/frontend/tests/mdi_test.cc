@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "frontend_fixture.h"
-#include "platform/pm/menu.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/menu.h"
 
 namespace {
 

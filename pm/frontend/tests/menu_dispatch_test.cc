@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/editing/window_record.h"
-#include "engine/macro/api/api_table.h"
-#include "pm/frontend/input/input_dispatch.h"
+#include "engine/macro/exports/api_table.h"
 #include "frontend_fixture.h"
+#include "pm/frontend/input/input_dispatch.h"
 #include "pm/frontend/status/command_line_ops.h"
 #include "pm/frontend/windows/menu_dispatch.h"
 #include "pm/frontend/windows/menus.h"

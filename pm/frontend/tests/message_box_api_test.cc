@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "host_services_fixture.h"
-#include "platform/pm/png_io.h"
+#include "winsys/png_io.h"
 
 namespace {
 

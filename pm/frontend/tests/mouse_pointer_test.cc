@@ -3,8 +3,8 @@
 #include "pm/frontend/input/mouse_pointer.h"
 
 #include "host_services_fixture.h"
-#include "platform/pm/pm_constants.h"
 #include "pm/frontend/input/idle_time.h"
+#include "winsys/pm_constants.h"
 
 namespace {
 

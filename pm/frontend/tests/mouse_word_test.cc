@@ -12,9 +12,9 @@
 
 #include "common/property_numbers.h"
 #include "engine/display/edit_screen.h"
-#include "engine/macro/api/api_table.h"
-#include "engine/macro/api/macro_bridge_exports.h"
-#include "pm/objects/property_api.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/macro_bridge_exports.h"
+#include "pm/objects/properties/property_api.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // UTF-8 text is typed (é, 中, 😀 through keys mapped to their keysyms), rubbed out whole, pasted
 // from and copied to another program (xclip) byte for byte, and a file with a Latin-1 line and a
 // binary run keeps those bytes through an edit elsewhere and a save.
-#include "platform/pm/tests/xvfb_server.h"
+#include "winsys/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
@@ -34,10 +34,10 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/surface.h"
 #include "pm/frontend/tests/nx_xvfb_fixture.h"
 #include "pm/frontend/tests/pdf_reader.h"
+#include "winsys/png_io.h"
+#include "winsys/surface.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // A test fixture derives from NxXvfbFixture, naming its screen size and its folder's prefix.
 #pragma once
 
-#include "platform/pm/tests/xvfb_server.h"
+#include "winsys/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -26,8 +26,8 @@
 #include <thread>
 
 #include "common/tests/temp_dir.h"
-#include "platform/pm/surface.h"
 #include "pm/frontend/tests/editor_round_trip.h"
+#include "winsys/surface.h"
 
 namespace xvfb {
 

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/editing/message_line.h"
-#include "engine/editing/text_at_cursor.h"
-#include "engine/editing/view_points.h"
+#include "engine/editing/cursor/text_at_cursor.h"
+#include "engine/editing/cursor/view_points.h"
+#include "engine/editing/messages/message_line.h"
+#include "engine/macro/builtins/values/names_builtins.h"
 #include "engine/macro/commands/command_calls.h"
-#include "engine/macro/api/names_api.h"
-#include "engine/macro/builtins/names_builtins.h"
 #include "engine/macro/core/names_table.h"
-#include "engine/macro/api/variable_api.h"
+#include "engine/macro/exports/names_api.h"
+#include "engine/macro/exports/variable_api.h"
 #include "ext/pasdig/tests/nested_procedures.h"
 #include "pm/frontend/tests/files_program_fixture.h"
-#include "pm/objects/property_api.h"
+#include "pm/objects/properties/property_api.h"
 
 namespace {
 

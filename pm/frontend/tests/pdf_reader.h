@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/pm/png_io.h"
-#include "platform/pm/surface.h"
+#include "winsys/png_io.h"
+#include "winsys/surface.h"
 
 // -1 when the file is not a PDF that can be read.
 inline int PdfPageCount(const std::string& path) {

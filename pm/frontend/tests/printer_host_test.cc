@@ -15,17 +15,17 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "engine/display/print_pages.h"
+#include "engine/display/printing/print_pages.h"
 #include "engine/display/tests/string_print_source.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/fonts/font_translation.h"
 #include "pm/frontend/fonts/font_services.h"
+#include "pm/frontend/fonts/font_translation.h"
 #include "pm/frontend/printing/printer_queue_dialog.h"
 #include "pm/frontend/printing/printer_space.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/frontend/tests/pdf_reader.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/print_pages.h"
+#include "engine/display/printing/print_pages.h"
 #include "engine/display/tests/string_print_source.h"
 #include "pm/frontend/tests/pdf_reader.h"
 

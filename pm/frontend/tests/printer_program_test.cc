@@ -10,14 +10,14 @@
 
 #include "common/lstr.h"
 #include "common/tests/temp_dir.h"
-#include "engine/display/print_state.h"
+#include "engine/display/printing/print_state.h"
 #include "engine/editing/macro_services.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/pdf_reader.h"
 #include "pm/frontend/tests/program_launch.h"
+#include "pm/frontend/windows/main_frame.h"
+#include "winsys/message_loop.h"
+#include "winsys/tests/pm_fixture.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "platform/pm/message_loop.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "tools/nxtw/assembler.h"
+#include "winsys/message_loop.h"
 
 // The argument and environment words StartProgram reads; they live as long as the session.
 struct ProgramLaunch {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "engine/editing/fixed_records.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
-#include "platform/pm/window.h"
+#include "engine/editing/records/fixed_records.h"
 #include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/program_termination.h"
 #include "pm/frontend/tests/program_launch.h"
+#include "winsys/window.h"
 
 namespace {
 

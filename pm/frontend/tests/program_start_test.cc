@@ -6,18 +6,18 @@
 #include <memory>
 
 #include "engine/display/colour_pool.h"
-#include "engine/editing/engine_records_release.h"
-#include "engine/macro/modules/default_color_settings.h"
+#include "engine/editing/records/engine_records_release.h"
 #include "engine/macro/core/environment.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/value_cell.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "platform/pm/window.h"
+#include "engine/macro/modules/default_color_settings.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
+#include "winsys/tests/pm_fixture.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "common/property_numbers.h"
-#include "engine/editing/message_line.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/messages/message_line.h"
+#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/commands/command_execution.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "platform/pm/window.h"
-#include "pm/objects/property_api.h"
+#include "pm/objects/properties/property_api.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // read-write again; "name" retitles the window at once; a save that fails says so in a box that
 // names the file, the cause and that the buffer still holds the text. PNGs show the status line
 // and the box.
-#include "platform/pm/tests/xvfb_server.h"
+#include "winsys/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,9 +27,9 @@
 #include <thread>
 
 #include "common/tests/temp_dir.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/surface.h"
 #include "pm/frontend/tests/nx_xvfb_fixture.h"
+#include "winsys/png_io.h"
+#include "winsys/surface.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "platform/os/os_child.h"
 #include "platform/os/os_local_socket.h"
-#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/single_instance.h"
+#include "pm/frontend/windows/main_frame.h"
 
 namespace fs = std::filesystem;
 

@@ -9,10 +9,10 @@
 #include "engine/macro/modules/default_fonts.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/status/command_line_ops.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/windows/input_field.h"
+#include "pm/frontend/status/command_line_ops.h"
 #include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/input_field.h"
 
 namespace {
 

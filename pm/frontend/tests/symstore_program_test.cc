@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
+#include "engine/macro/builtins/values/names_builtins.h"
 #include "engine/macro/commands/command_calls.h"
-#include "engine/macro/modules/dll_loader.h"
-#include "engine/macro/api/names_api.h"
-#include "engine/macro/builtins/names_builtins.h"
 #include "engine/macro/core/names_table.h"
-#include "engine/macro/api/variable_api.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/windows/main_frame.h"
+#include "engine/macro/exports/names_api.h"
+#include "engine/macro/exports/variable_api.h"
+#include "engine/macro/modules/dll_loader.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
+#include "pm/frontend/windows/main_frame.h"
+#include "winsys/tests/pm_fixture.h"
 
 namespace {
 

@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "common/handle_table.h"
+#include "common/object_types.h"
 #include "engine/display/refresh_cycle.h"
 #include "engine/macro/commands/command_calls.h"
-#include "engine/macro/modules/dll_loader.h"
-#include "engine/macro/api/names_api.h"
 #include "engine/macro/core/names_table.h"
-#include "engine/macro/api/variable_api.h"
-#include "platform/pm/png_io.h"
+#include "engine/macro/exports/names_api.h"
+#include "engine/macro/exports/variable_api.h"
+#include "engine/macro/modules/dll_loader.h"
 #include "pm/controls/tests/bitmap_files.h"
 #include "pm/controls/tests/control_program_fixture.h"
-#include "pm/controls/tree_api.h"
-#include "pm/controls/tree_state.h"
-#include "common/object_types.h"
-#include "pm/objects/object_windows.h"
+#include "pm/controls/tree/tree_api.h"
+#include "pm/controls/tree/tree_state.h"
+#include "pm/objects/windows/object_windows.h"
+#include "winsys/png_io.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/button.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/windows/window_timer.h"
+#include "winsys/button.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/modules/default_fonts.h"
 #include "frontend_fixture.h"
-#include "platform/pm/font.h"
-#include "platform/pm/frame.h"
-#include "platform/pm/input.h"
 #include "pm/frontend/fonts/font_translation.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/font.h"
+#include "winsys/frame.h"
+#include "winsys/input.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 inline constexpr char kDefaultBubbleClass[] = "BBWin";
 inline constexpr size_t kBubbleClassNameCapacity = 60;

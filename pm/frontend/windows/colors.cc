@@ -1,9 +1,9 @@
 #include "pm/frontend/windows/colors.h"
 
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/screen_metrics.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 uint32_t GetSysColorRef(int32_t index) {
     if (index == -5) return 0;

@@ -2,15 +2,15 @@
 // scroll bars and a thin or sunken border.
 #include <algorithm>
 
-#include "platform/pm/message_loop.h"
-#include "platform/pm/scroll_bar.h"
-#include "platform/pm/window.h"
+#include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/frame_subclass.h"
-#include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "winsys/message_loop.h"
+#include "winsys/scroll_bar.h"
+#include "winsys/window.h"
 
 namespace {
 

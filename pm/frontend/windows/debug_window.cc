@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "common/record_pool.h"
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 inline constexpr char kDefaultDebugClass[] = "nxdebugwin";
 inline constexpr char kDebugWindowTitle[] = "Debug window";

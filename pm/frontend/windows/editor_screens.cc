@@ -8,10 +8,10 @@
 #include "engine/display/text_geometry.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/fonts/editor_font_set.h"
 #include "pm/frontend/frontend_screen_host.h"
 #include "pm/frontend/windows/window_paint_target.h"
+#include "winsys/window.h"
 
 namespace {
 

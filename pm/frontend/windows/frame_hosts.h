@@ -13,9 +13,9 @@
 
 #include "engine/macro/modules/engine_start_host.h"
 #include "pm/frontend/input/input_dispatch.h"
+#include "pm/frontend/status/status_line.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/mdi_child_window.h"
-#include "pm/frontend/status/status_line.h"
 
 class Interpreter;
 struct WindowRecord;

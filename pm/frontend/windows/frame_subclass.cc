@@ -1,14 +1,14 @@
 #include "pm/frontend/windows/frame_subclass.h"
 
-#include "platform/pm/frame.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/input/mouse_routing.h"
+#include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/frame.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 SavedFrameProcsRecord SavedFrameProcs;
 

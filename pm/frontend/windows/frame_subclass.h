@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/pm_types.h"
 
 struct SavedFrameProcsRecord {
     pm::WindowProc frame = nullptr;

@@ -6,19 +6,19 @@
 #include <unordered_map>
 
 #include "engine/editing/window_record.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/fonts/font_services.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/input_field_change.h"
 #include "pm/frontend/windows/input_field_keys.h"
 #include "pm/frontend/windows/input_field_state.h"
-#include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

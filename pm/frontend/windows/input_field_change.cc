@@ -4,8 +4,8 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
-#include "platform/pm/message_loop.h"
 #include "pm/frontend/host_windows.h"
+#include "winsys/message_loop.h"
 
 namespace {
 

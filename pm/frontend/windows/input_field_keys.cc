@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "common/file_info.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pm_constants.h"
 #include "pm/frontend/clipboard.h"
+#include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/input_field_state.h"
-#include "pm/frontend/input/input_wrappers.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 // True when the key is one of the field's own.
 bool ApplyFieldKey(pm::Hwnd field, uint16_t flags, uint16_t character, uint16_t virtual_key);

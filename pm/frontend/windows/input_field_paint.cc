@@ -15,15 +15,15 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/windows/input_field_state.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/picture_source.h"
+#include "pm/frontend/windows/colors.h"
+#include "pm/frontend/windows/input_field_state.h"
+#include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 inline constexpr uint16_t kMdiClientId = 0xC001;
 inline constexpr uint16_t kMdiUnlistedId = 11;

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
 
 void CascadeLayout(int32_t width, int32_t height, int32_t count, MdiRect* out) {
     int32_t cx = width * 27 / 40, cy = height * 27 / 40;

@@ -4,9 +4,6 @@
 #include <unordered_map>
 
 #include "engine/editing/window_record.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/fonts/editor_font_set.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_dispatch.h"
@@ -18,6 +15,9 @@
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pm/frame.h"
-#include "platform/pm/input.h"
-#include "platform/pm/menu.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/windows/frame_subclass.h"
 #include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/frame_subclass.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/frame.h"
+#include "winsys/input.h"
+#include "winsys/menu.h"
+#include "winsys/message_loop.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/menu.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/menu.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "pm/frontend/windows/menu_dispatch.h"
 
 #include "engine/editing/window_record.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/menus.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

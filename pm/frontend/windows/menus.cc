@@ -4,13 +4,13 @@
 #include <array>
 #include <cstring>
 
-#include "platform/pm/input.h"
-#include "platform/pm/menu.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/input/input_translation.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/input.h"
+#include "winsys/menu.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

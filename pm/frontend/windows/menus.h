@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 // Copies into the one process-wide buffer (at most 9998 bytes, always terminated): "&&"
 // becomes "&", a single "&" becomes "~". The next conversion overwrites the buffer.

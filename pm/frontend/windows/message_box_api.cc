@@ -4,15 +4,15 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/user_interface.h"
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/api_host.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/windows/message_boxes.h"
 #include "pm/frontend/input/mouse_pointer.h"
+#include "pm/frontend/windows/message_boxes.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/pm/input.h"
-#include "platform/pm/message_box.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/input.h"
+#include "winsys/message_box.h"
+#include "winsys/window.h"
 
 namespace {
 

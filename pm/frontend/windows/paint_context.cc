@@ -1,12 +1,12 @@
 // Obtaining presentation spaces, the drawing state, and the pen and brush records.
 #include "pm/frontend/windows/paint_context.h"
 
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 PaintState* PrivateStateOf(pm::Hwnd window) {
     if (window == pm::kDesktop || !LayerWordOffset) return nullptr;

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/font.h"
-#include "platform/pm/pres_space.h"
+#include "winsys/font.h"
+#include "winsys/pres_space.h"
 
 // Pen styles.
 inline constexpr int32_t kPenSolid = 0;

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/screen_metrics.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "pm/frontend/windows/screen_metrics.h"
 
-#include "platform/pm/font.h"
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/font.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
 
 ScreenMetricsRecord ScreenMetrics;
 

@@ -1,7 +1,7 @@
 #include "pm/frontend/windows/scroll_bars.h"
 
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

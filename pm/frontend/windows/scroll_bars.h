@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 struct ScrollInfoRecord {
     uint32_t size = 0;

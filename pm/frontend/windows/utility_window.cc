@@ -3,16 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/deferred_commands.h"
 #include "pm/frontend/input/idle_time.h"
 #include "pm/frontend/input/input_translation.h"
+#include "pm/frontend/input/mouse_pointer.h"
 #include "pm/frontend/windows/menu_dispatch.h"
 #include "pm/frontend/windows/message_box_api.h"
-#include "pm/frontend/input/mouse_pointer.h"
 #include "pm/frontend/windows/window_timer.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

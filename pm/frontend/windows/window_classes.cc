@@ -9,14 +9,14 @@
 
 #include "common/chars.h"
 #include "common/suballoc.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
-#include "platform/pm/frame.h"
-#include "pm/frontend/windows/frame_subclass.h"
 #include "pm/frontend/input/mouse_routing.h"
-#include "pm/frontend/windows/window_state.h"
+#include "pm/frontend/windows/frame_subclass.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "pm/frontend/windows/window_state.h"
+#include "winsys/frame.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 uint32_t ObjectWordOffset = 0;
 uint32_t LayerWordOffset = 0;

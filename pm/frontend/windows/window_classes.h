@@ -29,9 +29,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/pm_types.h"
-#include "platform/pm/window.h"
+#include "winsys/pm_constants.h"
+#include "winsys/pm_types.h"
+#include "winsys/window.h"
 
 // Class style bit of the program's own: the class's windows get a private presentation space.
 // Never passed to the window system.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/pm/frame.h"
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/frame.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
 
 namespace {
 

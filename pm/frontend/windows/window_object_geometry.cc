@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "engine/editing/window_record.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/windows/frame_subclass.h"
 #include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/frame_subclass.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/scroll_bars.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "common/error_codes.h"
 #include "common/property_numbers.h"
-#include "platform/pm/pm_types.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 

@@ -4,14 +4,14 @@
 #include <string_view>
 
 #include "engine/display/edit_screen.h"
-#include "platform/pm/font.h"
-#include "platform/pm/input.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/frontend_screen_host.h"
 #include "pm/frontend/picture_source.h"
+#include "pm/frontend/windows/colors.h"
+#include "winsys/font.h"
+#include "winsys/input.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 namespace {
 

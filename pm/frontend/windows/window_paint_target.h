@@ -10,8 +10,8 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/display/paint_target.h"
-#include "platform/pm/pres_space.h"
+#include "engine/display/painting/paint_target.h"
+#include "winsys/pres_space.h"
 
 struct EditScreen;
 

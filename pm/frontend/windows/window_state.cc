@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "platform/pm/input.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/menu.h"
-#include "platform/pm/window.h"
+#include "winsys/input.h"
+#include "winsys/menu.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 char QueryWindowState(pm::Hwnd window) {
     pm::WindowPos pos;

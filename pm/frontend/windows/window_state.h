@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 char QueryWindowState(pm::Hwnd window);
 bool SetWindowState(pm::Hwnd window, char state);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/pm/message_loop.h"
+#include "winsys/message_loop.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 inline constexpr uint32_t kLongestTimerPeriod = 65000;
 inline constexpr uint32_t kLongTimerTick = 30000;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/editing/window_record.h"
-#include "platform/pm/window.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-#include "pm/objects/column_stop_builtins.h"
+#include "pm/objects/builtins/column_stop_builtins.h"
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "engine/display/edit_screen.h"
 #include "engine/display/text_geometry.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/api/api_signature.h"
-#include "engine/macro/api/api_table.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/exports/api_signature.h"
+#include "engine/macro/exports/api_table.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/object_coordinates.h"
-#include "common/object_types.h"
-#include "pm/objects/object_window_ops.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "pm/objects/windows/object_window_ops.h"
 
 namespace {
 

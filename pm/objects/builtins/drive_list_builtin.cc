@@ -1,10 +1,10 @@
-#include "pm/objects/drive_list_builtin.h"
+#include "pm/objects/builtins/drive_list_builtin.h"
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_call.h"

@@ -1,12 +1,12 @@
-#include "pm/objects/dropped_file_builtin.h"
+#include "pm/objects/builtins/dropped_file_builtin.h"
 
 #include <string>
 
 #include "engine/macro/builtins/builtin_argument_cells.h"
-#include "engine/macro/builtins/dropped_file_cell.h"
+#include "engine/macro/builtins/installed/dropped_file_cell.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/objects/object_window_ops_dropped_files.h"
+#include "pm/objects/windows/object_window_ops_dropped_files.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "pm/objects/list_builtins.h"
+#include "pm/objects/builtins/list_builtins.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "common/chars.h"
 #include "common/error_codes.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_call.h"
@@ -15,11 +15,11 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/fonts/font_services.h"
 #include "pm/frontend/fonts/font_translation.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/property_dispatch.h"
+#include "pm/objects/properties/property_dispatch.h"
+#include "winsys/window.h"
 
 namespace {
 

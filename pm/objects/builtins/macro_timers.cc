@@ -1,15 +1,15 @@
-#include "pm/objects/macro_timers.h"
+#include "pm/objects/builtins/macro_timers.h"
 
 #include <string>
 
 #include "common/error_codes.h"
 #include "common/record_pool.h"
-#include "engine/editing/fixed_records.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/builtins/installed/macro_timer_cells.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/macro_timer_cells.h"
 #include "engine/macro/core/value_cell.h"
 #include "pm/frontend/input/idle_time.h"
 #include "pm/frontend/input/input_translation.h"

@@ -1,12 +1,12 @@
-#include "pm/objects/misc_builtins.h"
+#include "pm/objects/builtins/misc_builtins.h"
 
 #include <iterator>
 
-#include "engine/macro/builtins/misc_builtin_cells.h"
-#include "pm/objects/input_builtins.h"
-#include "pm/objects/list_builtins.h"
-#include "pm/objects/macro_timers.h"
-#include "pm/objects/path_builtins.h"
+#include "engine/macro/builtins/installed/misc_builtin_cells.h"
+#include "pm/objects/builtins/input_builtins.h"
+#include "pm/objects/builtins/list_builtins.h"
+#include "pm/objects/builtins/macro_timers.h"
+#include "pm/objects/builtins/path_builtins.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pm/objects/path_builtins.h"
+#include "pm/objects/builtins/path_builtins.h"
 
 #include <string>
 
@@ -8,8 +8,8 @@
 #include "common/error_codes.h"
 #include "common/file_info.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/builtins/files/file_listing.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/builtins/file_listing.h"
 #include "engine/macro/core/interpreter.h"
 #include "pm/frontend/files/find_files.h"
 #include "pm/frontend/processes/program_search.h"

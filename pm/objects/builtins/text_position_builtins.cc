@@ -1,15 +1,16 @@
-#include "pm/objects/text_position_builtins.h"
+#include "pm/objects/builtins/text_position_builtins.h"
 
 #include <algorithm>
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "engine/display/edit_screen.h"
-#include "engine/display/hex_view.h"
 #include "engine/display/pixel_columns.h"
-#include "engine/display/view_scroll.h"
-#include "engine/display/window_rows.h"
-#include "engine/display/window_top.h"
+#include "engine/display/rows/hex_view.h"
+#include "engine/display/rows/window_rows.h"
+#include "engine/display/views/view_scroll.h"
+#include "engine/display/views/window_top.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
@@ -17,9 +18,8 @@
 #include "engine/macro/builtins/builtin_argument_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "platform/pm/message_loop.h"
 #include "pm/frontend/windows/input_field.h"
-#include "common/object_types.h"
+#include "winsys/message_loop.h"
 
 namespace {
 

@@ -1,25 +1,25 @@
-#include "pm/objects/window_placement_builtins.h"
+#include "pm/objects/builtins/window_placement_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/api/api_signature.h"
-#include "engine/macro/api/api_table.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/macro/exports/api_signature.h"
+#include "engine/macro/exports/api_table.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/screen_metrics.h"
-#include "pm/objects/embedded_forms.h"
-#include "pm/objects/object_coordinates.h"
+#include "pm/objects/forms/embedded_forms.h"
 #include "pm/objects/object_roles.h"
-#include "common/object_types.h"
-#include "pm/objects/object_window_ops.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "pm/objects/windows/object_window_ops.h"
 
 namespace {
 

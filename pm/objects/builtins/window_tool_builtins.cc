@@ -1,31 +1,31 @@
-#include "pm/objects/window_tool_builtins.h"
+#include "pm/objects/builtins/window_tool_builtins.h"
 
 #include <iterator>
 #include <string>
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/builtins/installed/window_tool_cells.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "engine/macro/builtins/window_tool_cells.h"
 #include "platform/os/os_process.h"
-#include "platform/pm/input.h"
 #include "pm/frontend/deferred_commands.h"
-#include "pm/frontend/windows/message_box_api.h"
 #include "pm/frontend/input/mouse_pointer.h"
+#include "pm/frontend/windows/message_box_api.h"
 #include "pm/frontend/windows/window_tree.h"
-#include "pm/objects/column_stop_builtins.h"
-#include "pm/objects/drive_list_builtin.h"
-#include "common/object_types.h"
-#include "pm/objects/single_object_creation.h"
-#include "pm/objects/text_position_builtins.h"
-#include "pm/objects/window_placement_builtins.h"
+#include "pm/objects/builtins/column_stop_builtins.h"
+#include "pm/objects/builtins/drive_list_builtin.h"
+#include "pm/objects/builtins/text_position_builtins.h"
+#include "pm/objects/builtins/window_placement_builtins.h"
+#include "pm/objects/forms/single_object_creation.h"
+#include "winsys/input.h"
 
 namespace {
 

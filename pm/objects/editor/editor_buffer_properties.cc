@@ -1,4 +1,4 @@
-#include "pm/objects/editor_buffer_properties.h"
+#include "pm/objects/editor/editor_buffer_properties.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,20 +9,20 @@
 #include "common/block_heap.h"
 #include "common/error_codes.h"
 #include "common/suballoc.h"
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/buffer_save.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/buffer_word_chars.h"
 #include "engine/editing/macro_services.h"
-#include "engine/editing/property_text.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/saving/buffer_save.h"
+#include "engine/editing/settings/buffer_word_chars.h"
+#include "engine/editing/settings/property_text.h"
 #include "engine/editing/window_call.h"
+#include "engine/editing/windows/buffer_attach.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "pm/objects/editor_property_target.h"
-#include "pm/objects/editor_undo_steps.h"
+#include "pm/objects/editor/editor_undo_steps.h"
+#include "pm/objects/properties/editor_property_target.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
-#include "pm/objects/editor_colour_properties.h"
+#include "pm/objects/editor/editor_colour_properties.h"
 
 #include <climits>
 #include <string>
 #include <vector>
 
-#include "engine/display/color_line.h"
-#include "engine/display/colour_search.h"
-#include "engine/display/embedded_languages.h"
-#include "engine/display/lexer_parser.h"
-#include "engine/display/lexer_registry.h"
-#include "engine/display/recolour.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/colour_search.h"
+#include "engine/display/colouring/embedded_languages.h"
+#include "engine/display/colouring/lexer_parser.h"
+#include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/colouring/recolour.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/objects/editor_property_target.h"
+#include "pm/objects/properties/editor_property_target.h"
 
 namespace {
 

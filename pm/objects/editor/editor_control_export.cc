@@ -1,25 +1,25 @@
-#include "pm/objects/editor_control_export.h"
+#include "pm/objects/editor/editor_control_export.h"
 
 #include <string_view>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/api/api_signature.h"
-#include "engine/macro/api/api_table.h"
-#include "engine/macro/api/api_table_adapters.h"
+#include "engine/editing/windows/buffer_attach.h"
+#include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/exports/api_signature.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/api_table_adapters.h"
 #include "pm/frontend/windows/utility_window.h"
-#include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
-#include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "pm/objects/windows/object_windows.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "pm/objects/editor_goto_line.h"
+#include "pm/objects/editor/editor_goto_line.h"
 
 #include <cstdlib>
 
 #include "common/error_codes.h"
-#include "engine/display/window_top.h"
+#include "engine/display/views/window_top.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_call.h"

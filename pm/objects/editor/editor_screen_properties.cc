@@ -1,4 +1,4 @@
-#include "pm/objects/editor_screen_properties.h"
+#include "pm/objects/editor/editor_screen_properties.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/storage/line_numbers.h"
-#include "pm/objects/editor_property_target.h"
+#include "pm/objects/properties/editor_property_target.h"
 
 // From pm/frontend/windows/window_object_geometry.h, which cannot be included beside
 // common/error_codes.h while both define kErrSystemCallFailed.

@@ -1,7 +1,7 @@
-#include "pm/objects/editor_undo_steps.h"
+#include "pm/objects/editor/editor_undo_steps.h"
 
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/command_step.h"
+#include "engine/editing/keys/command_step.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/undo_step.h"
 

@@ -1,22 +1,22 @@
-#include "pm/objects/editor_view_properties.h"
+#include "pm/objects/editor/editor_view_properties.h"
 
 #include <algorithm>
 
 #include "common/error_codes.h"
-#include "engine/display/hex_view.h"
-#include "engine/display/view_scroll.h"
-#include "engine/display/window_top.h"
+#include "engine/display/rows/hex_view.h"
+#include "engine/display/views/view_scroll.h"
+#include "engine/display/views/window_top.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_line.h"
+#include "engine/editing/cursor/cursor_line.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/view_id.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/view_id.h"
+#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
-#include "pm/objects/editor_goto_line.h"
-#include "pm/objects/editor_property_target.h"
+#include "pm/objects/editor/editor_goto_line.h"
+#include "pm/objects/properties/editor_property_target.h"
 
 namespace {
 

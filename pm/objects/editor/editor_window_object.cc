@@ -1,17 +1,17 @@
-#include "pm/objects/editor_window_object.h"
+#include "pm/objects/editor/editor_window_object.h"
 
 #include <string_view>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "winsys/input.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "pm/objects/fixed_record_objects.h"
+#include "pm/objects/editor/fixed_record_objects.h"
 
-#include "engine/editing/fixed_records.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/editing/window_record.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/property_block.h"

@@ -1,21 +1,21 @@
-#include "pm/objects/insert_state.h"
+#include "pm/objects/editor/insert_state.h"
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "engine/display/refresh_cycle.h"
-#include "engine/editing/keyin.h"
+#include "engine/editing/keys/keyin.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/view_id.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/api/api_signature.h"
-#include "engine/macro/api/api_table.h"
-#include "engine/macro/api/api_table_adapters.h"
+#include "engine/editing/windows/view_id.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/macro/exports/api_signature.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/api_table_adapters.h"
 #include "pm/frontend/status/command_line_ops.h"
 #include "pm/frontend/windows/utility_window.h"
-#include "common/object_types.h"
 
 namespace {
 

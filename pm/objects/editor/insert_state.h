@@ -2,7 +2,7 @@
 // it: is the current object a text field (131), the insert state (150), toggling it (151), and
 // the read-only mode in force (585).
 //
-// Editor windows share one insert state (engine/editing/keyin.h); a change marks the window's
+// Editor windows share one insert state (engine/editing/keys/keyin.h); a change marks the window's
 // view for refresh and sets the global refresh bit that makes the status line show it. A text
 // field (text box, the text part of a combo box, the command line) keeps a state of its own,
 // reached through hooks the text field installs. The default insert state is the one a new
@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "engine/editing/default_insert_state.h"
+#include "engine/editing/settings/default_insert_state.h"
 
 class Interpreter;
 struct WindowRecord;
@@ -25,7 +25,7 @@ struct TextFieldInsertHooks {
 };
 TextFieldInsertHooks SetTextFieldInsertHooks(TextFieldInsertHooks hooks);
 
-// The default insert state: DefaultInsertState() (engine/editing/default_insert_state.h).
+// The default insert state: DefaultInsertState() (engine/editing/settings/default_insert_state.h).
 
 // Sets the insert state of the object (0: the current one): the default state with
 // `default_flag`; the editor state for an editor window or top-level editor form (its parent is

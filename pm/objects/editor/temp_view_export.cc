@@ -1,13 +1,13 @@
-#include "pm/objects/temp_view_export.h"
+#include "pm/objects/editor/temp_view_export.h"
 
 #include "engine/editing/buffer_record.h"
-#include "engine/editing/edit_command.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/line_primitives.h"
+#include "engine/editing/files/edit_command.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/view_id.h"
-#include "engine/editing/window_switch.h"
-#include "engine/macro/api/api_signature.h"
-#include "engine/macro/api/api_table.h"
+#include "engine/editing/windows/view_id.h"
+#include "engine/editing/windows/window_switch.h"
+#include "engine/macro/exports/api_signature.h"
+#include "engine/macro/exports/api_table.h"
 #include "pm/frontend/windows/message_box_api.h"
 
 namespace {

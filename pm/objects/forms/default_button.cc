@@ -1,11 +1,11 @@
-#include "pm/objects/default_button.h"
+#include "pm/objects/forms/default_button.h"
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -1,17 +1,17 @@
-#include "pm/objects/event_routing.h"
+#include "pm/objects/forms/event_routing.h"
 
 #include <string_view>
 
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/modules/event_table_chain.h"
+#include "engine/macro/commands/last_index_registers.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/interpreter_services.h"
-#include "engine/macro/commands/last_index_registers.h"
 #include "engine/macro/core/names_table.h"
-#include "pm/objects/editor_key_lookup.h"
-#include "pm/objects/object_destruction.h"
-#include "pm/objects/object_events.h"
+#include "engine/macro/modules/event_table_chain.h"
+#include "pm/objects/forms/editor_key_lookup.h"
+#include "pm/objects/forms/object_destruction.h"
+#include "pm/objects/forms/object_events.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/property_block.h"

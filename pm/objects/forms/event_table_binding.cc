@@ -1,4 +1,4 @@
-#include "pm/objects/event_table_binding.h"
+#include "pm/objects/forms/event_table_binding.h"
 
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"

@@ -1,12 +1,12 @@
-#include "pm/objects/first_focus.h"
+#include "pm/objects/forms/first_focus.h"
 
 #include <cstdio>
 #include <string>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "pm/objects/object_roles.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

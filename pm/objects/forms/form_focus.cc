@@ -1,12 +1,12 @@
-#include "pm/objects/form_focus.h"
+#include "pm/objects/forms/form_focus.h"
 
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "pm/frontend/input/focus_events.h"
 #include "pm/objects/object_tree.h"
-#include "common/object_types.h"
-#include "pm/objects/object_window_ops.h"
-#include "pm/objects/object_window_state.h"
+#include "pm/objects/windows/object_window_ops.h"
+#include "pm/objects/windows/object_window_state.h"
 
 namespace {
 

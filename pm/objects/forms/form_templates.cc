@@ -1,4 +1,4 @@
-#include "pm/objects/form_templates.h"
+#include "pm/objects/forms/form_templates.h"
 
 #include <cstring>
 #include <string>
@@ -6,21 +6,21 @@
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "common/suballoc.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/modules/form_template.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "platform/pm/window.h"
+#include "engine/macro/modules/form_template.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/input_field_text.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,30 +1,30 @@
-#include "pm/objects/modal_forms.h"
+#include "pm/objects/forms/modal_forms.h"
 
 #include <string>
 #include <string_view>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/editing/modal_state.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/modal_state.h"
 #include "engine/editing/user_interface.h"
-#include "engine/editing/window_close_hooks.h"
 #include "engine/editing/window_record.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_close_hooks.h"
+#include "engine/editing/windows/window_switch.h"
+#include "engine/macro/builtins/installed/modal_form_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/modal_form_cells.h"
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/objects/modal_loop.h"
-#include "pm/objects/object_destruction.h"
+#include "pm/objects/forms/modal_loop.h"
+#include "pm/objects/forms/object_destruction.h"
 #include "pm/objects/object_tree.h"
-#include "common/object_types.h"
-#include "pm/objects/object_window_state.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_window_state.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ void DestroyModalForm(WindowRecord* form) {
     if (StillExists(form, id) && form->modal_level != 0) EndModalState(form);
 }
 
-// ---- The close built-in's view (engine/editing/window_close_hooks.h).
+// ---- The close built-in's view (engine/editing/windows/window_close_hooks.h).
 
 void FindModalFormPair(WindowRecord** top, WindowRecord** next) {
     const ModalForms modal = FindModalForms();

@@ -6,7 +6,7 @@
 // n for the n-th modal form counted from the bottom; FindModalForms ranks them. While the first
 // modal form is open every other top-level window is disabled; a form shown modally over another
 // disables only that one, and ending it enables that one again. The result text and the id of
-// the form shown modally last are the editor's (engine/editing/modal_state.h).
+// the form shown modally last are the editor's (engine/editing/records/modal_state.h).
 //
 // Each modal show opens a nested interpreter level tagged as a modal loop for as long as its
 // message loop (modal_loop.h) runs, so macros run from the form's events halt no further back

@@ -1,11 +1,11 @@
-#include "pm/objects/modal_loop.h"
+#include "pm/objects/forms/modal_loop.h"
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/utility_window.h"
 #include "pm/frontend/windows/window_classes.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

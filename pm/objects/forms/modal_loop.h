@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_constants.h"
+#include "winsys/pm_constants.h"
 
 struct WindowRecord;
 

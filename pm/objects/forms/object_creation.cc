@@ -1,4 +1,4 @@
-#include "pm/objects/object_creation.h"
+#include "pm/objects/forms/object_creation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,30 +7,30 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "engine/editing/windows/mdi_windows.h"
+#include "engine/macro/builtins/installed/object_creation_cells.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/containers.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/modules/form_template.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/object_creation_cells.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/macro/modules/form_template.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/embedded_forms.h"
-#include "pm/objects/first_focus.h"
-#include "pm/objects/insert_state.h"
-#include "pm/objects/object_events.h"
+#include "pm/objects/editor/insert_state.h"
+#include "pm/objects/forms/embedded_forms.h"
+#include "pm/objects/forms/first_focus.h"
+#include "pm/objects/forms/object_events.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "common/object_types.h"
-#include "pm/objects/object_window_state.h"
-#include "pm/objects/object_windows.h"
+#include "pm/objects/properties/property_dispatch.h"
 #include "pm/objects/property_block.h"
-#include "pm/objects/property_dispatch.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_window_state.h"
+#include "pm/objects/windows/object_windows.h"
 
 namespace {
 

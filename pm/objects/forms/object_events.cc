@@ -1,4 +1,4 @@
-#include "pm/objects/object_events.h"
+#include "pm/objects/forms/object_events.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,23 +1,23 @@
-#include "pm/objects/single_object_creation.h"
+#include "pm/objects/forms/single_object_creation.h"
 
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/mdi_windows.h"
+#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_roles.h"
-#include "common/object_types.h"
-#include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_windows.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-#include "pm/objects/menu_api.h"
+#include "pm/objects/menus/menu_api.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/api/api_signature.h"
-#include "engine/macro/api/api_table.h"
-#include "engine/macro/api/api_table_adapters.h"
+#include "engine/macro/exports/api_signature.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/api_table_adapters.h"
 #include "pm/frontend/windows/menu_dispatch.h"
-#include "pm/objects/menu_lookup.h"
-#include "pm/objects/menu_templates.h"
-#include "pm/objects/menu_windows.h"
-#include "common/object_types.h"
+#include "pm/objects/menus/menu_lookup.h"
+#include "pm/objects/menus/menu_templates.h"
+#include "pm/objects/menus/menu_windows.h"
 #include "pm/objects/property_block.h"
 
 namespace {

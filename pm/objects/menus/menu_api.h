@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pm/objects/menu_item_state.h"
+#include "pm/objects/menus/menu_item_state.h"
 
 class Interpreter;
 struct WindowRecord;

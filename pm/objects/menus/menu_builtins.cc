@@ -1,20 +1,20 @@
-#include "pm/objects/menu_builtins.h"
+#include "pm/objects/menus/menu_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/builtins/installed/menu_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/menu_cells.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/objects/menu_api.h"
-#include "pm/objects/menu_dispatch_host.h"
-#include "pm/objects/menu_templates.h"
-#include "common/object_types.h"
+#include "pm/objects/menus/menu_api.h"
+#include "pm/objects/menus/menu_dispatch_host.h"
+#include "pm/objects/menus/menu_templates.h"
 
 namespace {
 

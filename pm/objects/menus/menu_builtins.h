@@ -1,4 +1,4 @@
-// The bodies of the menu built-ins (engine/macro/builtins/menu_cells.h) and the hook that serves the
+// The bodies of the menu built-ins (engine/macro/builtins/installed/menu_cells.h) and the hook that serves the
 // front end's menu dispatch (menu updates, item lookups, menu commands, posted destruction).
 #pragma once
 

@@ -1,24 +1,24 @@
-#include "pm/objects/menu_dispatch_host.h"
+#include "pm/objects/menus/menu_dispatch_host.h"
 
 #include <string>
 
-#include "engine/editing/mdi_windows.h"
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/api/api_table.h"
+#include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/commands/command_execution.h"
 #include "engine/macro/core/interpreter.h"
-#include "platform/pm/window.h"
+#include "engine/macro/exports/api_table.h"
 #include "pm/frontend/windows/menu_dispatch.h"
 #include "pm/frontend/windows/utility_window.h"
-#include "pm/objects/menu_item_state.h"
-#include "pm/objects/menu_lookup.h"
-#include "pm/objects/menu_records.h"
-#include "pm/objects/menu_update.h"
-#include "pm/objects/menu_windows.h"
-#include "common/object_types.h"
+#include "pm/objects/menus/menu_item_state.h"
+#include "pm/objects/menus/menu_lookup.h"
+#include "pm/objects/menus/menu_records.h"
+#include "pm/objects/menus/menu_update.h"
+#include "pm/objects/menus/menu_windows.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "pm/objects/menu_fonts.h"
+#include "pm/objects/menus/menu_fonts.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "common/error_codes.h"
 #include "engine/macro/modules/default_fonts.h"
-#include "platform/pm/window.h"
-#include "pm/objects/menu_records.h"
+#include "pm/objects/menus/menu_records.h"
+#include "winsys/window.h"
 
 namespace {
 

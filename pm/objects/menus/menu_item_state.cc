@@ -1,9 +1,9 @@
-#include "pm/objects/menu_item_state.h"
+#include "pm/objects/menus/menu_item_state.h"
 
 #include <vector>
 
 #include "common/error_codes.h"
-#include "pm/objects/menu_lookup.h"
+#include "pm/objects/menus/menu_lookup.h"
 
 namespace {
 

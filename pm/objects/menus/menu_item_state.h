@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "pm/objects/menu_records.h"
+#include "pm/objects/menus/menu_records.h"
 
 // Modes of the search key: a category word or expression, a command, a position.
 inline constexpr char kByCategory = 'C';

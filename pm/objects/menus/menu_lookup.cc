@@ -1,8 +1,8 @@
-#include "pm/objects/menu_lookup.h"
+#include "pm/objects/menus/menu_lookup.h"
 
 #include <new>
 
-#include "pm/objects/menu_records.h"
+#include "pm/objects/menus/menu_records.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "pm/objects/menu_records.h"
+#include "pm/objects/menus/menu_records.h"
 
 #include <algorithm>
 #include <new>
 
 #include "common/error_codes.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/menu_dispatch.h"
 #include "pm/frontend/windows/menus.h"
-#include "pm/objects/menu_lookup.h"
+#include "pm/objects/menus/menu_lookup.h"
+#include "winsys/window.h"
 
 namespace {
 

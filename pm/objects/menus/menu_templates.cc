@@ -1,19 +1,19 @@
-#include "pm/objects/menu_templates.h"
+#include "pm/objects/menus/menu_templates.h"
 
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/modules/form_template.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/modules/form_template.h"
 #include "engine/macro/modules/module_cache.h"
-#include "pm/objects/menu_fonts.h"
-#include "pm/objects/menu_item_state.h"
+#include "pm/objects/menus/menu_fonts.h"
+#include "pm/objects/menus/menu_item_state.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

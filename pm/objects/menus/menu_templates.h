@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pm/objects/menu_records.h"
+#include "pm/objects/menus/menu_records.h"
 
 class Interpreter;
 struct WindowRecord;

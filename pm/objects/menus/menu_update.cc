@@ -1,4 +1,4 @@
-#include "pm/objects/menu_update.h"
+#include "pm/objects/menus/menu_update.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/objects/menu_records.h"
+#include "pm/objects/menus/menu_records.h"
 
 namespace {
 

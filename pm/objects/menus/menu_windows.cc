@@ -1,16 +1,16 @@
-#include "pm/objects/menu_windows.h"
+#include "pm/objects/menus/menu_windows.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/menu_dispatch.h"
 #include "pm/frontend/windows/utility_window.h"
-#include "pm/objects/menu_item_state.h"
-#include "pm/objects/menu_records.h"
+#include "pm/objects/menus/menu_item_state.h"
+#include "pm/objects/menus/menu_records.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

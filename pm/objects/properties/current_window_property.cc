@@ -1,11 +1,11 @@
-#include "pm/objects/current_window_property.h"
+#include "pm/objects/properties/current_window_property.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/objects/editor_property_target.h"
+#include "pm/objects/properties/editor_property_target.h"
 #include "pm/objects/property_access.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "pm/objects/design_properties.h"
+#include "pm/objects/properties/design_properties.h"
 
 #include "common/error_codes.h"
 #include "common/property_numbers.h"
@@ -6,12 +6,12 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "pm/frontend/windows/window_tree.h"
-#include "pm/objects/editor_property_target.h"
 #include "pm/objects/object_roles.h"
-#include "pm/objects/object_window_ops.h"
-#include "pm/objects/object_window_state.h"
+#include "pm/objects/properties/editor_property_target.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/windows/object_window_ops.h"
+#include "pm/objects/windows/object_window_state.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "pm/objects/object_colour_properties.h"
+#include "pm/objects/properties/object_colour_properties.h"
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "pm/objects/control_fonts.h"
-#include "pm/objects/object_colours.h"
-#include "common/object_types.h"
-#include "pm/objects/object_window_ops.h"
+#include "pm/objects/properties/stored_property_handlers.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
-#include "pm/objects/stored_property_handlers.h"
+#include "pm/objects/windows/control_fonts.h"
+#include "pm/objects/windows/object_colours.h"
+#include "pm/objects/windows/object_window_ops.h"
 
 namespace {
 

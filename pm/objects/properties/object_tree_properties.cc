@@ -1,9 +1,9 @@
-#include "pm/objects/object_tree_properties.h"
+#include "pm/objects/properties/object_tree_properties.h"
 
 #include "common/error_codes.h"
 #include "engine/macro/core/eval_stack.h"
-#include "pm/objects/editor_property_target.h"
 #include "pm/objects/object_tree.h"
+#include "pm/objects/properties/editor_property_target.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
 

@@ -1,6 +1,7 @@
-#include "pm/objects/object_window_ops_properties.h"
+#include "pm/objects/properties/object_window_ops_properties.h"
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
@@ -9,15 +10,14 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/editor_property_target.h"
 #include "pm/objects/object_roles.h"
-#include "common/object_types.h"
-#include "pm/objects/object_window_ops.h"
-#include "pm/objects/object_window_state.h"
+#include "pm/objects/properties/editor_property_target.h"
+#include "pm/objects/properties/stored_property_handlers.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
-#include "pm/objects/stored_property_handlers.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_window_ops.h"
+#include "pm/objects/windows/object_window_state.h"
 
 namespace {
 

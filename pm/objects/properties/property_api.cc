@@ -1,16 +1,16 @@
-#include "pm/objects/property_api.h"
+#include "pm/objects/properties/property_api.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "api/api_slots.h"
-#include "engine/macro/api/api_signature.h"
-#include "engine/macro/api/api_table.h"
-#include "engine/macro/api/api_table_adapters.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/exports/api_signature.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/api_table_adapters.h"
 #include "pm/frontend/windows/utility_window.h"
-#include "pm/objects/property_dispatch.h"
+#include "pm/objects/properties/property_dispatch.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "pm/objects/property_builtins.h"
+#include "pm/objects/properties/property_builtins.h"
 
 #include "common/error_codes.h"
 #include "common/number_text.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_switch.h"
+#include "engine/macro/builtins/values/small_builtins.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/builtins/small_builtins.h"
-#include "pm/objects/property_dispatch.h"
+#include "pm/objects/properties/property_dispatch.h"
 
 namespace {
 

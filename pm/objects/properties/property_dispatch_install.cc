@@ -1,12 +1,12 @@
-#include "pm/objects/property_dispatch_install.h"
+#include "pm/objects/properties/property_dispatch_install.h"
 
-#include "engine/macro/modules/form_template.h"
+#include "engine/macro/builtins/installed/property_cells.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/property_cells.h"
-#include "pm/objects/property_api.h"
+#include "engine/macro/modules/form_template.h"
+#include "pm/objects/properties/property_api.h"
+#include "pm/objects/properties/property_builtins.h"
+#include "pm/objects/properties/stored_property_handlers.h"
 #include "pm/objects/property_block.h"
-#include "pm/objects/property_builtins.h"
-#include "pm/objects/stored_property_handlers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pm/objects/stored_property_handlers.h"
+#include "pm/objects/properties/stored_property_handlers.h"
 
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"

@@ -1,17 +1,17 @@
-#include "pm/objects/tab_properties.h"
+#include "pm/objects/properties/tab_properties.h"
 
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/objects/editor_property_target.h"
-#include "common/object_types.h"
+#include "pm/objects/properties/editor_property_target.h"
+#include "pm/objects/properties/stored_property_handlers.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
-#include "pm/objects/stored_property_handlers.h"
 #include "pm/objects/string_properties.h"
 
 namespace {

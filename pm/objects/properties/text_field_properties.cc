@@ -1,17 +1,17 @@
-#include "pm/objects/text_field_properties.h"
+#include "pm/objects/properties/text_field_properties.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_line_control.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/editing/window_record.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/objects/editor_property_target.h"
 #include "pm/frontend/status/command_line_ops.h"
 #include "pm/frontend/windows/window_geometry.h"
+#include "pm/objects/properties/editor_property_target.h"
+#include "pm/objects/properties/stored_property_handlers.h"
 #include "pm/objects/property_access.h"
-#include "pm/objects/stored_property_handlers.h"
 
 namespace {
 

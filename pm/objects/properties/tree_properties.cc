@@ -1,11 +1,11 @@
-#include "pm/objects/tree_properties.h"
+#include "pm/objects/properties/tree_properties.h"
 
 #include "common/error_codes.h"
 #include "common/property_numbers.h"
 #include "engine/macro/core/interpreter.h"
+#include "pm/objects/properties/stored_property_handlers.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
-#include "pm/objects/stored_property_handlers.h"
 
 namespace {
 

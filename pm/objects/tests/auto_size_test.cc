@@ -1,8 +1,8 @@
 // Natural sizes of controls: entry heights from their fonts, whole lines of lists, scroll-bar
 // and bar thicknesses, pictures, labels through the renderer's hooks, and combo-box parts.
 #include "common/property_numbers.h"
-#include "engine/editing/engine_block_heap.h"
-#include "pm/objects/auto_size.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/objects/windows/auto_size.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +10,22 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
-#include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/picture_source.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/control_fonts.h"
-#include "pm/objects/control_layout.h"
-#include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/control_fonts.h"
+#include "pm/objects/windows/control_layout.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/tests/pm_fixture.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // NXDELETEALL empties a window's buffer; a list box's value goes back to 0.
-#include "pm/objects/delete_all_export.h"
+#include "pm/objects/editor/delete_all_export.h"
 
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/line_numbers.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -2,16 +2,16 @@
 // state and spreads a set to the objects below it, design-hidden ones included, child forms
 // not; selected (73) refuses the engine's objects and speaks for a combo box through its part;
 // design-visible (149) only in design mode.
-#include "pm/objects/design_properties.h"
+#include "pm/objects/properties/design_properties.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
 #include "pm/objects/tests/property_fixture.h"

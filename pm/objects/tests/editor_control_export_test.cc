@@ -1,14 +1,14 @@
 // NXCREATEEDITORCTL: a new editor control in a library's window with its own buffer or a given
 // one, a reused record getting only a new window, and a refused window leaving nothing behind.
-#include "pm/objects/editor_control_export.h"
+#include "pm/objects/editor/editor_control_export.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_rings.h"
-#include "engine/macro/api/api_table.h"
-#include "pm/objects/object_windows.h"
+#include "engine/macro/exports/api_table.h"
 #include "pm/objects/tests/creation_fixture.h"
+#include "pm/objects/windows/object_windows.h"
 
 namespace {
 

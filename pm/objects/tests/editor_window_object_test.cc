@@ -1,16 +1,16 @@
 // The engine's own editor windows carry an editor window's object type and settings in their
 // property blocks, while their records keep the engine's type.
-#include "engine/editing/engine_block_heap.h"
-#include "pm/objects/editor_window_object.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/objects/editor/editor_window_object.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/editing/mdi_windows.h"
+#include "common/object_types.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "engine/editing/windows/mdi_windows.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 

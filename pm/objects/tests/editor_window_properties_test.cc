@@ -1,4 +1,4 @@
-#include "pm/objects/editor_window_properties.h"
+#include "pm/objects/editor/editor_window_properties.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 #include "common/block_heap.h"
 #include "common/error_codes.h"
 #include "common/suballoc.h"
-#include "engine/display/colour_maps.h"
-#include "engine/display/colour_search.h"
-#include "engine/display/color_line.h"
-#include "engine/display/lexer_registry.h"
-#include "engine/display/window_rows.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/colour_maps.h"
+#include "engine/display/colouring/colour_search.h"
+#include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/rows/window_rows.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/storage/undo_host.h"
 #include "engine/storage/undo_state.h"
-#include "pm/objects/editor_goto_line.h"
+#include "pm/objects/editor/editor_goto_line.h"
 #include "property_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // destroying the slot's old form) and with template 0 detaches it, built-in 536 and property
 // 160 read the slots, the host hears of each change, and closing an embedded form empties its
 // slot.
-#include "pm/objects/embedded_forms.h"
+#include "pm/objects/forms/embedded_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/window_close.h"
-#include "pm/objects/object_windows.h"
+#include "engine/editing/windows/window_close.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/tests/creation_fixture.h"
+#include "pm/objects/windows/object_windows.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // Event routing over window records set up by hand: a form with a text box, a button and an
 // editor control, and an editor window under the MDI frame object; event tables from a listing.
-#include "pm/objects/event_routing.h"
+#include "pm/objects/forms/event_routing.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
@@ -14,7 +15,6 @@
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/modules/event_table.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
 #include "tools/nxtw/tests/machine.h"

@@ -1,20 +1,20 @@
 // The focus of forms and controls over the headless window system: a form gives the focus back
 // to the control that last had it (not to one that is gone), focus events go out as lost then
 // got, and destroying a form hands the focus to its owner.
-#include "pm/objects/form_focus.h"
+#include "pm/objects/forms/form_focus.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "engine/editing/record_tables.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/input/focus_events.h"
-#include "pm/objects/object_defaults.h"
-#include "pm/objects/object_destruction.h"
 #include "common/object_types.h"
+#include "engine/editing/record_tables.h"
+#include "pm/frontend/input/focus_events.h"
+#include "pm/objects/forms/object_destruction.h"
+#include "pm/objects/object_defaults.h"
 #include "pm/objects/tests/object_records.h"
+#include "winsys/tests/pm_fixture.h"
 
 namespace {
 

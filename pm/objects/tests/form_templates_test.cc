@@ -1,28 +1,28 @@
 // Saving displayed objects as form templates: the order and links of the records, what is left
 // out (design-hidden objects, combo parts, child forms), texts moved into the names heap, the
 // client size of a form, names and renames of the template, and built-in 293.
-#include "pm/objects/form_templates.h"
+#include "pm/objects/forms/form_templates.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/modules/form_template.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
-#include "pm/objects/object_geometry_host.h"
-#include "common/object_types.h"
+#include "pm/objects/properties/property_dispatch_install.h"
 #include "pm/objects/property_block.h"
-#include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/tests/object_records.h"
 #include "pm/objects/tests/property_fixture.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "pm/objects/windows/object_geometry_host.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The insert state: the shared editor state and a text field's own, the default state, the
 // built-ins that read, set and toggle them, the text-field test and the read-only mode.
-#include "pm/objects/insert_state.h"
+#include "pm/objects/editor/insert_state.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "common/error_codes.h"
 #include "engine/display/refresh_cycle.h"
-#include "engine/editing/keyin.h"
+#include "engine/editing/keys/keyin.h"
 #include "engine/editing/refresh_flags.h"
 #include "pm/objects/tests/creation_fixture.h"
 

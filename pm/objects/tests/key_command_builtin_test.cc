@@ -1,18 +1,18 @@
 // Built-in 291 from p-code: the key's command found for a window's object (W, 2) or in an event
 // table chain (E), called with the leading arguments; nothing found gives the empty string.
-#include "engine/macro/builtins/key_command_builtin.h"
+#include "engine/macro/builtins/system/key_command_builtin.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/objects/event_routing.h"
+#include "pm/objects/forms/event_routing.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "tools/nxtw/tests/machine.h"
 

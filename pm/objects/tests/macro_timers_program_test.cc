@@ -10,14 +10,14 @@
 #include "engine/editing/tests/fresh_record_tables.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
 #include "pm/frontend/windows/utility_window.h"
-#include "pm/objects/macro_timers.h"
+#include "pm/objects/builtins/macro_timers.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_model_install.h"
+#include "winsys/message_loop.h"
+#include "winsys/tests/pm_fixture.h"
 
 namespace {
 

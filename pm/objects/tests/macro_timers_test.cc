@@ -3,7 +3,7 @@
 // reused, kills (from outside, from inside the timer's own function, by the function's error),
 // a target whose module is gone, ticks dropped while a message box is open and running inside
 // a modal loop, every timer gone at shut-down, and the idle time.
-#include "pm/objects/macro_timers.h"
+#include "pm/objects/builtins/macro_timers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,18 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/builtins/macro_timer_cells.h"
+#include "engine/macro/builtins/installed/macro_timer_cells.h"
 #include "engine/macro/modules/module_loader.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/input/idle_time.h"
 #include "pm/frontend/input/input_hook.h"
 #include "pm/frontend/input/input_translation.h"
 #include "pm/frontend/windows/message_box_api.h"
 #include "pm/frontend/windows/utility_window.h"
-#include "pm/objects/modal_loop.h"
+#include "pm/objects/forms/modal_loop.h"
 #include "tools/nxtw/tests/machine.h"
+#include "winsys/message_loop.h"
+#include "winsys/tests/pm_fixture.h"
+#include "winsys/window.h"
 
 namespace {
 

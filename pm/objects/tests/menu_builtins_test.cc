@@ -1,8 +1,8 @@
 // The menu built-ins as macros use them: menu templates edited in place and loaded as live
 // menus, the update macros before a pop-up shows, a chosen item's command, menus destroyed
 // through the utility window, and the errors of bad handles and letters.
-#include "engine/editing/engine_block_heap.h"
-#include "pm/objects/menu_builtins.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/objects/menus/menu_builtins.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +10,25 @@
 #include <cstring>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/suballoc.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/api/api_table.h"
+#include "engine/macro/builtins/installed/menu_cells.h"
+#include "engine/macro/exports/api_table.h"
 #include "engine/macro/modules/form_template.h"
-#include "engine/macro/builtins/menu_cells.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/menu_dispatch.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/utility_window.h"
-#include "pm/objects/menu_api.h"
-#include "pm/objects/menu_records.h"
+#include "pm/objects/menus/menu_api.h"
+#include "pm/objects/menus/menu_records.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
+#include "pm/objects/properties/property_dispatch_install.h"
 #include "pm/objects/property_block.h"
-#include "pm/objects/property_dispatch_install.h"
 #include "tools/nxtw/tests/machine.h"
+#include "winsys/message_loop.h"
+#include "winsys/tests/pm_fixture.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,28 +1,28 @@
 // Menu records without macros: items and their window-system twins, positions and their
 // errors, submenus, finding items by command, category, position, id and submenu window,
 // state changes, key texts, command ids, attaching menu bars and destroying menus.
-#include "pm/objects/menu_records.h"
+#include "pm/objects/menus/menu_records.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/frame.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/menus.h"
-#include "pm/objects/menu_api.h"
-#include "pm/objects/menu_fonts.h"
-#include "pm/objects/menu_item_state.h"
-#include "pm/objects/menu_windows.h"
-#include "common/object_types.h"
+#include "pm/objects/menus/menu_api.h"
+#include "pm/objects/menus/menu_fonts.h"
+#include "pm/objects/menus/menu_item_state.h"
+#include "pm/objects/menus/menu_windows.h"
 #include "pm/objects/property_block.h"
+#include "winsys/frame.h"
+#include "winsys/message_loop.h"
+#include "winsys/png_io.h"
+#include "winsys/tests/pm_fixture.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // stack, the count handed over): each one's main path and its answer to bad arguments, the
 // lists they insert into the current view, the key strings of events, and the last mouse
 // position mapped into an object's window.
-#include "engine/editing/engine_block_heap.h"
-#include "pm/objects/misc_builtins.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/objects/builtins/misc_builtins.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,19 +19,19 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/builtins/misc_builtin_cells.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "platform/pm/window.h"
+#include "engine/macro/builtins/installed/misc_builtin_cells.h"
 #include "pm/frontend/input/input_translation.h"
-#include "pm/objects/input_builtins.h"
-#include "pm/objects/list_builtins.h"
-#include "pm/objects/object_coordinates.h"
-#include "pm/objects/path_builtins.h"
+#include "pm/objects/builtins/input_builtins.h"
+#include "pm/objects/builtins/list_builtins.h"
+#include "pm/objects/builtins/path_builtins.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/property_fixture.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/tests/pm_fixture.h"
+#include "winsys/window.h"
 
 namespace {
 

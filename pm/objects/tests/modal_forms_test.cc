@@ -5,8 +5,8 @@
 // A modal show blocks in its message loop, so each test queues its steps as messages to a driver
 // window before it shows the first form: the innermost running loop dispatches them in order.
 #include "common/property_numbers.h"
-#include "engine/editing/engine_block_heap.h"
-#include "pm/objects/modal_forms.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/objects/forms/modal_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +16,20 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/modal_state.h"
-#include "engine/editing/record_tables.h"
-#include "engine/editing/window_close_hooks.h"
-#include "engine/macro/builtins/modal_form_cells.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/windows/utility_window.h"
-#include "pm/objects/modal_loop.h"
-#include "pm/objects/object_defaults.h"
-#include "pm/objects/object_destruction.h"
-#include "pm/objects/object_tree.h"
 #include "common/object_types.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/records/modal_state.h"
+#include "engine/editing/windows/window_close_hooks.h"
+#include "engine/macro/builtins/installed/modal_form_cells.h"
+#include "pm/frontend/windows/utility_window.h"
+#include "pm/objects/forms/modal_loop.h"
+#include "pm/objects/forms/object_destruction.h"
+#include "pm/objects/object_defaults.h"
+#include "pm/objects/object_tree.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 #include "tools/nxtw/tests/machine.h"
+#include "winsys/tests/pm_fixture.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Colours of objects: system colour numbers mapped by kind of object, RGB values kept, and the
 // display slots that follow the system colours.
-#include "pm/objects/object_colours.h"
+#include "pm/objects/windows/object_colours.h"
 
 #include <gtest/gtest.h>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/display/colour_pool.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 
 namespace {

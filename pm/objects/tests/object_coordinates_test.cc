@@ -1,7 +1,7 @@
 // Where objects lie: twips and pixels, the scale mode and coordinate parent of each kind of
 // object, rectangles on the screen, and sizes and places written back after the window system
 // moved or sized an object's window.
-#include "pm/objects/object_coordinates.h"
+#include "pm/objects/windows/object_coordinates.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_environment.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/property_fixture.h"
+#include "winsys/window.h"
 
 namespace {
 

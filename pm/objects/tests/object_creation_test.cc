@@ -2,7 +2,7 @@
 // styles and frame decorations each kind gets, the combo box's parts, the hidden buffers of
 // lists, windowless images, the create events after the windows, a refused window taking the
 // whole creation back, the letters of built-in 292, and re-initialising a displayed form.
-#include "pm/objects/object_creation.h"
+#include "pm/objects/forms/object_creation.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/testing/scripted_window_host.h"
-#include "platform/pm/frame.h"
-#include "pm/objects/object_destruction.h"
-#include "pm/objects/object_windows.h"
+#include "pm/objects/forms/object_destruction.h"
 #include "pm/objects/tests/creation_fixture.h"
+#include "pm/objects/windows/object_windows.h"
+#include "winsys/frame.h"
 
 namespace {
 

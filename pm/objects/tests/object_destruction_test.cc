@@ -1,18 +1,18 @@
 // Destroying the current object: the ring its siblings keep, the object made current after it,
 // the destroy events first (and a handler that destroys the object itself), the objects that are
 // never destroyed, and a form whose modal loop runs when its record goes.
-#include "pm/objects/object_destruction.h"
+#include "pm/objects/forms/object_destruction.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "common/object_types.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/window_close.h"
-#include "pm/objects/modal_loop.h"
+#include "engine/editing/windows/window_close.h"
+#include "pm/objects/forms/modal_loop.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/tests/object_records.h"
 
 namespace {

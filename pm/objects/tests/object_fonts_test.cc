@@ -1,21 +1,21 @@
 // Font keys of objects and the font a window takes from its object.
-#include "engine/editing/engine_block_heap.h"
-#include "pm/objects/object_fonts.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/objects/windows/object_fonts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "winsys/pm_constants.h"
+#include "winsys/tests/pm_fixture.h"
+#include "winsys/window.h"
 
 namespace {
 

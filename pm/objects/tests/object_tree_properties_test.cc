@@ -1,14 +1,14 @@
 // The object tree's relatives as properties: first child, next and previous sibling (a closed
 // ring), the form and the parent, each as an id and 0 when there is none; and the object type.
-#include "pm/objects/object_tree_properties.h"
+#include "pm/objects/properties/object_tree_properties.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
 #include "pm/objects/tests/property_fixture.h"

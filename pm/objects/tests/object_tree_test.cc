@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
 

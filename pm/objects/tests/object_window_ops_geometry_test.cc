@@ -1,24 +1,24 @@
 // Window operations over the headless window system: points converted between a form, a
 // control, a windowless image and the screen (a table), the window state letters going round,
 // and scroll-bar ranges that are not sent again when unchanged.
-#include "engine/editing/engine_block_heap.h"
-#include "pm/objects/object_window_ops_geometry.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/objects/windows/object_window_ops_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/editing/record_tables.h"
-#include "platform/pm/frame.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/tests/pm_fixture.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/windows/scroll_bars.h"
-#include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_defaults.h"
 #include "common/object_types.h"
+#include "engine/editing/record_tables.h"
+#include "pm/frontend/windows/scroll_bars.h"
+#include "pm/objects/object_defaults.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/frame.h"
+#include "winsys/pm_constants.h"
+#include "winsys/tests/pm_fixture.h"
+#include "winsys/window.h"
 
 namespace {
 

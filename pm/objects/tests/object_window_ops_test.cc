@@ -1,8 +1,8 @@
 // Object window operations over the headless window system: button clicks and values, the
 // rectangle of a real and a minimised window, window texts, the property setters that show
 // their change (and do not repaint while redraw is off), and dropped files handed to the macros.
-#include "engine/editing/engine_block_heap.h"
-#include "pm/objects/object_window_ops.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/objects/windows/object_window_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +12,21 @@
 #include <utility>
 #include <vector>
 
+#include "common/object_types.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/record_tables.h"
-#include "platform/pm/frame.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
-#include "pm/objects/object_window_ops_dropped_files.h"
-#include "pm/objects/object_window_ops_properties.h"
-#include "pm/objects/object_window_state.h"
+#include "pm/objects/properties/object_window_ops_properties.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
+#include "pm/objects/windows/object_window_ops_dropped_files.h"
+#include "pm/objects/windows/object_window_state.h"
 #include "tools/nxtw/tests/machine.h"
+#include "winsys/frame.h"
+#include "winsys/png_io.h"
+#include "winsys/tests/pm_fixture.h"
 
 namespace {
 

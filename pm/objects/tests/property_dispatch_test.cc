@@ -1,6 +1,6 @@
 // Property dispatch: object handles, the checks of gets and sets, the API exports, the p-code
 // built-ins and the modified rule, on window records and a registered form template.
-#include "pm/objects/property_dispatch.h"
+#include "pm/objects/properties/property_dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +8,21 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "common/suballoc.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/api/api_table.h"
-#include "engine/macro/api/api_table_adapters.h"
-#include "engine/macro/modules/form_template.h"
+#include "engine/macro/builtins/installed/property_cells.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/builtins/property_cells.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/api_table_adapters.h"
+#include "engine/macro/modules/form_template.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
+#include "pm/objects/properties/property_api.h"
+#include "pm/objects/properties/property_dispatch_install.h"
+#include "pm/objects/properties/stored_property_handlers.h"
 #include "pm/objects/property_access.h"
-#include "pm/objects/property_api.h"
 #include "pm/objects/property_block.h"
-#include "pm/objects/property_dispatch_install.h"
-#include "pm/objects/stored_property_handlers.h"
 #include "tools/nxtw/tests/machine.h"
 
 namespace {

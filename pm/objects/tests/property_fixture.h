@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "engine/editing/engine_block_heap.h"
+#include "engine/editing/records/engine_block_heap.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/names_table.h"
-#include "engine/macro/testing/scripted_macro_host.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/macro/testing/scripted_macro_host.h"
 #include "pm/objects/property_access.h"
 
 class PropertyTest : public TextViewTest {

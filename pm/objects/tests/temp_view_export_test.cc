@@ -1,7 +1,7 @@
 // NXCREATETEMPVIEW leaves an empty, hidden buffer in a new view of the engine's hidden window
 // (the window of view -9) and reports the view before; without that view it makes nothing and
 // says so.
-#include "pm/objects/temp_view_export.h"
+#include "pm/objects/editor/temp_view_export.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/fixed_records.h"
 #include "engine/editing/position_updates.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/editing/tests/text_view_fixture.h"
-#include "engine/editing/view_id.h"
+#include "engine/editing/windows/view_id.h"
 #include "engine/storage/line_numbers.h"
 #include "pm/frontend/callback_registry.h"
 

@@ -2,23 +2,23 @@
 // its line and nothing else, button images raised or pressed by their value, splitter bars and
 // etched lines, and only the windowless children that are visible and meet the painted area.
 // The scene is written to "windowless_images.png" in the test temporary folder.
-#include "engine/editing/engine_block_heap.h"
-#include "pm/objects/windowless_objects.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "pm/objects/windows/windowless_objects.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/objects/object_defaults.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/tests/object_records.h"
+#include "winsys/png_io.h"
+#include "winsys/tests/pm_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pm/objects/control_fonts.h"
+#include "pm/objects/windows/control_fonts.h"
 
 #include <algorithm>
 #include <string>
@@ -6,14 +6,14 @@
 #include "common/property_numbers.h"
 #include "engine/display/colour_pool.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/object_fonts.h"
 #include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_fonts.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "common/property_numbers.h"
-#include "platform/pm/pm_types.h"
+#include "winsys/pm_types.h"
 
 struct WindowRecord;
 namespace pm {

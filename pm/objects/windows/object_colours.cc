@@ -1,12 +1,12 @@
-#include "pm/objects/object_colours.h"
+#include "pm/objects/windows/object_colours.h"
 
+#include "common/object_types.h"
 #include "engine/display/colour_pool.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/windows/colors.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,17 +1,16 @@
-#include "pm/objects/object_coordinates.h"
+#include "pm/objects/windows/object_coordinates.h"
 
 #include <algorithm>
 #include <limits>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
-#include "platform/pm/message_loop.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/windows/editor_screens.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/editor_screens.h"
 #include "pm/frontend/windows/message_boxes.h"
 #include "pm/frontend/windows/resize_events.h"
 #include "pm/frontend/windows/screen_metrics.h"
@@ -20,8 +19,9 @@
 #include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
+#include "winsys/message_loop.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "common/property_numbers.h"
-#include "platform/pm/pm_types.h"
 #include "pm/frontend/windows/paint_context.h"
+#include "winsys/pm_types.h"
 
 class Interpreter;
 struct WindowRecord;

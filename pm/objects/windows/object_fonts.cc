@@ -1,16 +1,16 @@
-#include "pm/objects/object_fonts.h"
+#include "pm/objects/windows/object_fonts.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "common/object_types.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/fonts/font_services.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "pm/objects/object_geometry_host.h"
+#include "pm/objects/windows/object_geometry_host.h"
 
+#include "common/object_types.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_fonts.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "pm/objects/windows/object_fonts.h"
 
 namespace {
 

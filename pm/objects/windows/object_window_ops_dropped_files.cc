@@ -1,15 +1,15 @@
-#include "pm/objects/object_window_ops_dropped_files.h"
+#include "pm/objects/windows/object_window_ops_dropped_files.h"
 
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "common/lstr.h"
-#include "engine/editing/fixed_records.h"
-#include "engine/macro/api/api_signature.h"
-#include "engine/macro/api/api_table.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter_services.h"
+#include "engine/macro/exports/api_signature.h"
+#include "engine/macro/exports/api_table.h"
 #include "platform/os/os_path.h"
 #include "pm/frontend/input/drop_files.h"
 

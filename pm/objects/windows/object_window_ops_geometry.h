@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "platform/pm/pm_types.h"
-#include "platform/pm/pres_space.h"
+#include "winsys/pm_types.h"
+#include "winsys/pres_space.h"
 
 struct WindowRecord;
 

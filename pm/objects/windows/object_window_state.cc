@@ -1,19 +1,19 @@
-#include "pm/objects/object_window_state.h"
+#include "pm/objects/windows/object_window_state.h"
 
 #include <string_view>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/input.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/status/command_line_ops.h"
 #include "pm/objects/object_roles.h"
-#include "common/object_types.h"
-#include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_window_ops.h"
+#include "winsys/input.h"
+#include "winsys/window.h"
 
 namespace {
 

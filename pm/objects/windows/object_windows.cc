@@ -1,4 +1,4 @@
-#include "pm/objects/object_windows.h"
+#include "pm/objects/windows/object_windows.h"
 
 #include <climits>
 #include <string>
@@ -6,29 +6,29 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/buffer_load.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/line_primitives.h"
-#include "engine/editing/mdi_windows.h"
+#include "engine/editing/cursor/line_primitives.h"
+#include "engine/editing/files/buffer_load.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/window_close.h"
 #include "engine/editing/window_record.h"
+#include "engine/editing/windows/buffer_attach.h"
+#include "engine/editing/windows/mdi_windows.h"
+#include "engine/editing/windows/window_close.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "platform/pm/window.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_roles.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "winsys/window.h"
 
 namespace {
 

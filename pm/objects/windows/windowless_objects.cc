@@ -1,26 +1,26 @@
-#include "pm/objects/windowless_objects.h"
+#include "pm/objects/windows/windowless_objects.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
+#include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
-#include "platform/pm/font.h"
-#include "platform/pm/pm_constants.h"
-#include "platform/pm/window.h"
-#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/paint_context.h"
-#include "pm/objects/object_colours.h"
-#include "pm/objects/object_coordinates.h"
-#include "pm/objects/object_fonts.h"
 #include "pm/objects/object_property.h"
 #include "pm/objects/object_tree.h"
-#include "common/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/windows/object_colours.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "pm/objects/windows/object_fonts.h"
+#include "winsys/font.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "platform/pm/pres_space.h"
+#include "winsys/pres_space.h"
 
 struct PaintContext;
 struct TopDownRect;

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "api/extension_entries.h"
+#include "reset_peer.h"
 #include "rt/sock/line_end_translation.h"
 #include "rt/sock/nxsockapi_exports.h"
 #include "rt/sock/socket_error.h"
 #include "rt/sock/socket_layer.h"
-#include "reset_peer.h"
 #include "socket_editor.h"
 
 namespace nxsock {

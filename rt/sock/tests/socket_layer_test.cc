@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "rt/sock/socket_error.h"
 #include "reset_peer.h"
+#include "rt/sock/socket_error.h"
 
 namespace nxsock {
 namespace {

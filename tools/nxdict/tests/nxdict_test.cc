@@ -8,8 +8,8 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "engine/editing/spell_checker.h"
-#include "engine/editing/spell_files.h"
+#include "engine/editing/spelling/spell_checker.h"
+#include "engine/editing/spelling/spell_files.h"
 
 namespace {
 

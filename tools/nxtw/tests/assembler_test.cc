@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "engine/macro/modules/module_format.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/macro/modules/module_format.h"
 
 namespace {
 

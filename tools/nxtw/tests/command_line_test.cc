@@ -9,13 +9,13 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "engine/macro/api/api_table.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/commands/command_line.h"
-#include "engine/macro/api/macro_call_exports.h"
-#include "engine/macro/modules/state_or_pcode_file.h"
-#include "engine/macro/modules/dll_registry.h"
 #include "engine/macro/core/environment.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/macro_call_exports.h"
+#include "engine/macro/modules/dll_registry.h"
+#include "engine/macro/modules/state_or_pcode_file.h"
 #include "machine.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "common/tests/temp_dir.h"
-#include "engine/editing/spell_checker.h"
-#include "engine/macro/modules/engine_startup.h"
+#include "engine/editing/spelling/spell_checker.h"
 #include "engine/macro/core/environment.h"
+#include "engine/macro/modules/engine_startup.h"
 #include "machine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_calls.h"

@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "common/error_codes.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/commands/key_binding.h"
 #include "machine.h"

@@ -11,9 +11,9 @@
 
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/modules/module_loader.h"
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/names_table.h"
+#include "engine/macro/modules/module_loader.h"
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "tools/nxtw/assembler.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/editing/save_options.h"
-#include "engine/macro/api/api_table.h"
+#include "engine/editing/saving/save_options.h"
 #include "engine/macro/commands/command_environment.h"
-#include "engine/macro/api/macro_bridge_exports.h"
+#include "engine/macro/exports/api_table.h"
+#include "engine/macro/exports/macro_bridge_exports.h"
 #include "machine.h"
 
 namespace {

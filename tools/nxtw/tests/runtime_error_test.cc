@@ -11,7 +11,7 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/macro/core/interpreter_services.h"
 #include "machine.h"
 

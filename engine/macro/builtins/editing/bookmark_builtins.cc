@@ -1,14 +1,14 @@
-#include "engine/macro/builtins/bookmark_builtins.h"
+#include "engine/macro/builtins/editing/bookmark_builtins.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/bookmarks.h"
+#include "engine/editing/selections/bookmarks.h"
+#include "engine/macro/builtins/update_reason.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/update_reason.h"
 
 namespace {
 

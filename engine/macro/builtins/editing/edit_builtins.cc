@@ -1,16 +1,16 @@
-#include "engine/macro/builtins/edit_builtins.h"
+#include "engine/macro/builtins/editing/edit_builtins.h"
 
 #include <algorithm>
 #include <string>
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/command_step.h"
-#include "engine/editing/cursor_line.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/cursor_line.h"
+#include "engine/editing/cursor/line_primitives.h"
+#include "engine/editing/cursor/text_at_cursor.h"
+#include "engine/editing/cursor/text_insertion.h"
+#include "engine/editing/keys/command_step.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/text_at_cursor.h"
-#include "engine/editing/text_insertion.h"
 #include "engine/editing/window_call.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"

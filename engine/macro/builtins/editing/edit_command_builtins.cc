@@ -1,11 +1,11 @@
-#include "engine/macro/builtins/edit_command_builtins.h"
+#include "engine/macro/builtins/editing/edit_command_builtins.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/edit_command.h"
+#include "engine/editing/files/edit_command.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/core/value_cell.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/value_cell.h"
 
 int BuiltinEditCommand(ValueMemory* vm) {
     const lstr* text = nullptr;

@@ -1,10 +1,10 @@
-#include "engine/macro/builtins/name_match_builtins.h"
+#include "engine/macro/builtins/editing/name_match_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_names.h"
-#include "engine/editing/window_names.h"
+#include "engine/editing/files/buffer_names.h"
+#include "engine/editing/windows/window_names.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"

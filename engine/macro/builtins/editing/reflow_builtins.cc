@@ -1,7 +1,7 @@
-#include "engine/macro/builtins/reflow_builtins.h"
+#include "engine/macro/builtins/editing/reflow_builtins.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/reflow_paragraphs.h"
+#include "engine/editing/cursor/reflow_paragraphs.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 

@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/search_builtins.h"
+#include "engine/macro/builtins/editing/search_builtins.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,15 +7,15 @@
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
-#include "common/regex_compile.h"
-#include "engine/editing/buffer_search_command.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/default_options.h"
-#include "engine/editing/message_line.h"
+#include "common/regex/regex_compile.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/search_exports.h"
-#include "engine/editing/search_save.h"
-#include "engine/editing/search_state.h"
+#include "engine/editing/search/buffer_search_command.h"
+#include "engine/editing/search/search_exports.h"
+#include "engine/editing/search/search_save.h"
+#include "engine/editing/search/search_state.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_call.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"

@@ -1,17 +1,17 @@
-#include "engine/macro/builtins/text_column_builtins.h"
+#include "engine/macro/builtins/editing/text_column_builtins.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/text_columns.h"
 #include "engine/editing/window_call.h"
-#include "engine/macro/api/api_table_adapters.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/macro/exports/api_table_adapters.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/view_builtins.h"
+#include "engine/macro/builtins/editing/view_builtins.h"
 
 #include <charconv>
 #include <string>
@@ -7,12 +7,12 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_line.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/line_marks.h"
+#include "engine/editing/cursor/cursor_line.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/line_marks.h"
+#include "engine/editing/cursor/view_points.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
-#include "engine/editing/view_points.h"
 #include "engine/editing/window_call.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"

@@ -1,14 +1,14 @@
-#include "engine/macro/builtins/window_builtins.h"
+#include "engine/macro/builtins/editing/window_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
 #include "common/object_types.h"
-#include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/view_id.h"
-#include "engine/editing/window_close.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/mdi_windows.h"
+#include "engine/editing/windows/view_id.h"
+#include "engine/editing/windows/window_close.h"
+#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"

@@ -1,12 +1,12 @@
-#include "engine/macro/builtins/buffer_file_builtins.h"
+#include "engine/macro/builtins/files/buffer_file_builtins.h"
 
 #include "common/error_codes.h"
 #include "common/file_io.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_call.h"
+#include "engine/macro/builtins/files/file_builtins.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/builtins/file_builtins.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 

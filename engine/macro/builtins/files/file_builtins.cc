@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/file_builtins.h"
+#include "engine/macro/builtins/files/file_builtins.h"
 
 #include <cstdio>
 #include <string_view>

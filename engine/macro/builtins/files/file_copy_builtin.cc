@@ -1,9 +1,9 @@
-#include "engine/macro/builtins/file_copy_builtin.h"
+#include "engine/macro/builtins/files/file_copy_builtin.h"
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/file_copy.h"
+#include "engine/editing/saving/file_copy.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"

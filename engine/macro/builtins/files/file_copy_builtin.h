@@ -1,5 +1,5 @@
 // The file-copy built-in (opcode 241): (source, destination) copies the file with its
-// extended attributes, date and permission bits (engine/editing/file_copy.h); rc and the
+// extended attributes, date and permission bits (engine/editing/saving/file_copy.h); rc and the
 // result are the copy's code.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/file_listing.h"
+#include "engine/macro/builtins/files/file_listing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include "common/error_codes.h"
 #include "common/file_info.h"
 #include "common/file_names.h"
-#include "engine/editing/cursor_rows.h"
-#include "engine/editing/line_primitives.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_call.h"

@@ -1,8 +1,8 @@
-#include "engine/macro/builtins/save_builtins.h"
+#include "engine/macro/builtins/files/save_builtins.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/buffer_save.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/saving/buffer_save.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"

@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/storage_setting_builtins.h"
+#include "engine/macro/builtins/files/storage_setting_builtins.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,10 +6,10 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
+#include "engine/editing/messages/storage_reporting.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/module_cache.h"
-#include "engine/editing/storage_reporting.h"
 #include "engine/storage/text_storage.h"
 
 namespace {

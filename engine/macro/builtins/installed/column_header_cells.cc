@@ -1,6 +1,6 @@
-#include "engine/macro/builtins/column_header_cells.h"
+#include "engine/macro/builtins/installed/column_header_cells.h"
 
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "engine/macro/builtins/display_cells.h"
+#include "engine/macro/builtins/installed/display_cells.h"
 
 #include "common/error_codes.h"
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 #include "engine/macro/core/interpreter.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "engine/macro/builtins/dropped_file_cell.h"
+#include "engine/macro/builtins/installed/dropped_file_cell.h"
 
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 
 namespace {
 

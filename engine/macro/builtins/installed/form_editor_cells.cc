@@ -1,6 +1,6 @@
-#include "engine/macro/builtins/form_editor_cells.h"
+#include "engine/macro/builtins/installed/form_editor_cells.h"
 
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "engine/macro/builtins/label_segment_cell.h"
+#include "engine/macro/builtins/installed/label_segment_cell.h"
 
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 
 namespace {
 

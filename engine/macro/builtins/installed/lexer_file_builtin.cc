@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/lexer_file_builtin.h"
+#include "engine/macro/builtins/installed/lexer_file_builtin.h"
 
 #include <string>
 

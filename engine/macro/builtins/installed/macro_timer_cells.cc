@@ -1,6 +1,6 @@
-#include "engine/macro/builtins/macro_timer_cells.h"
+#include "engine/macro/builtins/installed/macro_timer_cells.h"
 
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "engine/macro/builtins/menu_cells.h"
+#include "engine/macro/builtins/installed/menu_cells.h"
 
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "engine/macro/builtins/misc_builtin_cells.h"
+#include "engine/macro/builtins/installed/misc_builtin_cells.h"
 
 #include <array>
 #include <cstddef>
 
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 
 namespace {
 

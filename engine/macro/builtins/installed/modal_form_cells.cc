@@ -1,6 +1,6 @@
-#include "engine/macro/builtins/modal_form_cells.h"
+#include "engine/macro/builtins/installed/modal_form_cells.h"
 
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 
 namespace {
 

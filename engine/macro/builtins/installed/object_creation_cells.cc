@@ -1,6 +1,6 @@
-#include "engine/macro/builtins/object_creation_cells.h"
+#include "engine/macro/builtins/installed/object_creation_cells.h"
 
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "engine/macro/builtins/print_cells.h"
+#include "engine/macro/builtins/installed/print_cells.h"
 
 #include "common/error_codes.h"
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 #include "engine/macro/core/interpreter.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/property_cells.h"
+#include "engine/macro/builtins/installed/property_cells.h"
 
 #include "common/error_codes.h"
 #include "engine/macro/core/interpreter.h"

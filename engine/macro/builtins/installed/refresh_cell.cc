@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/refresh_cell.h"
+#include "engine/macro/builtins/installed/refresh_cell.h"
 
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"

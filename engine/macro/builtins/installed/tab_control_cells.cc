@@ -1,6 +1,6 @@
-#include "engine/macro/builtins/tab_control_cells.h"
+#include "engine/macro/builtins/installed/tab_control_cells.h"
 
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "engine/macro/builtins/window_tool_cells.h"
+#include "engine/macro/builtins/installed/window_tool_cells.h"
 
 #include <array>
 #include <cstddef>
 
-#include "engine/macro/builtins/installed_builtin.h"
+#include "engine/macro/builtins/installed/installed_builtin.h"
 
 namespace {
 

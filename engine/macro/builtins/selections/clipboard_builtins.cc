@@ -1,19 +1,19 @@
-#include "engine/macro/builtins/clipboard_builtins.h"
+#include "engine/macro/builtins/selections/clipboard_builtins.h"
 
 #include <cctype>
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/clipboard.h"
-#include "engine/editing/clipboard_text.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/selection_text.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/clipboard.h"
+#include "engine/editing/selections/clipboard_text.h"
+#include "engine/editing/selections/selection_text.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/window_call.h"
+#include "engine/macro/builtins/selections/selection_builtins.h"
 #include "engine/macro/core/decimal_number.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/selection_builtins.h"
 
 namespace {
 

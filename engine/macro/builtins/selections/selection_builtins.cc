@@ -1,11 +1,11 @@
-#include "engine/macro/builtins/selection_builtins.h"
+#include "engine/macro/builtins/selections/selection_builtins.h"
 
 #include <string_view>
 
 #include "common/chars.h"
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/window_call.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"

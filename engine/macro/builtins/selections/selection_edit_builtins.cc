@@ -1,17 +1,17 @@
-#include "engine/macro/builtins/selection_edit_builtins.h"
+#include "engine/macro/builtins/selections/selection_edit_builtins.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/selection_copy.h"
-#include "engine/editing/selection_marks.h"
-#include "engine/editing/selection_operations.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selection_copy.h"
+#include "engine/editing/selections/selection_marks.h"
+#include "engine/editing/selections/selection_operations.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/window_call.h"
+#include "engine/macro/builtins/selections/selection_builtins.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/selection_builtins.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/selection_query_builtins.h"
+#include "engine/macro/builtins/selections/selection_query_builtins.h"
 
 #include <cctype>
 #include <string>
@@ -6,14 +6,14 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/selection_marks.h"
-#include "engine/editing/selection_queries.h"
-#include "engine/editing/selection_walk.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selection_marks.h"
+#include "engine/editing/selections/selection_queries.h"
+#include "engine/editing/selections/selection_walk.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/window_call.h"
+#include "engine/macro/builtins/selections/selection_builtins.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/selection_builtins.h"
 #include "engine/macro/core/value_cell.h"
 
 namespace {

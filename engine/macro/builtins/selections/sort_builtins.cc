@@ -1,15 +1,15 @@
-#include "engine/macro/builtins/sort_builtins.h"
+#include "engine/macro/builtins/selections/sort_builtins.h"
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
 #include "engine/editing/record_tables.h"
-#include "engine/editing/selections.h"
-#include "engine/editing/sort_selection.h"
+#include "engine/editing/selections/selections.h"
+#include "engine/editing/selections/sort_selection.h"
 #include "engine/editing/window_call.h"
+#include "engine/macro/builtins/selections/selection_builtins.h"
 #include "engine/macro/core/decimal_arithmetic.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/selection_builtins.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "engine/macro/builtins/spell_builtins.h"
+#include "engine/macro/builtins/spelling/spell_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
-#include "engine/editing/spell_checker.h"
-#include "engine/editing/spell_files.h"
-#include "engine/editing/spell_word_walk.h"
+#include "engine/editing/spelling/spell_checker.h"
+#include "engine/editing/spelling/spell_files.h"
+#include "engine/editing/spelling/spell_word_walk.h"
+#include "engine/macro/builtins/spelling/spell_builtins_view.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/builtins/spell_builtins_view.h"
 
 namespace {
 

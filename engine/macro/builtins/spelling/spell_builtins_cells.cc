@@ -1,10 +1,10 @@
-#include "engine/macro/builtins/spell_builtins_cells.h"
+#include "engine/macro/builtins/spelling/spell_builtins_cells.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/spell_checker.h"
+#include "engine/editing/spelling/spell_checker.h"
+#include "engine/macro/builtins/spelling/spell_builtins.h"
+#include "engine/macro/builtins/spelling/spell_builtins_view.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/spell_builtins.h"
-#include "engine/macro/builtins/spell_builtins_view.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/spell_builtins_view.h"
+#include "engine/macro/builtins/spelling/spell_builtins_view.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,14 +7,14 @@
 #include "common/error_codes.h"
 #include "common/lstr.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/cursor_rows.h"
+#include "engine/editing/cursor/cursor_rows.h"
+#include "engine/editing/cursor/text_columns.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/spell_buffer_walk.h"
-#include "engine/editing/spell_checker.h"
-#include "engine/editing/spell_files.h"
-#include "engine/editing/text_columns.h"
+#include "engine/editing/spelling/spell_buffer_walk.h"
+#include "engine/editing/spelling/spell_checker.h"
+#include "engine/editing/spelling/spell_files.h"
 #include "engine/editing/window_call.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/storage/line_edit.h"

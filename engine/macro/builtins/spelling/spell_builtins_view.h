@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/macro/builtins/spell_builtins.h"
+#include "engine/macro/builtins/spelling/spell_builtins.h"
 
 // 409 without a text: checks from the cursor to the end of the buffer. The cursor moves onto
 // the word stopped at (its line, the display column of its first character); the variables

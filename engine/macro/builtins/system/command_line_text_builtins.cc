@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/command_line_text_builtins.h"
+#include "engine/macro/builtins/system/command_line_text_builtins.h"
 
 #include <string>
 

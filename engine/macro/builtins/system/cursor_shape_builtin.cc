@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/cursor_shape_builtin.h"
+#include "engine/macro/builtins/system/cursor_shape_builtin.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,9 +7,9 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/builtins/window_system_services.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/window_system_services.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/editing/cursor_shape.h"
+#include "engine/editing/settings/cursor_shape.h"
 
 struct ValueMemory;
 class Interpreter;

@@ -1,13 +1,13 @@
-#include "engine/macro/builtins/default_font_builtins.h"
+#include "engine/macro/builtins/system/default_font_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
-#include "engine/macro/modules/default_fonts.h"
+#include "engine/macro/builtins/window_system_services.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/window_system_services.h"
+#include "engine/macro/modules/default_fonts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/event_wait_builtins.h"
+#include "engine/macro/builtins/system/event_wait_builtins.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,16 +7,16 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
-#include "engine/editing/key_reading.h"
-#include "engine/editing/keystroke_recorder.h"
-#include "engine/editing/message_line.h"
+#include "engine/editing/keys/key_reading.h"
+#include "engine/editing/keys/keystroke_recorder.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/modules/event_table.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/macro_host.h"
+#include "engine/macro/modules/event_table.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "engine/macro/builtins/focus_builtins.h"
+#include "engine/macro/builtins/system/focus_builtins.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/fixed_records.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/editing/window_switch.h"
+#include "engine/editing/windows/window_switch.h"
+#include "engine/macro/builtins/window_system_services.h"
 #include "engine/macro/commands/command_line_control.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "engine/macro/builtins/window_system_services.h"
 
 namespace {
 

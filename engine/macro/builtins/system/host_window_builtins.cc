@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/host_window_builtins.h"
+#include "engine/macro/builtins/system/host_window_builtins.h"
 
 #include <algorithm>
 #include <string>
@@ -6,8 +6,8 @@
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/core/eval_stack.h"
 #include "engine/macro/builtins/host_window_services.h"
+#include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
 namespace {

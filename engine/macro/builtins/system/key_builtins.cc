@@ -1,12 +1,12 @@
-#include "engine/macro/builtins/key_builtins.h"
+#include "engine/macro/builtins/system/key_builtins.h"
 
 #include <cstring>
 
 #include "common/chars.h"
 #include "common/error_codes.h"
-#include "engine/editing/key_dispatch.h"
-#include "engine/editing/keyboard_macro_recorder.h"
-#include "engine/editing/keystroke_recorder.h"
+#include "engine/editing/keys/key_dispatch.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
+#include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_call.h"
 #include "engine/macro/core/eval_stack.h"

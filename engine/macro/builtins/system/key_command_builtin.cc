@@ -1,14 +1,14 @@
-#include "engine/macro/builtins/key_command_builtin.h"
+#include "engine/macro/builtins/system/key_command_builtin.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/key_dispatch.h"
+#include "engine/editing/keys/key_dispatch.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_calls.h"
+#include "engine/macro/commands/object_event_lookup.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/modules/event_table_chain.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "engine/macro/commands/object_event_lookup.h"
+#include "engine/macro/modules/event_table_chain.h"
 
 namespace {
 

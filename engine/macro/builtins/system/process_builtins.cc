@@ -1,13 +1,13 @@
-#include "engine/macro/builtins/process_builtins.h"
+#include "engine/macro/builtins/system/process_builtins.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
 #include "engine/editing/window_call.h"
+#include "engine/macro/builtins/process_services.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/process_services.h"
 
 int BuiltinStartConcurrentProcess(ValueMemory* vm) {
     PositionRecord* view = TextView(CurrentWindow());

@@ -1,12 +1,12 @@
-#include "engine/macro/builtins/system_value_builtins.h"
+#include "engine/macro/builtins/system/system_value_builtins.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/user_interface.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/builtins/window_system_services.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "engine/macro/builtins/window_system_services.h"
 
 namespace {
 

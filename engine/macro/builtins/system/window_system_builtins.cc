@@ -1,17 +1,17 @@
-#include "engine/macro/builtins/window_system_builtins.h"
+#include "engine/macro/builtins/system/window_system_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/editing/default_options.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/builtins/system/system_value_builtins.h"
+#include "engine/macro/builtins/window_system_services.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/macro/builtins/system_value_builtins.h"
 #include "engine/macro/core/value_cell.h"
-#include "engine/macro/builtins/window_system_services.h"
 
 namespace {
 

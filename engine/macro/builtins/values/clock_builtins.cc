@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/clock_builtins.h"
+#include "engine/macro/builtins/values/clock_builtins.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
-#include "engine/macro/builtins/large_search_question.h"
+#include "engine/macro/builtins/values/large_search_question.h"
 
 #include "common/error_codes.h"
 #include "common/messages.h"
+#include "engine/editing/search/buffer_search_command.h"
+#include "engine/macro/builtins/values/string_builtins_cells.h"
 #include "engine/macro/core/interpreter.h"
-#include "engine/editing/buffer_search_command.h"
 #include "engine/macro/core/macro_host.h"
-#include "engine/macro/builtins/string_builtins_cells.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "engine/macro/builtins/small_builtins.h"
+#include "engine/macro/builtins/values/small_builtins.h"
 
 #include <utility>
 
-#include "engine/editing/message_line.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/editing/user_interface.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"

@@ -1,4 +1,4 @@
-#include "engine/macro/builtins/string_builtins.h"
+#include "engine/macro/builtins/values/string_builtins.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,9 +10,9 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
-#include "common/regex_compile.h"
+#include "common/regex/regex_compile.h"
+#include "engine/macro/builtins/values/large_search_question.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/builtins/large_search_question.h"
 
 StringBuiltins::~StringBuiltins() {
     FreeRegexState(&search.regex);

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "common/lstr.h"
-#include "common/regex_match.h"
-#include "common/regex_state.h"
+#include "common/regex/regex_match.h"
+#include "common/regex/regex_state.h"
 #include "common/text_search.h"
 #include "engine/macro/core/value_cell.h"
 

@@ -1,9 +1,9 @@
-#include "engine/macro/builtins/string_builtins_cells.h"
+#include "engine/macro/builtins/values/string_builtins_cells.h"
 
 #include "common/error_codes.h"
+#include "engine/macro/builtins/values/string_builtins.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/builtins/string_builtins.h"
 
 StringBuiltins& EngineStrings() {
     static StringBuiltins strings;

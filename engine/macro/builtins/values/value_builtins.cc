@@ -1,11 +1,11 @@
-#include "engine/macro/builtins/value_builtins.h"
+#include "engine/macro/builtins/values/value_builtins.h"
 
 #include <utility>
 
 #include "common/error_codes.h"
 #include "engine/macro/core/containers.h"
 #include "engine/macro/core/eval_stack.h"
-#include "engine/macro/api/variable_api.h"
+#include "engine/macro/exports/variable_api.h"
 
 namespace {
 

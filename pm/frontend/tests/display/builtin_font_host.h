@@ -14,9 +14,9 @@
 
 #include "engine/display/screen_host.h"
 #include "pm/frontend/space_font_metrics.h"
-#include "platform/pm/font.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/window.h"
+#include "winsys/font.h"
+#include "winsys/pres_space.h"
+#include "winsys/window.h"
 
 inline constexpr int32_t kMonospacedFont = 1;
 inline constexpr int32_t kProportionalFont = 2;

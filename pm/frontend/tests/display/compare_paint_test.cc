@@ -1,4 +1,4 @@
-#include "engine/display/compare_paint.h"
+#include "engine/display/painting/compare_paint.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,21 +8,21 @@
 #include <vector>
 
 #include "builtin_font_host.h"
-#include "engine/display/color_line.h"
 #include "engine/display/colour_pool.h"
-#include "engine/display/lexer_registry.h"
-#include "engine/display/recolour.h"
-#include "engine/display/row_scroll.h"
-#include "engine/display/screen_line_image.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/colouring/recolour.h"
+#include "engine/display/painting/row_scroll.h"
+#include "engine/display/rows/screen_line_image.h"
+#include "engine/display/rows/window_rows.h"
+#include "engine/display/tests/line_states.h"
 #include "engine/display/text_geometry.h"
-#include "engine/display/window_rows.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"
-#include "engine/display/tests/line_states.h"
 #include "pm_paint_target.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "engine/display/hex_view.h"
+#include "engine/display/rows/hex_view.h"
 
 #include <random>
 #include <string>
 
-#include "engine/display/scroll_bars.h"
-#include "engine/display/window_top.h"
-#include "engine/editing/view_points.h"
+#include "engine/display/views/scroll_bars.h"
+#include "engine/display/views/window_top.h"
+#include "engine/editing/cursor/view_points.h"
 #include "refresh_fixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/display/paint_target.h"
-#include "platform/pm/font.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/surface.h"
+#include "engine/display/painting/paint_target.h"
+#include "winsys/font.h"
+#include "winsys/png_io.h"
+#include "winsys/pres_space.h"
+#include "winsys/surface.h"
 
 inline constexpr int32_t kUncoveredRgb = 0xFF00FF;
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/print_device.h"
-#include "platform/pm/font.h"
-#include "platform/pm/png_io.h"
-#include "platform/pm/pres_space.h"
-#include "platform/pm/surface.h"
+#include "engine/display/printing/print_device.h"
+#include "winsys/font.h"
+#include "winsys/png_io.h"
+#include "winsys/pres_space.h"
+#include "winsys/surface.h"
 
 class PmPrintDevice : public PrintDevice {
   public:

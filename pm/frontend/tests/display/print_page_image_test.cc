@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/display/colour_pool.h"
-#include "engine/display/print_pages.h"
-#include "pm/frontend/tests/display/pm_print_device.h"
+#include "engine/display/printing/print_pages.h"
 #include "engine/display/tests/string_print_source.h"
-#include "platform/pm/window.h"
+#include "pm/frontend/tests/display/pm_print_device.h"
+#include "winsys/window.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "builtin_font_host.h"
-#include "engine/display/color_line.h"
-#include "engine/display/lexer_registry.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/rows/window_rows.h"
 #include "engine/display/text_geometry.h"
-#include "engine/display/window_rows.h"
-#include "engine/editing/selections.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/tests/text_view_fixture.h"
 
 namespace {

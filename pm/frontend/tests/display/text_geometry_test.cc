@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "builtin_font_host.h"
-#include "engine/display/screen_line_image.h"
-#include "engine/display/text_cursor.h"
+#include "engine/display/rows/screen_line_image.h"
+#include "engine/display/views/text_cursor.h"
 
 namespace {
 

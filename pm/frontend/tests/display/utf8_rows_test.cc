@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/utf8.h"
-#include "engine/display/paint_pass.h"
+#include "engine/display/painting/paint_pass.h"
 #include "engine/display/pixel_columns.h"
-#include "engine/display/window_top.h"
+#include "engine/display/views/window_top.h"
 #include "refresh_fixture.h"
 
 namespace {

@@ -1,21 +1,21 @@
-#include "engine/display/window_rows.h"
+#include "engine/display/rows/window_rows.h"
 
 #include <string>
 #include <vector>
 
 #include "builtin_font_host.h"
 #include "common/block_heap.h"
-#include "engine/display/color_line.h"
-#include "engine/display/colour_maps.h"
+#include "engine/display/colouring/color_line.h"
+#include "engine/display/colouring/colour_maps.h"
+#include "engine/display/colouring/lexer_registry.h"
 #include "engine/display/display_hooks.h"
-#include "engine/display/lexer_registry.h"
 #include "engine/display/pixel_columns.h"
-#include "engine/display/screen_line_image.h"
-#include "engine/display/text_cursor.h"
+#include "engine/display/rows/screen_line_image.h"
 #include "engine/display/text_geometry.h"
-#include "engine/editing/default_options.h"
-#include "engine/editing/engine_block_heap.h"
-#include "engine/editing/selections.h"
+#include "engine/display/views/text_cursor.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "engine/editing/selections/selections.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/block_image.h"
 

@@ -1,4 +1,4 @@
-#include "engine/display/window_top.h"
+#include "engine/display/views/window_top.h"
 
 #include <cstring>
 #include <random>
@@ -6,12 +6,12 @@
 
 #include "engine/display/display_install.h"
 #include "engine/display/mdi_arrange_builtins.h"
-#include "engine/display/scroll_bars.h"
-#include "engine/display/text_cursor.h"
-#include "engine/display/view_pixel_position.h"
-#include "engine/display/window_top_builtins.h"
+#include "engine/display/views/scroll_bars.h"
+#include "engine/display/views/text_cursor.h"
+#include "engine/display/views/view_pixel_position.h"
+#include "engine/display/views/window_top_builtins.h"
 #include "engine/editing/position_updates.h"
-#include "engine/macro/api/display_exports.h"
+#include "engine/macro/exports/display_exports.h"
 #include "engine/storage/line_numbers.h"
 #include "refresh_fixture.h"
 

@@ -1,7 +1,5 @@
 #include "pm/frontend/printing/printer_host.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "engine/editing/messages/message_line.h"
 #include "platform/os/os_file_replace.h"
 #include "platform/os/os_path.h"
+#include "platform/os/os_process.h"
 #include "platform/os/os_private_file.h"
 #include "pm/frontend/fonts/font_translation.h"
 #include "pm/frontend/printing/printer_cups.h"
@@ -95,7 +94,7 @@ int CreateDocumentFile(const std::string& directory, const std::string& stem, st
     static std::atomic<unsigned> serial{0};
     const int fd = OsCreateUnderFreeName(
         [&](int32_t) {
-            return directory + "/" + stem + "." + std::to_string(getpid()) + "-" +
+            return directory + "/" + stem + "." + std::to_string(OsProcessId()) + "-" +
                    std::to_string(serial++) + ".pdf";
         },
         kDocumentNameTries, path);
@@ -231,7 +230,7 @@ int FrontEndPrinterHost::StartDocument(const std::string& queue, const std::stri
 void FrontEndPrinterHost::DiscardFile() {
     device_.reset();
     pdf_.reset();
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) SaveFiles().Close(fd_);
     fd_ = -1;
     if (!temp_path_.empty()) OsDeleteFile(temp_path_.c_str());
     temp_path_.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/property_numbers.h"
+#include "ext/nxhlp/help_file_list.h"
 
 namespace nxhlp {
 namespace {
@@ -29,11 +30,6 @@ std::string Lowered(std::string_view s) {
 std::string_view WithoutLeadingBlanks(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     return s;
-}
-
-std::string_view NameWithoutPath(std::string_view file) {
-    const size_t cut = file.find_last_of("\\/:");
-    return cut == std::string_view::npos ? file : file.substr(cut + 1);
 }
 
 // The ';'-separated patterns of a filter, each without its leading blanks.

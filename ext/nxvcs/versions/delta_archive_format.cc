@@ -21,12 +21,14 @@ constexpr std::string_view kBlankCommentLine = " ";
 // excepted); false for anything else or a value above 2^62.
 bool ParseCount(std::string_view text, int64_t* value) {
     if (text.empty() || text.size() > 19 || (text.size() > 1 && text[0] == '0')) return false;
+    constexpr int64_t kLargest = int64_t(1) << 62;
     int64_t v = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return false;
+        // Checked before each step, so that 19 digits never overflow on the way to the bound.
+        if (v > (kLargest - (c - '0')) / 10) return false;
         v = v * 10 + (c - '0');
     }
-    if (v > (int64_t(1) << 62)) return false;
     *value = v;
     return true;
 }

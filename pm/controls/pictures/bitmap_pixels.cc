@@ -142,12 +142,15 @@ int32_t DecodeRows(const BitmapSource& src, DecodedBitmap* out) {
 // a count of 0 escapes: 0 ends the row, 1 ends the picture, 2 moves by (dx, dy), more is a run
 // of that many literal indexes padded to 16 bits. Pixels outside the picture are dropped and
 // the data's end ends the picture; unwritten pixels keep index 0.
+// The work beyond one plain fill of the picture is bounded by the data: each pair writes at
+// most one row's width of pixels, so a few bytes declaring a huge picture cost only the fill.
 void DecodeRunLength(const BitmapSource& src, DecodedBitmap* out) {
     const bool four = src.compression == kRunLength4;
-    std::vector<uint8_t> indexes(size_t(int64_t(src.width) * src.height), 0);
+    std::fill(out->argb.begin(), out->argb.end(), kOpaque | PaletteColour(src, 0));
     int64_t x = 0, y = 0;
     auto put = [&](uint8_t index) {
-        if (x < src.width && y < src.height) indexes[size_t(y * src.width + x)] = index;
+        if (x < src.width && y < src.height)
+            out->argb[size_t((src.height - 1 - y) * src.width + x)] = kOpaque | PaletteColour(src, index);
         ++x;
     };
     const uint8_t* p = src.bits;
@@ -177,11 +180,6 @@ void DecodeRunLength(const BitmapSource& src, DecodedBitmap* out) {
             const int64_t padded = bytes + (bytes & 1);
             p = end - p < padded ? end : p + padded;
         }
-    }
-    for (int64_t row = 0; row < src.height; ++row) {
-        uint32_t* target = out->argb.data() + (src.height - 1 - row) * src.width;
-        const uint8_t* from = indexes.data() + row * src.width;
-        for (int32_t col = 0; col < src.width; ++col) target[col] = kOpaque | PaletteColour(src, from[col]);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/error_codes.h"
 #include "common/file_errors.h"
 #include "platform/os/os_file.h"
+#include "platform/os/os_file_replace.h"
 #include "platform/os/os_file_map.h"
 #include "platform/os/os_path.h"
 #include "platform/os/os_private_file.h"
@@ -22,18 +23,14 @@ constexpr int64_t kPrefetchStride = 64;
 
 // Creates "<dir>/$nrv.<n>" for the first n whose name is free; the handle or an error code.
 int CreateNumbered(const std::string& dir, std::string* name) {
-    for (int n = 0; n < kMaxNumberedNames; ++n) {
-        std::string candidate = dir;
-        if (!candidate.empty() && candidate.back() != '/') candidate += '/';
-        candidate += "$nrv." + std::to_string(n);
-        int fd = OsCreatePrivateFile(candidate.c_str());
-        if (fd >= 0) {
-            *name = candidate;
-            return fd;
-        }
-        if (fd != -EEXIST) return MapErrno(-fd, kErrWritingFile);
-    }
-    return kErrReadingFile;  // every name is taken
+    std::string prefix = dir;
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    prefix += "$nrv.";
+    const int fd = OsCreateUnderFreeName(
+        [&prefix](int32_t n) { return prefix + std::to_string(n); }, kMaxNumberedNames, name);
+    if (fd >= 0) return fd;
+    if (fd == -EEXIST) return kErrReadingFile;  // every name is taken
+    return MapErrno(-fd, kErrWritingFile);
 }
 
 }  // namespace

@@ -70,26 +70,18 @@ struct BufferInput {
 // and written in large blocks (the writer hands over many small pieces).
 struct FileOutput {
     static constexpr size_t kBlock = 1 << 16;
-    std::string target;
-    std::string temp;
-    OsTempFileClaim claim;  // the temporary file goes at the next start if the editor is killed
-    OsFileFacts facts;
-    int fd = -1;
+    FileReplacement file;
     std::unique_ptr<char[]> block;  // kBlock bytes; the first `used` wait to be written
     size_t used = 0;
 
     int Open(std::string_view name) {
-        int rc = ResolveWriteTarget(name, &target);
+        const int rc = file.Open(name);
         if (rc < 0) return rc;
-        if (OsQueryFileFacts(target.c_str(), true, &facts) < 0) facts = OsFileFacts{};
-        rc = CreateTempFileIn(OsDirectoryOf(target), &temp, &claim);
-        if (rc < 0) return rc;
-        fd = rc;
         block = std::make_unique_for_overwrite<char[]>(kBlock);
         return 0;
     }
     int Flush() {
-        const int rc = WriteAllThrough(fd, block.get(), int64_t(used));
+        const int rc = file.Write(block.get(), int64_t(used));
         used = 0;
         return rc;
     }
@@ -99,32 +91,21 @@ struct FileOutput {
         if (n > kBlock - self->used) {
             const int rc = self->Flush();
             if (rc < 0) return rc;
-            if (n >= kBlock) return WriteAllThrough(self->fd, text, int64_t(n));
+            if (n >= kBlock) return self->file.Write(text, int64_t(n));
         }
         std::memcpy(self->block.get() + self->used, text, n);
         self->used += n;
         return 0;
     }
     int Commit() {
-        int rc = Flush();
+        const int rc = Flush();
         if (rc < 0) {
             Discard();
             return rc;
         }
-        rc = FinishTempFile(fd, facts);
-        fd = -1;
-        if (rc == 0) {
-            const int renamed = OsRenameOver(temp, target);
-            if (renamed < 0) rc = LayerError(renamed, kErrWritingFile);
-        }
-        if (rc < 0) SaveFiles().Unlink(temp.c_str());
-        return rc;
+        return file.Commit();
     }
-    void Discard() {
-        if (fd >= 0) SaveFiles().Close(fd);
-        fd = -1;
-        if (!temp.empty()) SaveFiles().Unlink(temp.c_str());
-    }
+    void Discard() { file.Discard(); }
 };
 
 // Collected in memory, inserted at the cursor only when the run succeeds.

@@ -2,24 +2,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "common/error_codes.h"
 #include "common/file_io.h"
-#include "common/file_stream.h"
+#include "common/file_replace.h"
 
 namespace nxhlp {
 namespace {
 
 // ---- Writing.
 
-// Writes through a stream and keeps the first error.
+// Lays the index out in memory: a write at a position before the end overwrites (the chain
+// sizes and the bucket table are filled in once known).
 class IndexWriter {
   public:
-    explicit IndexWriter(FileStream* stream) : stream_(stream) {}
     void Bytes(const void* bytes, size_t count) {
-        if (error_ == 0 && count > 0 &&
-            StreamWrite(bytes, static_cast<int32_t>(count), 1, stream_) != 1)
-            error_ = ErrorOr(kErrWritingFile);
+        const char* from = static_cast<const char*>(bytes);
+        const size_t over = std::min(count, bytes_.size() - at_);
+        bytes_.replace(at_, over, from, over);
+        bytes_.append(from + over, count - over);
+        at_ += count;
     }
     void U16(uint16_t value) {
         const uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
@@ -30,19 +34,14 @@ class IndexWriter {
         for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(value >> (8 * i));
         Bytes(b, 4);
     }
-    void Seek(int64_t offset, int origin) {
-        if (error_ == 0 && StreamSeek(stream_, offset, origin) != 0) error_ = ErrorOr(kErrReadingFile);
-    }
-    int64_t Tell() const { return StreamTell(stream_); }
-    int error() const { return error_; }
+    void SeekTo(int64_t offset) { at_ = std::min(size_t(offset), bytes_.size()); }
+    void SeekToEnd() { at_ = bytes_.size(); }
+    int64_t Tell() const { return int64_t(at_); }
+    const std::string& bytes() const { return bytes_; }
 
   private:
-    int ErrorOr(int fallback) const {
-        const int e = StreamError(stream_);
-        return e != 0 ? e : fallback;
-    }
-    FileStream* stream_;
-    int error_ = 0;
+    std::string bytes_;
+    size_t at_ = 0;
 };
 
 void WriteChain(IndexWriter& out, const HelpKeywordEntry* entry) {
@@ -56,9 +55,9 @@ void WriteChain(IndexWriter& out, const HelpKeywordEntry* entry) {
         bytes += 2u + entry->length;
     }
     // The size counts the entries plus 2 (readers read size - 2 bytes of entries).
-    out.Seek(start, 0);
+    out.SeekTo(start);
     out.U32(bytes + 2);
-    out.Seek(0, 2);
+    out.SeekToEnd();
 }
 
 // ---- Reading.
@@ -82,36 +81,34 @@ bool TextUpTo(std::string_view file, size_t* at, char end_mark, std::string* tex
 
 }  // namespace
 
+// The index is laid out whole in memory and replaces the old file only once written, so a
+// failure leaves the old index as it was.
 int WriteHelpIndex(const char* path, const HelpFileList& files, const HelpKeywordTable& table) {
-    int error = 0;
-    FileStream* stream =
-        StreamOpenBuffered(path, "a+", &error, static_cast<int32_t>(kStreamBufferBytes));
-    if (stream == nullptr) return error;
-    IndexWriter out(stream);
-    out.U16(kIndexMarker);
-    out.U16(static_cast<uint16_t>(files.size()));
-    for (const HelpFileEntry& file : files) {
-        out.Bytes(file.name.data(), file.name.size());
-        out.Bytes("\x00", 1);
-        out.Bytes(file.title.data(), file.title.size());
-        out.Bytes("\x01", 1);
+    IndexWriter out;
+    try {
+        out.U16(kIndexMarker);
+        out.U16(static_cast<uint16_t>(files.size()));
+        for (const HelpFileEntry& file : files) {
+            out.Bytes(file.name.data(), file.name.size());
+            out.Bytes("\x00", 1);
+            out.Bytes(file.title.data(), file.title.size());
+            out.Bytes("\x01", 1);
+        }
+        out.U16(0);
+        const int64_t table_at = out.Tell();
+        for (int bucket = 0; bucket < kBucketCount; ++bucket) out.U32(0xFFFFFFFF);
+        std::vector<int32_t> offsets(kBucketCount, -1);
+        for (int bucket = 0; bucket < kBucketCount; ++bucket) {
+            if (table.Chain(bucket) == nullptr) continue;
+            offsets[bucket] = static_cast<int32_t>(out.Tell());
+            WriteChain(out, table.Chain(bucket));
+        }
+        out.SeekTo(table_at);
+        for (int32_t offset : offsets) out.U32(static_cast<uint32_t>(offset));
+    } catch (const std::bad_alloc&) {
+        return kErrNotEnoughMemory;
     }
-    out.U16(0);
-    const int64_t table_at = out.Tell();
-    for (int bucket = 0; bucket < kBucketCount; ++bucket) out.U32(0xFFFFFFFF);
-    std::vector<int32_t> offsets(kBucketCount, -1);
-    for (int bucket = 0; bucket < kBucketCount; ++bucket) {
-        if (table.Chain(bucket) == nullptr) continue;
-        offsets[bucket] = static_cast<int32_t>(out.Tell());
-        WriteChain(out, table.Chain(bucket));
-    }
-    out.Seek(table_at, 0);
-    for (int32_t offset : offsets) out.U32(static_cast<uint32_t>(offset));
-    int result = out.error();
-    if (result == 0 && StreamFlush(stream) != 0) result = StreamError(stream);
-    const int closed = StreamClose(stream);
-    if (result == 0 && closed != 0) result = kErrClosingFile;
-    return result;
+    return ReplaceFileContents(path, out.bytes());
 }
 
 // The help files after the marker and count; `*at` ends after the last title's 0x01.

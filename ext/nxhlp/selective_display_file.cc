@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/file_replace.h"
 #include "common/file_stream.h"
 
 namespace nxhlp {
@@ -21,16 +23,16 @@ void GoAboveFirstLine() {
     NXUP(0, 1);
 }
 
-int WriteLineWords(FileStream* stream) {
+// Appends each real line's word (imaginary lines take none), two bytes little-endian.
+void AppendLineWords(std::string* out) {
     GoAboveFirstLine();
     do {
         const int flags = NXQLINEFLAGS(0);
         if ((flags & kImaginaryLineFlag) != 0) continue;
         const uint16_t word = static_cast<uint16_t>(flags >> kFlagShift);
-        const uint8_t bytes[2] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
-        if (StreamWrite(bytes, 2, 1, stream) != 1) return StreamError(stream);
+        out->push_back(static_cast<char>(word & 0xFF));
+        out->push_back(static_cast<char>(word >> 8));
     } while (NXDOWN(0, 1) == 0);
-    return 0;
 }
 
 // The stored date: the bytes up to the NUL or the end of the file.
@@ -67,23 +69,20 @@ using namespace nxhlp;
 
 extern "C" {
 
+// The file is made whole in memory (two bytes a line) and replaces the old one only once
+// written, so a failure leaves the old file as it was.
 int _SAVESELDISP(NXPSZ file_name, NXPSZ file_date) {
-    int error = 0;
-    FileStream* stream = StreamOpenBuffered(file_name, "wb", &error, kSelDispBufferBytes);
-    if (stream == nullptr) return error;
     const size_t date_length = std::min(std::strlen(file_date), kMaxFileDateLength);
-    int result = 0;
-    if (StreamWrite(kVersion, 4, 1, stream) != 1 ||
-        StreamWrite(file_date, 1, static_cast<int32_t>(date_length), stream) !=
-            static_cast<int32_t>(date_length) ||
-        StreamPutChar(0, stream) != 0) {
-        result = StreamError(stream);
+    std::string bytes;
+    try {
+        bytes.append(kVersion, 4);
+        bytes.append(file_date, date_length);
+        bytes.push_back('\0');
+        AppendLineWords(&bytes);
+    } catch (const std::bad_alloc&) {
+        return kErrNotEnoughMemory;
     }
-    if (result == 0) result = WriteLineWords(stream);
-    if (result == 0 && StreamFlush(stream) != 0) result = StreamError(stream);
-    if (StreamClose(stream) != 0 && result == 0) result = kErrClosingFile;
-    if (result != 0) std::remove(file_name);
-    return result;
+    return ReplaceFileContents(file_name, bytes);
 }
 
 int _RESTORESELDISP(NXPSZ file_name, NXPSZ file_date, int restore_sel_disp,

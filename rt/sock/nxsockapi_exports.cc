@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_replace.h"
 #include "common/property_numbers.h"
 #include "rt/sock/line_end_translation.h"
 #include "rt/sock/socket_error.h"
@@ -213,21 +214,22 @@ int NXSSOCKETRECVTOZSTR(NXHREFVAR socket_var, NXHREFVAR text_var, int wait, int 
     }
 }
 
+// The bytes go to a new file that replaces the old one at the end, so the old file is never
+// cut short, and a failure to write leaves it as it was. What came before a receive error (a
+// reset, say) is kept, as in a string or a view.
 int NXSSOCKETRECVTOFILE(NXHREFVAR socket_var, NXPSZ file_name, int wait, int flags) {
-    const int handle = NXFILEOPEN(file_name, kOpenForWriting);
-    if (handle < 0) return handle;
+    FileReplacement file;
+    if (const int opened = file.Open(file_name); opened < 0) return opened;
     int socket = NXHVARGETI(socket_var);
     int result;
     try {
         result = ReceiveStream(&socket, socket_var, WaitOrDefault(wait), flags,
-                               [handle](const std::string& text) {
-                                   NXFILEWRITE(handle, text.data(), static_cast<int32_t>(text.size()));
-                               });
+                               [&file](const std::string& text) { file.Write(text); });
     } catch (const std::bad_alloc&) {
         result = kInsufficientMemory;
     }
-    NXFILECLOSE(handle);
-    return result;
+    const int written = file.Commit();
+    return written != 0 ? written : result;
 }
 
 int NXSSOCKETRECVTOVIEW(NXHREFVAR socket_var, int view, int wait, int flags) {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/file_replace.h"
 #include "engine/editing/spelling/spell_checker.h"
 #include "engine/editing/spelling/spell_dictionary_builder.h"
 
@@ -38,33 +39,16 @@ bool ReadList(const std::string& name, std::string* list) {
     return !in.bad();
 }
 
-std::string PartialName(const std::string& output) {
-    return output + ".part";
-}
-
-// Each file is written whole beside its target first and renamed over it only once both are
-// written, so a failure never leaves half a dictionary, nor a dictionary without its list.
-bool WritePartial(const std::string& output, const std::string& bytes) {
-    const std::string partial = PartialName(output);
-    std::FILE* out = std::fopen(partial.c_str(), "wb");
-    const bool written = out != nullptr &&
-                         std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out == nullptr || std::fclose(out) != 0 || !written) {
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
-}
-
+// Both files are written whole and made ready beside their targets before either is renamed
+// over its target, so a failure never leaves half a dictionary, nor leaves the old files
+// changed; the list goes into place first, so the main dictionary never stands without it.
 bool WriteBoth(const std::string& main_name, const std::string& main_bytes,
                const std::string& list_name, const std::string& list_bytes) {
-    const bool written = WritePartial(main_name, main_bytes) && WritePartial(list_name, list_bytes);
-    if (written && std::rename(PartialName(list_name).c_str(), list_name.c_str()) == 0 &&
-        std::rename(PartialName(main_name).c_str(), main_name.c_str()) == 0)
-        return true;
-    std::remove(PartialName(main_name).c_str());
-    std::remove(PartialName(list_name).c_str());
-    return false;
+    FileReplacement main_file, list_file;
+    return main_file.Open(main_name) == 0 && main_file.Write(main_bytes) == 0 &&
+           list_file.Open(list_name) == 0 && list_file.Write(list_bytes) == 0 &&
+           main_file.Seal() == 0 && list_file.Seal() == 0 && list_file.Commit() == 0 &&
+           main_file.Commit() == 0;
 }
 
 // The common list's name beside `output`.

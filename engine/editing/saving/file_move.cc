@@ -22,11 +22,8 @@ bool MissingDirectory(int32_t code) {
 }
 
 int32_t Move(const std::string& destination, const std::string& source) {
-    const int rc = SaveFiles().Rename(source.c_str(), destination.c_str());
-    if (rc == 0) {
-        SaveFiles().SyncDirectory(OsDirectoryOf(destination).c_str());
-        return 0;
-    }
+    const int rc = OsRenameOver(source, destination);
+    if (rc == 0) return 0;
     if (rc == -EXDEV) return 1;  // another device: copy, check, delete
     return LayerError(rc, kErrWritingFile);
 }

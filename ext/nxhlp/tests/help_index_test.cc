@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "common/tests/temp_dir.h"
 #include "ext/nxhlp/help_index_file.h"
 #include "ext/nxhlp/hit_list.h"
 #include "ext/nxhlp/keyword_hash.h"
+#include "platform/os/tests/faulting_file_layer.h"
+#include "platform/os/tests/scoped_tmpdir.h"
 
 namespace nxhlp {
 namespace {
@@ -66,6 +71,41 @@ TEST(HelpIndexFileTest, TinyIndexHasTheFixedByteLayout) {
     expected += std::string("\x06\x00\x00\x00" "\x00\x02" "ab", 8);
     expected += std::string("\x05\x00\x00\x00" "\x00\x01" "x", 7);
     EXPECT_EQ(bytes, expected);
+}
+
+// A new index goes into place only once written whole: a write that fails at any step leaves
+// the old index as it was, and nothing beside it.
+TEST(HelpIndexFileTest, AFailedWriteLeavesTheOldIndexWhole) {
+    TempDir dir;
+    ScopedTmpDir tmpdir{dir.path()};
+    HelpKeywordTable old_table, new_table;
+    ASSERT_TRUE(old_table.Insert("old", 0));
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(new_table.Insert("keyword" + std::to_string(i), 0));
+    const std::string work = dir.File("work");  // beside the per-user folder TMPDIR holds
+    std::filesystem::create_directory(work);
+    const std::string path = work + "/help.idx";
+    ASSERT_EQ(WriteHelpIndex(path.c_str(), {{"old.hlp", "Old"}}, old_table), 0);
+    const std::string old_bytes = ReadFile(path);
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("failing call " + std::to_string(n));
+        FaultingFileLayer layer;
+        layer.FailAt(n, ENOSPC);
+        const int rc = WriteHelpIndex(path.c_str(), {{"new.hlp", "New"}}, new_table);
+        if (!layer.fired) {
+            ASSERT_GT(n, 1) << "the index is not written through the save file layer";
+            ASSERT_EQ(rc, 0);
+            EXPECT_NE(ReadFile(path), old_bytes);
+            break;
+        }
+        const std::string call = layer.failed_call.substr(0, layer.failed_call.find(' '));
+        if (call == "syncdir" || call == "owner") {
+            ASSERT_EQ(WriteHelpIndex(path.c_str(), {{"old.hlp", "Old"}}, old_table), 0);
+            continue;  // past the rename: the new index is in place
+        }
+        EXPECT_NE(rc, 0) << call;
+        EXPECT_EQ(ReadFile(path), old_bytes) << call;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work), {}), 1) << call;
+    }
 }
 
 TEST(HelpIndexFileTest, SameKeywordIsKeptOncePerHelpFileWhateverItsCase) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_replace.h"
 #include "tools/nxhc/help_book_image.h"
 #include "tools/nxhc/help_source.h"
 
@@ -40,13 +41,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s:%s\n", source_name.c_str(), fault.c_str());
         return 1;
     }
-    const std::string partial = output + ".part";
-    std::FILE* out = std::fopen(partial.c_str(), "wb");
-    const bool written = out != nullptr &&
-                         std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    if ((out == nullptr || std::fclose(out) != 0 || !written) ||
-        std::rename(partial.c_str(), output.c_str()) != 0) {
-        std::remove(partial.c_str());
+    // The help file replaces the old one only once written whole: a failure leaves it as it was.
+    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+    if (ReplaceFileContents(output, bytes) != 0) {
         std::fprintf(stderr, "nxhc: cannot write %s\n", output.c_str());
         return 1;
     }

@@ -12,14 +12,13 @@
 //
 // Exit status: 0 written, 1 an error in the listing (reported as FILE:LINE: message), 2 a
 // usage, read or write error, 3 not a listing.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "common/file_replace.h"
 #include "tools/nxtw/assembler.h"
 
 namespace {
@@ -38,23 +37,8 @@ bool ReadFile(const char* path, std::string* out) {
 // Writes through a temporary file in the same directory, then renames it over the target, so
 // a failure never leaves a half-written module where the engine would load it.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temp = path + ".nxtw-tmp";
-    unlink(temp.c_str());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    const bool ok = done == bytes.size() && fsync(fd) == 0;
-    if (close(fd) != 0 || !ok || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return ReplaceFileContents(path, text) == 0;
 }
 
 }  // namespace

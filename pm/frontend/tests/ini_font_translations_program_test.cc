@@ -16,6 +16,7 @@
 
 #include "common/tests/temp_dir.h"
 #include "engine/display/printing/print_state.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/macro/modules/default_fonts.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/program_start.h"
@@ -113,7 +114,9 @@ TEST_F(IniFontTranslations, TheIniFileChangesTheFontsChosen) {
     const pm::FontAttrs* status = GetFontAttrs(NXGUIQSTATUSHFONT());
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->face, screen_face);
-    pm::DumpDesktopPng(::testing::TempDir() + "ini_font_translation_status_line.png");
+    NXMESSAGE("Translated: Courier 10 shown as the ini file says");
+    DrainMessages();
+    pm::DumpWindowPng(session->frame, ::testing::TempDir() + "ini_font_translation_status_line.png");
     // A printer font goes through the printer translations only.
     ASSERT_NE(Printing().host, nullptr);
     std::string face = "Courier";

@@ -35,8 +35,10 @@ std::shared_ptr<Font> Cached(const std::string& key,
     return f;
 }
 
+// The selection bits a realised font keeps: bold and italic choose its glyphs, underscore and
+// strike-out are drawn with its text (CharStringPosAt), so a font asked for underlined draws so.
 uint16_t SelectionStyle(uint16_t sel) {
-    return sel & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC);
+    return sel & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC | FATTR_SEL_UNDERSCORE | FATTR_SEL_STRIKEOUT);
 }
 
 bool CodePageFits(uint16_t asked, uint16_t faces) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "winsys/button.h"
 #include "winsys/control_paint.h"
 #include "winsys/font.h"
 #include "winsys/frame.h"
@@ -20,8 +21,25 @@ constexpr uint32_t kStateWord = 0;
 constexpr int32_t kRowHeight = 18;
 constexpr int32_t kVisibleRows = 8;
 constexpr int32_t kListWidth = 140;
+constexpr int32_t kRightWidth = 130;  // the size, the style boxes and the sample
 constexpr int32_t kPad = 10;
 constexpr uint16_t kOkId = 1, kCancelId = 2;
+
+// The style check boxes, top to bottom, each with the selection bit it stands for and the
+// letter that Alt and the letter (the underlined one of its text) toggles it with.
+struct StyleBox {
+    uint16_t id;
+    const char* text;
+    uint16_t bit;
+    char letter;
+};
+constexpr StyleBox kStyleBoxes[] = {
+    {101, "~Bold", FATTR_SEL_BOLD, 'b'},
+    {102, "~Italic", FATTR_SEL_ITALIC, 'i'},
+    {103, "~Underline", FATTR_SEL_UNDERSCORE, 'u'},
+    {104, "Stri~keout", FATTR_SEL_STRIKEOUT, 'k'},
+};
+constexpr int32_t kStyleBoxCount = int32_t(std::size(kStyleBoxes));
 
 struct DialogState {
     FontDialogRequest* request = nullptr;
@@ -29,6 +47,7 @@ struct DialogState {
     int32_t firstRow = 0;
     std::string sizeText;  // as typed, in points
     bool typedSinceStart = false;
+    uint16_t selection = 0;  // the request's, with the style boxes' bits as they are now
     int result = 0;  // 1 accepted, 2 cancelled
 };
 
@@ -54,6 +73,44 @@ Rect ListRect(Hwnd client) {
     Rect r;
     QueryWindowRect(client, &r);
     return {kPad, r.top - kPad - kVisibleRows * kRowHeight, kPad + kListWidth, r.top - kPad};
+}
+
+// The right column: the size on the first row, a style box on each of the next rows, and the
+// sample in the rest.
+int32_t RightColumnX() {
+    return kPad + kListWidth + kPad;
+}
+int32_t StyleBoxTop(Hwnd client, int32_t index) {
+    return ListRect(client).top - (index + 1) * kRowHeight;
+}
+Rect SampleRect(Hwnd client) {
+    Rect all;
+    QueryWindowRect(client, &all);
+    return {RightColumnX(), ListRect(client).bottom, all.right - kPad,
+            StyleBoxTop(client, kStyleBoxCount) - 4};
+}
+
+// A style box was clicked, or toggled from the keyboard: the selection follows its state.
+void StyleBoxChanged(Hwnd client, uint16_t id) {
+    DialogState* st = StateOf(client);
+    for (const StyleBox& box : kStyleBoxes) {
+        if (box.id != id) continue;
+        const bool on = SendMsg(WindowFromId(client, id), BM_QUERYCHECK, 0, 0) != 0;
+        st->selection = uint16_t(on ? st->selection | box.bit : st->selection & ~box.bit);
+        // Only the sample changes; the boxes draw their own state.
+        const Rect sample = SampleRect(client);
+        InvalidateRect(client, &sample, false);
+    }
+}
+
+// Alt and a style box's letter clicks that box.
+bool StyleBoxKey(Hwnd client, uint16_t ch) {
+    for (const StyleBox& box : kStyleBoxes) {
+        if (ch != uint16_t(box.letter) && ch != uint16_t(box.letter - 'a' + 'A')) continue;
+        SendMsg(WindowFromId(client, box.id), BM_CLICK, 0, 0);
+        return true;
+    }
+    return false;
 }
 
 void Select(Hwnd client, int32_t index) {
@@ -89,17 +146,17 @@ void PaintFontDialog(Hwnd client) {
             DrawText(hps, faces[size_t(i)], &t, on ? SYSCLR_HILITEFOREGROUND : SYSCLR_WINDOWTEXT, 0,
                      DT_LEFT | DT_VCENTER);
         }
-        int32_t x = list.right + kPad;
+        int32_t x = RightColumnX();
         Rect label{x, list.top - kRowHeight, all.right - kPad, list.top};
         DrawText(hps, "Size: " + st->sizeText, &label, SYSCLR_WINDOWTEXT, 0, DT_LEFT | DT_VCENTER);
-        // The sample, in the chosen face and size.
-        Rect sample{x, list.bottom, all.right - kPad, list.top - 2 * kRowHeight};
+        // The sample, in the chosen face, size and style.
+        Rect sample = SampleRect(client);
         FillRect(hps, sample, int32_t(st->request->background));
         OutlineSys(hps, sample, SYSCLR_WINDOWFRAME);
         if (!faces.empty()) {
             FontAttrs attrs;
             attrs.face = faces[size_t(st->selected)];
-            attrs.selection = st->request->selection;
+            attrs.selection = st->selection;
             attrs.height = std::clamp(TenthsOf(st->sizeText) * kScreenFontResolution / 720, 6, 64);
             CreateLogFont(hps, 1, attrs);
             SetCharSet(hps, 1);
@@ -117,6 +174,7 @@ bool Key(Hwnd client, MParam mp1, MParam mp2) {
     DialogState* st = StateOf(client);
     uint16_t flags = LowWord(mp1), ch = LowWord(mp2), vk = HighWord(mp2);
     if (!st || (flags & KC_KEYUP)) return false;
+    if ((flags & KC_ALT) && !(flags & KC_CTRL)) return StyleBoxKey(client, ch);
     if (flags & KC_VIRTUALKEY) {
         switch (vk) {
             case VK_UP:
@@ -170,6 +228,9 @@ MResult FontDialogClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
             if (LowWord(mp1) == kOkId && TenthsOf(st->sizeText)) st->result = 1;
             if (LowWord(mp1) == kCancelId) st->result = 2;
             return 0;
+        case WM_CONTROL:
+            if (st && HighWord(mp1) == BN_CLICKED) StyleBoxChanged(hwnd, LowWord(mp1));
+            return 0;
         case WM_CLOSE:
             if (st) st->result = 2;
             return 0;
@@ -191,6 +252,7 @@ bool FontDialog(FontDialogRequest* request) {
     DialogState state;
     state.request = request;
     state.sizeText = PointsText(request->pointSize > 0 ? request->pointSize : 100);
+    state.selection = request->selection;
     for (size_t i = 0; i < request->faces.size(); ++i)
         if (request->faces[i] == request->face) state.selected = int32_t(i);
     Hwnd client = 0;
@@ -200,8 +262,17 @@ bool FontDialog(FontDialogRequest* request) {
     SetOwner(frame, request->owner);
     SetWindowPtr(client, kStateWord, reinterpret_cast<uintptr_t>(&state));
     Select(client, state.selected);
-    int32_t cw = kPad + kListWidth + kPad + 120 + kPad;
+    int32_t cw = kPad + kListWidth + kPad + kRightWidth + kPad;
     int32_t ch = kPad + kVisibleRows * kRowHeight + kPad + 26 + kPad;
+    // The boxes are placed from the bottom-left corner; the list's top is known from `ch`.
+    const int32_t listTop = ch - kPad;
+    for (int32_t i = 0; i < kStyleBoxCount; ++i) {
+        const StyleBox& box = kStyleBoxes[i];
+        const Hwnd button = CreateWindow(client, kButtonClass, box.text, WS_VISIBLE | BS_AUTOCHECKBOX,
+                                         RightColumnX(), listTop - (i + 2) * kRowHeight, kRightWidth,
+                                         kRowHeight, client, HWND_TOP, box.id, nullptr);
+        SendMsg(button, BM_SETCHECK, (state.selection & box.bit) ? 1 : 0, 0);
+    }
     for (uint16_t id : {kOkId, kCancelId})
         CreateWindow(client, kButtonClass, id == kOkId ? "OK" : "Cancel",
                      WS_VISIBLE | (id == kOkId ? BS_DEFAULT : 0),
@@ -215,6 +286,7 @@ bool FontDialog(FontDialogRequest* request) {
     if (state.result != 1) return false;
     if (!request->faces.empty()) request->face = request->faces[size_t(state.selected)];
     request->pointSize = TenthsOf(state.sizeText);
+    request->selection = state.selection;
     return true;
 }
 

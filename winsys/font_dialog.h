@@ -1,7 +1,9 @@
-// The font dialog: a modal frame offering faces, a size and a sample.
+// The font dialog: a modal frame offering faces, a size, the style (bold, italic, underline,
+// strike-out) and a sample drawn in all three.
 //
 // The face list takes Up and Down (and a click on a face); digits, "." and Backspace type the
-// size in points (one decimal at most); Enter or OK accepts, Esc, Cancel or closing the frame
+// size in points (one decimal at most); a style box is toggled by a click or by Alt and its
+// underlined letter (B, I, U, K); Enter or OK accepts, Esc, Cancel or closing the frame
 // cancels. Its loop runs through the idle hook, so a test script answers it.
 #pragma once
 
@@ -20,7 +22,9 @@ struct FontDialogRequest {
     std::vector<std::string> faces;  // offered, in this order
     std::string face;                // in: the face to start from; out: the chosen one
     int32_t pointSize = 100;         // tenths of a point, in and out
-    uint16_t selection = 0;          // FATTR_SEL_*: carried through
+    // FATTR_SEL_*, in and out: the style boxes start from and set the bold, italic, underscore
+    // and strike-out bits; the other bits are carried through.
+    uint16_t selection = 0;
     uint32_t foreground = 0x000000;  // sample colours, RGB
     uint32_t background = 0xFFFFFF;
     Hwnd owner = 0;

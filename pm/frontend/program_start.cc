@@ -53,6 +53,7 @@
 #include "pm/frontend/api_host.h"
 #include "pm/frontend/clipboard_port_bridge.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/fonts/font_translation.h"
 #include "pm/frontend/help/help_program_services.h"
 #include "pm/frontend/host_callbacks.h"
 #include "pm/frontend/host_windows.h"
@@ -428,6 +429,12 @@ void FrontEndStartHost::GetScreenSize(int32_t* width, int32_t* height) {
     *height = pm::QuerySysValue(pm::SV_CYSCREEN);
 }
 
+void FrontEndStartHost::AddFontTranslation(int32_t table, std::string_view face1, int32_t size1,
+                                           std::string_view face2, int32_t size2) {
+    const std::string source(face1), target(face2);
+    ::AddFontTranslation(table, source.c_str(), size1, target.c_str(), size2);
+}
+
 std::vector<std::string> FrontEndStartHost::IniSectionLines(std::string_view ini,
                                                             std::string_view section) {
     std::vector<std::string> lines;
@@ -681,6 +688,8 @@ void ShutDownProgram(ProgramSession& program) {
     // registers them with its own.
     ResetWindowClassRegistry();
     ResetFontTable();
+    // The next start reads its translations from its own ini file.
+    ResetFontTranslations();
     // A library's own exit routine may still call the engine's functions: the engine and its
     // API stay until every library is gone.
     if (program.in) FreeAllDlls(*program.in);

@@ -87,6 +87,10 @@ class FrontEndStartHost : public EngineStartHost {
     bool HasStartNotices() const { return !notices_.empty(); }
     void ExitEditor(int32_t code) override;
     void GetScreenSize(int32_t* width, int32_t* height) override;
+    // A row of the ini file's font, printer or screen translations goes into the front end's
+    // translation table of that kind, before any font is realised.
+    void AddFontTranslation(int32_t table, std::string_view face1, int32_t size1,
+                            std::string_view face2, int32_t size2) override;
     std::vector<std::string> IniSectionLines(std::string_view ini,
                                              std::string_view section) override;
     bool AppHasFocus() override;

@@ -15,10 +15,12 @@
 #include "platform/os/os_private_file.h"
 #include "pm/frontend/fonts/font_translation.h"
 #include "pm/frontend/printing/printer_cups.h"
+#include "pm/frontend/printing/printer_job_dialog.h"
 #include "pm/frontend/printing/printer_queue_dialog.h"
 #include "pm/frontend/printing/printer_space.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/message_boxes.h"
+#include "winsys/input.h"
 #include "winsys/message_loop.h"
 #include "winsys/window.h"
 
@@ -127,12 +129,24 @@ void WindowPrinterDialogs::ShowMessage(const std::string& text, const std::strin
     ShowMessageBox(0, text.c_str(), title.c_str(), kTaskModal);
 }
 
-int WindowPrinterDialogs::ChooseQueue(const std::vector<std::string>& entries, int32_t* selected) {
+int WindowPrinterDialogs::ChooseQueue(const std::vector<std::string>& entries, int32_t* selected,
+                                      const std::function<void(int32_t)>& job_properties) {
     if (!pm::IsInitialized()) return 0;  // no dialog can be shown: as if cancelled
     const pm::Hwnd owner = MainFrame().frame;
-    return RunQueueDialog(owner, entries, selected, [] {
-        if (MainFrame().host != nullptr) MainFrame().host->ExecuteInWindow(0, kHelpCommand);
-    });
+    return RunQueueDialog(
+        owner, entries, selected,
+        [] {
+            if (MainFrame().host != nullptr) MainFrame().host->ExecuteInWindow(0, kHelpCommand);
+        },
+        job_properties);
+}
+
+bool WindowPrinterDialogs::EditJobProperties(const std::string& title,
+                                             const std::vector<std::string>& papers,
+                                             int32_t* paper, bool* landscape) {
+    if (!pm::IsInitialized()) return false;
+    // Owned by the queue dialog, which is the active window while its button is pressed.
+    return RunJobPropertiesDialog(pm::QueryActiveWindow(), title, papers, paper, landscape);
 }
 
 FrontEndPrinterHost::FrontEndPrinterHost(PrintQueueService* queues, PrinterDialogs* dialogs,
@@ -186,11 +200,43 @@ bool FrontEndPrinterHost::SelectPrinterQueue(bool show, std::string* queue) {
         if (q.name == *queue) selected = int32_t(entries.size());
         entries.push_back(EntryText(q));
     }
-    const int answer = dialogs_->ChooseQueue(entries, &selected);
+    const int answer =
+        dialogs_->ChooseQueue(entries, &selected, [this](int32_t index) { ShowJobProperties(index); });
     if (answer == 0) return false;
     if (answer == 1 && selected >= 0 && selected < int32_t(list_.size()))
         *queue = list_[size_t(selected)].name;
     return true;
+}
+
+JobProperties FrontEndPrinterHost::JobPropertiesOf(const std::string& queue) const {
+    if (const auto chosen = job_properties_.find(queue); chosen != job_properties_.end())
+        return chosen->second;
+    if (const PrintQueue* q = FindQueueByName(list_, queue)) {
+        JobProperties job = q->defaults;
+        if (job.paper.width <= 0 || job.paper.height <= 0) job.paper = A4Paper();
+        return job;
+    }
+    return {A4Paper(), false};
+}
+
+void FrontEndPrinterHost::ShowJobProperties(int32_t index) {
+    if (index < 0 || index >= int32_t(list_.size())) return;
+    const PrintQueue& q = list_[size_t(index)];
+    JobProperties job = JobPropertiesOf(q.name);
+    // The papers the queue offers, with the one in use among them even when it does not say.
+    std::vector<PaperSize> papers = q.papers;
+    auto in_use = std::find_if(papers.begin(), papers.end(),
+                               [&](const PaperSize& p) { return p.media == job.paper.media; });
+    if (in_use == papers.end()) in_use = papers.insert(papers.begin(), job.paper);
+    int32_t paper = int32_t(in_use - papers.begin());
+    std::vector<std::string> labels;
+    for (const PaperSize& p : papers) labels.push_back(p.label);
+    bool landscape = job.landscape;
+    if (!dialogs_->EditJobProperties(EntryText(q), labels, &paper, &landscape)) return;
+    if (paper < 0 || paper >= int32_t(papers.size())) return;
+    job.paper = papers[size_t(paper)];
+    job.landscape = landscape;
+    job_properties_[q.name] = job;
 }
 
 void FrontEndPrinterHost::ChooseQueue(std::string* queue) {
@@ -216,7 +262,10 @@ int FrontEndPrinterHost::StartDocument(const std::string& queue, const std::stri
         fd_ = CreateDocumentFile(directory, "nxprint", &temp_path_);
     }
     if (fd_ < 0) return kErrUnableToStartPrinter;
-    pdf_ = std::make_unique<PdfPrintDevice>(&Printing().cancel);
+    job_ = JobPropertiesOf(queue_);
+    int32_t page_width = 0, page_height = 0;
+    JobPageSize(job_, &page_width, &page_height);
+    pdf_ = std::make_unique<PdfPrintDevice>(&Printing().cancel, page_width, page_height);
     open_ = true;
     if (pdf_->OpenDescriptor(fd_) != 0) {
         DiscardFile();
@@ -249,7 +298,7 @@ int FrontEndPrinterHost::FinishFile() {
         else
             temp_path_.clear();  // it is the target now
     } else if (rc == 0) {
-        rc = queues_->SubmitPdf(queue_, job_name_, temp_path_);
+        rc = queues_->SubmitPdf(queue_, job_name_, temp_path_, job_);
     }
     DiscardFile();
     return rc;

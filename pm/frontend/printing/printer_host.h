@@ -1,6 +1,8 @@
 // The printer layer of the program: the queue choice (the server's queues, read once per
 // process and sorted by their descriptions; the default queue when none was chosen; the
-// "Printing Options" dialog), and the documents of a print. Every document is drawn as a PDF:
+// "Printing Options" dialog with the job properties of each queue), and the documents of a
+// print. A document for a queue has the queue's paper and orientation, or the job properties
+// the user chose for that queue in this run; a print to a file is A4. Every document is drawn as a PDF:
 // for a queue into a private temporary file that goes to the print server as one job when the
 // document ends; for "print to file" (a queue name that is an absolute path, which no print
 // queue can have) into the file itself, replaced only when the document is complete.
@@ -12,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +30,14 @@ class PrinterDialogs {
     virtual ~PrinterDialogs() = default;
     virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
     // The queue dialog on the entries: 1 with OK (*selected taken), 2 with Cancel, 0 when it
-    // could not be shown.
-    virtual int ChooseQueue(const std::vector<std::string>& entries, int32_t* selected) = 0;
+    // could not be shown. Its "Job properties..." button calls `job_properties` with the entry
+    // selected then.
+    virtual int ChooseQueue(const std::vector<std::string>& entries, int32_t* selected,
+                            const std::function<void(int32_t)>& job_properties) = 0;
+    // The job properties of the queue described by `title`: the papers by name, *paper (an
+    // index into them) and *landscape in and, with OK (true), out.
+    virtual bool EditJobProperties(const std::string& title, const std::vector<std::string>& papers,
+                                   int32_t* paper, bool* landscape) = 0;
 };
 
 // Message boxes and the "Printing Options" dialog owned by the print owner window; help runs
@@ -36,7 +45,10 @@ class PrinterDialogs {
 class WindowPrinterDialogs : public PrinterDialogs {
   public:
     void ShowMessage(const std::string& text, const std::string& title) override;
-    int ChooseQueue(const std::vector<std::string>& entries, int32_t* selected) override;
+    int ChooseQueue(const std::vector<std::string>& entries, int32_t* selected,
+                    const std::function<void(int32_t)>& job_properties) override;
+    bool EditJobProperties(const std::string& title, const std::vector<std::string>& papers,
+                           int32_t* paper, bool* landscape) override;
 };
 
 class FrontEndPrinterHost : public PrinterHost {
@@ -55,6 +67,10 @@ class FrontEndPrinterHost : public PrinterHost {
     void SetPrintModal(bool modal) override;
     void TranslatePrintFont(std::string* face, int32_t* size) override;
 
+    // What a document for the queue asks of it: the job properties chosen for it, else its
+    // own paper and orientation; A4 portrait for a file or a queue the server does not list.
+    JobProperties JobPropertiesOf(const std::string& queue) const;
+
     // Dispatches the waiting messages. With `check`, before each one (and once when none
     // waits) the break key and the cancel flag abort the document. True when it was aborted.
     bool PumpPrintMessages(bool check);
@@ -66,6 +82,9 @@ class FrontEndPrinterHost : public PrinterHost {
     bool SelectPrinterQueue(bool show, std::string* queue);
     // The print server's queues, once; without any, false, and `tell_none` says so in a box.
     bool LoadQueues(bool tell_none);
+    // The job-properties dialog for the queue at `index` of the list; with OK its choice is
+    // kept for that queue.
+    void ShowJobProperties(int32_t index);
     int FinishFile();
     void DiscardFile();
 
@@ -74,6 +93,7 @@ class FrontEndPrinterHost : public PrinterHost {
     std::function<bool()> break_pressed_;
     std::vector<PrintQueue> list_;  // sorted by comment
     bool list_loaded_ = false;
+    std::map<std::string, JobProperties> job_properties_;  // chosen by the user, by queue
 
     // The open document.
     std::unique_ptr<PrintDevice> device_;  // the pumping device over pdf_
@@ -82,6 +102,7 @@ class FrontEndPrinterHost : public PrinterHost {
     std::string temp_path_;    // what is being written
     std::string target_path_;  // print to file: the file the document replaces
     std::string queue_, job_name_;
+    JobProperties job_;
     bool open_ = false;
     bool aborted_ = false;
     std::vector<pm::Hwnd> disabled_;  // windows the print disabled

@@ -27,7 +27,7 @@ PdfPrintDevice::~PdfPrintDevice() {
 }
 
 int PdfPrintDevice::Open(const std::string& path) {
-    surface_ = cairo_pdf_surface_create(path.c_str(), kPdfPageWidth, kPdfPageHeight);
+    surface_ = cairo_pdf_surface_create(path.c_str(), page_width_, page_height_);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return kErrUnableToStartPrinter;
     cr_ = cairo_create(surface_);
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrUnableToStartPrinter;
@@ -46,7 +46,7 @@ cairo_status_t PdfPrintDevice::WriteToDescriptor(void* self, const unsigned char
 
 int PdfPrintDevice::OpenDescriptor(int fd) {
     fd_ = fd;
-    surface_ = cairo_pdf_surface_create_for_stream(WriteToDescriptor, this, kPdfPageWidth, kPdfPageHeight);
+    surface_ = cairo_pdf_surface_create_for_stream(WriteToDescriptor, this, page_width_, page_height_);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return kErrUnableToStartPrinter;
     cr_ = cairo_create(surface_);
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrUnableToStartPrinter;
@@ -65,8 +65,8 @@ int PdfPrintDevice::Close() {
 }
 
 void PdfPrintDevice::PageSize(int32_t* width, int32_t* height) {
-    *width = kPdfPageWidth;
-    *height = kPdfPageHeight;
+    *width = page_width_;
+    *height = page_height_;
 }
 
 void PdfPrintDevice::TwipsToUnits(int32_t* x, int32_t* y) {

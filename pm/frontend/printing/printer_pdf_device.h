@@ -1,6 +1,6 @@
 // The printer device that writes a document as a PDF file ("print to file", and what a print
-// queue is sent). Pages are A4 in points; the printer's font resolution is 72 dots an inch, so
-// a twip is a twentieth of a unit. Text is drawn with the fonts cairo finds for a face name.
+// queue is sent). Pages are of the size given (A4 unless said), in points; the printer's font
+// resolution is 72 dots an inch, so a twip is a twentieth of a unit. Text is drawn with the fonts cairo finds for a face name.
 #pragma once
 
 #include <string>
@@ -14,15 +14,19 @@
 // Only once no document is open: at the program's end.
 void ReleasePdfFontCaches();
 
-// The page (A4) in printer pixels, and the printer's resolution.
+// The A4 page in printer pixels (the printer space's, and a document's unless it says), and the
+// printer's resolution.
 inline constexpr int32_t kPdfPageWidth = 595;
 inline constexpr int32_t kPdfPageHeight = 842;
 inline constexpr int32_t kPdfUnitsPerInch = 72;
 
 class PdfPrintDevice : public PrintDevice {
   public:
-    // The cancel flag is read through `cancel` (the print state's flag).
-    PdfPrintDevice(const bool* cancel) : cancel_(cancel) {}
+    // The cancel flag is read through `cancel` (the print state's flag); the pages are
+    // `page_width` by `page_height` points.
+    explicit PdfPrintDevice(const bool* cancel, int32_t page_width = kPdfPageWidth,
+                            int32_t page_height = kPdfPageHeight)
+        : cancel_(cancel), page_width_(page_width), page_height_(page_height) {}
     ~PdfPrintDevice() override;
     PdfPrintDevice(const PdfPrintDevice&) = delete;
     PdfPrintDevice& operator=(const PdfPrintDevice&) = delete;
@@ -58,6 +62,7 @@ class PdfPrintDevice : public PrintDevice {
     static cairo_status_t WriteToDescriptor(void* self, const unsigned char* data, unsigned int n);
 
     const bool* cancel_;
+    int32_t page_width_, page_height_;
     int fd_ = -1;
     bool write_failed_ = false;
     cairo_surface_t* surface_ = nullptr;

@@ -16,15 +16,16 @@ constexpr char kClientClass[] = "nx_printer_queues";
 constexpr uint32_t kStateWord = 0;
 constexpr int32_t kRowHeight = 18;
 constexpr int32_t kVisibleRows = 6;
-constexpr int32_t kListWidth = 260;
+constexpr int32_t kListWidth = 350;
 constexpr int32_t kPad = 10;
 constexpr int32_t kGroupLabelHeight = 20;
-constexpr int32_t kButtonWidth = 72, kButtonHeight = 24, kButtonGap = 8;
-constexpr uint16_t kOkId = 1, kCancelId = 2, kHelpId = 310;
+constexpr int32_t kButtonWidth = 72, kWideButtonWidth = 110, kButtonHeight = 24, kButtonGap = 8;
+constexpr uint16_t kOkId = 1, kCancelId = 2, kJobPropertiesId = 103, kHelpId = 310;
 
 struct QueueDialogState {
     const std::vector<std::string>* entries = nullptr;
     const std::function<void()>* help = nullptr;
+    const std::function<void(int32_t)>* job_properties = nullptr;
     int32_t selected = 0;
     int32_t first_row = 0;
     int result = 0;  // 1 OK, 2 Cancel
@@ -86,10 +87,21 @@ void AskHelp(QueueDialogState* st) {
     if (st->help != nullptr && *st->help) (*st->help)();
 }
 
+// The job properties of the selected queue, in their own dialog over this one.
+void AskJobProperties(pm::Hwnd client, QueueDialogState* st) {
+    if (st->job_properties != nullptr && *st->job_properties) (*st->job_properties)(st->selected);
+    pm::SetFocus(client);
+}
+
 bool Key(pm::Hwnd client, pm::MParam mp1, pm::MParam mp2) {
     QueueDialogState* st = StateOf(client);
-    const uint16_t flags = pm::LowWord(mp1), vk = pm::HighWord(mp2);
-    if (st == nullptr || (flags & pm::KC_KEYUP) || !(flags & pm::KC_VIRTUALKEY)) return false;
+    const uint16_t flags = pm::LowWord(mp1), vk = pm::HighWord(mp2), ch = pm::LowWord(mp2);
+    if (st == nullptr || (flags & pm::KC_KEYUP)) return false;
+    if ((flags & pm::KC_ALT) && (ch == 'j' || ch == 'J')) {
+        AskJobProperties(client, st);
+        return true;
+    }
+    if (!(flags & pm::KC_VIRTUALKEY)) return false;
     switch (vk) {
         case pm::VK_UP:
             Select(client, st->selected - 1);
@@ -125,6 +137,7 @@ pm::MResult QueueDialogProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPa
             if (pm::LowWord(mp1) == kOkId) st->result = 1;
             if (pm::LowWord(mp1) == kCancelId) st->result = 2;
             if (pm::LowWord(mp1) == kHelpId) AskHelp(st);
+            if (pm::LowWord(mp1) == kJobPropertiesId) AskJobProperties(hwnd, st);
             return 0;
         case pm::WM_CLOSE:
             if (st != nullptr) st->result = 2;
@@ -147,12 +160,14 @@ pm::MResult QueueDialogProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPa
 }  // namespace
 
 int RunQueueDialog(pm::Hwnd owner, const std::vector<std::string>& entries, int32_t* selected,
-                   const std::function<void()>& help) {
+                   const std::function<void()>& help,
+                   const std::function<void(int32_t)>& job_properties) {
     // Registered on every use: the window system may have been started afresh since the last.
     if (!pm::RegisterClass(kClientClass, QueueDialogProc, pm::CS_SIZEREDRAW, sizeof(void*))) return 0;
     QueueDialogState state;
     state.entries = &entries;
     state.help = &help;
+    state.job_properties = &job_properties;
     pm::Hwnd client = 0;
     const pm::Hwnd frame =
         pm::CreateStdFrame(pm::kDesktop, 0, pm::FCF_TITLEBAR | pm::FCF_SYSMENU | pm::FCF_DLGBORDER,
@@ -165,14 +180,18 @@ int RunQueueDialog(pm::Hwnd owner, const std::vector<std::string>& entries, int3
     struct Button {
         uint16_t id;
         const char* text;
+        int32_t width;
     };
-    const Button buttons[] = {{kOkId, "OK"}, {kCancelId, "Cancel"}, {kHelpId, "Help"}};
+    const Button buttons[] = {{kOkId, "OK", kButtonWidth},
+                              {kCancelId, "Cancel", kButtonWidth},
+                              {kJobPropertiesId, "~Job properties...", kWideButtonWidth},
+                              {kHelpId, "Help", kButtonWidth}};
     int32_t x = kPad;
     for (const Button& b : buttons) {
         pm::CreateWindow(client, pm::kButtonClass, b.text,
-                         pm::WS_VISIBLE | (b.id == kOkId ? pm::BS_DEFAULT : 0), x, kPad,
-                         kButtonWidth, kButtonHeight, client, pm::HWND_TOP, b.id, nullptr);
-        x += kButtonWidth + kButtonGap;
+                         pm::WS_VISIBLE | (b.id == kOkId ? pm::BS_DEFAULT : 0), x, kPad, b.width,
+                         kButtonHeight, client, pm::HWND_TOP, b.id, nullptr);
+        x += b.width + kButtonGap;
     }
     const int32_t border = pm::FrameBorderWidth(frame);
     const int32_t cx = cw + 2 * border, cy = ch + 2 * border + pm::QuerySysValue(pm::SV_CYTITLEBAR);

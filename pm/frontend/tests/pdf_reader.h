@@ -1,5 +1,5 @@
-// Printed PDF files read back with a PDF reader library: the number of pages, the text of a
-// page, and a page as a PNG for a person to look at.
+// Printed PDF files read back with a PDF reader library: the number of pages, the size and the
+// text of a page, and a page as a PNG for a person to look at.
 #pragma once
 
 #include <poppler-document.h>
@@ -18,6 +18,15 @@
 inline int PdfPageCount(const std::string& path) {
     std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path));
     return doc == nullptr ? -1 : doc->pages();
+}
+
+// The page's media box in points, rounded ("612x792" for a US Letter page); "" when unreadable.
+inline std::string PdfPageSize(const std::string& path, int page) {
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path));
+    if (doc == nullptr || page >= doc->pages()) return {};
+    std::unique_ptr<poppler::page> p(doc->create_page(page));
+    const poppler::rectf box = p->page_rect(poppler::media_box);
+    return std::to_string(int(box.width() + 0.5)) + "x" + std::to_string(int(box.height() + 0.5));
 }
 
 inline std::string PdfPageText(const std::string& path, int page) {

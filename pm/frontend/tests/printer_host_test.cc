@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "engine/display/tests/string_print_source.h"
 #include "pm/frontend/fonts/font_services.h"
 #include "pm/frontend/fonts/font_translation.h"
+#include "pm/frontend/printing/printer_cups.h"
+#include "pm/frontend/printing/printer_job_dialog.h"
 #include "pm/frontend/printing/printer_queue_dialog.h"
 #include "pm/frontend/printing/printer_space.h"
 #include "pm/frontend/tests/frontend_fixture.h"
@@ -35,13 +38,18 @@ struct QueueDouble : PrintQueueService {
         ++listed;
         return queues;
     }
-    int SubmitPdf(const std::string& queue, const std::string& job, const std::string& path) override {
+    int SubmitPdf(const std::string& queue, const std::string& job, const std::string& path,
+                  const JobProperties& properties) override {
         jobs.push_back(queue + " " + job);
         job_pages.push_back(PdfPageCount(path));
+        // What the server is asked for, and the size of the pages it gets.
+        job_media.push_back(properties.paper.media + " " + PdfPageSize(path, 0));
+        if (keep_as != nullptr) std::filesystem::copy_file(path, *keep_as);
         return submit_rc;
     }
     std::vector<PrintQueue> queues;
-    std::vector<std::string> jobs;
+    std::vector<std::string> jobs, job_media;
+    const std::string* keep_as = nullptr;  // where a copy of the next document goes
     std::vector<int> job_pages;
     int submit_rc = 0;
     int listed = 0;
@@ -52,16 +60,34 @@ struct DialogsDouble : PrinterDialogs {
     void ShowMessage(const std::string& text, const std::string& title) override {
         messages.push_back(title + ": " + text);
     }
-    int ChooseQueue(const std::vector<std::string>& list, int32_t* selected) override {
+    int ChooseQueue(const std::vector<std::string>& list, int32_t* selected,
+                    const std::function<void(int32_t)>& job_properties) override {
         entries = list;
         shown_selected = *selected;
+        if (ask_job_properties_of >= 0) job_properties(ask_job_properties_of);
         if (answer == 1) *selected = pick;
         return answer;
     }
-    std::vector<std::string> messages, entries;
+    bool EditJobProperties(const std::string& title, const std::vector<std::string>& list,
+                           int32_t* paper, bool* landscape) override {
+        job_title = title;
+        papers = list;
+        shown_paper = *paper;
+        shown_landscape = *landscape;
+        if (!job_ok) return false;
+        *paper = pick_paper;
+        *landscape = pick_landscape;
+        return true;
+    }
+    std::vector<std::string> messages, entries, papers;
     int32_t shown_selected = -1;
     int answer = 2;
     int32_t pick = 0;
+    // The job properties: of which entry they are asked for (-1 none), and the answer.
+    int32_t ask_job_properties_of = -1;
+    std::string job_title;
+    int32_t shown_paper = -1, pick_paper = 0;
+    bool shown_landscape = false, pick_landscape = false, job_ok = false;
 };
 
 class PrinterHostTest : public FrontendTest {
@@ -117,6 +143,122 @@ TEST_F(PrinterHostTest, TheDefaultQueueTakesADocumentWhenNoneWasChosen) {
     EXPECT_EQ(host->EndDocument(), 0);
     EXPECT_EQ(queues.jobs.back(), "hall again") << "an unknown queue is forgotten";
     EXPECT_EQ(queues.listed, 1);
+}
+
+// The print server's options name a queue's paper and orientation as the print system does;
+// the papers it offers are those it names that the print system knows.
+TEST(PrintQueueOptions, ThePaperAndOrientationOfAQueueComeFromItsOptions) {
+    struct Case {
+        const char* media;
+        const char* orientation;
+        const char* label;
+        int32_t width, height;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {"na_letter_8.5x11in", nullptr, "Letter", 612, 792, false},
+        {"Letter", "4", "Letter", 612, 792, true},  // a printer-file name
+        {"iso_a5_148x210mm", "3", "A5", 420, 595, false},
+        {"na_legal_8.5x14in", "5", "Legal", 612, 1008, true},
+        {"no-such-paper", nullptr, "A4", 595, 842, false},  // unknown: the A4 sheet
+        {nullptr, nullptr, "A4", 595, 842, false},          // unsaid: the A4 sheet
+    };
+    for (const Case& c : cases) {
+        cups_option_t* options = nullptr;
+        int n = cupsAddOption("printer-info", "Office laser", 0, &options);
+        if (c.media != nullptr) n = cupsAddOption("media", c.media, n, &options);
+        if (c.orientation != nullptr)
+            n = cupsAddOption("orientation-requested", c.orientation, n, &options);
+        n = cupsAddOption("media-supported", "iso_a4_210x297mm,bogus,na_letter_8.5x11in", n, &options);
+        const PrintQueue q = QueueFromOptions("office", true, n, options);
+        cupsFreeOptions(n, options);
+        const std::string what = c.media != nullptr ? c.media : "(none)";
+        EXPECT_EQ(q.name, "office");
+        EXPECT_EQ(q.comment, "Office laser");
+        EXPECT_TRUE(q.is_default);
+        EXPECT_EQ(q.defaults.paper.label, c.label) << what;
+        EXPECT_EQ(q.defaults.paper.width, c.width) << what;
+        EXPECT_EQ(q.defaults.paper.height, c.height) << what;
+        EXPECT_EQ(q.defaults.landscape, c.landscape) << what;
+        ASSERT_EQ(q.papers.size(), 2u) << "an unknown name is left out";
+        EXPECT_EQ(q.papers[0].media, "iso_a4_210x297mm");
+        EXPECT_EQ(q.papers[1].label, "Letter");
+    }
+}
+
+// A document has the paper and orientation of its queue, and the server is asked for that
+// paper; a print to a file is A4.
+TEST_F(PrinterHostTest, ADocumentHasThePaperOfItsQueue) {
+    ASSERT_TRUE(PaperFromMediaName("na_letter_8.5x11in", &queues.queues[0].defaults.paper));
+    ASSERT_TRUE(PaperFromMediaName("iso_a4_210x297mm", &queues.queues[1].defaults.paper));
+    ASSERT_TRUE(PaperFromMediaName("na_legal_8.5x14in", &queues.queues[2].defaults.paper));
+    queues.queues[2].defaults.landscape = true;
+    const std::string letter_pdf = dir.File("letter.pdf");
+    for (const char* queue : {"lab", "hall", "desk"}) {
+        if (std::string(queue) == "lab") queues.keep_as = &letter_pdf;
+        PrintDevice* device = nullptr;
+        ASSERT_EQ(host->StartDocument(queue, "notes", &device), 0) << queue;
+        int32_t pages = 0;
+        ASSERT_EQ(PrintLines(device, 90, &pages), 0) << queue;
+        EXPECT_EQ(host->EndDocument(), 0) << queue;
+        queues.keep_as = nullptr;
+    }
+    EXPECT_EQ(queues.job_media,
+              (std::vector<std::string>{"na_letter_8.5x11in 612x792", "iso_a4_210x297mm 595x842",
+                                        "na_legal_8.5x14in 1008x612"}));
+    // Every page of the Letter document is Letter, and the text runs down to its own footer.
+    ASSERT_GT(PdfPageCount(letter_pdf), 1);
+    for (int page = 0; page < PdfPageCount(letter_pdf); ++page)
+        EXPECT_EQ(PdfPageSize(letter_pdf, page), "612x792") << page;
+    EXPECT_NE(PdfPageText(letter_pdf, 0).find("1/"), std::string::npos);
+    EXPECT_TRUE(WritePdfPagePng(letter_pdf, 0, ::testing::TempDir() + "print_letter_page1.png"));
+    const std::string file = dir.File("to-file.pdf");
+    PrintDevice* device = nullptr;
+    ASSERT_EQ(host->StartDocument(file, "x", &device), 0);
+    EXPECT_EQ(host->EndDocument(), 0);
+    EXPECT_EQ(PdfPageSize(file, 0), "595x842");
+}
+
+// The job properties of a queue, asked for in the queue dialog, offer the queue's papers with
+// the one in use marked; what the user takes there is kept for that queue even when the queue
+// dialog is then cancelled, and its documents follow it.
+TEST_F(PrinterHostTest, JobPropertiesChosenForAQueueAreKept) {
+    PrintQueue& lab = queues.queues[0];
+    ASSERT_TRUE(PaperFromMediaName("na_letter_8.5x11in", &lab.defaults.paper));
+    for (const char* media : {"iso_a4_210x297mm", "na_letter_8.5x11in", "na_legal_8.5x14in"}) {
+        PaperSize paper;
+        ASSERT_TRUE(PaperFromMediaName(media, &paper));
+        lab.papers.push_back(paper);
+    }
+    std::string queue = "hall";
+    dialogs.answer = 2;
+    dialogs.ask_job_properties_of = 1;  // "Lab laser", second by description
+    dialogs.job_ok = true;
+    dialogs.pick_paper = 2;
+    dialogs.pick_landscape = true;
+    host->ChooseQueue(&queue);
+    EXPECT_EQ(queue, "hall") << "Cancel keeps the queue";
+    EXPECT_EQ(dialogs.job_title, "Lab laser");
+    EXPECT_EQ(dialogs.papers, (std::vector<std::string>{"A4", "Letter", "Legal"}));
+    EXPECT_EQ(dialogs.shown_paper, 1);
+    EXPECT_FALSE(dialogs.shown_landscape);
+    PrintDevice* device = nullptr;
+    ASSERT_EQ(host->StartDocument("lab", "x", &device), 0);
+    EXPECT_EQ(host->EndDocument(), 0);
+    EXPECT_EQ(queues.job_media.back(), "na_legal_8.5x14in 1008x612");
+    // Asked again, the dialog starts from the choice; a cancelled one changes nothing. A queue
+    // that lists no papers still offers the one it uses.
+    dialogs.job_ok = false;
+    host->ChooseQueue(&queue);
+    EXPECT_EQ(dialogs.shown_paper, 2);
+    EXPECT_TRUE(dialogs.shown_landscape);
+    dialogs.ask_job_properties_of = 2;  // "hall"
+    host->ChooseQueue(&queue);
+    EXPECT_EQ(dialogs.job_title, "hall");
+    EXPECT_EQ(dialogs.papers, std::vector<std::string>{"A4"});
+    ASSERT_EQ(host->StartDocument("lab", "x", &device), 0);
+    EXPECT_EQ(host->EndDocument(), 0);
+    EXPECT_EQ(queues.job_media.back(), "na_legal_8.5x14in 1008x612");
 }
 
 TEST_F(PrinterHostTest, TheFirstQueueByDescriptionWhenNoneIsTheDefault) {
@@ -307,12 +449,61 @@ TEST_F(PrinterHostTest, TheQueueDialogTakesKeys) {
     int32_t selected = 1;
     int helped = 0;
     answer({pm::VK_DOWN, pm::VK_F1, pm::VK_ENTER}, ::testing::TempDir() + "printer_queue_dialog.png");
-    EXPECT_EQ(RunQueueDialog(0, entries, &selected, [&] { ++helped; }), 1);
+    EXPECT_EQ(RunQueueDialog(0, entries, &selected, [&] { ++helped; }, [](int32_t) {}), 1);
     EXPECT_EQ(selected, 2);
     EXPECT_EQ(helped, 1);
     answer({pm::VK_UP, pm::VK_ESC}, "");
-    EXPECT_EQ(RunQueueDialog(0, entries, &selected, [] {}), 2);
+    EXPECT_EQ(RunQueueDialog(0, entries, &selected, [] {}, [](int32_t) {}), 2);
     EXPECT_EQ(selected, 2);
+    pm::SetIdleHook(nullptr);
+}
+
+// The job-properties dialog over the queue dialog: Alt+J in the queue dialog opens it for the
+// selected queue; there Down picks the next paper, Alt+L landscape, Enter takes them.
+TEST_F(PrinterHostTest, TheJobPropertiesDialogTakesKeys) {
+    struct Key {
+        uint16_t virtual_key;
+        uint16_t character;
+        bool alt;
+    };
+    // The desktop goes to `png` before the key at `png_at`.
+    auto answer = [](std::vector<Key> keys, std::string png, size_t png_at) {
+        auto next = std::make_shared<size_t>(0);
+        pm::SetIdleHook([keys, next, png, png_at] {
+            if (*next >= keys.size()) return false;
+            if (*next == png_at && !png.empty()) pm::DumpDesktopPng(png);
+            pm::KeyEvent k;
+            k.virtualKey = keys[*next].virtual_key;
+            k.character = keys[*next].character;
+            if (keys[*next].alt) k.extraFlags = pm::KC_ALT;
+            ++*next;
+            pm::InjectKey(k);
+            return true;
+        });
+    };
+    const std::vector<std::string> entries = {"Desk inkjet", "Lab laser"};
+    const std::vector<std::string> papers = {"A4", "Letter", "Legal"};
+    int32_t selected = 1, paper = 0;
+    bool landscape = false;
+    int32_t asked_for = -1;
+    answer({{0, 'j', true}, {pm::VK_DOWN, 0, false}, {0, 'l', true}, {pm::VK_ENTER, 0, false},
+            {pm::VK_ESC, 0, false}},
+           ::testing::TempDir() + "printer_job_dialog.png", 3);
+    EXPECT_EQ(RunQueueDialog(0, entries, &selected, [] {},
+                             [&](int32_t index) {
+                                 asked_for = index;
+                                 RunJobPropertiesDialog(0, entries[size_t(index)], papers, &paper,
+                                                        &landscape);
+                             }),
+              2);
+    EXPECT_EQ(asked_for, 1);
+    EXPECT_EQ(paper, 1);
+    EXPECT_TRUE(landscape);
+    // Esc keeps what was there.
+    answer({{pm::VK_DOWN, 0, false}, {0, 'p', true}, {pm::VK_ESC, 0, false}}, "", 0);
+    EXPECT_FALSE(RunJobPropertiesDialog(0, "Lab laser", papers, &paper, &landscape));
+    EXPECT_EQ(paper, 1);
+    EXPECT_TRUE(landscape);
     pm::SetIdleHook(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "pm/frontend/window_system_host.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/modules/default_fonts.h"
 #include "frontend_fixture.h"
+#include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/fonts/font_translation.h"
+#include "pm/frontend/status/status_line_fonts.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
 #include "winsys/font.h"
@@ -77,6 +80,71 @@ TEST_F(WindowSystemHostTest, DefaultFacesBecomeFacesThisMachineHas) {
     int32_t size = 10;
     EXPECT_EQ(RealisedDefaultFace("Tms Rmn", &size), outline.front().substr(0, kFaceNameBytes - 1));
     EXPECT_EQ(size, 12);
+}
+
+// The font dialog of the macros offers the style: Alt and a letter toggles bold, italic,
+// underline and strike-out; the choice comes back in the font the macros get, is kept where the
+// font is stored (a default font) and is realised with it. Cancelled, the style stays.
+class FontDialogStyles : public WindowSystemHostTest {
+  protected:
+    void SetUp() override {
+        desktopWidth = 480;  // the whole dialog in the picture
+        desktopHeight = 320;
+        WindowSystemHostTest::SetUp();
+    }
+};
+
+TEST_F(FontDialogStyles, TheFontDialogKeepsTheStyleChosen) {
+    const std::vector<std::string> outline = pm::QueryOutlineFaces();
+    if (outline.empty()) GTEST_SKIP() << "no outline fonts on this machine";
+    auto type_alt = [](std::string letters, std::string png) {
+        auto next = std::make_shared<size_t>(0);
+        pm::SetIdleHook([letters, next, png] {
+            if (*next > letters.size()) return false;
+            pm::KeyEvent k;
+            if (*next == letters.size()) {  // the dialog as the user sees it, then Enter or Esc
+                if (!png.empty()) pm::DumpDesktopPng(png);
+                k.virtualKey = png.empty() ? pm::VK_ESC : pm::VK_ENTER;
+            } else {
+                k.character = uint16_t(letters[*next]);
+                k.extraFlags = pm::KC_ALT;
+            }
+            ++*next;
+            pm::InjectKey(k);
+            return true;
+        });
+    };
+    FontChoice font;
+    font.face = outline.front();
+    font.size = 18;
+    font.style = int32_t(kFontStyleItalic);
+    // Bold on, italic off, underline and strike-out on.
+    type_alt("biuk", ::testing::TempDir() + "font_dialog_styles.png");
+    ASSERT_EQ(host.ShowFontDialog(1, &font), 0);
+    const int32_t chosen =
+        int32_t(kFontStyleBold | kFontStyleUnderline | kFontStyleStrikeOut);
+    EXPECT_EQ(font.style, chosen);
+    EXPECT_EQ(font.face, outline.front());
+    EXPECT_EQ(font.size, 18);
+    EXPECT_EQ(FormatFontString(font, false), outline.front() + ",18," + std::to_string(chosen) + ",1,");
+    // Kept as a default font and realised with the style.
+    ASSERT_EQ(NXSETDEFAULTFONT(kStatusLineFontNumber, font.face.c_str(), font.size * 10, font.style,
+                               font.third),
+              0);
+    int style = 0;
+    ASSERT_EQ(NXGETDEFAULTFONT(kStatusLineFontNumber, nullptr, 0, nullptr, &style, nullptr), 0);
+    EXPECT_EQ(style, chosen);
+    const pm::FontAttrs* attrs = GetFontAttrs(FindOrAddFont(DefaultFontKey(kStatusLineFontNumber)));
+    ASSERT_NE(attrs, nullptr);
+    EXPECT_EQ(attrs->selection & (pm::FATTR_SEL_BOLD | pm::FATTR_SEL_ITALIC |
+                                  pm::FATTR_SEL_UNDERSCORE | pm::FATTR_SEL_STRIKEOUT),
+              pm::FATTR_SEL_BOLD | pm::FATTR_SEL_UNDERSCORE | pm::FATTR_SEL_STRIKEOUT);
+    // Toggled and then cancelled: nothing changes.
+    type_alt("bu", "");
+    EXPECT_NE(host.ShowFontDialog(1, &font), 0);
+    EXPECT_EQ(font.style, chosen);
+    pm::SetIdleHook(nullptr);
+    ResetDefaultFonts();
 }
 
 TEST_F(WindowSystemHostTest, WindowsAreFoundOrderedSizedAndMapped) {

@@ -38,3 +38,12 @@ DroppedFilesHandler SetDroppedFilesHandler(DroppedFilesHandler handler);
 void DeliverDroppedFiles(const DropVector* vector);
 
 pm::MResult DragDropProc(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+
+// The macros that may take a drag message first (the controls install the "_os2drop_..."
+// procedures): true when one took it, with its answer in *answer. Returns the previous.
+using DragMessageMacros = bool (*)(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2,
+                                   pm::MResult* answer);
+DragMessageMacros SetDragMessageMacros(DragMessageMacros macros);
+// A drag message on the main frame's client (DM_DRAGOVER, DM_DROP, DM_DRAGLEAVE): the macros'
+// answer when one took it, else DragDropProc's.
+pm::MResult OfferDragMessage(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2);

@@ -32,6 +32,10 @@ namespace {
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 using xvfb::kPatienceMs;
 
+// In the main window (its top left corner 0, 0): the middle of the menu bar's height, below the
+// title bar the editor draws.
+constexpr int kMenuBarMiddle = 31;
+
 // A part of the screen, in screen pixels.
 struct Area {
     int x, y, width, height;
@@ -156,7 +160,7 @@ TEST_F(DesktopUnderXvfb, ADroppedFileOpensInFront) {
     } drops[] = {
         {"text_drop.txt", "text", width_ / 2, height_ / 2},
         {"status_drop.txt", "status line", width_ / 2, height_ - 12},
-        {"menu_drop.txt", "menu bar", width_ / 2, 10},
+        {"menu_drop.txt", "menu bar", width_ / 2, kMenuBarMiddle},
     };
     for (const auto& drop : drops) {
         SCOPED_TRACE(drop.place);
@@ -189,6 +193,7 @@ TEST_F(DesktopUnderXvfb, ADroppedFileOpensInFront) {
 // maximised.
 constexpr char kMenuMacro[] = R"(listing 1
 entry defmain main
+global rc
 menu helpbar
 symbol helpbar_template 2 const:helpbar 0 0
 
@@ -273,11 +278,9 @@ body
 endproc
 )";
 
-// The main window's menu bar and message line (its top left corner 0, 0), once StartOn knows
-// the window's size.
-Area MenuBarStart() {
-    return {0, 0, 24, 20};
-}
+// The start of the main window's menu bar (its top left corner 0, 0), where a maximised
+// document's system menu stands.
+constexpr Area kMenuBarStart{2, 24, 20, 15};
 
 // With a document maximised, its system menu stands first on the menu bar and stays first when
 // a macro inserts an item at position 0; the item goes right behind it. The help of the menu
@@ -286,11 +289,17 @@ TEST_F(DesktopUnderXvfb, MenuHelpAndPositionsWhileMaximised) {
     StartOn("doc.txt", "text\n");
     std::ofstream(dir_.File("helpbar.e"), std::ios::binary) << kMenuMacro;
     Screenshot("desktop_menu_before.png");
-    const pm::Surface system_menu = Grab(MenuBarStart());
+    const pm::Surface system_menu = Grab(kMenuBarStart);
+    const Area bar_items{kMenuBarStart.x + kMenuBarStart.width, kMenuBarStart.y, 240,
+                         kMenuBarStart.height};
+    const pm::Surface default_items = Grab(bar_items);
+    // The editor compiles the macro first; the menu bar changes once it ran.
     RunMacroFile("helpbar.e");
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs));
+    const bool ran =
+        WaitFor([&] { return DifferingPixels(default_items, Grab(bar_items)) > 0; }, kPatienceMs);
     Screenshot("desktop_menu_zeta_inserted.png");
-    EXPECT_EQ(DifferingPixels(system_menu, Grab(MenuBarStart())), 0)
+    ASSERT_TRUE(ran) << "the macro's menu bar never showed";
+    EXPECT_EQ(DifferingPixels(system_menu, Grab(kMenuBarStart)), 0)
         << "the document's system menu is no longer first on the menu bar";
 
     const Area message_line{4, height_ - 22, width_ / 3, 18};

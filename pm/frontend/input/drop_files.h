@@ -1,11 +1,11 @@
 // Files dropped on the main frame from other programs, handed to the macros as full names.
 //
-// The main frame's client passes the drag messages to DragDropProc. A drag is accepted when
-// its first item is a file; a drop collects every file item's full name, in the items' order,
-// into a DropVector and posts it to the window as WM_FILES_DROPPED (mp1: the vector). The
-// receiver of that message owns the vector and frees it with FreeDropVector. A name longer
-// than kMaxDragName bytes, an item that is not a file, and a name that cannot be copied are
-// left out; a name is never cut.
+// The main frame's client offers its drag messages to the macros first (OfferDragMessage) and
+// passes those no macro took to DragDropProc. A drag is accepted when its first item is a file;
+// a drop collects every file item's full name, in the items' order, into a DropVector and posts
+// it to the window as WM_FILES_DROPPED (mp1: the vector). The receiver of that message owns the
+// vector and frees it with FreeDropVector. A name longer than kMaxDragName bytes, an item that
+// is not a file, and a name that cannot be copied are left out; a name is never cut.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/object_types.h"
+#include "engine/display/refresh_cycle.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/mdi_windows.h"
@@ -11,7 +12,6 @@
 #include "engine/macro/commands/command_execution.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/exports/api_table.h"
-#include "engine/display/refresh_cycle.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/status/host_message_line.h"
 #include "pm/frontend/windows/bubble_help.h"

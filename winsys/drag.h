@@ -4,7 +4,8 @@
 // in a drag information record and sends the window under the pointer's top-level window (its
 // client, when it is a frame) DM_DRAGOVER while the pointer moves over it and DM_DROP when the
 // user lets go. Both carry the record's handle in mp1 and the pointer (desktop coordinates,
-// x low, y high) in mp2. The answer to DM_DRAGOVER is a DOR_* code in the low word and the
+// x low, y high) in mp2. A drag that leaves the window without a drop ends with DM_DRAGLEAVE
+// (both parameters 0). The answer to DM_DRAGOVER is a DOR_* code in the low word and the
 // operation the window would carry out (DO_*) in the high word; the default procedure answers
 // DOR_NEVERDROP.
 //

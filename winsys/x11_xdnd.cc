@@ -64,7 +64,11 @@ bool X11DropTarget::HandleClientMessage(Hwnd top, Window xid, const XClientMessa
     } else if (type == position_) {
         OnPosition(top, xid, event);
     } else if (type == leave_) {
-        if (Window(event.data.l[0]) == source_) source_ = 0;
+        if (Window(event.data.l[0]) == source_) {
+            source_ = 0;
+            accepted_ = false;
+            SendMsg(DropWindowOf(top), DM_DRAGLEAVE, 0, 0);
+        }
     } else if (type == drop_) {
         OnDrop(top, xid, event);
     } else {

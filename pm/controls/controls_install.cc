@@ -13,6 +13,7 @@
 #include "pm/controls/labels/html_text_caption.h"
 #include "pm/controls/labels/label_segments.h"
 #include "pm/controls/lists/list_window.h"
+#include "pm/controls/macro_fan_out.h"
 #include "pm/controls/pictures/drawing_helpers.h"
 #include "pm/controls/pictures/picture_entry_bitmaps.h"
 #include "pm/controls/pictures/picture_record.h"
@@ -23,6 +24,7 @@
 #include "pm/controls/tabs/tab_operations.h"
 #include "pm/controls/tree/tree_builtins.h"
 #include "pm/controls/view_window_proc.h"
+#include "pm/frontend/input/drop_files.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/resize_events.h"
 #include "pm/frontend/windows/window_classes.h"
@@ -155,4 +157,6 @@ void InstallControls() {
     AddClassRegistration(&RegisterObjectWindowClasses);
     ConnectControlsToObjects();
     ConnectControlWindows();
+    // Drag messages on the main frame reach the "_os2drop_..." macros before the drop layer.
+    SetDragMessageMacros(&DragMessageToMacros);
 }

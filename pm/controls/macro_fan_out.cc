@@ -3,6 +3,7 @@
 #include "common/lstr.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/interpreter_services.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/exports/variable_api.h"
 
@@ -33,4 +34,17 @@ int32_t CallMacrosByPrefix(Interpreter& in, std::string_view prefix, int32_t p2,
         }
     }
     return 0;
+}
+
+bool DragMessageToMacros(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2,
+                         pm::MResult* answer) {
+    Interpreter* in = InstalledInterpreter();
+    if (in == nullptr) return false;
+    // Window ids, messages and drag-information handles are 32-bit values.
+    int32_t reply = 0;
+    if (CallMacrosByPrefix(*in, kDropMacroPrefix, int32_t(window), int32_t(msg), int32_t(mp1),
+                           int32_t(mp2), &reply) == 0)
+        return false;
+    *answer = pm::MResult(uint32_t(reply));
+    return true;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "winsys/pm_types.h"
+
 class Interpreter;
 
 inline constexpr std::string_view kDropMacroPrefix = "_os2drop_";
@@ -19,3 +21,8 @@ inline constexpr std::string_view kDdeMacroPrefix = "_os2dde_";
 // claims the message (or none matches): the default processing runs.
 int32_t CallMacrosByPrefix(Interpreter& in, std::string_view prefix, int32_t p2, int32_t p3,
                            int32_t p4, int32_t p5, int32_t* out);
+
+// The main frame's drag messages to the "_os2drop_..." procedures of the installed interpreter
+// (the front end's DragMessageMacros): true when one took the message, its rc as the answer.
+bool DragMessageToMacros(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2,
+                         pm::MResult* answer);

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/editing/macro_services.h"
 #include "engine/macro/builtins/values/names_builtins.h"
+#include "engine/macro/core/interpreter_services.h"
 #include "engine/macro/exports/variable_api.h"
+#include "pm/frontend/input/drop_files.h"
 #include "tools/nxtw/tests/machine.h"
+#include "winsys/drag.h"
 
 namespace {
 
@@ -58,6 +62,42 @@ TEST(MacroFanOut, ProceduresOfThePrefixAreCalledUntilOneClaimsTheMessage) {
     EXPECT_EQ(reply, -1);
     EXPECT_EQ(m.Global("seen"), "814");
     EXPECT_EQ(CallMacrosByPrefix(m.in, kDdeMacroPrefix, 7, 815, 42, 9, &reply), 0);
+}
+
+// The main frame's drag messages reach the "_os2drop_..." procedures of the interpreter the
+// engine runs on before the drop layer: one that claims a message answers it; when none does,
+// the drop layer answers (a drag it cannot read is refused).
+TEST(MacroFanOut, TheMainFramesDragMessagesReachTheMacrosFirst) {
+    constexpr const char* kOnlyLooking = R"(
+global rc
+global handled
+global seen
+proc _os2drop_look params 4
+body
+    push_var 0
+    store seen
+    push_short 0
+    return
+endproc
+)";
+    const DragMessageMacros before = SetDragMessageMacros(&DragMessageToMacros);
+    for (const bool claimed : {true, false}) {
+        SCOPED_TRACE(claimed ? "claimed" : "only looked at");
+        Machine m;
+        ASSERT_TRUE(m.Load(claimed ? kDropMacros : kOnlyLooking));
+        const int32_t handled_index = FindNameBytes(&m.memory.names, "handled", 7, kNameGlobal);
+        ASSERT_GT(handled_index, 0);
+        if (GlobalVariableCell(&m.memory.vm, &m.memory.names, handled_index) != 2) {
+            GTEST_SKIP() << "the listing's first global is not value cell 2 here";
+        }
+        InterpreterServices services(&m.in);
+        MacroServices* const previous = InstallMacroServices(&services);
+        const pm::MResult answer = OfferDragMessage(7, pm::DM_DRAGOVER, 42, 9);
+        InstallMacroServices(previous);
+        EXPECT_EQ(m.Global("seen"), std::to_string(pm::DM_DRAGOVER));
+        EXPECT_EQ(answer, claimed ? pm::MResult(42) : pm::MResult(pm::DOR_NEVERDROP));
+    }
+    SetDragMessageMacros(before);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 constexpr size_t kMostDroppedItems = 0xFFFF;
 
 DroppedFilesHandler g_dropped_files_handler = nullptr;
+DragMessageMacros g_drag_message_macros = nullptr;
 
 // The item's full name: the container, a "/" when it does not end in one, and the source.
 // Empty when the item is no file or its name cannot be carried whole.
@@ -119,4 +120,17 @@ pm::MResult DragDropProc(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MPar
         break;
     }
     return DefaultWindowProc(window, msg, mp1, mp2);
+}
+
+DragMessageMacros SetDragMessageMacros(DragMessageMacros macros) {
+    const DragMessageMacros old = g_drag_message_macros;
+    g_drag_message_macros = macros;
+    return old;
+}
+
+pm::MResult OfferDragMessage(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    pm::MResult answer = 0;
+    if (g_drag_message_macros != nullptr && g_drag_message_macros(window, msg, mp1, mp2, &answer))
+        return answer;
+    return DragDropProc(window, msg, mp1, mp2);
 }

@@ -1,11 +1,11 @@
 // Files dropped on the main frame from other programs, handed to the macros as full names.
 //
-// The main frame's client passes the drag messages to DragDropProc. A drag is accepted when
-// its first item is a file; a drop collects every file item's full name, in the items' order,
-// into a DropVector and posts it to the window as WM_FILES_DROPPED (mp1: the vector). The
-// receiver of that message owns the vector and frees it with FreeDropVector. A name longer
-// than kMaxDragName bytes, an item that is not a file, and a name that cannot be copied are
-// left out; a name is never cut.
+// The main frame's client offers its drag messages to the macros first (OfferDragMessage) and
+// passes those no macro took to DragDropProc. A drag is accepted when its first item is a file;
+// a drop collects every file item's full name, in the items' order, into a DropVector and posts
+// it to the window as WM_FILES_DROPPED (mp1: the vector). The receiver of that message owns the
+// vector and frees it with FreeDropVector. A name longer than kMaxDragName bytes, an item that
+// is not a file, and a name that cannot be copied are left out; a name is never cut.
 #pragma once
 
 #include <cstdint>
@@ -38,3 +38,12 @@ DroppedFilesHandler SetDroppedFilesHandler(DroppedFilesHandler handler);
 void DeliverDroppedFiles(const DropVector* vector);
 
 pm::MResult DragDropProc(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+
+// The macros that may take a drag message first (the controls install the "_os2drop_..."
+// procedures): true when one took it, with its answer in *answer. Returns the previous.
+using DragMessageMacros = bool (*)(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2,
+                                   pm::MResult* answer);
+DragMessageMacros SetDragMessageMacros(DragMessageMacros macros);
+// A drag message on the main frame's client (DM_DRAGOVER, DM_DROP, DM_DRAGLEAVE): the macros'
+// answer when one took it, else DragDropProc's.
+pm::MResult OfferDragMessage(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2);

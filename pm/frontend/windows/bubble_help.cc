@@ -216,9 +216,13 @@ int32_t ShowBubbleHelp(char option, pm::Hwnd owner, int32_t x, int32_t y, std::s
     GetScreenRect(&left, &top, &right, &bottom);
     x = std::max(left, std::min(x, right - width));
     y = std::max(top, std::min(y, bottom - height));
-    const pm::Hwnd frame = CreateStdWindow(kCreateFrame, 0, b.class_name, "", 0, x, y, width,
-                                           height, owner, 0, nullptr, nullptr);
+    // A light frame (no border, no bars) around the bubble's client, not a frame of the desktop:
+    // a window manager neither decorates it nor gives it the focus, so the window the tip is
+    // about stays active. It is owned by the owner once it stands where it belongs.
+    const pm::Hwnd frame = CreateStdWindow(0, 0, {}, "", 0, x, y, width, height, 0, 0, nullptr,
+                                           b.class_name);
     if (!frame) return -1;
+    pm::SetOwner(frame, owner);
     b.frame = frame;
     b.client = pm::WindowFromId(frame, pm::FID_CLIENT);
     pm::SetWindowPos(frame, pm::HWND_TOP, 0, 0, 0, 0, pm::SWP_ZORDER | pm::SWP_SHOW);

@@ -29,12 +29,14 @@
 #include "engine/macro/exports/api_table.h"
 #include "pm/frontend/frontend_refresh_host.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/input/drop_files.h"
 #include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/program_termination.h"
 #include "pm/frontend/single_instance.h"
 #include "pm/frontend/status/command_line_ops.h"
 #include "pm/frontend/status/status_line_fonts.h"
+#include "pm/frontend/windows/bubble_help.h"
 #include "pm/frontend/windows/editor_screens.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/input_field_change.h"
@@ -49,6 +51,9 @@ namespace {
 
 constexpr int32_t kTipsOption = 23;
 constexpr int32_t kTipDelayOption = 24;
+// Option letters of bubble help: show, and close.
+constexpr char kShowTip = 'S';
+constexpr char kCloseTip = 'C';
 
 ObjectWindowHooks& ObjectHooks() {
     static ObjectWindowHooks hooks;
@@ -132,6 +137,11 @@ class FrameHosts::MainHost : public MainFrameHost {
                                     pm::MParam mp2) override {
         return NXGUIHOOKEDCLIENTMESSAGE(window, msg, mp1, mp2);
     }
+    // Files dropped on the main window from another program: the object model hands their names
+    // to "-on-drop-files", which edits each readable one, the last in front.
+    void FilesDropped(pm::MParam mp1, pm::MParam) override {
+        DeliverDroppedFiles(reinterpret_cast<const DropVector*>(mp1));
+    }
     bool HasFramelessEditor() override {
         return !ActiveEditorFrame() && EditorWindowForKeys() != nullptr;
     }
@@ -174,6 +184,17 @@ class FrameHosts::StatusHost : public StatusLineHost {
     }
     bool TipsEnabled() override { return QueryDefaultOption(kTipsOption) != 0; }
     int32_t TipDelayTenths() override { return QueryDefaultOption(kTipDelayOption); }
+    // A field's tip is bubble help owned by the status line, its bottom just above the status
+    // line's top edge (screen_y) at the pointer's x, in the bubble's default font and colours.
+    void ShowTip(std::string_view text, int32_t screen_x, int32_t screen_y) override {
+        int32_t width = 0, height = 0;
+        MeasureBubbleText(text, &width, &height, {}, 0, 0, nullptr, 0);
+        ShowBubbleHelp(kShowTip, StatusLine().window, screen_x, screen_y - height, text, {}, 0, 0,
+                       -1, -1, nullptr, 0);
+    }
+    void HideTip() override {
+        ShowBubbleHelp(kCloseTip, 0, 0, 0, {}, {}, 0, 0, -1, -1, nullptr, 0);
+    }
     bool ProgramHasFocus() override { return MainFrame().program_active; }
 
   private:

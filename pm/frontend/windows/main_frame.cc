@@ -431,9 +431,10 @@ pm::MResult MainFrameClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm:
         SetStatusRecording(StatusLine().recording);
         if (StatusLine().command_line) InvalidateWindowRect(StatusLine().command_line, nullptr);
         break;
+    case pm::DM_DRAGLEAVE:
     case pm::DM_DRAGOVER:
     case pm::DM_DROP:
-        return DragDropProc(hwnd, msg, mp1, mp2);
+        return OfferDragMessage(hwnd, msg, mp1, mp2);
     case WM_FILES_DROPPED:
         // The host reads the names during the call; the vector is freed here, after it.
         FrameHost().FilesDropped(mp1, mp2);

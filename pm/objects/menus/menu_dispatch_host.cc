@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/object_types.h"
+#include "engine/display/refresh_cycle.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/mdi_windows.h"
@@ -11,13 +12,20 @@
 #include "engine/macro/commands/command_execution.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/exports/api_table.h"
+#include "pm/frontend/callback_registry.h"
+#include "pm/frontend/status/host_message_line.h"
+#include "pm/frontend/windows/bubble_help.h"
+#include "pm/frontend/windows/main_frame.h"
+#include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/menu_dispatch.h"
 #include "pm/frontend/windows/utility_window.h"
+#include "pm/frontend/windows/window_state.h"
 #include "pm/objects/menus/menu_item_state.h"
 #include "pm/objects/menus/menu_lookup.h"
 #include "pm/objects/menus/menu_records.h"
 #include "pm/objects/menus/menu_update.h"
 #include "pm/objects/menus/menu_windows.h"
+#include "winsys/message_loop.h"
 #include "winsys/window.h"
 
 namespace {
@@ -37,6 +45,16 @@ int32_t ShownEditorMenuBar(const WindowRecord* current) {
 }
 
 constexpr size_t kCommandTextMax = 608;
+
+// The state letter of a maximised window.
+constexpr char kMaximised = 'M';
+
+// The main frame's menu bar holds a maximised document's system menu in front of its own items
+// exactly while the document's restore button stands at its right end: the two go in and out
+// together (mdi.h). While a new bar is being put on the frame it holds neither yet.
+bool HoldsMaximisedChildItems(pm::Hwnd bar) {
+    return int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)) >= 0;
+}
 
 class MenuHost : public MenuDispatchHost {
   public:
@@ -114,6 +132,40 @@ class MenuHost : public MenuDispatchHost {
     int32_t MenuOfWindow(int32_t window_id) override {
         const WindowRecord* w = GetWindowRecord(window_id);
         return w ? w->menu : 0;
+    }
+    // A popup's item help goes to the message line when its window is the one whose message
+    // line shows (it owns the current message-line hook), a document window of the main frame,
+    // or a form embedded in one (property 161).
+    bool PopupShowsHelp(int32_t window_id) override {
+        const WindowRecord* w = GetWindowRecord(window_id);
+        if (w == nullptr) return false;
+        return CurrentHooks().set_owner == window_id || IsHostMdiChild(w) ||
+               w->embedded_slot != 0;
+    }
+    // The text goes to the message line at once; the message-line hook sees the menu-help flag
+    // (0) meanwhile, so that a host can tell item help from the engine's messages.
+    void DisplayMessage(std::string_view text) override {
+        const uint8_t flag = MenuHelpFlag();
+        SetMenuHelpFlag(MenuDispatch().menu_help_flag);
+        DisplayMessageText(text);
+        SetMenuHelpFlag(flag);
+    }
+    // The main frame's own menu bar while its topmost document is maximised and that
+    // document's system menu sits at the bar's position 0.
+    bool IsMenuBarWithMaximizedChild(pm::Hwnd menu_window) override {
+        const MainFrameState& main = MainFrame();
+        if (menu_window == 0 || main.frame == 0 || main.mdi_client == 0) return false;
+        if (GetFrameMenu(main.frame) != menu_window) return false;
+        const pm::Hwnd top = GetTopChildWindow(main.mdi_client);
+        return top != 0 && QueryWindowState(top) == kMaximised &&
+               HoldsMaximisedChildItems(menu_window);
+    }
+    int32_t ShowBubbleHelp(char option, pm::Hwnd owner, int32_t x, int32_t y,
+                           std::string_view text, std::string_view face, int32_t size,
+                           int32_t style, uint32_t text_color, uint32_t back_color) override {
+        // The colours pass as they are: a value with the top bit set is "the default" there.
+        return ::ShowBubbleHelp(option, owner, x, y, text, face, size, style,
+                                int32_t(text_color), int32_t(back_color), nullptr, 0);
     }
     void DestroyMenu(int32_t menu) override { DestroyMenuRecord(menu, true); }
     // The menus no window shows, then those that windows show (their windows still stand).

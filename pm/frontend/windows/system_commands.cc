@@ -8,6 +8,7 @@
 #include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/menus.h"
+#include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_state.h"
 #include "winsys/message_loop.h"
 #include "winsys/pm_constants.h"
@@ -84,10 +85,10 @@ int32_t SetMdiSysMenuText(int32_t window_id, int32_t engine_code, std::string_vi
     const std::string item_text(text);
     if (const pm::Hwnd menu = QuerySystemMenu(frame))
         SetMenuItemText(menu, command, item_text.c_str(), false);
-    // The main menu bar holds a copy of the system menu of the document in front only while
-    // that document is maximised; a maximised document behind it has no copy to rename.
-    const pm::Hwnd parent = pm::GetParent(frame);
-    if (QueryWindowState(frame) == 'M' && GetTopChildWindow(parent) == frame) {
+    // The main menu bar holds a copy of the system menu of the active document only while that
+    // document is maximised; a maximised document behind it has no copy to rename.
+    const pm::Hwnd active = pm::Hwnd(GetWindowWord32(pm::GetParent(frame), kMdiActiveWord));
+    if (QueryWindowState(frame) == 'M' && active == frame) {
         if (const pm::Hwnd bar = pm::WindowFromId(MainFrame().frame, pm::FID_MENU))
             SetMenuItemText(bar, uint16_t(command | kMdiChildCommand), item_text.c_str(), false);
     }

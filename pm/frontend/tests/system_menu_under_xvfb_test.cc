@@ -3,7 +3,8 @@
 // menus itself: the document's, under its icon at the left of the menu bar while the document
 // is maximised and under the icon in its own title bar otherwise. The highlighted item's help
 // is on the message line; Close on a document with unsaved text asks about it; Restore and
-// Maximize change the document's state. The screen is saved as PNGs.
+// Maximize change the document's state; the main window's Close quits. The screen is saved as
+// PNGs.
 #include "winsys/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
@@ -40,6 +41,9 @@ constexpr Point kMergedRestore{42, 54}, kMergedClose{42, 121};
 // title bar, and the Maximize item of the menu it opens.
 constexpr Point kOwnIcon{19, 59};
 constexpr Point kOwnMaximize{57, 160};
+// The main window's own icon at the left of its title bar, and the Close item of its menu.
+constexpr Point kMainIcon{13, 13};
+constexpr Point kMainClose{42, 141};
 // The message line's text, left on the status line.
 constexpr int kMessageLeft = 8, kMessageTop = 425, kMessageWidth = 360, kMessageHeight = 16;
 // More dark pixels than this on the message line are a text.
@@ -161,7 +165,7 @@ class SystemMenuUnderXvfb : public xvfb::NxXvfbFixture {
 // The document's menu opened with a click on its icon: the item under the pointer tells its help
 // on the message line; Close asks about the unsaved text and Esc keeps it; Restore from the same
 // menu restores the document, whose own title-bar icon then opens its menu, where Maximize
-// maximises it again.
+// maximises it again. The main window's icon opens its menu, whose Close quits.
 TEST_F(SystemMenuUnderXvfb, TheDocumentsMenuClosesRestoresAndMaximizes) {
     if (!StartOpenbox()) GTEST_SKIP() << "openbox is not installed (Debian package openbox)";
     std::ofstream(dir_.File("doc.txt"), std::ios::binary) << "one\ntwo\n";
@@ -212,9 +216,18 @@ TEST_F(SystemMenuUnderXvfb, TheDocumentsMenuClosesRestoresAndMaximizes) {
     Settle();
     Screenshot("system_menu_maximised_again.png");
 
-    // Leaving asks about the text; Discard ends the editor with the file as it was.
-    Press(XK_F4, XK_Alt_L);
-    ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Quit"; }, kPatienceMs));
+    // The main window's own menu: its Close quits the program (its help says so, not the
+    // document's), which asks about the text; Discard ends the editor with the file as it was.
+    ASSERT_TRUE(MenuOpensUnder(kMainIcon));
+    EXPECT_TRUE(Highlight(kMainClose));
+    const pm::Surface quit_help =
+        MessageLineOnce([&](const pm::Surface& s) { return !(s == close_help); });
+    Screenshot("system_menu_of_the_main_window.png");
+    EXPECT_FALSE(quit_help == close_help) << "the main window's Close tells the document's help";
+    EXPECT_GT(DarkPixels(quit_help), kSomeText) << "no help for the main window's Close";
+    ClickAt(kMainClose);
+    ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Quit"; }, kPatienceMs))
+        << "in front: " << FocusTitle();
     Press(XK_d);
     EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
     editor_ = -1;

@@ -24,10 +24,13 @@ struct SystemCommandCode {
     uint16_t pm;
 };
 
+// The window system's previous-window and task-list commands.
+constexpr uint16_t kScPreviousWindow = 0xA010, kScTaskManager = 0x8011;
+
 constexpr SystemCommandCode kSystemCommandCodes[] = {
-    {0xF000, pm::SC_SIZE},     {0xF010, pm::SC_MOVE},     {0xF020, pm::SC_MINIMIZE},
-    {0xF030, pm::SC_MAXIMIZE}, {0xF040, 0x8010},          {0xF050, 0xA010},
-    {0xF060, pm::SC_CLOSE},    {0xF120, pm::SC_RESTORE},  {0xF130, 0x8011},
+    {0xF000, pm::SC_SIZE},       {0xF010, pm::SC_MOVE},           {0xF020, pm::SC_MINIMIZE},
+    {0xF030, pm::SC_MAXIMIZE},   {0xF040, pm::SC_NEXTWINDOW},     {0xF050, kScPreviousWindow},
+    {0xF060, pm::SC_CLOSE},      {0xF120, pm::SC_RESTORE},        {0xF130, kScTaskManager},
 };
 
 bool HasSystemMenu(pm::Hwnd frame) {

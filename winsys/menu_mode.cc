@@ -124,7 +124,11 @@ void OpenSubmenu(Hwnd root, Hwnd menu, int32_t index, bool selectFirst) {
     Rect place = SubmenuPlace(menu, index, sub);
     SetWindowPos(sub, HWND_TOP, place.left, place.bottom, place.Width(), place.Height(),
                  SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
-    SetMenuHilite(sub, selectFirst ? FirstSelectable(sub) : -1);
+    const int32_t first = selectFirst ? FirstSelectable(sub) : -1;
+    SetMenuHilite(sub, first);
+    // The owner learns of the item the keys start on, as of every later one (its help shows).
+    if (const MenuEntry* lit = MenuEntryAt(sub, first))
+        SendMsg(OwnerOf(root), WM_MENUSELECT, MakeParam(lit->item.id, 0), sub);
 }
 
 // Highlights item `index` of `menu` (closing what was open beyond it) and tells the owner.

@@ -20,6 +20,7 @@
 #include "pm/objects/forms/object_creation.h"
 #include "pm/objects/forms/object_destruction.h"
 #include "pm/objects/menus/menu_builtins.h"
+#include "pm/objects/menus/menu_dispatch_host.h"
 #include "pm/objects/menus/menu_windows.h"
 #include "pm/objects/properties/current_window_property.h"
 #include "pm/objects/properties/design_properties.h"
@@ -32,6 +33,7 @@
 #include "pm/objects/windows/auto_size.h"
 #include "pm/objects/windows/control_layout.h"
 #include "pm/objects/windows/object_geometry_host.h"
+#include "pm/objects/windows/object_window_ops_geometry.h"
 #include "pm/objects/windows/object_window_ops_dropped_files.h"
 #include "pm/objects/windows/object_windows.h"
 
@@ -50,6 +52,7 @@ void ConnectObjectModelParts() {
     creation.layout_combo_parts = &LayoutComboParts;
     SetObjectCreationHooks(creation);
     SetTopLevelFormsCloser(&DestroyTopLevelFormWindows);
+    SetSystemMenuHelp(&ShowSystemMenuHelp);
 }
 
 }  // namespace

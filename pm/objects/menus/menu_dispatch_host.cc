@@ -18,6 +18,7 @@
 #include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/menu_dispatch.h"
+#include "pm/frontend/windows/system_commands.h"
 #include "pm/frontend/windows/utility_window.h"
 #include "pm/frontend/windows/window_state.h"
 #include "pm/objects/menus/menu_item_state.h"
@@ -56,8 +57,41 @@ bool HoldsMaximisedChildItems(pm::Hwnd bar) {
     return int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)) >= 0;
 }
 
+SystemMenuHelp& InstalledSystemMenuHelp() {
+    static SystemMenuHelp help = nullptr;
+    return help;
+}
+
+// The ids of the copy of a maximised document's system menu in the main menu bar: a system
+// command with the bit that hands it on to the document in front.
+constexpr uint16_t kMergedSystemCommand = 0x8000 | kMdiChildCommand;
+
 class MenuHost : public MenuDispatchHost {
   public:
+    // --- System menus: commands and texts go to the front end's callbacks; an item's help is
+    // the window-object operations'. An item of the copy in the main menu bar has the help of
+    // the document's own item (the copy holds the system commands only, none of the main
+    // window's).
+    void MainFrameSysCommand(int32_t first, int32_t code) override {
+        ::MainFrameSysCommand(first, code);
+    }
+    void MdiChildSysCommand(int32_t window_id, int32_t code) override {
+        ::MdiChildSysCommand(window_id, code);
+    }
+    void SetMainSysMenuText(int32_t first, int32_t code, std::string_view text) override {
+        ::SetMainSysMenuText(first, code, text);
+    }
+    void SetMdiSysMenuText(int32_t window_id, int32_t code, std::string_view text) override {
+        ::SetMdiSysMenuText(window_id, code, text);
+    }
+    int32_t ShowSysMenuItemHelp(uint16_t id, pm::Hwnd menu_window, bool show_help) override {
+        const SystemMenuHelp help = InstalledSystemMenuHelp();
+        if (help == nullptr) return 1;
+        if ((id & kMergedSystemCommand) == kMergedSystemCommand)
+            id = uint16_t(id & ~kMdiChildCommand);
+        return help(id, menu_window, show_help);
+    }
+
     int32_t FindMenuInfo(int32_t menu, uint16_t id, MenuItemInfo* out) override {
         if (GetMenuRecord(menu) == nullptr) return -2055;
         int32_t holder = 0, position = 0;
@@ -176,6 +210,10 @@ class MenuHost : public MenuDispatchHost {
 };
 
 }  // namespace
+
+void SetSystemMenuHelp(SystemMenuHelp help) {
+    InstalledSystemMenuHelp() = help;
+}
 
 void InstallMenuDispatchHost() {
     static MenuHost host;

@@ -7,7 +7,7 @@
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "pm/frontend/status/message_line_text.h"
+#include "pm/frontend/program_host_callbacks.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/scroll_bars.h"
 #include "pm/frontend/windows/window_geometry.h"
@@ -203,7 +203,7 @@ int32_t ShowSystemMenuHelp(uint32_t command, pm::Hwnd menu, bool show) {
     if (show) {
         LstrWork text;
         GetMessageText(code, &text);
-        SetMessageLineText(text.view(), false);
+        ShowMessageLineText(text.view());
     }
     return 0;
 }

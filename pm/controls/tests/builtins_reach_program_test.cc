@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -29,7 +30,6 @@
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/opcode_table.h"
-#include "engine/macro/core/value_cell.h"
 #include "pm/controls/tests/control_program_fixture.h"
 #include "pm/frontend/callback_registry.h"
 
@@ -216,8 +216,8 @@ TEST_F(BuiltinsReachProgram, NoBuiltinAnswersIllegalOpcodeInTheRunningEditor) {
         }
         if (outcome == Outcome::kCrashed) crashed += " " + std::to_string(number);
     }
-    // A crash with no arguments is a fault of its own, not of the wiring; it is shown here so
-    // that it is not lost.
+    // A cell that takes fixed arguments from the stack runs here on an empty one, which a
+    // compiled macro never gives it; one that ended abnormally is shown, not judged.
     if (!crashed.empty()) std::printf("built-ins that ended their probe abnormally:%s\n", crashed.c_str());
 }
 

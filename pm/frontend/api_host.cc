@@ -7,6 +7,7 @@
 #include "common/error_codes.h"
 #include "common/text_out.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/host_callback_selection.h"
 #include "engine/editing/windows/window_switch.h"
@@ -28,6 +29,7 @@
 #include "pm/frontend/text_width_export.h"
 #include "pm/frontend/windows/message_box_api.h"
 #include "pm/frontend/windows/utility_window.h"
+#include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
 #include "winsys/input.h"
 #include "winsys/window.h"
@@ -92,6 +94,24 @@ class FrontEndHostWindows : public HostWindowServices {
         return 0;
     }
 
+    // The minimised position kept in the frame's window words; a hidden window and the MDI
+    // frame object have none (0, 0, and nothing is stored).
+    void IconPosition(WindowRecord* window, int32_t* x, int32_t* y) override {
+        *x = *y = 0;
+        if (const pm::Hwnd frame = IconFrame(window)) GetMinimizedPosition(frame, x, y);
+    }
+    void SetIconPosition(WindowRecord* window, int32_t x, int32_t y) override {
+        if (const pm::Hwnd frame = IconFrame(window)) SetMinimizedPosition(frame, x, y);
+    }
+
+  private:
+    static pm::Hwnd IconFrame(const WindowRecord* window) {
+        if (window == nullptr || IsWindowHidden(window) || window->id == kMdiFrameRecordId ||
+            window->frame_handle == 0)
+            return 0;
+        const auto frame = pm::Hwnd(window->frame_handle);
+        return pm::IsWindow(frame) ? frame : 0;
+    }
 };
 
 FrontEndHostWindows g_host_windows;

@@ -7,15 +7,53 @@
 #include "engine/editing/keys/key_reading.h"
 #include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
+#include "engine/editing/selections/selections.h"
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
+#include "engine/macro/commands/command_line_control.h"
 #include "engine/macro/commands/object_event_lookup.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/input/input_translation.h"
+#include "pm/frontend/windows/window_state.h"
+#include "winsys/window.h"
 
 int32_t FrontEndCommandEnvironment::CurrentWindow() {
     const WindowRecord* w = ::CurrentWindow();
     return w ? w->id : 0;
+}
+
+bool FrontEndCommandEnvironment::CurrentIsCommandLine() {
+    return IsCommandLineRecord(::CurrentWindow());
+}
+
+int32_t FrontEndCommandEnvironment::CommandLineHostWindow() {
+    return GetCmdLineHostWindow();
+}
+
+bool FrontEndCommandEnvironment::CurrentIsPlaceholder() {
+    const WindowRecord* w = ::CurrentWindow();
+    return w != nullptr && IsWindowHidden(w);
+}
+
+bool FrontEndCommandEnvironment::CurrentIsMinimised() {
+    const WindowRecord* w = ::CurrentWindow();
+    if (w == nullptr || IsWindowHidden(w) || w->frame_handle == 0) return false;
+    const auto frame = pm::Hwnd(w->frame_handle);
+    return pm::IsWindow(frame) && QueryWindowState(frame) == 'I';
+}
+
+bool FrontEndCommandEnvironment::CurrentHasCommandLineRecord() {
+    return ::CurrentWindow() != nullptr && CommandLineRecord() != nullptr;
+}
+
+void FrontEndCommandEnvironment::DeselectInCurrent() {
+    const WindowRecord* w = ::CurrentWindow();
+    if (w == nullptr || w->current_view == nullptr) return;
+    PositionRecord* begin = SelectionBegin(ActiveSelection());
+    if (begin == nullptr || begin->selection_type == 0) return;
+    if (begin->buffer != w->current_view->buffer || (begin->mark_kind & kMarkPersistent)) return;
+    Deselect(begin);
 }
 
 void FrontEndCommandEnvironment::RefreshScreen(int32_t) {

@@ -1,9 +1,10 @@
 // What running commands and key bindings need of the front end (CommandEnvironment): the
 // current window, the next key of a prefix sequence (through the engine's key reading, so a
 // playing keyboard macro comes first), the current input event, keyboard-macro recording and
-// the screen refresh, the cursor row of a detached view, and the refusal of a command that would
-// change a read-only buffer. Everything else keeps the neutral answers until the front end has
-// it.
+// the screen refresh, the cursor row of a detached view, the refusal of a command that would
+// change a read-only buffer, and what a command run from the command line needs: whether the
+// command line is current and the window its host names, the placeholder and minimised checks,
+// and taking down a selection the command would otherwise work on.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,21 @@ class FrontEndCommandEnvironment final : public CommandEnvironment {
     Interpreter* interpreter = nullptr;
 
     int32_t CurrentWindow() override;
+    // The command line's record (id 4) is current.
+    bool CurrentIsCommandLine() override;
+    // The active editor window, through the command line's host.
+    int32_t CommandLineHostWindow() override;
+    // The current window is hidden by its window flags: the system window that stands while no
+    // edit window exists.
+    bool CurrentIsPlaceholder() override;
+    // The current window's frame is minimised (a window hidden by its flags never is).
+    bool CurrentIsMinimised() override;
+    // There is a current window and the engine's fixed records (the command line's among them)
+    // are made: before that a command is not checked.
+    bool CurrentHasCommandLineRecord() override;
+    // The active selection goes when it is shown in the current view's buffer and not
+    // persistent.
+    void DeselectInCurrent() override;
     void RefreshScreen(int32_t flags) override;
     int32_t ReadNextKey() override;
     std::vector<int32_t> EventArguments() override;

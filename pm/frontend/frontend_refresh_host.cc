@@ -152,6 +152,31 @@ bool FrontEndRefreshHost::CascadeMdiChildren(int32_t) {
     return true;
 }
 
+bool FrontEndRefreshHost::ArrangeMdiIcons(int32_t) {
+    const pm::Hwnd mdi = MainMdiClient();
+    if (mdi == 0) return false;
+    ArrangeMdiClientIcons(mdi);
+    return true;
+}
+
+void FrontEndRefreshHost::GroupMdiChildren(bool numbered) {
+    ::GroupMdiChildren(numbered);
+}
+
+void FrontEndRefreshHost::CallPaintHook(WindowRecord* window) {
+    using PaintHook = void (*)(int32_t window_id);
+    if (window != nullptr && window->hook != nullptr)
+        reinterpret_cast<PaintHook>(window->hook)(window->id);
+}
+
+bool FrontEndRefreshHost::HiddenByHostedMaximisedChild(WindowRecord* window) {
+    if (window == nullptr || !IsHostMdiChild(window)) return false;
+    const WindowRecord* active = window->host_mdi_frame->active_child;
+    if (active == nullptr || active == window || active->frame_handle == 0) return false;
+    const auto frame = pm::Hwnd(active->frame_handle);
+    return pm::IsWindow(frame) && QueryWindowState(frame) == 'M';
+}
+
 void FrontEndRefreshHost::MessageLine(std::string_view text) {
     // Through the current message-line hook of the callback registry (the host's writer).
     LstrWork line;

@@ -33,6 +33,14 @@ class FrontEndRefreshHost final : public RefreshHost {
     // other) and cascades its editor windows itself.
     bool TileMdiChildren(uint32_t letters, int32_t argument) override;
     bool CascadeMdiChildren(int32_t argument) override;
+    // Lines the minimised editor windows up along the bottom of the MDI client.
+    bool ArrangeMdiIcons(int32_t argument) override;
+    // The host window groups of the MDI children (host_windows.h).
+    void GroupMdiChildren(bool numbered) override;
+    // The window's paint hook, handed the window id.
+    void CallPaintHook(WindowRecord* window) override;
+    // A window of a host's MDI frame while another child of that frame is active and maximised.
+    bool HiddenByHostedMaximisedChild(WindowRecord* window) override;
     void MessageLine(std::string_view text) override;
     // The pictures "_lbplus.bmp" (collapsed lines), "_lbminus.bmp" (expanded lines) and
     // "_stackex.bmp" (margin-marked lines) of the names table, when it has them.

@@ -137,6 +137,13 @@ bool FrontEndWindowHost::IsOnScreen(const WindowRecord* window) {
     return frame != 0 && pm::IsWindowVisible(frame) && QueryWindowState(frame) != 'I';
 }
 
+bool FrontEndWindowHost::IsVisible(const WindowRecord* window) {
+    // The frame's own style, not its ancestors': a window of a main frame not shown yet is
+    // still a visible object.
+    const pm::Hwnd frame = pm::Hwnd(window->frame_handle);
+    return frame == 0 || !pm::IsWindow(frame) || (pm::GetWindowStyle(frame) & pm::WS_VISIBLE) != 0;
+}
+
 bool FrontEndWindowHost::IsProtectedBuffer(const BufferRecord* buffer) {
     return IsRecordingBuffer(buffer) || IsProcessBuffer(buffer);
 }

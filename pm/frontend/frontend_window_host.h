@@ -35,6 +35,9 @@ class FrontEndWindowHost final : public WindowHost {
     // got-focus event first); the objects come from the focus-event record.
     void SendFocusChangeEvents(WindowRecord*, WindowRecord*) override;
     bool IsOnScreen(const WindowRecord* window) override;
+    // The object's own frame is shown (its visible property); a minimised frame counts, and so
+    // does a window that has no frame.
+    bool IsVisible(const WindowRecord* window) override;
     void CallBufferDeleteHooks(BufferRecord* buffer) override;
     bool IsProtectedBuffer(const BufferRecord* buffer) override;
     void RestoreProcessOutputLine() override;

@@ -98,6 +98,10 @@ class FrontEndStartHost : public EngineStartHost {
     void SetEmbeddedColorMap(int32_t slot, int32_t colour) override;
     std::string ServerName() override;
     ColorPoolSink* ColorPool() override { return &colour_pool_; }
+    // Nothing on purpose: what the start's options govern (fonts, colours, the screen) is read
+    // by the frames when they are made after the engine has started, so nothing made before
+    // needs redoing.
+    void RefreshAfterOptionChange() override {}
     // The geometry is kept until the message loop's frames are made (CreateFrames).
     void CreateMainFrames(const ScreenGeometry& geometry) override { geometry_ = geometry; }
     const ScreenGeometry& SavedGeometry() const { return geometry_; }

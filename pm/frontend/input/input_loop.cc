@@ -8,6 +8,7 @@
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
 #include "platform/os/os_process.h"
+#include "pm/frontend/callback_registry.h"
 #include "pm/frontend/input/event_codes.h"
 #include "pm/frontend/input/mouse_pointer.h"
 #include "pm/frontend/windows/utility_window.h"
@@ -141,6 +142,8 @@ class FrontEndInputSource final : public InputSource {
     }
     void SetCurrentEvent(int32_t code) override { SetPlainEvent(FrontEndInput(), code); }
     void ResetClickCount() override { ::ResetClickCount(FrontEndInput()); }
+    // The key hook a host program or extension library set (callback type 18).
+    void CallKeyHook(int32_t code) override { ::CallKeyHook(code); }
     bool FocusOnEditorView() override {
         const WindowRecord* w = CurrentWindow();
         return w != nullptr && IsEditorTextWindow(w) && TextView(w) != nullptr;

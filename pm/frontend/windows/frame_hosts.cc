@@ -15,6 +15,7 @@
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
+#include "engine/editing/records/modal_state.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/settings/default_options.h"
 #include "engine/editing/user_interface.h"
@@ -31,6 +32,7 @@
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/drop_files.h"
 #include "pm/frontend/input/focus_events.h"
+#include "pm/frontend/input/mouse_pointer.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/program_termination.h"
 #include "pm/frontend/single_instance.h"
@@ -41,11 +43,13 @@
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/input_field_change.h"
 #include "pm/frontend/windows/menu_dispatch.h"
+#include "pm/frontend/windows/message_box_api.h"
 #include "pm/frontend/windows/resize_events.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/utility_window.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_state.h"
+#include "winsys/window.h"
 
 namespace {
 
@@ -102,6 +106,19 @@ class FrameHosts::MainHost : public MainFrameHost {
                          has_argument ? &arg : nullptr);
     }
     bool MacroRunning() override { return in_.level_count > 0; }
+    // Any window holds the mouse capture (a control's drag, or an object's for a macro).
+    bool MouseCaptured() override { return GetMouseCaptureState() != kCaptureNone; }
+    bool MessageBoxOpen() override { return ::MessageBoxOpen(); }
+    // The modal form shown last, while its frame takes input: activating the program gives it
+    // the focus instead of the editor window beneath.
+    pm::Hwnd ModalFormClient() override {
+        const WindowRecord* form = GetWindowRecord(CurrentModalFormId());
+        if (form == nullptr || form->client_handle == 0 || form->frame_handle == 0) return 0;
+        const auto frame = pm::Hwnd(form->frame_handle);
+        const auto client = pm::Hwnd(form->client_handle);
+        if (!pm::IsWindow(frame) || !pm::IsWindow(client) || !pm::IsWindowEnabled(frame)) return 0;
+        return client;
+    }
     int32_t CurrentWindowId() override { return CurrentId(); }
     // Menu bars on the main frame: updates, item help and the chosen item's command.
     void RunMenuItem(uint16_t id) override { RunWindowMenuCommand(CurrentId(), id); }

@@ -316,6 +316,46 @@ void LayoutMainClient(pm::Hwnd client) {
     InvalidateWindowRect(client, nullptr);
 }
 
+bool QueryMainDockRect(int32_t side, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+    const MainFrameState& m = MainFrame();
+    if (m.client == 0 || side < 1 || side > 4) return false;
+    TopDownRect area;
+    GetWindowSizeRect(m.client, &area);
+    const int32_t cw = area.right, ch = area.bottom;
+    TopDownRect r;
+    const auto extent = [&](int32_t index, bool horizontal) {
+        const pm::Hwnd docked = m.docked[index];
+        if (!docked || !GetWindowRectInParent(docked, &r)) return 0;
+        return horizontal ? r.right - r.left : r.bottom - r.top;
+    };
+    const int32_t left = extent(0, true), top = extent(1, false);
+    const int32_t status = StatusLineHeight();
+    const int32_t side_height = ch - top - status - 4;
+    switch (side) {
+        case 1:
+            *x = 0;
+            *y = top + 2;
+            *height = side_height < 0 ? 10 : side_height;
+            break;
+        case 2:
+            *x = 0;
+            *y = 0;
+            *width = std::max(0, cw);
+            break;
+        case 3:
+            *x = cw - *width;
+            *y = top + 2;
+            *height = std::max(0, side_height);
+            break;
+        default:
+            *x = left;
+            *y = ch - status - *height - 2;
+            *width = std::max(0, cw - left);
+            break;
+    }
+    return true;
+}
+
 bool HandOverMustWait() {
     return FrameHost().MouseCaptured() || FrameHost().MacroRunning();
 }

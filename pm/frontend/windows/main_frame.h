@@ -121,6 +121,12 @@ pm::MResult MdiClientHookProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::M
 
 // Lays the main client out: the status line, then the MDI client inside the docked windows.
 void LayoutMainClient(pm::Hwnd client);
+// The room a tool window docked on `side` (1 left, 2 top, 3 right, 4 bottom) gets in the main
+// client, in its top-down pixels, beside the windows docked now and above the status line: the
+// side's edge fixes x and y, the width of a left or right window and the height of a top or
+// bottom one stay as given, the other extent fills the side. False without a main client or
+// for another side (nothing is written then).
+bool QueryMainDockRect(int32_t side, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 
 // The rubber band: a press on the MDI background; the command's status when a window was asked
 // for, else 0.

@@ -72,6 +72,10 @@ int NXMESSAGEBOX(const char* text, const char* caption, int flags) {
     return result;
 }
 
+bool MessageBoxOpen() {
+    return g_box_depth > 0;
+}
+
 int32_t ModalNestingCount() {
     return g_modal_nesting;
 }

@@ -34,6 +34,8 @@ uint32_t CompleteMessageBoxFlags(uint32_t flags);
 // The box (a fifth one nested in four open boxes answers 2 at once, without hooks). No caption:
 // the product title.
 int NXMESSAGEBOX(const char* text, const char* caption, int flags);
+// Whether one of those boxes is open now (also while a host's replacement answers it).
+bool MessageBoxOpen();
 
 // The modal nesting count: raised while the editor's own boxes run (and by the macro timers and
 // the focus poll while they run a macro); the process poll waits while it is not 0.

@@ -2,7 +2,9 @@
 
 #include "common/object_types.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/editing/window_record.h"
+#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
@@ -44,6 +46,15 @@ class ObjectModelHost final : public ObjectGeometryHost {
             return nullptr;
         WindowRecord* combo = GetWindowRecord(object->combo_parts[0]);
         return combo != nullptr && combo->object_type == kTypeCombo ? combo : nullptr;
+    }
+    // The main frame's room for a docked tool window (the editor is its own host).
+    bool QueryDockRect(int32_t window_id, int32_t side, int32_t* x, int32_t* y, int32_t* width,
+                       int32_t* height) override {
+        return window_id == kMdiFrameRecordId && QueryMainDockRect(side, x, y, width, height);
+    }
+    // The object's redraw setting (property 165).
+    bool RedrawEnabled(WindowRecord* object) override {
+        return object == nullptr || !object->redraw_off;
     }
 };
 

@@ -11,11 +11,10 @@
 
 #include <cstdint>
 
-class Interpreter;
+struct WindowRecord;
 
 // The window of 422: the first form (object type 2) in table order whose template number is
 // `number` and that fits the option letter (0 for any); null when none or `number` is 0.
-struct WindowRecord;
 WindowRecord* FindWindowByTemplateNumber(int32_t number, char option);
 
 // Puts the five bodies into their cells.

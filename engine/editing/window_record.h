@@ -109,6 +109,9 @@ struct WindowRecord {
     // new record redraws: non-zero while property changes must not repaint the object.
     int32_t last_focus_id;
     uint8_t redraw_off;
+    // A form's object-name table (pm/objects/object_name_table.h): a block of the string space,
+    // 0 until the first lookup by name builds it.
+    int32_t name_table;
     // The forms embedded in an MDI editor window, by slot (0 = empty; slots 1 to 4 are used,
     // slot 2 is also prop 160). An embedded form's embedded_slot names its slot here.
     int32_t attached_forms[kAttachedFormSlots];

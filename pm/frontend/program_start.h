@@ -129,6 +129,9 @@ class FrontEndMacroHost : public EditingMacroHost {
     void KillFailingMacroTimer() override;
     std::string EventName(int32_t code, char style) override;
     int32_t EventCodeToChar(int32_t code) override;
+    // Both ask the object model through its form hooks (form_host_hooks.h).
+    int32_t FindFormObjectByName(std::string_view name, uint8_t selector) override;
+    void BindEventTableByName(std::string_view name, int32_t table) override;
 };
 
 // Errors in lexer definition files reach the macro "_clex_error" after the command that loaded

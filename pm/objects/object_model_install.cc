@@ -1,8 +1,13 @@
 #include "pm/objects/object_model_install.h"
 
+#include <string>
+
 #include "engine/editing/record_tables.h"
+#include "engine/macro/core/names_table.h"
+#include "pm/frontend/form_host_hooks.h"
 #include "pm/frontend/program_start.h"
 #include "pm/objects/builtins/dropped_file_builtin.h"
+#include "pm/objects/builtins/form_lookup_builtins.h"
 #include "pm/objects/builtins/misc_builtins.h"
 #include "pm/objects/builtins/window_tool_builtins.h"
 #include "pm/objects/editor/delete_all_export.h"
@@ -14,6 +19,7 @@
 #include "pm/objects/editor/temp_view_export.h"
 #include "pm/objects/forms/embedded_forms.h"
 #include "pm/objects/forms/event_routing.h"
+#include "pm/objects/forms/event_table_binding.h"
 #include "pm/objects/forms/form_focus.h"
 #include "pm/objects/forms/form_templates.h"
 #include "pm/objects/forms/modal_forms.h"
@@ -24,11 +30,13 @@
 #include "pm/objects/menus/menu_windows.h"
 #include "pm/objects/properties/current_window_property.h"
 #include "pm/objects/properties/design_properties.h"
+#include "pm/objects/properties/name_property.h"
 #include "pm/objects/properties/object_colour_properties.h"
 #include "pm/objects/properties/object_tree_properties.h"
 #include "pm/objects/properties/object_window_ops_properties.h"
 #include "pm/objects/properties/property_dispatch_install.h"
 #include "pm/objects/properties/text_field_properties.h"
+#include "pm/objects/object_name_table.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/windows/auto_size.h"
 #include "pm/objects/windows/control_layout.h"
@@ -44,6 +52,24 @@ void ApplyAutoSizeOnCreation(WindowRecord* object) {
     AutoSizeObject(object, false);
 }
 
+// A window object's record goes: the strings it owns and, for a form, its name table.
+void FreeObjectRecordData(WindowRecord* object) {
+    FreeObjectStringProperties(object);
+    FreeObjectNameTable(object);
+}
+
+// A control reference of the p-code: its name as compiled (with '_' stored as '-', which the
+// table holds too) and its bucket, in the current form.
+int32_t FindControlOfCurrentForm(std::string_view name, int32_t bucket) {
+    std::string stored(name);
+    NormalizeNameDashes(stored.data(), int32_t(stored.size()));
+    return FindFormObjectByName(stored, bucket, 0);
+}
+
+void BindEventTableToForms(std::string_view name, int32_t table) {
+    BindEventTableByName(name, table);
+}
+
 // The parts of the object model that serve each other through hooks.
 void ConnectObjectModelParts() {
     SetObjectMenuDestroyHook(&DestroyObjectMenu);
@@ -53,6 +79,10 @@ void ConnectObjectModelParts() {
     SetObjectCreationHooks(creation);
     SetTopLevelFormsCloser(&DestroyTopLevelFormWindows);
     SetSystemMenuHelp(&ShowSystemMenuHelp);
+    FormHostHooks forms;
+    forms.find_control = &FindControlOfCurrentForm;
+    forms.bind_event_table = &BindEventTableToForms;
+    SetFormHostHooks(forms);
 }
 
 }  // namespace
@@ -61,7 +91,7 @@ void InstallObjectModel() {
     InstallPropertyDispatch();
     InstallStringPropertyHandlers();
     InstallEditorWindowPropertyHandlers();
-    SetWindowObjectFreeHook(&FreeObjectStringProperties);
+    SetWindowObjectFreeHook(&FreeObjectRecordData);
     InstallEditorWindowObjects();
     InstallFixedRecordObjects();
     InstallTextFieldPropertyHandlers();
@@ -87,5 +117,7 @@ void InstallObjectModel() {
     InstallMenus();
     InstallControlLayout();
     InstallWindowToolBuiltins();
+    InstallFormLookupBuiltins();
+    InstallNamePropertyHandlers();
     ConnectObjectModelParts();
 }

@@ -1,5 +1,6 @@
 #include "common/numbered_rows.h"
 #include "engine/macro/builtins/editing/bookmark_builtins.h"
+#include "engine/macro/builtins/editing/default_option_builtin.h"
 #include "engine/macro/builtins/editing/edit_builtins.h"
 #include "engine/macro/builtins/editing/edit_command_builtins.h"
 #include "engine/macro/builtins/editing/name_match_builtins.h"
@@ -18,6 +19,7 @@
 #include "engine/macro/builtins/installed/display_cells.h"
 #include "engine/macro/builtins/installed/dropped_file_cell.h"
 #include "engine/macro/builtins/installed/form_editor_cells.h"
+#include "engine/macro/builtins/installed/form_lookup_cells.h"
 #include "engine/macro/builtins/installed/help_viewer_cells.h"
 #include "engine/macro/builtins/installed/label_segment_cell.h"
 #include "engine/macro/builtins/installed/lexer_file_builtin.h"
@@ -493,17 +495,17 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {419, "column_stop", "b", CellOwner::kObjectModel, OpWindowTool<WindowToolBuiltin::kColumnStop>},
     {420, "repaint_view", "b", CellOwner::kObjectModel, OpWindowTool<WindowToolBuiltin::kRepaintView>},
     {421, "post_call", "b", CellOwner::kObjectModel, OpWindowTool<WindowToolBuiltin::kPostCall>},
-    {422, "edit_422", "*", CellOwner::kEditing, OpIllegal},
+    {422, "window_by_number", "b", CellOwner::kEditing, OpFormLookup<FormLookupBuiltin::kWindowByNumber>},
     {423, "is_window_valid", "b", CellOwner::kEditing, OpIsWindowValid},
     {424, "last_window_id", "", CellOwner::kEditing, OpLastWindowId},
-    {425, "edit_425", "*", CellOwner::kEditing, OpIllegal},
+    {425, "find_object_by_name", "b", CellOwner::kEditing, OpFormLookup<FormLookupBuiltin::kObjectByName>},
     {426, "message_box", "b", CellOwner::kObjectModel, OpWindowTool<WindowToolBuiltin::kMessageBox>},
-    {427, "edit_427", "*", CellOwner::kEditing, OpIllegal},
-    {428, "edit_428", "*", CellOwner::kEditing, OpIllegal},
+    {427, "text_width", "b", CellOwner::kEditing, OpFormLookup<FormLookupBuiltin::kTextWidth>},
+    {428, "line_height", "b", CellOwner::kEditing, OpFormLookup<FormLookupBuiltin::kLineHeight>},
     {429, "end_modal_form", "b", CellOwner::kObjectModel, OpEndModalForm},
-    {430, "edit_430", "*", CellOwner::kEditing, OpIllegal},
+    {430, "widest_line", "b", CellOwner::kEditing, OpFormLookup<FormLookupBuiltin::kWidestLine>},
     {431, "pointer_mode_flag", "b", CellOwner::kObjectModel, OpMiscBuiltin<MiscBuiltin::kPointerModeFlag>},
-    {432, "edit_432", "*", CellOwner::kEditing, OpIllegal},
+    {432, "default_option", "b", CellOwner::kEditing, OpDefaultOption},
     {433, "edit_433", "*", CellOwner::kEditing, OpIllegal},
     {434, "sys_menu_text", "b", CellOwner::kEditing, OpSysMenuItemText},
     {435, "print", "b", CellOwner::kPrinting, OpPrint},

@@ -24,6 +24,7 @@
 #include "pm/objects/forms/embedded_forms.h"
 #include "pm/objects/forms/first_focus.h"
 #include "pm/objects/forms/object_events.h"
+#include "pm/objects/object_name_table.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/properties/property_dispatch.h"
@@ -70,6 +71,7 @@ WindowRecord* NewChildRecord(WindowRecord* parent) {
     const int32_t rc = CreateChildWindowRecord(parent == MdiFrameObject() ? nullptr : parent);
     WindowRecord* made = rc == 0 ? CurrentWindow() : nullptr;
     SetCurrentWindow(previous);
+    if (made != nullptr) DiscardFormNameTable(made);  // the form gains an object
     return made;
 }
 

@@ -21,6 +21,7 @@
 #include "pm/objects/forms/form_focus.h"
 #include "pm/objects/forms/form_templates.h"
 #include "pm/objects/forms/modal_loop.h"
+#include "pm/objects/object_name_table.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/windows/object_window_ops.h"
@@ -166,6 +167,7 @@ void ReleaseViews(WindowRecord* object) {
 // an object without parent the MDI frame object's first child.
 void UnlinkObject(WindowRecord* object) {
     WindowRecord* parent = object->parent;
+    DiscardFormNameTable(parent);  // the form loses a name
     const bool alone = object->sibling_prev == nullptr || object->sibling_prev == object;
     WindowRecord* left_current = nullptr;
     if (parent == nullptr) {

@@ -14,6 +14,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 #include "pm/objects/object_defaults.h"
+#include "pm/objects/object_name_table.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
@@ -153,6 +154,7 @@ int CreateSingleObjectBuiltin(Interpreter& in, int32_t argc) {
     WindowRecord* object = CurrentWindow();
     object->design_visit = 1;
     ApplyRequest(object, request);
+    DiscardFormNameTable(object);  // the form gains an object
     const uint32_t window_flags = request.flags & (kWindowChild | kWindowTopLevel);
     const int32_t rc = CreateObjectWindow(in, object, pm_parent, window_flags);
     if (rc < 0) {

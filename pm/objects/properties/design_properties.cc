@@ -6,6 +6,7 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "pm/frontend/windows/window_tree.h"
+#include "pm/objects/object_name_table.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/properties/editor_property_target.h"
 #include "pm/objects/property_access.h"
@@ -77,6 +78,7 @@ int SetDesignVisible(Interpreter& in) {
     object = ComboOrSelf(object);
     const bool show = access.integer_value != 0;
     object->design_visit = uint8_t(access.integer_value);
+    DiscardFormNameTable(object);  // the walks that build the table see it, or no longer
     if (object->design_selected && !show) InvalidateSelectionFrame(object);
     // Showing the window for the designer leaves the object's own visible row (11) alone: it
     // is what the form shows once it runs.

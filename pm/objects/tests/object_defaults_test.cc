@@ -9,7 +9,7 @@
 
 #include "common/object_types.h"
 #include "engine/editing/window_record.h"
-#include "pm/objects/forms/object_name_hash.h"
+#include "pm/objects/object_name_hash.h"
 #include "pm/objects/object_kinds.h"
 #include "pm/objects/property_block.h"
 

@@ -1,4 +1,4 @@
-#include "pm/objects/forms/object_name_hash.h"
+#include "pm/objects/object_name_hash.h"
 
 #include "common/chars.h"
 

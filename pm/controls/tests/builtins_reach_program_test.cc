@@ -45,7 +45,6 @@ const std::set<int32_t> kIllegalByDesign = {182, 195, 196, 252, 433, 452, 480, 4
 // list never outlives its reason.
 const std::set<int32_t> kBeingBuiltOnOtherBranches = {
     378, 404, 405,                 // clipboard formats
-    422, 425, 427, 428, 430, 432,  // forms
 };
 
 enum class Outcome { kRan, kIllegalOpcode, kBusy, kCrashed };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/error_codes.h"
@@ -12,6 +13,7 @@
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/value_cell.h"
 #include "pm/controls/tests/control_program_fixture.h"
@@ -89,7 +91,7 @@ std::vector<WindowRecord*> ChildrenOf(const WindowRecord* w) {
 
 class ControlClipboard : public ControlProgramTest {
   protected:
-    WindowRecord* editor = nullptr;
+    WindowRecord* editor = nullptr;  // the engine's system window, current at start
     WindowRecord* source = nullptr;
     WindowRecord* frame = nullptr;
 
@@ -210,8 +212,11 @@ TEST_F(ControlClipboard, PositionsAreRelativeAndLandAlikeInAPixelForm) {
     ASSERT_EQ(Run(source, "copy"), 0);
     WindowRecord* target = Form(360, 20, true);
     ASSERT_EQ(Run(target, "paste"), 0);
-    const std::vector<WindowRecord*> top = ChildrenOf(target);
+    std::vector<WindowRecord*> top = ChildrenOf(target);
     ASSERT_EQ(top.size(), 2u);
+    // The label comes first in the tab order (its tab index 0 lies before the frame's 1).
+    EXPECT_EQ(Text(top[0], kPropCaption), "Alone");
+    std::swap(top[0], top[1]);
     // The source is in twips (30, 40) and (40, 170) pixels; the pixel form gets the offsets.
     EXPECT_EQ(Prop(top[0], kPropLeft), 0);
     EXPECT_EQ(Prop(top[0], kPropTop), 0);
@@ -266,11 +271,18 @@ TEST_F(ControlClipboard, TheFormsOwnSelectionCarriesItsControlsAndNamesAreGiven)
 TEST_F(ControlClipboard, RefusalsAndNothingSelected) {
     EXPECT_EQ(Run(source, "copy"), kErrNothingSelected);
     frame->design_selected = 1;
+    // An editor window of the main frame (its record is enough to be refused).
+    WindowRecord* system_window = editor;
+    ASSERT_EQ(CreateMdiEditWindowRecord(), 0);
+    editor = CurrentWindow();
+    ASSERT_TRUE(IsEditorWindowObject(editor));
     EXPECT_EQ(Run(editor, "copy"), kErrNotAllowedOnObject) << "an MDI editor window";
     EXPECT_EQ(Run(GetWindowRecord(kCommandLineObjectId), "copy"), kErrNotAllowedOnObject);
     // Copied controls do not paste into an editor window.
     ASSERT_EQ(Run(source, "copy"), 0);
     EXPECT_EQ(Run(editor, "paste"), kErrNotAllowedOnObject);
+    // The engine's own system window is a form without controls: nothing selected there.
+    EXPECT_EQ(Run(system_window, "copy"), kErrNothingSelected);
 }
 
 }  // namespace

@@ -125,8 +125,9 @@ void PlaceTopRecord(WindowRecord* object, int32_t min_x, int32_t min_y, CopiedCo
     uint32_t block[kPropertyBlockWords] = {};
     std::copy(record->words.begin(), record->words.end(), block + kPropertyBlockHeaderWords);
     const int32_t mode = GetObjectScaleMode(object, 'S');
-    SetPropertyField(block, kPropLeft, uint32_t(Prop(block, kPropLeft) - min_x));
-    SetPropertyField(block, kPropTop, uint32_t(Prop(block, kPropTop) - min_y));
+    // Each value lies at or above the smallest one; the difference is taken in 64 bits.
+    SetPropertyField(block, kPropLeft, uint32_t(int64_t(Prop(block, kPropLeft)) - min_x));
+    SetPropertyField(block, kPropTop, uint32_t(int64_t(Prop(block, kPropTop)) - min_y));
     for (int32_t p : kPlaceX) SetPropertyField(block, p, uint32_t(TwipsToPixelsX(mode, Prop(block, p))));
     for (int32_t p : kPlaceY) SetPropertyField(block, p, uint32_t(TwipsToPixelsY(mode, Prop(block, p))));
     std::copy(block + kPropertyBlockHeaderWords, block + kPropertyBlockWords, record->words.begin());

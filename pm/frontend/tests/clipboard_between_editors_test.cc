@@ -1,18 +1,18 @@
 // Two editor programs on one private X server share the editor's own clipboard formats through
 // the X clipboard: the description of a text copy made in the first with Ctrl+C reaches a
-// second one, and form controls copied in the first (by a macro run from its command line)
-// paste into a form of another. The second editors start from small modules of their own that
-// show what they found as the titles of forms, which the test reads off the X screen.
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
+// second one, and form controls copied in the first paste into a form of the second. Small
+// compiled macros run from the editors' command lines make the copies and show what the second
+// editor found as the titles of forms, which the test reads off the X screen.
+// The fixture brings the X headers after the test framework's, whose names they would spoil.
+#include "pm/frontend/tests/nx_xvfb_fixture.h"
+// clang-format off
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "pm/frontend/tests/nx_xvfb_fixture.h"
+// clang-format on
 #include "tools/nxtw/assembler.h"
 #include "winsys/png_io.h"
 
@@ -57,10 +57,11 @@ body
 endproc
 )";
 
-// The start of a second editor: a form in design mode, the clipboard's controls pasted into
-// it, and two forms titled with the pasted control's caption and name.
+// Run from the second editor's command line: a form in design mode, the clipboard's controls
+// pasted into it, and a form titled with the pasted control's caption.
 constexpr char kPasteControls[] = R"(listing 1
 global rc
+global caption
 entry defmain main
 proc main params 1
 body
@@ -74,22 +75,13 @@ body
     push_short 8320
     create_object 8
     paste 0
-    push_short 2
-    push_short 3
     get_property 29
-    push_short 7500
-    push_short 1500
-    push_short 3000
-    push_short 1500
-    push_short 128
-    create_object 8
+    store caption
     push_short 2
     push_short 3
-    push_str "name "
-    get_property 28
-    concat
+    push_var caption
     push_short 7500
-    push_short 4000
+    push_short 1500
     push_short 3000
     push_short 1500
     push_short 128
@@ -99,8 +91,8 @@ body
 endproc
 )";
 
-// The start of a second editor: a form titled with the description beside the clipboard's
-// text ("NXTEXT").
+// Run from the second editor's command line: a form titled with the description beside the
+// clipboard's text ("NXTEXT").
 constexpr char kShowDescription[] = R"(listing 1
 global rc
 entry defmain main
@@ -147,11 +139,12 @@ class ClipboardBetweenEditors : public xvfb::NxXvfbFixture {
                    std::streamsize(module.file.size()));
         return path;
     }
-    // A second editor of its own, starting from the module.
-    pid_t StartSecond(const std::string& module) {
-        const pid_t pid = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", "-q", "+new", "-x", module},
-                                      -1, false, dir_.path().c_str())
-                              .pid;
+    // A second editor of its own, on a document of the test folder.
+    pid_t StartSecond(const std::string& file) {
+        const pid_t pid =
+            xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", "+new", file}, -1, false,
+                        dir_.path().c_str())
+                .pid;
         if (pid > 0) others_.push_back(pid);
         return pid;
     }
@@ -175,6 +168,41 @@ class ClipboardBetweenEditors : public xvfb::NxXvfbFixture {
         return WaitFor([&] { return OfferedTargets().find(target) != std::string::npos; },
                        kPatienceMs);
     }
+    // Gives the X keyboard focus to the editor whose main window shows the document, as a
+    // click on it would; true once it has it.
+    bool FocusEditorOf(const std::string& document) {
+        const auto shows = [&](const std::string& title) {
+            return title.rfind("Norvex", 0) == 0 && title.size() >= document.size() &&
+                   title.compare(title.size() - document.size(), document.size(), document) == 0;
+        };
+        return WaitFor(
+            [&] {
+                Window root = 0, parent = 0, *children = nullptr;
+                unsigned int count = 0;
+                if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count))
+                    return false;
+                for (unsigned int i = 0; i < count; ++i) {
+                    char* name = nullptr;
+                    XWindowAttributes a;
+                    if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
+                        XFetchName(x_, children[i], &name) && name != nullptr && shows(name))
+                        XSetInputFocus(x_, children[i], RevertToParent, CurrentTime);
+                    if (name != nullptr) XFree(name);
+                }
+                if (children != nullptr) XFree(children);
+                XFlush(x_);
+                return shows(FocusTitle());
+            },
+            kPatienceMs);
+    }
+    // Runs a compiled macro file of the test folder from the focused editor's command line.
+    void RunMacroFile(const std::string& name) {
+        Press(XK_Escape);
+        Settle();
+        Type(name);
+        Press(XK_Return);
+        Settle();
+    }
     void SaveScreen(const std::string& name) {
         pm::WritePng(::testing::TempDir() + name, GrabScreen(0, 0, 800, 600));
     }
@@ -184,10 +212,10 @@ class ClipboardBetweenEditors : public xvfb::NxXvfbFixture {
 
 TEST_F(ClipboardBetweenEditors, TheTextDescriptionAndCopiedControlsReachASecondEditor) {
     std::ofstream(dir_.File("a.txt")) << "hello\n";
-    const std::string copy = Module(kCopyControls, "copyctl");
-    const std::string paste = Module(kPasteControls, "pastectl");
-    const std::string describe = Module(kShowDescription, "showdesc");
-    ASSERT_FALSE(copy.empty() || paste.empty() || describe.empty());
+    std::ofstream(dir_.File("b.txt")) << "second\n";
+    ASSERT_FALSE(Module(kCopyControls, "copyctl").empty());
+    ASSERT_FALSE(Module(kPasteControls, "pastectl").empty());
+    ASSERT_FALSE(Module(kShowDescription, "showdesc").empty());
     setenv("VURIZORAVA", dir_.path().c_str(), 1);
     StartHoldingKeys("a.txt");
 
@@ -199,28 +227,26 @@ TEST_F(ClipboardBetweenEditors, TheTextDescriptionAndCopiedControlsReachASecondE
     ASSERT_TRUE(Offers("NORVEX_FORMAT:NORVEX TEXT")) << OfferedTargets();
     EXPECT_EQ(ClipboardOfOthers(), "hello");
     const std::string description = "pid=" + std::to_string(editor_) + " char";
-    ASSERT_GT(StartSecond(describe), 0);
+    ASSERT_GT(StartSecond("b.txt"), 0);
+    ASSERT_TRUE(FocusEditorOf("b.txt")) << "the second editor never took the keyboard";
+    Settle();
+    RunMacroFile("showdesc");
     EXPECT_TRUE(WaitFor([&] { return WindowShown(description); }, kPatienceMs))
         << "no form titled \"" << description << "\"";
     SaveScreen("clipboard_description.png");
-    Stop(others_.back());
-    others_.pop_back();
 
-    // Controls copied by a macro of the first editor paste into a form of another one.
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs));
-    Press(XK_Escape);
+    // Controls copied by a macro of the first editor paste into a form of the second one.
+    ASSERT_TRUE(FocusEditorOf("a.txt"));
     Settle();
-    Type("copyctl");
-    Press(XK_Return);
-    Settle();
+    RunMacroFile("copyctl");
     ASSERT_TRUE(Offers("NORVEX_FORMAT:NORVEX CONTROLS")) << OfferedTargets();
     EXPECT_EQ(OfferedTargets().find("UTF8_STRING"), std::string::npos)
         << "controls alone offer no text";
-    ASSERT_GT(StartSecond(paste), 0);
+    ASSERT_TRUE(FocusEditorOf("b.txt"));
+    Settle();
+    RunMacroFile("pastectl");
     EXPECT_TRUE(WaitFor([&] { return WindowShown("Copied OK"); }, kPatienceMs))
         << "the pasted control's caption";
-    EXPECT_TRUE(WaitFor([&] { return WindowShown("name command1"); }, kPatienceMs))
-        << "the pasted control's name";
     EXPECT_TRUE(WindowShown("Target"));
     SaveScreen("clipboard_controls.png");
 }

@@ -1,6 +1,7 @@
 #include "winsys/clipboard.h"
 
 #include "common/chars.h"
+#include "winsys/display_backend.h"
 #include "winsys/session.h"
 #include "winsys/window.h"
 
@@ -22,12 +23,38 @@ std::string_view TextOf(const std::vector<uint8_t>& block) {
     return nul == std::string_view::npos ? t : t.substr(0, nul);
 }
 
-// Another program's text, when the shared clipboard holds some, replaces ours.
-void TakeForeignText(Session& s) {
-    std::string foreign;
-    if (!s.backend->ForeignClipboardText(&foreign)) return;
+// The names of the formats this process registered: the private formats a foreign owner may
+// offer (another editor process offers the same names).
+std::vector<std::string> RegisteredNames(const Session& s) {
+    return std::vector<std::string>(s.atoms.begin(), s.atoms.end());
+}
+
+// Another program's clipboard, when the shared clipboard holds something, replaces ours.
+void TakeForeignClipboard(Session& s) {
+    SharedClipboard foreign;
+    if (!s.backend->ForeignClipboard(RegisteredNames(s), &foreign)) return;
     s.clipboard.clear();
-    s.clipboard[CF_TEXT].assign(foreign.begin(), foreign.end());
+    if (foreign.has_text) s.clipboard[CF_TEXT].assign(foreign.text.begin(), foreign.text.end());
+    for (const auto& [name, bytes] : foreign.private_formats) {
+        if (uint32_t format = FindAtom(name)) s.clipboard[format].assign(bytes.begin(), bytes.end());
+    }
+}
+
+// What our clipboard offers other programs: its text and every registered format.
+SharedClipboard SharedContent(const Session& s) {
+    SharedClipboard content;
+    for (const auto& [format, block] : s.clipboard) {
+        if (format == CF_TEXT) {
+            content.has_text = true;
+            content.text.assign(TextOf(block));
+            continue;
+        }
+        std::string name = QueryAtomName(format);
+        if (!name.empty())
+            content.private_formats.emplace_back(std::move(name),
+                                                 std::string(block.begin(), block.end()));
+    }
+    return content;
 }
 
 }  // namespace
@@ -60,7 +87,7 @@ bool OpenClipboard(Hwnd owner) {
     s.clipboardOpen = true;
     s.clipboardOwner = owner;
     s.clipboardChanged = false;
-    TakeForeignText(s);
+    TakeForeignClipboard(s);
     return true;
 }
 
@@ -70,9 +97,9 @@ bool CloseClipboard() {
     s.clipboardOpen = false;
     s.clipboardOwner = 0;
     if (s.clipboardChanged) {
-        auto it = s.clipboard.find(CF_TEXT);
-        if (it != s.clipboard.end())
-            s.backend->ClipboardPublished(TextOf(it->second));
+        SharedClipboard content = SharedContent(s);
+        if (content.has_text || !content.private_formats.empty())
+            s.backend->ClipboardPublished(content);
         else
             s.backend->ClipboardWithdrawn();
     }
@@ -113,7 +140,7 @@ bool QueryClipboardData(uint32_t format, const uint8_t** data, size_t* size) {
 
 bool QueryClipboardFormatInfo(uint32_t format) {
     Session& s = S();
-    if (!s.clipboardOpen) TakeForeignText(s);
+    if (!s.clipboardOpen) TakeForeignClipboard(s);
     return s.clipboard.count(format) > 0;
 }
 

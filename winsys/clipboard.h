@@ -8,7 +8,9 @@
 // CloseClipboard.
 //
 // A display backend that shares a clipboard with other programs (DisplayBackend) is asked for
-// foreign text when the clipboard is opened and is handed our text when a change is closed.
+// the foreign clipboard when the clipboard is opened and is handed ours when a change is
+// closed: the text, and every format registered by name, so that another editor process gets
+// the private formats too (each with its exact bytes).
 #pragma once
 
 #include <cstddef>

@@ -9,7 +9,8 @@
 // What flows which way:
 // - stand-in to backend: the pixels to show (Present), the wait for input (WaitForInput, or the
 //   descriptor the message loop polls together with its other descriptors and PumpInput), the
-//   pointer shape, the alarm, and the clipboard text to offer to other programs.
+//   pointer shape, the alarm, and the clipboard (text and private formats) to offer to other
+//   programs.
 // - backend to stand-in, always from inside PumpInput or WaitForInput: keys and pointer through
 //   the injection calls (InjectKey, InjectButton, ...), a top-level window resized or moved by
 //   the user through SetWindowPos, focus gained or lost through SetFocus and SetActiveWindow, a
@@ -23,10 +24,20 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "winsys/surface.h"
 
 namespace pm {
+
+// What the clipboard shared with other programs holds: text (when there is some) and private
+// formats by their registered names, each with its exact bytes.
+struct SharedClipboard {
+    bool has_text = false;
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> private_formats;  // name, bytes
+};
 
 class DisplayBackend {
   public:
@@ -54,15 +65,18 @@ class DisplayBackend {
     // The alarm sounds.
     virtual void SoundAlarm() {}
     // The clipboard shared with other programs. When the clipboard is opened, a backend whose
-    // system clipboard belongs to another program answers that program's text (as it came,
-    // with no NUL added) and the stand-in's clipboard then holds just that text; when a change
-    // to the stand-in's clipboard is closed, the backend receives its text to offer to others.
-    // Other programs' requests for that text are answered whenever the backend pumps input,
-    // also while it waits for another program's text itself.
-    // A change that leaves no text (only private formats, or nothing) withdraws the text
-    // offered before.
-    virtual bool ForeignClipboardText(std::string* /*text*/) { return false; }
-    virtual void ClipboardPublished(std::string_view /*text*/) {}
+    // system clipboard belongs to another program answers what that program offers: its text
+    // (as it came, with no NUL added) and, of the private formats named (the registered
+    // formats of this process), those it offers too (another editor process); the stand-in's
+    // clipboard then holds just that. When a change to the stand-in's clipboard is closed, the
+    // backend receives its text and private formats to offer to others. Other programs'
+    // requests are answered whenever the backend pumps input, also while it waits for another
+    // program's clipboard itself. A change that leaves nothing withdraws what was offered.
+    virtual bool ForeignClipboard(const std::vector<std::string>& /*private_names*/,
+                                  SharedClipboard* /*content*/) {
+        return false;
+    }
+    virtual void ClipboardPublished(const SharedClipboard& /*content*/) {}
     virtual void ClipboardWithdrawn() {}
     // The keys held at this moment, by scan code, asked of the input source itself: a busy
     // program reads no input, so the key states it keeps go stale. False when the backend

@@ -566,16 +566,19 @@ bool X11Display::WaitForInput(int64_t timeoutMs) {
     return true;
 }
 
-bool X11Display::ForeignClipboardText(std::string* text) {
-    std::string fetched;
-    if (!selection_->Fetch(&fetched, CurrentTime)) return false;
-    *text = LfToCrLf(fetched);
+bool X11Display::ForeignClipboard(const std::vector<std::string>& private_names,
+                                  SharedClipboard* content) {
+    if (!selection_->Fetch(private_names, content, CurrentTime)) return false;
+    // Only the text changes its line ends; private formats keep their bytes.
+    if (content->has_text) content->text = LfToCrLf(content->text);
     return true;
 }
 
-void X11Display::ClipboardPublished(std::string_view text) {
+void X11Display::ClipboardPublished(const SharedClipboard& content) {
+    SharedClipboard offered = content;
+    if (offered.has_text) offered.text = CrLfToLf(offered.text);
     // CurrentTime: an older timestamp would lose to a program that took the clipboard since.
-    selection_->Publish(CrLfToLf(text), CurrentTime);
+    selection_->Publish(offered, CurrentTime);
     XFlush(display_);
 }
 

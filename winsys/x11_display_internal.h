@@ -68,8 +68,9 @@ class X11Display final : public DisplayBackend {
     bool PumpInput() override;
     void PointerChanged(uint32_t shape, bool visible) override;
     void SoundAlarm() override;
-    bool ForeignClipboardText(std::string* text) override;
-    void ClipboardPublished(std::string_view text) override;
+    bool ForeignClipboard(const std::vector<std::string>& private_names,
+                          SharedClipboard* content) override;
+    void ClipboardPublished(const SharedClipboard& content) override;
     void ClipboardWithdrawn() override;
     bool HeldKeysNow(std::bitset<256>* held) override;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/chars.h"
 #include "common/utf8.h"
 #include "winsys/x11_latin1.h"
 
@@ -15,6 +16,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kLargestChunk = 64 * 1024;
+constexpr std::string_view kPrivateTargetPrefix = "NORVEX_FORMAT:";
 
 struct Traffic {
     const X11Selection* self;
@@ -42,20 +44,52 @@ X11Selection::X11Selection(Display* display, Window window)
     chunk_ = std::min(kLargestChunk, most > 1024 ? most - 1024 : most / 2);
 }
 
-void X11Selection::Publish(std::string_view bytes, Time time) {
-    text_bytes_.assign(bytes);
+Atom X11Selection::PrivateTarget(std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper) c = char(UpperByte(uint8_t(c)));
+    auto it = private_targets_.find(upper);
+    if (it != private_targets_.end()) return it->second;
+    Atom target = XInternAtom(display_, (std::string(kPrivateTargetPrefix) + upper).c_str(), False);
+    private_targets_.emplace(std::move(upper), target);
+    return target;
+}
+
+void X11Selection::Publish(const SharedClipboard& content, Time time) {
+    has_text_ = content.has_text;
+    text_bytes_.assign(content.has_text ? content.text : std::string());
+    private_.clear();
+    for (const auto& [name, bytes] : content.private_formats)
+        private_.emplace_back(PrivateTarget(name), bytes);
     XSetSelectionOwner(display_, clipboard_, window_, time);
     owned_ = XGetSelectionOwner(display_, clipboard_) == window_;
 }
 
 void X11Selection::Withdraw() {
+    has_text_ = false;
     text_bytes_.clear();
+    private_.clear();
     if (owned_ && XGetSelectionOwner(display_, clipboard_) == window_)
         XSetSelectionOwner(display_, clipboard_, None, CurrentTime);
     owned_ = false;
 }
 
+bool X11Selection::IsPrivateTarget(Atom target, const std::string** bytes) const {
+    for (const auto& [atom, data] : private_) {
+        if (atom == target) {
+            *bytes = &data;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool X11Selection::Convert(Atom target, Atom* type, std::string* data) const {
+    if (const std::string* bytes = nullptr; IsPrivateTarget(target, &bytes)) {
+        *type = target;
+        *data = *bytes;
+        return true;
+    }
+    if (!has_text_) return false;
     if (target == utf8_ || target == text_ || target == plain_utf8_) {
         *type = target == plain_utf8_ ? plain_utf8_ : utf8_;
         *data = Utf8WithReplacement(text_bytes_);
@@ -85,9 +119,11 @@ void X11Selection::Answer(const XSelectionRequestEvent& request) {
     if (!owned_ || request.selection != clipboard_ || request.owner != window_) {
         // not ours: refused
     } else if (request.target == targets_) {
-        Atom offered[] = {targets_, utf8_, plain_utf8_, XA_STRING, text_};
+        std::vector<Atom> offered = {targets_};
+        if (has_text_) offered.insert(offered.end(), {utf8_, plain_utf8_, XA_STRING, text_});
+        for (const auto& entry : private_) offered.push_back(entry.first);
         XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(offered), int(std::size(offered)));
+                        reinterpret_cast<unsigned char*>(offered.data()), int(offered.size()));
         reply.property = property;
     } else if (Convert(request.target, &type, &data)) {
         if (data.size() <= chunk_) {
@@ -227,19 +263,24 @@ bool X11Selection::ReadIncrementally(std::string* data) {
     }
 }
 
-bool X11Selection::Fetch(std::string* utf8, Time time) {
-    Window owner = XGetSelectionOwner(display_, clipboard_);
-    if (owner == None || owner == window_) return false;
+bool X11Selection::Request(Atom target, Time time, Atom* answered) {
+    XDeleteProperty(display_, window_, property_);
+    XConvertSelection(display_, clipboard_, target, property_, window_, time);
+    XFlush(display_);
+    XEvent event;
+    auto answer = [](const XEvent& e, const X11Selection& self) {
+        return e.type == SelectionNotify && e.xselection.requestor == self.window_;
+    };
+    if (!Await(answer, &event)) return false;
+    *answered = event.xselection.property;
+    return true;
+}
+
+bool X11Selection::FetchText(std::string* utf8, Time time) {
     for (Atom target : {utf8_, plain_utf8_, Atom(XA_STRING)}) {
-        XDeleteProperty(display_, window_, property_);
-        XConvertSelection(display_, clipboard_, target, property_, window_, time);
-        XFlush(display_);
-        XEvent event;
-        auto answer = [](const XEvent& e, const X11Selection& self) {
-            return e.type == SelectionNotify && e.xselection.requestor == self.window_;
-        };
-        if (!Await(answer, &event)) return false;
-        if (event.xselection.property == None) continue;  // the owner cannot give this target
+        Atom answered = None;
+        if (!Request(target, time, &answered)) return false;
+        if (answered == None) continue;  // the owner cannot give this target
         std::string data;
         Atom type = None;
         if (!ReadProperty(&data, &type)) continue;
@@ -248,6 +289,50 @@ bool X11Selection::Fetch(std::string* utf8, Time time) {
         return true;
     }
     return false;
+}
+
+bool X11Selection::FetchTargets(Time time, std::vector<Atom>* targets) {
+    targets->clear();
+    Atom answered = None;
+    if (!Request(targets_, time, &answered) || answered == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* bytes = nullptr;
+    // A list of atoms is small; what does not fit in one read is not asked for.
+    const int status = XGetWindowProperty(display_, window_, property_, 0, 4096, True, XA_ATOM,
+                                          &type, &format, &items, &after, &bytes);
+    if (status == Success && type == XA_ATOM && format == 32 && bytes != nullptr) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* atoms = reinterpret_cast<const unsigned long*>(bytes);
+        targets->assign(atoms, atoms + items);
+    }
+    XFree(bytes);
+    XFlush(display_);
+    return !targets->empty();
+}
+
+bool X11Selection::Fetch(const std::vector<std::string>& private_names, SharedClipboard* content,
+                         Time time) {
+    *content = SharedClipboard();
+    Window owner = XGetSelectionOwner(display_, clipboard_);
+    if (owner == None || owner == window_) return false;
+    std::vector<Atom> targets;
+    if (!FetchTargets(time, &targets)) {
+        // An owner that lists no targets may still give text.
+        content->has_text = FetchText(&content->text, time);
+        return content->has_text;
+    }
+    auto offers = [&](Atom a) { return std::find(targets.begin(), targets.end(), a) != targets.end(); };
+    if (offers(utf8_) || offers(plain_utf8_) || offers(XA_STRING) || offers(text_))
+        content->has_text = FetchText(&content->text, time);
+    for (const std::string& name : private_names) {
+        const Atom target = PrivateTarget(name);
+        std::string bytes;
+        if (offers(target) && FetchTarget(clipboard_, target, time, &bytes))
+            content->private_formats.emplace_back(name, std::move(bytes));
+    }
+    return content->has_text || !content->private_formats.empty();
 }
 
 bool X11Selection::FetchTarget(Atom selection, Atom target, Time time, std::string* data) {

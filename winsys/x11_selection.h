@@ -10,15 +10,25 @@
 // UTF-8), read in one piece or incrementally; UTF-8 arrives byte for byte as it was sent. While
 // waiting for the owner, the requests of other programs are answered and every other event
 // stays queued for the loop.
-// Private formats of the stand-in never reach X.
+//
+// The stand-in's private formats (the registered ones, such as the editor's selection
+// description and its copied form controls) travel to other editor processes as private
+// targets of their own: the target "NORVEX_FORMAT:" followed by the format's name in capitals
+// (format names compare without regard to case), its bytes as they are, of the target's own
+// type. They are offered beside the text (TARGETS lists them) or alone; a requestor asks the
+// owner's TARGETS and fetches those of the names it knows.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "winsys/display_backend.h"
 
 namespace pm {
 
@@ -26,13 +36,16 @@ class X11Selection {
   public:
     // `window` is the backend's own unmapped window: the selection's owner and requestor.
     X11Selection(Display* display, Window window);
-    // Offers the bytes to other programs from now on.
-    void Publish(std::string_view bytes, Time time);
+    // Offers the content to other programs from now on (the text as bytes, UTF-8 where valid).
+    void Publish(const SharedClipboard& content, Time time);
     // Offers nothing any more (when the clipboard is still ours).
     void Withdraw();
-    // Another program's clipboard text; false when the clipboard is ours, empty, or the owner
-    // does not answer within a short time.
-    bool Fetch(std::string* utf8, Time time);
+    // Another program's clipboard: its text (UTF-8) and those of the private formats named
+    // that it offers; false when the clipboard is ours, holds neither, or the owner does not
+    // answer within a short time.
+    bool Fetch(const std::vector<std::string>& private_names, SharedClipboard* content, Time time);
+    // The target a private format travels under.
+    Atom PrivateTarget(std::string_view name);
     // The bytes another program's `selection` gives converted to `target` (read in one piece or
     // incrementally); false when no other program owns it or the owner does not answer.
     bool FetchTarget(Atom selection, Atom target, Time time, std::string* data);
@@ -57,14 +70,25 @@ class X11Selection {
     bool Await(bool (*wanted)(const XEvent&, const X11Selection&), XEvent* out);
     bool ReadProperty(std::string* data, Atom* type);
     bool ReadIncrementally(std::string* data);
+    // Asks the owner of the clipboard for `target` into our property; the answer's property
+    // (None when refused), false when none came.
+    bool Request(Atom target, Time time, Atom* answered);
+    // The owner's text in the first text target it gives.
+    bool FetchText(std::string* utf8, Time time);
+    // The owner's TARGETS; false when it gives none.
+    bool FetchTargets(Time time, std::vector<Atom>* targets);
+    bool IsPrivateTarget(Atom target, const std::string** bytes) const;
 
     Display* display_;
     Window window_;
     Atom clipboard_, targets_, utf8_, text_, plain_utf8_, incr_, property_;
     bool owned_ = false;
+    bool has_text_ = false;
     std::string text_bytes_;
+    std::vector<std::pair<Atom, std::string>> private_;  // target, bytes
     size_t chunk_;
     std::vector<Outgoing> outgoing_;
+    std::map<std::string, Atom> private_targets_;  // by the name in capitals
 };
 
 }  // namespace pm

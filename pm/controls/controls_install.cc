@@ -5,6 +5,7 @@
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/design_mode.h"
+#include "pm/controls/forms/control_clipboard.h"
 #include "pm/controls/forms/control_drag.h"
 #include "pm/controls/forms/control_window_setup.h"
 #include "pm/controls/helpview/help_builtins.h"
@@ -152,6 +153,7 @@ void InstallControls() {
     InstallTabControls();
     InstallTreeBuiltins();
     InstallControlDragBuiltins();
+    InstallControlClipboardBuiltins();
     InstallInputFieldLook();
     // The form and control classes are registered with the front end's own at start.
     AddClassRegistration(&RegisterObjectWindowClasses);

@@ -4,8 +4,9 @@
 // private "Norvex Text" description beside it) through the front end's clipboard services
 // (clipboard.h); a display backend that shares the clipboard with other programs offers the
 // text to them, and their text comes back the same way when the engine pastes. The private
-// formats never leave the process: another program's text replaces the whole clipboard, so a
-// description never stands beside text it does not describe.
+// formats reach other editor processes only, beside the text they came with: another
+// program's clipboard replaces the whole of ours, so a description never stands beside text
+// it does not describe.
 //
 // Without a window system (before it starts, after it ends) the port finds no clipboard: no
 // formats, and -2085 "Unable to get clipboard data" for every read and write.

@@ -1,7 +1,10 @@
 #include "winsys/clipboard.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "pm_fixture.h"
 
@@ -9,19 +12,25 @@ namespace {
 
 using namespace pm;
 
-// A backend whose system clipboard may hold another program's text.
-class SharedClipboard final : public DisplayBackend {
+// A backend whose system clipboard may hold another program's clipboard: `foreign` is what it
+// offers (of which only the private formats asked for come back); `published` what we offer.
+class SharingBackend final : public DisplayBackend {
   public:
     void Present(const Surface&, const Rect&) override {}
     bool WaitForInput(int64_t) override { return false; }
-    bool ForeignClipboardText(std::string* text) override {
+    bool ForeignClipboard(const std::vector<std::string>& names,
+                          pm::SharedClipboard* content) override {
         if (!foreign) return false;
-        *text = *foreign;
+        *content = {foreign->has_text, foreign->text, {}};
+        for (const auto& entry : foreign->private_formats)
+            if (std::find(names.begin(), names.end(), entry.first) != names.end())
+                content->private_formats.push_back(entry);
         return true;
     }
-    void ClipboardPublished(std::string_view text) override { published = std::string(text); }
-    std::optional<std::string> foreign;
-    std::string published;
+    void ClipboardPublished(const pm::SharedClipboard& content) override { published = content; }
+    void ClipboardWithdrawn() override { published.reset(); }
+    std::optional<pm::SharedClipboard> foreign;
+    std::optional<pm::SharedClipboard> published;
 };
 
 TEST_F(PmTest, AtomsAreFoundWithoutRegardToCase) {
@@ -63,7 +72,7 @@ TEST_F(PmTest, ClipboardKeepsEachFormatWithItsSize) {
 class ForeignClipboardTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto b = std::make_unique<SharedClipboard>();
+        auto b = std::make_unique<SharingBackend>();
         backend = b.get();
         InitOptions o;
         o.width = 100;
@@ -74,11 +83,11 @@ class ForeignClipboardTest : public ::testing::Test {
     }
     void TearDown() override { Terminate(); }
     ManualClock clock;
-    SharedClipboard* backend = nullptr;
+    SharingBackend* backend = nullptr;
 };
 
 TEST_F(ForeignClipboardTest, ForeignTextComesWithItsExactSizeAndOursGoesOut) {
-    backend->foreign = std::string("abc");  // no NUL
+    backend->foreign = pm::SharedClipboard{true, "abc", {}};  // no NUL
     EXPECT_TRUE(QueryClipboardFormatInfo(CF_TEXT));
     ASSERT_TRUE(OpenClipboard(0));
     const uint8_t* data;
@@ -91,7 +100,47 @@ TEST_F(ForeignClipboardTest, ForeignTextComesWithItsExactSizeAndOursGoesOut) {
     EmptyClipboard();
     SetClipboardData(CF_TEXT, "ours\0", 5);
     CloseClipboard();
-    EXPECT_EQ(backend->published, "ours");
+    ASSERT_TRUE(backend->published.has_value());
+    EXPECT_TRUE(backend->published->has_text);
+    EXPECT_EQ(backend->published->text, "ours");
+    EXPECT_TRUE(backend->published->private_formats.empty());
+}
+
+TEST_F(ForeignClipboardTest, RegisteredFormatsTravelByNameWithTheirExactBytes) {
+    const uint32_t text = AddAtom("Norvex Text");
+    const uint32_t controls = AddAtom("Norvex Controls");
+    const std::string block("\x01\0\0\0\xff\0", 6);  // binary, NULs inside and at the end
+    ASSERT_TRUE(OpenClipboard(0));
+    EmptyClipboard();
+    SetClipboardData(controls, block.data(), block.size());
+    CloseClipboard();
+    // Private formats alone are offered, by name, without text.
+    ASSERT_TRUE(backend->published.has_value());
+    EXPECT_FALSE(backend->published->has_text);
+    ASSERT_EQ(backend->published->private_formats.size(), 1u);
+    EXPECT_EQ(backend->published->private_formats[0].first, "Norvex Controls");
+    EXPECT_EQ(backend->published->private_formats[0].second, block);
+
+    // Another process offers text, both registered formats and one this process does not know.
+    backend->foreign = pm::SharedClipboard{
+        true, "x", {{"Norvex Text", "pid=7 line"}, {"Norvex Controls", block}, {"Other", "?"}}};
+    ASSERT_TRUE(OpenClipboard(0));
+    const uint8_t* data;
+    size_t size;
+    ASSERT_TRUE(QueryClipboardData(controls, &data, &size));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), block);
+    ASSERT_TRUE(QueryClipboardData(text, &data, &size));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), "pid=7 line");
+    EXPECT_EQ(EnumClipboardFormats(text), controls);
+    EXPECT_EQ(EnumClipboardFormats(controls), 0u) << "an unknown name is not taken";
+    CloseClipboard();
+
+    // A change that leaves nothing withdraws what was offered.
+    backend->foreign.reset();
+    ASSERT_TRUE(OpenClipboard(0));
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_FALSE(backend->published.has_value());
 }
 
 }  // namespace

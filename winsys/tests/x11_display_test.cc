@@ -896,12 +896,21 @@ TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
     copy(big);
     EXPECT_TRUE(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run) == big);
 
-    // Private formats stay in-process: a copy of only those leaves other programs nothing.
+    // A copy of private formats alone gives other programs no text; the formats go out under
+    // private targets of their names in capitals, byte for byte, for other editor processes.
     ASSERT_TRUE(OpenClipboard(client));
     EmptyClipboard();
-    SetClipboardData(AddAtom("norvex private"), "p", 1);
+    SetClipboardData(AddAtom("norvex private"), "p\0q", 3);
     CloseClipboard();
     EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run), "");
+    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o", "-t",
+                                 "NORVEX_FORMAT:NORVEX PRIVATE"},
+                                run),
+              std::string("p\0q", 3));
+    const std::string targets =
+        OutputThroughLoop({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}, run);
+    EXPECT_NE(targets.find("NORVEX_FORMAT:NORVEX PRIVATE"), std::string::npos) << targets;
+    EXPECT_EQ(targets.find("UTF8_STRING"), std::string::npos) << targets;
 
     // The other way: xclip owns the clipboard and stays in the background to serve it.
     auto paste = [&](const std::string& utf8) {

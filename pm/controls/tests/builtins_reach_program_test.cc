@@ -43,9 +43,7 @@ const std::set<int32_t> kIllegalByDesign = {182, 195, 196, 252, 433, 452, 480, 4
 // Built-ins being built on other branches while this test was written. The list is emptied as
 // they are merged; a number on it that no longer answers -3014 fails the test too, so that the
 // list never outlives its reason.
-const std::set<int32_t> kBeingBuiltOnOtherBranches = {
-    378, 404, 405,                 // clipboard formats
-};
+const std::set<int32_t> kBeingBuiltOnOtherBranches = {};
 
 enum class Outcome { kRan, kIllegalOpcode, kBusy, kCrashed };
 

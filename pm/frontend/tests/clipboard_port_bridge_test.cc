@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "common/file_info.h"
@@ -22,19 +24,22 @@ class SharingBackend final : public pm::DisplayBackend {
   public:
     void Present(const pm::Surface&, const pm::Rect&) override {}
     bool WaitForInput(int64_t) override { return false; }
-    bool ForeignClipboardText(std::string* text) override {
+    bool ForeignClipboard(const std::vector<std::string>&,
+                          pm::SharedClipboard* content) override {
         if (!foreign) return false;
-        *text = *foreign;
+        *content = {true, *foreign, {}};
         return true;
     }
-    void ClipboardPublished(std::string_view text) override {
+    void ClipboardPublished(const pm::SharedClipboard& content) override {
         foreign.reset();
-        published = std::string(text);
+        published = content.text;
+        published_formats = content.private_formats;
     }
     void ClipboardWithdrawn() override { published.reset(); }
 
     std::optional<std::string> foreign;
     std::optional<std::string> published;
+    std::vector<std::pair<std::string, std::string>> published_formats;
 };
 
 class ClipboardPortBridge : public SelectionTest {
@@ -72,7 +77,7 @@ class ClipboardPortBridge : public SelectionTest {
     SharingBackend* other_ = nullptr;  // owned by the window system
 };
 
-TEST_F(ClipboardPortBridge, CopiesReachOtherProgramsAndTheDescriptionStaysInside) {
+TEST_F(ClipboardPortBridge, CopiesReachOtherProgramsWithTheDescriptionBeside) {
     struct Case {
         uint8_t type;
         int32_t l1, c1, l2, c2;
@@ -95,7 +100,12 @@ TEST_F(ClipboardPortBridge, CopiesReachOtherProgramsAndTheDescriptionStaysInside
         std::string text;
         ASSERT_EQ(Clipboard().Read(kClipboardTextFormat, &text), 0);
         EXPECT_EQ(text, c.text);
-        EXPECT_EQ(Header(), "pid=" + std::to_string(mygetpid()) + c.header);
+        const std::string header = "pid=" + std::to_string(mygetpid()) + c.header;
+        EXPECT_EQ(Header(), header);
+        // The description goes out beside the text under its name, with its terminating NUL.
+        ASSERT_EQ(other_->published_formats.size(), 1u);
+        EXPECT_EQ(other_->published_formats[0].first, kNorvexTextFormat);
+        EXPECT_EQ(other_->published_formats[0].second, header + std::string(1, '\0'));
         EXPECT_EQ(ClipboardEmptyForPaste(), 0);
     }
 }

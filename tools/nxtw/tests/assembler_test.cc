@@ -102,7 +102,7 @@ TEST(Assembler, ErrorsNameTheLine) {
         {"global g\nglobal g", 2, "declared twice"},
         {"proc a\n push_str \"open\nendproc", 2, "without closing quote"},
         {"proc a\n escape2\nendproc", 2, "is an escape"},
-        {"proc a\n edit_378 1\nendproc", 2, "need their size"},
+        {"proc a\n object_195 1\nendproc", 2, "need their size"},
         {"proc a\n store nothing\nendproc", 2, "unknown variable 'nothing'"},
         {"const c\n", 1, "expected 'const NAME"},
         {"entry defmain missing\n", 1, "names no procedure 'missing'"},

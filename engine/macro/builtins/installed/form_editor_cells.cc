@@ -31,3 +31,6 @@ void OpDrawOutlineRectangle(Interpreter& in) { RunBody(in, 397); }
 void OpDragControls(Interpreter& in) { RunBody(in, 398); }
 void OpDesignGridX(Interpreter& in) { RunBody(in, 400); }
 void OpDesignGridY(Interpreter& in) { RunBody(in, 401); }
+void OpCopyControls(Interpreter& in) { RunBody(in, 378); }
+void OpDefaultControlName(Interpreter& in) { RunBody(in, 404); }
+void OpFreeTabIndex(Interpreter& in) { RunBody(in, 405); }

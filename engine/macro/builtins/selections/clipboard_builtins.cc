@@ -17,6 +17,8 @@
 
 namespace {
 
+ControlsPasteBuiltin g_controls_paste = nullptr;
+
 bool HasView() {
     return TextView(CurrentWindow()) != nullptr;
 }
@@ -29,20 +31,51 @@ std::string UpperWord(std::string_view text) {
     return word;
 }
 
+// What the paste takes: text, copied controls (no text beside them), or nothing it can paste.
+enum class PasteKind { kText, kControls, kNone };
+
+PasteKind ClipboardPasteKind() {
+    ClipboardPort& clipboard = Clipboard();
+    if (clipboard.QueryFormat(kClipboardTextFormat) != 0) return PasteKind::kText;
+    if (clipboard.QueryFormat(clipboard.PrivateFormat(kNorvexControlsFormat)) != 0) {
+        return PasteKind::kControls;
+    }
+    return PasteKind::kNone;
+}
+
+int PasteText(ValueMemory* vm) {
+    if (!HasView()) return HaltValueError(vm, kErrNotAllowedOnObject);
+    return SetMacroRc(vm, PasteClipboardText());
+}
+
 }  // namespace
+
+ControlsPasteBuiltin SetControlsPasteBuiltin(ControlsPasteBuiltin body) {
+    const ControlsPasteBuiltin old = g_controls_paste;
+    g_controls_paste = body;
+    return old;
+}
 
 int BuiltinPasteClipboard(ValueMemory* vm, int32_t argc) {
     if (argc > 0) DropArguments(vm, argc);
-    ClipboardPort& clipboard = Clipboard();
-    if (clipboard.QueryFormat(kClipboardTextFormat) != 0) {
-        if (!HasView()) return HaltValueError(vm, kErrNotAllowedOnObject);
-        return SetMacroRc(vm, PasteClipboardText());
+    switch (ClipboardPasteKind()) {
+    case PasteKind::kText:
+        return PasteText(vm);
+    case PasteKind::kControls:
+        // Copied controls are pasted into forms, which this layer does not hold.
+        return HaltValueError(vm, kErrNotAllowedOnObject);
+    case PasteKind::kNone:
+        break;
     }
-    if (clipboard.QueryFormat(clipboard.PrivateFormat(kNorvexControlsFormat)) == 0) {
-        return HaltValueError(vm, kErrClipboardFormatNotSupported);
+    return HaltValueError(vm, kErrClipboardFormatNotSupported);
+}
+
+int PasteClipboardBuiltin(Interpreter& in, int32_t argc) {
+    if (ClipboardPasteKind() == PasteKind::kControls && g_controls_paste != nullptr) {
+        if (argc > 0) DropArguments(in.vm, argc);
+        return g_controls_paste(in);
     }
-    // Copied controls are pasted into forms, which this layer does not hold.
-    return HaltValueError(vm, kErrNotAllowedOnObject);
+    return BuiltinPasteClipboard(in.vm, argc);
 }
 
 int BuiltinClipboardFormat(ValueMemory* vm, int32_t argc) {
@@ -90,7 +123,7 @@ int BuiltinCopyToClipboard(ValueMemory* vm, int32_t argc) {
 }
 
 void OpPasteClipboard(Interpreter& in) {
-    BuiltinPasteClipboard(in.vm, in.FetchByte());
+    PasteClipboardBuiltin(in, in.FetchByte());
 }
 void OpClipboardFormat(Interpreter& in) {
     BuiltinClipboardFormat(in.vm, in.FetchByte());

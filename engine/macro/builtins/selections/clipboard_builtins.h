@@ -8,9 +8,16 @@ struct ValueMemory;
 class Interpreter;
 
 // 379 ([ignored]): pastes the clipboard's text at the cursor (rc the status); without text,
-// copied controls are for a form (not pasted here) and anything else halts with -2084; -2073
-// halts it on an object without a view.
+// copied controls go to the controls paste when the object model installed one (else -2073
+// halts the macro), and anything else halts with -2084; -2073 halts it on an object without a
+// view.
 int BuiltinPasteClipboard(ValueMemory* vm, int32_t argc);
+int PasteClipboardBuiltin(Interpreter& in, int32_t argc);
+
+// Pastes the copied controls on the clipboard into the current object's form; the object
+// model, which holds forms, installs it when the program starts. Returns the one replaced.
+using ControlsPasteBuiltin = int (*)(Interpreter& in);
+ControlsPasteBuiltin SetControlsPasteBuiltin(ControlsPasteBuiltin body);
 // 380 (format): a format number, or "NXTEXT" / "NXCONTROLS" (any case; another word halts
 // with -3015). Pushes the format's presence (0 when absent); for "NXTEXT" the copy's header
 // when one is there.

@@ -14,6 +14,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 #include "pm/frontend/windows/window_tree.h"
+#include "pm/objects/object_name_table.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/property_block.h"
@@ -92,7 +93,9 @@ void WalkForm(WindowRecord* form, void* parameter, WindowTreeTest test) {
 
 int32_t SetName(WindowRecord* object, std::string_view prefix, int64_t number) {
     const std::string name = std::string(prefix) + std::to_string(number);
-    return SetPropertyStringZ(object, kPropName, name.c_str());
+    const int32_t rc = SetPropertyStringZ(object, kPropName, name.c_str());
+    DiscardFormNameTable(object);  // the form's lookups must see the new name
+    return rc;
 }
 
 uint32_t TabIndexOf(const WindowRecord* object) {

@@ -57,16 +57,41 @@ pm::Hwnd FrontEndWindowHost::MdiClient() const {
     return main_client_ != 0 && pm::IsWindow(main_client_) ? GetMdiClient(main_client_) : 0;
 }
 
+void FrontEndWindowHost::PlaceNewWindow(WindowRecord* window, const WindowPlacement& placement) {
+    if (window == nullptr) return;
+    if (!placement.given && placement.state == 'N') {
+        pending_placements_.erase(window->id);
+    } else {
+        pending_placements_[window->id] = placement;
+    }
+}
+
+WindowPlacement FrontEndWindowHost::TakePlacement(const WindowRecord* window) {
+    const auto kept = pending_placements_.find(window->id);
+    if (kept == pending_placements_.end()) return WindowPlacement{};
+    const WindowPlacement placement = kept->second;
+    pending_placements_.erase(kept);
+    return placement;
+}
+
 int32_t FrontEndWindowHost::CreateViewWindow(WindowRecord* window, const BufferRecord* buffer) {
     const pm::Hwnd mdi = MdiClient();
     pm::ClassInfo info;
     if (IsHidden(window) || mdi == 0 || !pm::QueryClassInfo(kMdiChildClass, &info)) return 0;
     const std::string title(buffer ? buffer->file_name.view() : std::string_view());
+    const WindowPlacement place = TakePlacement(window);
+    const uint32_t state = place.state == 'M'   ? kCreateMaximized
+                           : place.state == 'I' ? kCreateMinimized
+                                                : 0;
     // The record travels as the creation object: the client attaches itself to it while it is
-    // created, and sets its screen up there.
-    const pm::Hwnd frame = CreateMdiChild(mdi, 0, EditorFrameControls(), kMdiChildClass,
-                                          title.c_str(), kSystemPlaced, kSystemPlaced,
-                                          kSystemPlaced, kSystemPlaced, 0, 0, window);
+    // created, and sets its screen up there. A given place is top-down in the MDI client.
+    const pm::Hwnd frame =
+        place.given ? CreateMdiChild(mdi, state, EditorFrameControls(), kMdiChildClass,
+                                     title.c_str(), place.x, place.y, place.width, place.height,
+                                     0, 0, window)
+                    : CreateMdiChild(mdi, state, EditorFrameControls(), kMdiChildClass,
+                                     title.c_str(), kSystemPlaced, kSystemPlaced, kSystemPlaced,
+                                     kSystemPlaced, 0, 0, window);
     if (frame == 0) return kErrNotEnoughMemory;
     window->frame_handle = uint32_t(frame);
     window->client_handle = uint32_t(pm::WindowFromId(frame, pm::FID_CLIENT));
@@ -96,6 +121,7 @@ void FrontEndWindowHost::CreateMissingViewWindows() {
 }
 
 int32_t FrontEndWindowHost::DestroyObjectWindow(WindowRecord* window) {
+    pending_placements_.erase(window->id);
     const pm::Hwnd frame = pm::Hwnd(window->frame_handle);
     if (frame != 0 && pm::IsWindow(frame)) {
         const pm::Hwnd mdi = MdiClient();

@@ -23,6 +23,7 @@
 #include "engine/editing/files/disk_file.h"
 #include "engine/editing/keys/key_dispatch.h"
 #include "engine/editing/keys/key_reading.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/messages/message_line.h"
@@ -481,6 +482,18 @@ void FrontEndMacroHost::ReleaseMouseCapture() {
 
 void FrontEndMacroHost::KillFailingMacroTimer() {
     StopRunningMacroTimer();
+}
+
+bool FrontEndMacroHost::AskYesNo(std::string_view title, std::string_view text) {
+    const std::string shown(text), caption(title);
+    // Yes and No (4), the question symbol (0x20), task-modal; Yes answers 6.
+    return NXMESSAGEBOX(shown.c_str(), caption.empty() ? nullptr : caption.c_str(),
+                        int(kBoxTaskModal | 0x24)) == kBoxAnswerYes;
+}
+
+void FrontEndMacroHost::StopKeyboardMacro() {
+    StopKeystrokePlayback();
+    ClearMacroRunningFlag();
 }
 
 std::string FrontEndMacroHost::EventName(int32_t code, char style) {

@@ -72,7 +72,7 @@ body
 endproc
 proc fail command
 body
-    edit_433 0
+    edit_433 b:0
     push_short 0
     return
 endproc
@@ -266,7 +266,7 @@ TEST_F(ProgramHosts, AVeryLargeSearchAsksAndTheAnswerDecides) {
         g_boxes.answer = yes ? kBoxAnswerYes : kBoxAnswerNo;
         WindowRecord* current = CurrentWindow();
         ASSERT_EQ(CallNameInWindow(In(), current->id, "bigsearch", false, 1, &argument), 0);
-        ASSERT_EQ(g_boxes.texts.size(), 1u) << "asked once per search";
+        ASSERT_EQ(g_boxes.texts.size(), 1u) << "asked once per search; rc " << Rc();
         EXPECT_NE(g_boxes.texts[0].find("regular expression stack is getting very large"),
                   std::string::npos)
             << g_boxes.texts[0];

@@ -51,7 +51,8 @@ class ProgramsUnderXvfb : public xvfb::NxXvfbFixture {
         XFlush(x_);
         Settle();
     }
-    // Types the line on the editor's command line and runs it with Enter.
+    // Types the line on the editor's command line and runs it with Enter. (Characters that need
+    // Shift, such as "_", are typed without it: the names here avoid them.)
     void RunCommand(const std::string& command) {
         Click(kCommandLineX, kCommandLineY);
         Type(command);
@@ -70,20 +71,20 @@ TEST_F(ProgramsUnderXvfb, AProgramTypedOnTheCommandLineRunsByPathAndByName) {
     StartHoldingKeys("text.txt");
 
     // Found along PATH by its name; the file lands in the editor's current directory.
-    RunCommand("touch made_by_name");
-    EXPECT_TRUE(WaitFor([&] { return Exists("made_by_name"); }, kPatienceMs))
+    RunCommand("touch madebyname");
+    EXPECT_TRUE(WaitFor([&] { return Exists("madebyname"); }, kPatienceMs))
         << "touch by name made no file";
 
     // Named by its full path.
-    RunCommand(touch + " made_by_path");
-    EXPECT_TRUE(WaitFor([&] { return Exists("made_by_path"); }, kPatienceMs))
+    RunCommand(touch + " madebypath");
+    EXPECT_TRUE(WaitFor([&] { return Exists("madebypath"); }, kPatienceMs))
         << "touch by path made no file";
 
     // A name that is no program runs nothing (and the editor goes on).
-    RunCommand("no-such-program-anywhere made_by_nothing");
-    RunCommand("touch after_the_unknown");
-    EXPECT_TRUE(WaitFor([&] { return Exists("after_the_unknown"); }, kPatienceMs));
-    EXPECT_FALSE(Exists("made_by_nothing"));
+    RunCommand("no-such-program-anywhere madebynothing");
+    RunCommand("touch aftertheunknown");
+    EXPECT_TRUE(WaitFor([&] { return Exists("aftertheunknown"); }, kPatienceMs));
+    EXPECT_FALSE(Exists("madebynothing"));
 
     Settle();
     EXPECT_TRUE(pm::WritePng(png_dir_ + "nx_programs_run.png",

@@ -45,8 +45,8 @@ namespace {
 
 // The start module: defmain opens the file arguments; "open" opens its argument as the edit
 // command does; "stamp" types "Z"; F3 runs "fail", which halts with a run-time error;
-// "bigsearch" answers where "(a|b)*c" first matches its argument (0: nowhere); "dock" hands
-// its argument to the host's callback for the current window and answers rc.
+// "bigsearch" answers where its second argument, a pattern of the U syntax, first matches its
+// first (0: nowhere); "dock" hands its argument to the host's callback for the current window.
 constexpr char kStartListing[] = R"(listing 1
 entry defmain main
 proc main params 1
@@ -76,9 +76,9 @@ body
     push_short 0
     return
 endproc
-proc bigsearch params 1
+proc bigsearch params 2
 body
-    push_str "(a|b)*c"
+    push_var 1
     push_var 0
     push_short 1
     push_str "U"
@@ -89,7 +89,7 @@ proc dock params 1
 body
     push_var 0
     host_window_callback 1
-    return
+    return_void
 endproc
 events "default-keys" parent none 356 fail
 )";
@@ -260,18 +260,17 @@ TEST_F(ProgramHosts, ARunTimeErrorStopsAKeyboardMacroBeingPlayed) {
 
 TEST_F(ProgramHosts, AVeryLargeSearchAsksAndTheAnswerDecides) {
     const std::string subject = std::string(100000, 'a') + "c";
-    const CallArgument argument{kArgZText, 0, subject.c_str()};
-    for (const bool yes : {true, false}) {
+    const CallArgument args[2] = {{kArgZText, 0, subject.c_str()}, {kArgZText, 0, "(a|b)*c"}};
+    // No: the search is cancelled; the next search asks again, and Yes lets it find the match.
+    for (const bool yes : {false, true}) {
         g_boxes = BoxAnswers{};
         g_boxes.answer = yes ? kBoxAnswerYes : kBoxAnswerNo;
-        WindowRecord* current = CurrentWindow();
-        ASSERT_EQ(CallNameInWindow(In(), current->id, "bigsearch", false, 1, &argument), 0);
+        ASSERT_EQ(CallNameInWindow(In(), CurrentWindow()->id, "bigsearch", false, 2, args), 0);
         ASSERT_EQ(g_boxes.texts.size(), 1u) << "asked once per search; rc " << Rc();
         EXPECT_NE(g_boxes.texts[0].find("regular expression stack is getting very large"),
                   std::string::npos)
             << g_boxes.texts[0];
         EXPECT_NE(g_boxes.texts[0].find("Continue?"), std::string::npos);
-        // Yes: the search went on and found the match at the start; No: it was cancelled.
         EXPECT_EQ(Rc(), yes ? 1 : 0) << (yes ? "yes" : "no");
     }
 }
@@ -301,6 +300,7 @@ TEST_F(ProgramHosts, TheHostCallbackFitsTheDockedBarsAfterASideChanged) {
     const CallArgument side{kArgInt, 2, nullptr};
     ASSERT_EQ(CallNameInWindow(In(), kMdiFrameRecordId, "dock", false, 1, &side), 0);
     DrainMessages();
+    EXPECT_TRUE(g_boxes.texts.empty()) << g_boxes.texts[0];
     EXPECT_EQ(CurrentWindow(), current);
     TopDownRect r;
     ASSERT_TRUE(GetWindowRectInParent(left, &r));

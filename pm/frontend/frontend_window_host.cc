@@ -83,15 +83,17 @@ int32_t FrontEndWindowHost::CreateViewWindow(WindowRecord* window, const BufferR
     const uint32_t state = place.state == 'M'   ? kCreateMaximized
                            : place.state == 'I' ? kCreateMinimized
                                                 : 0;
+    int32_t x = kSystemPlaced, y = kSystemPlaced, width = kSystemPlaced, height = kSystemPlaced;
+    if (place.given) {  // top-down in the MDI client
+        x = place.x;
+        y = place.y;
+        width = place.width;
+        height = place.height;
+    }
     // The record travels as the creation object: the client attaches itself to it while it is
-    // created, and sets its screen up there. A given place is top-down in the MDI client.
-    const pm::Hwnd frame =
-        place.given ? CreateMdiChild(mdi, state, EditorFrameControls(), kMdiChildClass,
-                                     title.c_str(), place.x, place.y, place.width, place.height,
-                                     0, 0, window)
-                    : CreateMdiChild(mdi, state, EditorFrameControls(), kMdiChildClass,
-                                     title.c_str(), kSystemPlaced, kSystemPlaced, kSystemPlaced,
-                                     kSystemPlaced, 0, 0, window);
+    // created, and sets its screen up there.
+    const pm::Hwnd frame = CreateMdiChild(mdi, state, EditorFrameControls(), kMdiChildClass,
+                                          title.c_str(), x, y, width, height, 0, 0, window);
     if (frame == 0) return kErrNotEnoughMemory;
     window->frame_handle = uint32_t(frame);
     window->client_handle = uint32_t(pm::WindowFromId(frame, pm::FID_CLIENT));

@@ -6,7 +6,9 @@
 //
 // Until the main frame holds an MDI client with the editor window class registered, a window
 // record lives without a PM window (as it does headless): typing still reaches it as the current
-// window, and CreateMissingViewWindows gives it its frame once the MDI client exists. The
+// window, and CreateMissingViewWindows gives it its frame once the MDI client exists. The edit
+// command's placement of a new window ("+i:x y w h S", or maximized beside a single window) is
+// kept until that frame is made. The
 // client of the frame attaches itself to the record while it is created (the record is the
 // creation object) and gets its screen record there (editor_screens.h). Focus-change events, the delete hooks of extension libraries and hosted editor
 // controls belong to the object model and the callback registry; they do nothing here yet.

@@ -13,7 +13,6 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
-#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/commands/object_event_lookup.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/input/input_translation.h"
@@ -40,16 +39,6 @@ const lstr* AsLstr(const std::vector<char>& block) {
 int32_t FrontEndCommandEnvironment::CurrentWindow() {
     const WindowRecord* w = ::CurrentWindow();
     return w ? w->id : 0;
-}
-
-int32_t FrontEndCommandEnvironment::SelectWindow(int32_t window) {
-    int32_t previous = 0;
-    if (SelectWindowById(window, &previous) != 0) return CurrentWindow();
-    return previous;
-}
-
-void FrontEndCommandEnvironment::RestoreWindow(int32_t previous) {
-    RestoreCurrentWindow(previous);
 }
 
 int32_t FrontEndCommandEnvironment::RunCommandInSession(const ProgramStart& start) {

@@ -2,8 +2,7 @@
 // current window, the next key of a prefix sequence (through the engine's key reading, so a
 // playing keyboard macro comes first), the current input event, keyboard-macro recording and
 // the screen refresh, the cursor row of a detached view, the refusal of a command that would
-// change a read-only buffer, making another window current for a call, and starting outside
-// programs (processes/command_run.h). Everything else keeps the neutral answers until the front
+// change a read-only buffer, and starting outside programs (processes/command_run.h). Everything else keeps the neutral answers until the front
 // end has it.
 #pragma once
 
@@ -21,11 +20,6 @@ class FrontEndCommandEnvironment final : public CommandEnvironment {
     Interpreter* interpreter = nullptr;
 
     int32_t CurrentWindow() override;
-    // The window becomes current without events or refresh; the id current before (the
-    // current one again when the id names no window).
-    int32_t SelectWindow(int32_t window) override;
-    // The window of that id current again, when it still exists.
-    void RestoreWindow(int32_t previous) override;
     // Starts the program with its argument vector (through the shell only where the command
     // needs it) and, unless asynchronous, waits for it in the modal loop: its exit code, or the
     // negative error of a start that failed.

@@ -1,7 +1,6 @@
 // What the engine asks of the front end, through the hosts the real start-up installs (the
 // program started on a headless window system): an outside program run from a command line
-// answers its exit code; a command called in another window runs there and the window current
-// before comes back; "+i:x y w h S" of the edit command places, sizes and shows the new window
+// answers its exit code; "+i:x y w h S" of the edit command places, sizes and shows the new window
 // as given; a run-time error stops a keyboard macro being played; and the question of a very
 // large regular-expression search is asked in a box whose answer decides whether the search
 // goes on; the host's docked-window layout fits the bars beside the one whose side changed.
@@ -44,7 +43,7 @@
 namespace {
 
 // The start module: defmain opens the file arguments; "open" opens its argument as the edit
-// command does; "stamp" types "Z"; F3 runs "fail", which halts with a run-time error;
+// command does; F3 runs "fail", which halts with a run-time error;
 // "bigsearch" answers where its second argument, a pattern of the U syntax, first matches its
 // first (0: nowhere); "dock" hands its argument to the host's callback for the current window.
 constexpr char kStartListing[] = R"(listing 1
@@ -60,13 +59,6 @@ proc open params 1 command
 body
     push_var 0
     edit
-    push_short 0
-    return
-endproc
-proc stamp command
-body
-    push_str "Z"
-    keyin
     push_short 0
     return
 endproc
@@ -184,32 +176,6 @@ TEST_F(ProgramHosts, AProgramOnTheCommandLineRunsAndItsExitCodeComesBack) {
     EXPECT_EQ(Rc(), kErrUnknownCommand);
 }
 
-TEST_F(ProgramHosts, ACommandCalledInAnotherWindowRunsThereAndTheCurrentOneComesBack) {
-    WindowRecord* first = CurrentWindow();
-    ASSERT_NE(first, nullptr);
-    std::ofstream(dir.File("second.txt")) << "world\n";
-    ASSERT_EQ(CommandLine("open +i " + dir.File("second.txt")), 0);
-    WindowRecord* second = CurrentWindow();
-    ASSERT_NE(second, first);
-    ASSERT_EQ(Text(second->id).substr(0, 6), "world\n");
-
-    // The command runs in the first window while the second one is current.
-    EXPECT_EQ(CallNameInWindow(In(), first->id, "stamp", false, 0, nullptr), 0);
-    EXPECT_EQ(CurrentWindow(), second);
-    EXPECT_EQ(Text(first->id).substr(0, 7), "Zhello\n");
-    EXPECT_EQ(Text(second->id).substr(0, 6), "world\n");
-
-    // The environment's own pair, as the command-line interpreter uses it.
-    const int32_t previous = session.commands.SelectWindow(first->id);
-    EXPECT_EQ(previous, second->id);
-    EXPECT_EQ(CurrentWindow(), first);
-    session.commands.RestoreWindow(previous);
-    EXPECT_EQ(CurrentWindow(), second);
-    // An id that names no window changes nothing.
-    EXPECT_EQ(session.commands.SelectWindow(99999), second->id);
-    EXPECT_EQ(CurrentWindow(), second);
-}
-
 TEST_F(ProgramHosts, TheEditCommandPlacesSizesAndShowsTheNewWindowAsGiven) {
     std::ofstream(dir.File("placed.txt")) << "placed\n";
     std::ofstream(dir.File("iconic.txt")) << "iconic\n";
@@ -297,8 +263,12 @@ TEST_F(ProgramHosts, TheHostCallbackFitsTheDockedBarsAfterASideChanged) {
     mdi_frame->docked_bars[0] = left_id;
     mdi_frame->docked_bars[1] = top_id;
 
+    // The macro runs with the MDI frame object current, as a macro that docks a bar does.
     const CallArgument side{kArgInt, 2, nullptr};
+    int32_t previous = 0;
+    ASSERT_EQ(SelectWindowById(kMdiFrameRecordId, &previous), 0);
     ASSERT_EQ(CallNameInWindow(In(), kMdiFrameRecordId, "dock", false, 1, &side), 0);
+    RestoreCurrentWindow(previous);
     DrainMessages();
     EXPECT_TRUE(g_boxes.texts.empty()) << g_boxes.texts[0];
     EXPECT_EQ(CurrentWindow(), current);
@@ -313,7 +283,6 @@ TEST_F(ProgramHosts, TheHostCallbackFitsTheDockedBarsAfterASideChanged) {
     EXPECT_EQ(r.top, 32);
 
     mdi_frame->docked_bars[0] = mdi_frame->docked_bars[1] = 0;
-    ASSERT_EQ(CallNameInWindow(In(), kMdiFrameRecordId, "dock", false, 1, &side), 0);
 }
 
 }  // namespace

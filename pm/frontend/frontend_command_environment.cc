@@ -1,5 +1,9 @@
 #include "pm/frontend/frontend_command_environment.h"
 
+#include <cstring>
+#include <string_view>
+#include <vector>
+
 #include "engine/display/refresh_cycle.h"
 #include "engine/display/views/window_top.h"
 #include "engine/editing/cursor/cursor_rows.h"
@@ -15,8 +19,27 @@
 #include "engine/macro/commands/object_event_lookup.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/input/input_translation.h"
+#include "pm/frontend/processes/command_run.h"
 #include "pm/frontend/windows/window_state.h"
 #include "winsys/window.h"
+
+namespace {
+
+// A length-prefixed copy of a text of any length (the command's pieces are not bounded by the
+// work buffer).
+std::vector<char> HeapLstr(std::string_view text) {
+    std::vector<char> block(sizeof(lstr) + text.size());
+    const int32_t length = int32_t(text.size());
+    std::memcpy(block.data(), &length, sizeof length);
+    if (!text.empty()) std::memcpy(block.data() + sizeof(lstr), text.data(), text.size());
+    return block;
+}
+
+const lstr* AsLstr(const std::vector<char>& block) {
+    return reinterpret_cast<const lstr*>(block.data());
+}
+
+}  // namespace
 
 int32_t FrontEndCommandEnvironment::CurrentWindow() {
     const WindowRecord* w = ::CurrentWindow();
@@ -54,6 +77,17 @@ void FrontEndCommandEnvironment::DeselectInCurrent() {
     if (begin == nullptr || begin->selection_type == 0) return;
     if (begin->buffer != w->current_view->buffer || (begin->mark_kind & kMarkPersistent)) return;
     Deselect(begin);
+}
+
+int32_t FrontEndCommandEnvironment::RunCommandInSession(const ProgramStart& start) {
+    const std::vector<char> program = HeapLstr(start.program);
+    const std::vector<char> arguments = HeapLstr(start.arguments);
+    int start_failed = 0;
+    // The hooks around the run have nothing to switch here: this system shows no pop-ups of its
+    // own for a program's hard errors.
+    return ::RunCommandInSession(AsLstr(program), AsLstr(arguments), &start_failed, start.split,
+                                 start.asynchronous, nullptr, nullptr, start.invisible,
+                                 start.keep_redirection);
 }
 
 void FrontEndCommandEnvironment::RefreshScreen(int32_t) {

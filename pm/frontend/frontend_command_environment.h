@@ -2,9 +2,10 @@
 // current window, the next key of a prefix sequence (through the engine's key reading, so a
 // playing keyboard macro comes first), the current input event, keyboard-macro recording and
 // the screen refresh, the cursor row of a detached view, the refusal of a command that would
-// change a read-only buffer, and what a command run from the command line needs: whether the
+// change a read-only buffer, what a command run from the command line needs: whether the
 // command line is current and the window its host names, the placeholder and minimised checks,
-// and taking down a selection the command would otherwise work on.
+// and taking down a selection the command would otherwise work on; and starting outside programs
+// (processes/command_run.h).
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,10 @@ class FrontEndCommandEnvironment final : public CommandEnvironment {
     // The active selection goes when it is shown in the current view's buffer and not
     // persistent.
     void DeselectInCurrent() override;
+    // Starts the program with its argument vector (through the shell only where the command
+    // needs it) and, unless asynchronous, waits for it in the modal loop: its exit code, or the
+    // negative error of a start that failed.
+    int32_t RunCommandInSession(const ProgramStart& start) override;
     void RefreshScreen(int32_t flags) override;
     int32_t ReadNextKey() override;
     std::vector<int32_t> EventArguments() override;

@@ -57,16 +57,43 @@ pm::Hwnd FrontEndWindowHost::MdiClient() const {
     return main_client_ != 0 && pm::IsWindow(main_client_) ? GetMdiClient(main_client_) : 0;
 }
 
+void FrontEndWindowHost::PlaceNewWindow(WindowRecord* window, const WindowPlacement& placement) {
+    if (window == nullptr) return;
+    if (!placement.given && placement.state == 'N') {
+        pending_placements_.erase(window->id);
+    } else {
+        pending_placements_[window->id] = placement;
+    }
+}
+
+WindowPlacement FrontEndWindowHost::TakePlacement(const WindowRecord* window) {
+    const auto kept = pending_placements_.find(window->id);
+    if (kept == pending_placements_.end()) return WindowPlacement{};
+    const WindowPlacement placement = kept->second;
+    pending_placements_.erase(kept);
+    return placement;
+}
+
 int32_t FrontEndWindowHost::CreateViewWindow(WindowRecord* window, const BufferRecord* buffer) {
     const pm::Hwnd mdi = MdiClient();
     pm::ClassInfo info;
     if (IsHidden(window) || mdi == 0 || !pm::QueryClassInfo(kMdiChildClass, &info)) return 0;
     const std::string title(buffer ? buffer->file_name.view() : std::string_view());
+    const WindowPlacement place = TakePlacement(window);
+    const uint32_t state = place.state == 'M'   ? kCreateMaximized
+                           : place.state == 'I' ? kCreateMinimized
+                                                : 0;
+    int32_t x = kSystemPlaced, y = kSystemPlaced, width = kSystemPlaced, height = kSystemPlaced;
+    if (place.given) {  // top-down in the MDI client
+        x = place.x;
+        y = place.y;
+        width = place.width;
+        height = place.height;
+    }
     // The record travels as the creation object: the client attaches itself to it while it is
     // created, and sets its screen up there.
-    const pm::Hwnd frame = CreateMdiChild(mdi, 0, EditorFrameControls(), kMdiChildClass,
-                                          title.c_str(), kSystemPlaced, kSystemPlaced,
-                                          kSystemPlaced, kSystemPlaced, 0, 0, window);
+    const pm::Hwnd frame = CreateMdiChild(mdi, state, EditorFrameControls(), kMdiChildClass,
+                                          title.c_str(), x, y, width, height, 0, 0, window);
     if (frame == 0) return kErrNotEnoughMemory;
     window->frame_handle = uint32_t(frame);
     window->client_handle = uint32_t(pm::WindowFromId(frame, pm::FID_CLIENT));
@@ -96,6 +123,7 @@ void FrontEndWindowHost::CreateMissingViewWindows() {
 }
 
 int32_t FrontEndWindowHost::DestroyObjectWindow(WindowRecord* window) {
+    pending_placements_.erase(window->id);
     const pm::Hwnd frame = pm::Hwnd(window->frame_handle);
     if (frame != 0 && pm::IsWindow(frame)) {
         const pm::Hwnd mdi = MdiClient();

@@ -6,13 +6,16 @@
 //
 // Until the main frame holds an MDI client with the editor window class registered, a window
 // record lives without a PM window (as it does headless): typing still reaches it as the current
-// window, and CreateMissingViewWindows gives it its frame once the MDI client exists. The
+// window, and CreateMissingViewWindows gives it its frame once the MDI client exists. The edit
+// command's placement of a new window ("+i:x y w h S", or maximized beside a single window) is
+// kept until that frame is made. The
 // client of the frame attaches itself to the record while it is created (the record is the
 // creation object) and gets its screen record there (editor_screens.h). Focus-change events, the delete hooks of extension libraries and hosted editor
 // controls belong to the object model and the callback registry; they do nothing here yet.
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/editing/windows/window_host.h"
 #include "pm/frontend/windows/mdi_child_window.h"
@@ -26,6 +29,9 @@ class FrontEndWindowHost final : public WindowHost {
     // frames now; the current one becomes the active child with the focus.
     void CreateMissingViewWindows();
 
+    // Where the edit command wants the MDI editor window just made: kept for the window until
+    // its frame is made (CreateViewWindow), which then takes that position, size and state.
+    void PlaceNewWindow(WindowRecord* window, const WindowPlacement& placement) override;
     int32_t CreateViewWindow(WindowRecord* window, const BufferRecord* buffer) override;
     int32_t DestroyObjectWindow(WindowRecord* window) override;
     int32_t DestroyHostedEditorControl(WindowRecord* window) override;
@@ -46,7 +52,13 @@ class FrontEndWindowHost final : public WindowHost {
 
   private:
     pm::Hwnd MdiClient() const;
+    // The placement kept for the window (and forgotten); the default one when none was kept.
+    WindowPlacement TakePlacement(const WindowRecord* window);
     pm::Hwnd main_client_ = 0;
+    // Placements of windows whose frames are not made yet, by window id. An entry lives until
+    // the window's frame is made or the window goes, so a later window that reuses the id never
+    // inherits it.
+    std::unordered_map<int32_t, WindowPlacement> pending_placements_;
 };
 
 // The sibling after (before) the window in its ring, passing over one hidden sibling; the

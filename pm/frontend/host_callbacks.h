@@ -54,6 +54,9 @@ struct HostCallbacks {
                                char state) = nullptr;
     void (*GetMdiClientRect)(int32_t, int32_t* x, int32_t* y, int32_t* width,
                              int32_t* height) = nullptr;
+    // The tool windows docked around the MDI client fitted again after the bar on a side (1-4)
+    // changed, and the window laid out anew: (window id, side) -> the layout's answer.
+    int32_t (*LayoutDockedWindows)(int32_t id, int32_t side) = nullptr;
     // Groups and remembered rectangles of hosted windows (values 133-136).
     int32_t (*RaiseWindowGroup)(int32_t id, int32_t key) = nullptr;
     int32_t (*GetWindowGroup)(int32_t id) = nullptr;

@@ -8,6 +8,7 @@
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/status/message_line_text.h"
 #include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/docked_windows.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/window_geometry.h"
@@ -149,5 +150,6 @@ HostCallbacks ProgramHostCallbacks() {
     callbacks.SetSavedRectValue = SetSavedRectValueHook;
     callbacks.GetMdiChildRect = GetDocumentRectHook;
     callbacks.SetMdiChildRect = SetDocumentRectHook;
+    callbacks.LayoutDockedWindows = LayoutDockedWindows;
     return callbacks;
 }

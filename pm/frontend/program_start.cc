@@ -23,6 +23,7 @@
 #include "engine/editing/files/disk_file.h"
 #include "engine/editing/keys/key_dispatch.h"
 #include "engine/editing/keys/key_reading.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/messages/message_line.h"
@@ -488,6 +489,11 @@ void FrontEndMacroHost::ReleaseMouseCapture() {
 
 void FrontEndMacroHost::KillFailingMacroTimer() {
     StopRunningMacroTimer();
+}
+
+void FrontEndMacroHost::StopKeyboardMacro() {
+    StopKeystrokePlayback();
+    ClearMacroRunningFlag();
 }
 
 std::string FrontEndMacroHost::EventName(int32_t code, char style) {

@@ -127,6 +127,9 @@ class FrontEndMacroHost : public EditingMacroHost {
     bool BreakChordDown() override;
     // The macro timer whose function raised the error stops for good.
     void KillFailingMacroTimer() override;
+    // A run-time error ends a keyboard macro being played: the recorded keys left are dropped
+    // and a recorded macro running as a command is no longer counted as playing.
+    void StopKeyboardMacro() override;
     std::string EventName(int32_t code, char style) override;
     int32_t EventCodeToChar(int32_t code) override;
     // Both ask the object model through its form hooks (form_host_hooks.h).

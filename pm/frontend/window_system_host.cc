@@ -11,6 +11,7 @@
 #include "pm/frontend/fonts/font_services.h"
 #include "pm/frontend/fonts/font_translation.h"
 #include "pm/frontend/help/help_dispatcher.h"
+#include "pm/frontend/host_callbacks.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/input/input_dispatch.h"
@@ -137,6 +138,11 @@ void FrontEndWindowSystem::PlaceWindowBehind(WindowRecord* object, WindowRecord*
 void FrontEndWindowSystem::SetSysMenuItemText(WindowRecord* object, int32_t item,
                                               std::string_view text) {
     ::SetSysMenuItemText(object, item, text);
+}
+
+int32_t FrontEndWindowSystem::CallHostWindowCallback(WindowRecord* object, int32_t value) {
+    const auto layout = CurrentHostCallbacks().LayoutDockedWindows;
+    return layout != nullptr ? layout(object->id, value) : 0;
 }
 
 void FrontEndWindowSystem::SendKeyToWindow(WindowRecord* object, int32_t key) {

@@ -19,6 +19,9 @@ class FrontEndWindowSystem : public WindowSystemServices {
     void SetFrameZOrder(WindowRecord* object, bool bottom) override;
     void PlaceWindowBehind(WindowRecord* object, WindowRecord* behind, bool bottom) override;
     void SetSysMenuItemText(WindowRecord* object, int32_t item, std::string_view text) override;
+    // The host's docked-window layout for the object's window, with the value as the side
+    // (docked_windows.h); 0 when the host has none.
+    int32_t CallHostWindowCallback(WindowRecord* object, int32_t value) override;
     void SendKeyToWindow(WindowRecord* object, int32_t key) override;
     int32_t WindowState(WindowRecord* object) override;
     void SetWindowState(WindowRecord* object, int32_t state) override;

@@ -53,6 +53,10 @@ bool NextPlaybackEvent(int32_t* event, int32_t* status) {
     return true;
 }
 
+void StopKeystrokePlayback() {
+    g_keystrokes.playing = false;
+}
+
 bool KeysLeftToPlay() {
     return g_keystrokes.playing && g_keystrokes.current.play_position < g_keystrokes.current.count;
 }

@@ -42,6 +42,9 @@ void RecordKeystroke(int32_t event, bool within_command = false);
 // playing too.
 bool NextPlaybackEvent(int32_t* event, int32_t* status);
 
+// Ends playing where it is (a run-time error stops the rest of the keys); recording goes on.
+void StopKeystrokePlayback();
+
 // True while playing with events left.
 bool KeysLeftToPlay();
 

@@ -207,6 +207,11 @@ int32_t ExecuteCommandLine(Interpreter& in, std::string line, int32_t flags) {
     } else if (lookup) {
         name = std::string(1, line[0]);
         rest = line;
+        // A path of this system starts with '/': while no command is named by that one
+        // character, the line names a program by its full path.
+        if (line[0] == '/' && FindCommandToRun(in, name, kNameCommand, false) <= 0) {
+            ParseName(line, &name, &rest);
+        }
     } else {
         ParseName(line, &name, &rest);
     }

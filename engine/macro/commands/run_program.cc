@@ -166,7 +166,10 @@ int32_t RunProgramOrMacroFile(Interpreter& in, std::string_view name, std::strin
                             : RunFoundProgram(in, found, shell != 0, arguments, flags);
         if (status == kErrWaitProgramNotFound) return status;
     }
-    if (status != 0 && status != 1) {
+    // A program's own exit code is its answer, never an error to show: only a start that
+    // failed (a negative status) is.
+    const bool failed = macro_file ? status != 0 && status != 1 : status < 0;
+    if (failed) {
         if (report) {
             ShowOnMessageLine(status);
         } else if (macro_file) {

@@ -9,6 +9,7 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
+#include "engine/editing/messages/message_line.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/commands/command_line.h"
 #include "engine/macro/core/environment.h"
@@ -75,9 +76,10 @@ struct RecordingEnvironment : CommandEnvironment {
         selected.push_back(window);
         return 0;
     }
+    int32_t exit_code = 0;  // what the programs started answer
     int32_t RunCommandInSession(const ProgramStart& start) override {
         started.push_back(start);
-        return 0;
+        return exit_code;
     }
 };
 
@@ -244,6 +246,43 @@ endproc
     ASSERT_EQ(commands_.started.size(), 4u);
     EXPECT_TRUE(commands_.started[3].keep_redirection);
     EXPECT_EQ(commands_.started[3].arguments, "d");
+}
+
+// A line that starts with '/' is a command of that one character while one exists, else the
+// program named by its full path; the program's exit code is its answer, never shown as an
+// error, while a start that fails is.
+TEST_F(CommandLine, AFullPathNamesAProgramUnlessACommandIsNamedSlash) {
+    TempDir bin("nxabs");
+    const std::string tool = bin.File("tool");
+    std::ofstream(tool) << "#!/bin/sh\n";
+    chmod(tool.c_str(), 0755);
+    const std::string line = tool + " a b";
+    EXPECT_EQ(ExecuteCommandLine(m_.in, line, kExecLookupCommand), 0);
+    EXPECT_EQ(m_.Global("got"), "edit:" + line);
+    EXPECT_TRUE(commands_.started.empty());
+
+    const int32_t slash = FindCommandToRun(m_.in, "/", kNameCommand, false);
+    ASSERT_GT(slash, 0);
+    ASSERT_EQ(DeleteNameEntry(&m_.memory.names, slash, true), slash);
+    commands_.exit_code = 3;
+    int32_t pending = 0;
+    const lstr* shown = nullptr;
+    ClearMessageLine();
+    TakeMessageLineRedraw(&pending, &shown);
+    const int32_t flags = kExecLookupCommand | kExecReport;
+    EXPECT_EQ(ExecuteCommandLine(m_.in, line, flags), 3);
+    ASSERT_EQ(commands_.started.size(), 1u);
+    EXPECT_EQ(commands_.started[0].program, tool);
+    EXPECT_EQ(commands_.started[0].arguments, "a b");
+    EXPECT_FALSE(TakeMessageLineRedraw(&pending, &shown)) << "an exit code is no message";
+
+    commands_.exit_code = kErrFileNotFound;  // the start failed
+    EXPECT_EQ(ExecuteCommandLine(m_.in, line, flags), kErrFileNotFound);
+    ASSERT_TRUE(TakeMessageLineRedraw(&pending, &shown));
+    LstrWork expected;
+    GetMessageText(kErrFileNotFound, &expected);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->view(), expected.view());
 }
 
 TEST_F(CommandLine, MacroFilesRunAsCommandsAndAreUnloadedAfterwards) {

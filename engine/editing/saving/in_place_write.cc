@@ -38,6 +38,7 @@ struct WrittenFile {
     std::string name;
     uint64_t device = 0;
     uint64_t inode = 0;
+    uint64_t links = 0;  // the names it had
     std::string link;
 };
 
@@ -46,8 +47,8 @@ std::string RecordHeader(const WrittenFile& file, int64_t old_size, const std::s
     return std::string(kRecordMagic) + std::to_string(file.name.size()) + "\n" + file.name +
            "\n" + std::to_string(old_size) + "\n" + std::to_string(temp.size()) + "\n" + temp +
            "\n" + std::to_string(new_size) + "\n" + std::to_string(file.device) + "\n" +
-           std::to_string(file.inode) + "\n" + std::to_string(file.link.size()) + "\n" +
-           file.link + "\n";
+           std::to_string(file.inode) + "\n" + std::to_string(file.links) + "\n" +
+           std::to_string(file.link.size()) + "\n" + file.link + "\n";
 }
 
 // What a record's header says; `header_size` 0 when it is damaged. `temp` is empty in a
@@ -59,6 +60,7 @@ struct RecordHeaderFacts {
     int64_t new_size = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
+    uint64_t links = 0;
     std::string link;
     int64_t header_size = 0;
 };
@@ -99,12 +101,12 @@ RecordHeaderFacts ParseRecordHeader(std::string_view text) {
     if (!v1 && !v2 && start != magic) return facts;
     size_t at = magic.size();
     std::string file, temp, link;
-    int64_t old_size = 0, new_size = 0, device = 0, inode = 0;
+    int64_t old_size = 0, new_size = 0, device = 0, inode = 0, links = 0;
     if (!TakeName(text, &at, &file) || !TakeNumber(text, &at, &old_size)) return facts;
     if (!v1 && (!TakeName(text, &at, &temp) || !TakeNumber(text, &at, &new_size))) return facts;
     if (!v1 && !v2 &&
         (!TakeNumber(text, &at, &device) || !TakeNumber(text, &at, &inode) ||
-         !TakeName(text, &at, &link, true))) {
+         !TakeNumber(text, &at, &links) || !TakeName(text, &at, &link, true))) {
         return facts;
     }
     facts.file = std::move(file);
@@ -113,6 +115,7 @@ RecordHeaderFacts ParseRecordHeader(std::string_view text) {
     facts.new_size = new_size;
     facts.device = uint64_t(device);
     facts.inode = uint64_t(inode);
+    facts.links = uint64_t(links);
     facts.link = std::move(link);
     facts.header_size = int64_t(at);
     return facts;
@@ -235,12 +238,15 @@ bool LeadsTo(const std::string& path, bool follow_links, const RecordHeaderFacts
 
 // How the start reaches the file the record's save wrote over: through the further name it made
 // (a file with other names), else through the file's name while that still leads to it. Empty
-// when neither does: the name was given to another file since, and the written one has no name
-// this process knows. A record from before the file was noted gives the name as it is.
+// when neither does and the file had other names: the name was given to another file since, and
+// the written one has names this process does not know. (A file that had no other name is gone
+// with its name, and the name is looked at as it is; so is the name of a record from before the
+// file was noted.)
 std::string ReachWrittenFile(const RecordHeaderFacts& facts) {
     if (facts.device == 0 && facts.inode == 0) return facts.file;
     if (!facts.link.empty() && LeadsTo(facts.link, false, facts)) return facts.link;
-    return LeadsTo(facts.file, true, facts) ? facts.file : std::string();
+    if (LeadsTo(facts.file, true, facts) || facts.links <= 1) return facts.file;
+    return {};
 }
 
 // Whether the file written over, reached as `written`, already holds the whole new text the
@@ -465,7 +471,7 @@ int32_t WriteOverTargetKeepingOld(const std::string& temp, const std::string& fi
         *message = "Save failed: not enough disk space to write " + file + " in place" + kept;
         return kErrInsufficientDiskSpace;
     }
-    const WrittenFile written{file, old_facts.device, old_facts.inode,
+    const WrittenFile written{file, old_facts.device, old_facts.inode, old_facts.links,
                               MakeWrittenLink(file, old_facts)};
     RecordHeaderFacts link_facts;  // what DropWrittenLink needs
     link_facts.device = written.device, link_facts.inode = written.inode;
@@ -533,8 +539,7 @@ std::vector<InPlaceRecovery> RecoverInPlaceWrites(std::string_view directory) {
         outcome.record = record;
         // The file the save wrote, by the name it had or the further name the save gave it.
         const std::string written = ReachWrittenFile(facts);
-        const bool noted = facts.device != 0 || facts.inode != 0;
-        outcome.name_moved = noted && !LeadsTo(facts.file, true, facts);
+        outcome.name_moved = written != facts.file && !LeadsTo(facts.file, true, facts);
         if (written.empty()) {
             // The name leads to another file now, and the written one has no name this start
             // can reach: it is named by device and inode, its old text kept apart.

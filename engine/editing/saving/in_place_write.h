@@ -21,7 +21,7 @@
 //   <old size in decimal> "\n"
 //   <length of the temporary file's name in decimal> "\n" <the name> "\n"
 //   <new size in decimal> "\n"
-//   <device> "\n" <inode> "\n" of the file written over
+//   <device> "\n" <inode> "\n" <number of names> "\n" of the file written over
 //   <length of a further name of it in decimal, 0 for none> "\n" <the name> "\n"
 //   <old size bytes>
 // (Records of the first and second version, magic "NXINPLACE1\n" and "NXINPLACE2\n", lack the

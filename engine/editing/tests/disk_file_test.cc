@@ -277,7 +277,7 @@ TEST_F(DiskFileTest, TwoEditorsSavingOneFileAtOnceAlwaysAskTheSecond) {
 TEST_F(DiskFileTest, TwoEditorsCreatingOneNewFileAskTheOneThatComesSecond) {
     for (int answer : {2, 0}) {  // Cancel, Overwrite
         SCOPED_TRACE("answer " + std::to_string(answer));
-        const std::string path = dir_.path() + "/created.txt";
+        const std::string path = dir_.path() + "/created" + std::to_string(answer) + ".txt";
         ASSERT_EQ(EditFiles(path), kErrNewFile);
         BufferRecord* buffer = CurrentBuffer();
         int held[2], go[2];
@@ -300,7 +300,8 @@ TEST_F(DiskFileTest, TwoEditorsCreatingOneNewFileAskTheOneThatComesSecond) {
         const pid_t first = editor(
             "first",
             [&](const std::string& call) {
-                if (call.rfind("renamenew ", 0) != 0 || call.find(" " + path) == std::string::npos) {
+                // Any rename that makes the name: the check is done by then.
+                if (call.rfind("rename", 0) != 0 || call.find(" " + path) == std::string::npos) {
                     return;
                 }
                 (void)!write(held[1], "h", 1);

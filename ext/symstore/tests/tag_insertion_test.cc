@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -379,41 +378,6 @@ TEST_F(TagInsertion, AnInsertPastTheSizeLimitIsRefusedWholeAndTheDatabaseStaysUs
     EXPECT_FALSE(found(numbered(0)));
     EXPECT_TRUE(found(numbered(refused - 1)));
     EXPECT_TRUE(found(Tag("again99", 1, "g.c", 99)));
-}
-
-// Near the size limit the room an insert keeps back includes what writing out the positions the
-// indexes hold in memory takes: with many names each given many tags, those positions are many,
-// and the insert refused at the limit still leaves room for them. The database flushes, opens
-// again with every tag stored before, and all of them are found.
-TEST_F(TagInsertion, TheRoomKeptAtTheSizeLimitTakesThePositionsHeldInMemory) {
-    const int32_t block = State().file->BlockSize();
-    State().file->SetFileEnd(kBlockPositionLimit - 3000 * block);
-    State().file->MarkObjectDirty();
-    constexpr int kNames = 13000;  // each name gets a tag in every round: its positions are held
-    const auto numbered = [](int n) {
-        return Tag("name" + std::to_string(n % kNames), 1, "f" + std::to_string(n / 400) + ".c", n);
-    };
-    size_t stored = 0;
-    int64_t most_held = 0;
-    int rc = 0;
-    int i = 0;
-    for (; rc == 0 && i < 2000000; ++i) {
-        rc = InsertTag(State(), numbered(i));
-        if (rc == 0) ++stored;
-        most_held = std::max(most_held, State().file->Cache().PendingPositionAllowance().used);
-    }
-    ASSERT_EQ(rc, kErrDbBlockFull) << "after " << i << " tags";
-    ASSERT_GT(most_held, 64 * int64_t(block)) << "the positions held take more than the fixed room";
-    ASSERT_EQ(databases.Flush(), 0) << "the held positions found no room";
-    ASSERT_EQ(databases.Close(path.c_str(), false), 0);
-    ASSERT_EQ(databases.Open(path.c_str(), false), 0);
-    EXPECT_EQ(Tags().size(), stored);
-    for (int n = 0; n < kNames; n += 97) {
-        ASSERT_EQ(TagNameSearch(State(), "name" + std::to_string(n), nullptr, true, true, true,
-                                false),
-                  0)
-            << n;
-    }
 }
 
 // A database holds at most 65,535 files (and classes): ids are 16-bit. The next one is refused

@@ -490,8 +490,11 @@ int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
     if (target.exists && !target.writable) return MapErrno(target.write_refusal, kErrAccessDenied);
     if (plan.own) {
         // Read-only mode refuses every change of the buffer's file, a save over it too (not
-        // one under another name: that is how such a buffer is kept).
-        if (ReadOnlyModeRefuses(buffer)) return kErrReadOnlyMode;
+        // one under another name, given with the save or to the buffer since (Save As): that
+        // is how such a buffer is kept).
+        if (buffer->backup_state != kBackupNameChanged && ReadOnlyModeRefuses(buffer)) {
+            return kErrReadOnlyMode;
+        }
         if (int32_t rc = AskBeforeWritingOver(buffer, plan.file, target); rc != 0) return rc;
     }
 

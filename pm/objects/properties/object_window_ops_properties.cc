@@ -51,12 +51,12 @@ int SetVisible(Interpreter& in) {
     return 0;
 }
 
-// A document window that was given no caption of its own shows the name of its buffer in its
+// A document window (a form showing a view) that was given no caption of its own shows the name of its buffer in its
 // title (BufferCaption: the file or document name, or "Untitled<n>" for a new document, and the
 // mark of unsaved changes): that is its caption.
 int GetCaption(Interpreter& in) {
     const WindowRecord* object = g_property_access.target_object;
-    if (object != nullptr && object->object_type == kTypeMdiEditor &&
+    if (object != nullptr && object->object_type == kTypeForm &&
         object->current_view != nullptr && object->current_view->buffer != nullptr &&
         GetPropertyString(object, kPropCaption).empty()) {
         const std::string caption = BufferCaption(*object->current_view->buffer, 0);

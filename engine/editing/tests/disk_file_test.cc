@@ -300,10 +300,14 @@ TEST_F(DiskFileTest, TwoEditorsCreatingOneNewFileAskTheOneThatComesSecond) {
         const pid_t first = editor(
             "first",
             [&](const std::string& call) {
-                // Any rename that makes the name: the check is done by then.
-                if (call.rfind("rename", 0) != 0 || call.find(" " + path) == std::string::npos) {
+                // The first rename that makes the name: the check is done by then. (Overwrite
+                // renames once more, over the second editor's file.)
+                static bool paused = false;
+                if (paused || call.rfind("rename", 0) != 0 ||
+                    call.find(" " + path) == std::string::npos) {
                     return;
                 }
+                paused = true;
                 (void)!write(held[1], "h", 1);
                 (void)!read(go[0], &byte, 1);
             },

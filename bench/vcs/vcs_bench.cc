@@ -124,6 +124,10 @@ class SyncCountingLayer final : public SaveFileLayer {
     }
     int Close(int fd) override { return real_.Close(fd); }
     int Rename(const char* from, const char* to) override { return real_.Rename(from, to); }
+    int RenameNoReplace(const char* from, const char* to) override {
+        return real_.RenameNoReplace(from, to);
+    }
+    int Link(const char* existing, const char* name) override { return real_.Link(existing, name); }
     int Unlink(const char* path) override { return real_.Unlink(path); }
     int MakeDirectory(const char* path) override { return real_.MakeDirectory(path); }
     int SyncDirectory(const char* path) override {

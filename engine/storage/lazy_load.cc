@@ -122,7 +122,8 @@ bool ExpandsTabs(const TextStore& store) {
 
 bool SourceUnchanged(const TextStore& store) {
     OsFileIdentity now;
-    return OsStatHandle(store.source_handle, &now) >= 0 && now == store.source_identity;
+    return OsStatHandle(store.source_handle, &now) >= 0 &&
+           OsSameFileState(store.source_identity, now);
 }
 
 int ReadFailureToReport(int rc, const TextStore& store) {

@@ -78,6 +78,13 @@ int OsRenameOver(const std::string& temp, const std::string& target, bool sync_d
     return 0;
 }
 
+int OsRenameAsNew(const std::string& temp, const std::string& target) {
+    SaveFileLayer& files = SaveFiles();
+    if (int rc = files.RenameNoReplace(temp.c_str(), target.c_str()); rc != 0) return rc;
+    files.SyncDirectory(OsDirectoryOf(target).c_str());
+    return 0;
+}
+
 bool OsRenameRefusedHere(int errno_result) {
     switch (-errno_result) {
         case EXDEV:

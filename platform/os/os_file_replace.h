@@ -72,6 +72,11 @@ int OsFinishTempFile(int fd, const OsFileFacts& like);
 // the old one is still there). 0 or the -errno of the rename.
 int OsRenameOver(const std::string& temp, const std::string& target, bool sync_directory = true);
 
+// Renames `temp` to `target`, a name no file has: -EEXIST when another process made it
+// meanwhile (nothing changed then), so that of two saves creating one new file the first wins
+// and the second can ask. The directory is synced as by OsRenameOver. 0 or -errno.
+int OsRenameAsNew(const std::string& temp, const std::string& target);
+
 // True for rename failures that say "not this way" rather than "the disk failed": across
 // devices, a busy or protected name. The caller may then write the target directly.
 bool OsRenameRefusedHere(int errno_result);

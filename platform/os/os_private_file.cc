@@ -14,7 +14,15 @@ int OsStatHandle(int fd, OsFileIdentity* out) {
     out->mtime_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     out->device = uint64_t(st.st_dev);
     out->inode = uint64_t(st.st_ino);
+    out->ctime_ns = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    out->links = uint64_t(st.st_nlink);
     return 0;
+}
+
+bool OsSameFileState(const OsFileIdentity& then, const OsFileIdentity& now) {
+    return then.size == now.size && then.mtime_ns == now.mtime_ns &&
+           then.device == now.device && then.inode == now.inode &&
+           (then.ctime_ns == now.ctime_ns || then.links != now.links);
 }
 
 std::string OsPrivateTempDirectoryName() {

@@ -1,6 +1,7 @@
 #include "platform/os/os_save_files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -29,6 +30,12 @@ int Retry(int (*call)(int), int fd) {
 bool KernelCannotCopy(int error) {
     return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
            error == EBADF;
+}
+
+// renameat2 answers these where the file system (or the kernel) does not do RENAME_NOREPLACE,
+// and link these where it has no hard links.
+bool NoReplaceRefused(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 class PosixSaveFileLayer final : public SaveFileLayer {
@@ -77,6 +84,25 @@ class PosixSaveFileLayer final : public SaveFileLayer {
     int Sync(int fd) override { return Retry(fsync, fd); }
     int Close(int fd) override { return OsClose(fd); }
     int Rename(const char* from, const char* to) override { return OsRename(from, to, true); }
+    int RenameNoReplace(const char* from, const char* to) override {
+        if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+        if (!NoReplaceRefused(errno)) return -errno;
+        // The file system has no such rename: a new name made by link(2) is refused just as
+        // well when taken, and the old name then goes.
+        if (link(from, to) == 0) {
+            unlink(from);  // a leftover temporary name costs nothing but its removal at start
+            return 0;
+        }
+        if (!NoReplaceRefused(errno) && errno != EPERM) return -errno;
+        // Neither (a file system without hard links): the name is checked right before a plain
+        // rename, which leaves only that instant for another process to make it.
+        struct stat st;
+        if (lstat(to, &st) == 0) return -EEXIST;
+        return OsRename(from, to, true);
+    }
+    int Link(const char* existing, const char* new_name) override {
+        return link(existing, new_name) == 0 ? 0 : -errno;
+    }
     int Unlink(const char* path) override { return unlink(path) == 0 ? 0 : -errno; }
     int MakeDirectory(const char* path) override {
         return mkdir(path, 0777) == 0 ? 0 : -errno;
@@ -126,6 +152,7 @@ void FillFacts(const struct stat& st, OsFileFacts* out) {
     out->links = uint64_t(st.st_nlink);
     out->size = int64_t(st.st_size);
     out->mtime_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out->ctime_ns = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
 }  // namespace

@@ -41,6 +41,13 @@ class SaveFileLayer {
     virtual int Close(int fd) = 0;
     // Renames `from` over `to` (replacing it atomically when it exists).
     virtual int Rename(const char* from, const char* to) = 0;
+    // Gives `from` the name `to` only while no file has it: -EEXIST when one has, and then
+    // nothing changed. Of two processes making one new name this way, the first wins and the
+    // other is told.
+    virtual int RenameNoReplace(const char* from, const char* to) = 0;
+    // Gives the existing file `existing` the further name `new_name` (a hard link); -EEXIST
+    // when the name is taken.
+    virtual int Link(const char* existing, const char* new_name) = 0;
     virtual int Unlink(const char* path) = 0;
     virtual int MakeDirectory(const char* path) = 0;
     // Makes a rename or a new name in the directory durable.
@@ -81,6 +88,7 @@ struct OsFileFacts {
     uint64_t links = 0;  // names the file has (hard links)
     int64_t size = 0;
     int64_t mtime_ns = 0;
+    int64_t ctime_ns = 0;  // status change time: no program can set it back
 };
 
 // Facts of `path`, following symbolic links or not. 0 (a missing file gives 0 with exists

@@ -25,6 +25,8 @@ OsFileIdentity IdentityOf(const OsFileFacts& facts) {
     id.mtime_ns = facts.mtime_ns;
     id.device = facts.device;
     id.inode = facts.inode;
+    id.ctime_ns = facts.ctime_ns;
+    id.links = facts.links;
     return id;
 }
 
@@ -32,7 +34,7 @@ OsFileIdentity IdentityOf(const OsFileFacts& facts) {
 bool Differs(uint8_t known, const OsFileIdentity& identity, const OsFileFacts& now) {
     switch (known) {
         case DiskFileState::kAbsent: return now.exists;
-        case DiskFileState::kPresent: return !now.exists || !(IdentityOf(now) == identity);
+        case DiskFileState::kPresent: return !now.exists || !OsSameFileState(identity, IdentityOf(now));
         default: return false;
     }
 }
@@ -153,15 +155,16 @@ int32_t AskBeforeWritingOver(BufferRecord* buffer, std::string_view file, const 
 
 bool SameFileState(const OsFileFacts& a, const OsFileFacts& b) {
     if (!a.exists || !b.exists) return a.exists == b.exists;
-    return IdentityOf(a) == IdentityOf(b);
+    return OsSameFileState(IdentityOf(a), IdentityOf(b));
 }
 
 int32_t AskWhenChangedWhileSaving(std::string_view file, const OsFileFacts& before,
                                   const OsFileFacts& now) {
     if (SameFileState(before, now)) return 0;
-    return AskOverwriteChanged(file, now.exists ? "while this save was writing its new text"
-                                                : "(deleted or renamed) while this save was "
-                                                  "writing its new text");
+    const char* how = !now.exists   ? "(deleted or renamed) "
+                      : !before.exists ? "(created) "
+                                       : "";
+    return AskOverwriteChanged(file, std::string(how) + "while this save was writing its new text");
 }
 
 void CheckCurrentFileOnDisk() {

@@ -7,7 +7,8 @@
 //     reads all of its unread text into storage (ReadBufferSourcesAhead), so that a later
 //     change of the file takes nothing from the buffer.
 //   - A save over the buffer's own file first compares the file with what the buffer loaded or
-//     last saved (device, inode, size, modification time: DiskFileState, text_store.h); when
+//     last saved (device, inode, size, modification time and the status change time, which
+//     no program can set back: DiskFileState, text_store.h); when
 //     it changed, the user chooses: Overwrite, Save As..., Cancel. The file is looked at again
 //     right before the new text goes in, and a change made meanwhile is asked about the same
 //     way (AskWhenChangedWhileSaving). A larger buffer that still has unread text in a file
@@ -53,8 +54,8 @@ int32_t AskAboutChangedUnreadText(BufferRecord* buffer);
 // (-2038). 0 when it did not change.
 int32_t AskBeforeWritingOver(BufferRecord* buffer, std::string_view file, const OsFileFacts& now);
 
-// Whether `a` and `b` are the same state of a file: both missing, or the same device, inode,
-// size and modification time.
+// Whether `a` and `b` are the same state of a file: both missing, or the same file unchanged
+// (OsSameFileState: device, inode, size, modification and status change time).
 bool SameFileState(const OsFileFacts& a, const OsFileFacts& b);
 
 // A save is about to put its new text in place of `file`, which it found as `before` when it

@@ -15,6 +15,7 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/files/buffer_names.h"
 #include "engine/editing/files/disk_file.h"
+#include "engine/editing/keys/key_dispatch.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
@@ -208,11 +209,14 @@ int32_t ReportSaveFailure(int32_t code, std::string_view doing, std::string_view
 }
 
 // The new text in a finished temporary file. `*temp` names it; 0 or an error (then no
-// temporary file is left).
+// temporary file is left). `*refusal` is why the target's directory took no new file when the
+// text had to go elsewhere (0 when it took it).
 int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFacts& target,
-                      SaveProgress* progress, std::string* temp, OsTempFileClaim* claim) {
+                      SaveProgress* progress, std::string* temp, OsTempFileClaim* claim,
+                      int32_t* refusal) {
     const std::string directory = OsDirectoryOf(plan.file);
     int32_t fd = CreateTempFileIn(directory, temp, claim);
+    *refusal = fd < 0 ? fd : 0;
     if (fd < 0) {
         // The directory takes no new file (while the file itself may be writable): the text
         // goes to the per-user directory first and is copied onto the target from there.
@@ -299,52 +303,119 @@ OsFileFacts FactsOf(const std::string& path) {
     return facts;
 }
 
+// The file a rename put in place as `file`, whose facts were `renamed` right before: the rename
+// itself changes its status change time, so that is read again now; anything else that differs
+// (another program was quicker) keeps the facts from before, which the next save sees as a
+// change.
+OsFileFacts FactsAfterRename(const OsFileFacts& renamed, const std::string& file) {
+    const OsFileFacts now = FactsOf(file);
+    OsFileFacts kept = renamed;
+    if (now.exists && now.device == renamed.device && now.inode == renamed.inode &&
+        now.size == renamed.size && now.mtime_ns == renamed.mtime_ns) {
+        kept.ctime_ns = now.ctime_ns;
+    }
+    return kept;
+}
+
+// The finished temporary file `temp` could not become `file`: the text stays in it, noted so
+// that the next start offers it (unfinished_saves.h), and the message says why and where.
+int32_t KeepUncreatedText(const std::string& temp, const std::string& file, int32_t why,
+                          OsTempFileClaim* claim) {
+    UnfinishedSaveNote note;
+    note.Write(temp, file);
+    claim->Release();
+    ShowSaveMessage("Save failed: " + file + " cannot be created: " +
+                    GetErrorMessage(why, nullptr) + "; the new text is kept in " + temp);
+    return why;
+}
+
+// Gives the temporary file the name `file`, which no file had when the save looked last: a new
+// file. When another process made the name meanwhile, the first one to make it keeps it and the
+// user is asked as for any change (Overwrite, Save As..., Cancel); on Overwrite `*target` is
+// that file and the caller replaces it as any existing one (1). 0 when in place, or an error.
+int32_t InstallAsNewFile(const std::string& temp, const std::string& file, int32_t refusal,
+                         OsFileFacts* target, OsTempFileClaim* claim, OsFileFacts* installed) {
+    const OsFileFacts renamed_facts = FactsOf(temp);
+    const int made = OsRenameAsNew(temp, file);
+    if (made == 0) {
+        *installed = FactsAfterRename(renamed_facts, file);
+        ForgetEarlierUnfinishedSaves(file);
+        return 0;
+    }
+    if (made == -EEXIST) {
+        const OsFileFacts now = FactsOf(file);
+        if (int32_t rc = AskWhenChangedWhileSaving(file, *target, now); rc != 0) {
+            SaveFiles().Unlink(temp.c_str());
+            return rc;
+        }
+        *target = now;
+        return 1;
+    }
+    if (!OsRenameRefusedHere(made)) {
+        SaveFiles().Unlink(temp.c_str());
+        return ReportSaveFailure(LayerError(made, kErrWritingFile), "renaming", file);
+    }
+    // No new name may be made there: why the directory took no new file says more than the
+    // refused rename from elsewhere.
+    return KeepUncreatedText(temp, file, refusal != 0 ? refusal : LayerError(made, kErrWritingFile),
+                             claim);
+}
+
 // Puts the finished temporary file in place of the target: renamed over it, or where the name
 // cannot take it, written over the target keeping the old text safe (in_place_write.h). A
 // target with other names (hard links) is always written over: a rename would give only this
 // name the new text and leave the others on the old file. Both happen with the save lock held
-// and the target found as `*target` right before (LockUnchangedTarget); `*installed` is the
-// file as this save left it.
-int32_t InstallTempFile(const std::string& temp, const std::string& file, OsFileFacts* target,
-                        OsTempFileClaim* claim, OsFileFacts* installed) {
-    int lock = -1;
-    if (int32_t rc = LockUnchangedTarget(temp, file, target, &lock); rc != 0) return rc;
-    struct LockHolder {
-        int fd;
-        ~LockHolder() {
-            if (fd >= 0) SaveFiles().Close(fd);
+// and the target found as `*target` right before (LockUnchangedTarget); a target that did not
+// exist is made by a rename that never replaces (InstallAsNewFile). `refusal` is why the
+// target's directory took no temporary file (0 when it did). `*installed` is the file as this
+// save left it.
+int32_t InstallTempFile(const std::string& temp, const std::string& file, int32_t refusal,
+                        OsFileFacts* target, OsTempFileClaim* claim, OsFileFacts* installed) {
+    for (;;) {
+        int lock = -1;
+        if (int32_t rc = LockUnchangedTarget(temp, file, target, &lock); rc != 0) return rc;
+        struct LockHolder {
+            int fd;
+            ~LockHolder() {
+                if (fd >= 0) SaveFiles().Close(fd);
+            }
+        } holder{lock};
+        if (!target->exists) {
+            const int32_t rc = InstallAsNewFile(temp, file, refusal, target, claim, installed);
+            if (rc == 1) continue;  // Overwrite the file another process made meanwhile
+            return rc;
         }
-    } holder{lock};
-    if (target->links <= 1) {
-        // Renamed, the temporary file is the target: its facts now are the target's then.
-        const OsFileFacts renamed_facts = FactsOf(temp);
-        const int renamed = OsRenameOver(temp, file);
-        if (renamed == 0) {
-            *installed = renamed_facts;
-            ForgetEarlierUnfinishedSaves(file);
-            return 0;
+        if (target->links <= 1) {
+            const OsFileFacts renamed_facts = FactsOf(temp);
+            const int renamed = OsRenameOver(temp, file);
+            if (renamed == 0) {
+                *installed = FactsAfterRename(renamed_facts, file);
+                ForgetEarlierUnfinishedSaves(file);
+                return 0;
+            }
+            if (!OsRenameRefusedHere(renamed)) {
+                SaveFiles().Unlink(temp.c_str());
+                return ReportSaveFailure(LayerError(renamed, kErrWritingFile), "renaming", file);
+            }
         }
-        if (!OsRenameRefusedHere(renamed)) {
-            SaveFiles().Unlink(temp.c_str());
-            return ReportSaveFailure(LayerError(renamed, kErrWritingFile), "renaming", file);
+        // From here on the temporary file may become the only whole copy of the new text (a
+        // kill while the target is written, a failure that keeps it): it is no longer removed
+        // at the next start but noted, so that the next start offers it unless the target
+        // holds it.
+        UnfinishedSaveNote note;
+        note.Write(temp, file);
+        claim->Release();
+        std::string message;
+        const int32_t rc = WriteOverTargetKeepingOld(temp, file, &message);
+        if (rc != 0) {
+            ShowSaveMessage(message);
+            return rc;
         }
+        *installed = FactsOf(file);  // still locked: no Norvex process wrote it since
+        note.Drop();
+        ForgetEarlierUnfinishedSaves(file);
+        return 0;
     }
-    // From here on the temporary file may become the only whole copy of the new text (a kill
-    // while the target is written, a failure that keeps it): it is no longer removed at the
-    // next start but noted, so that the next start offers it unless the target holds it.
-    UnfinishedSaveNote note;
-    note.Write(temp, file);
-    claim->Release();
-    std::string message;
-    const int32_t rc = WriteOverTargetKeepingOld(temp, file, &message);
-    if (rc != 0) {
-        ShowSaveMessage(message);
-        return rc;
-    }
-    *installed = FactsOf(file);  // still locked: no Norvex process wrote it since
-    note.Drop();
-    ForgetEarlierUnfinishedSaves(file);
-    return 0;
 }
 
 // After a save under a new name the buffer is read-only exactly when the new file may not be
@@ -391,6 +462,18 @@ int32_t UpdateSavedBuffer(BufferRecord* buffer, const SavePlan& plan, const OsFi
     return 0;
 }
 
+// Whether the current window shows `buffer` in read-only mode, where every change is refused
+// (and told as every refused change is told).
+bool ReadOnlyModeRefuses(BufferRecord* buffer) {
+    WindowRecord* window = CurrentWindow();
+    if (window == nullptr || window->current_view == nullptr ||
+        window->current_view->buffer != buffer || !IsReadOnlyModeOn(window)) {
+        return false;
+    }
+    CallReadOnlyErrorHandler(1);
+    return true;
+}
+
 int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
     if (buffer->text == nullptr) return kErrNotAllowedOnObject;
     TextStore& store = *buffer->text;
@@ -406,6 +489,12 @@ int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
     // A read-only file system says so (-19), not only "Access denied".
     if (target.exists && !target.writable) return MapErrno(target.write_refusal, kErrAccessDenied);
     if (plan.own) {
+        // Read-only mode refuses every change of the buffer's file, a save over it too (not
+        // one under another name, given with the save or to the buffer since (Save As): that
+        // is how such a buffer is kept).
+        if (buffer->backup_state != kBackupNameChanged && ReadOnlyModeRefuses(buffer)) {
+            return kErrReadOnlyMode;
+        }
         if (int32_t rc = AskBeforeWritingOver(buffer, plan.file, target); rc != 0) return rc;
     }
 
@@ -423,10 +512,13 @@ int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
     if (!in_place) {
         std::string temp;
         OsTempFileClaim claim;
-        if (int32_t rc = WriteTempFile(buffer, plan, target, &progress, &temp, &claim); rc != 0) {
+        int32_t refusal = 0;
+        if (int32_t rc = WriteTempFile(buffer, plan, target, &progress, &temp, &claim, &refusal);
+            rc != 0) {
             return rc;
         }
-        if (int32_t rc = InstallTempFile(temp, plan.file, &target, &claim, &saved); rc != 0) {
+        if (int32_t rc = InstallTempFile(temp, plan.file, refusal, &target, &claim, &saved);
+            rc != 0) {
             return rc;
         }
     }

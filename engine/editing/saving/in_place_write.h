@@ -16,14 +16,22 @@
 // The message says where both texts are whenever the target does not hold the new one.
 //
 // Record layout (text header, then the old bytes as they were):
-//   "NXINPLACE1\n"
+//   "NXINPLACE3\n"
 //   <length of the target's name in decimal> "\n" <the name> "\n"
 //   <old size in decimal> "\n"
 //   <length of the temporary file's name in decimal> "\n" <the name> "\n"
 //   <new size in decimal> "\n"
+//   <device> "\n" <inode> "\n" <number of names> "\n" of the file written over
+//   <length of a further name of it in decimal, 0 for none> "\n" <the name> "\n"
 //   <old size bytes>
-// (A record of the first version, magic "NXINPLACE1\n", lacks the two lines of the temporary
-// file; it is still read.)
+// (Records of the first and second version, magic "NXINPLACE1\n" and "NXINPLACE2\n", lack the
+// lines of the temporary file and of the written file; they are still read.)
+//
+// The record names the file written over by device and inode, and a file with other names (hard
+// links) gets a further name "$nrvil.N" in its own directory for the time of the write: what the
+// start does, it does to that very file, so its other names never keep a mix of the two texts,
+// also when another program gave the name to another file after the kill (that file is then left
+// as it is, and the message says so).
 //
 // A process killed in 3 or 4 leaves its record. RecoverInPlaceWrites, run at start, looks at
 // every record of a process that is gone: when the target already holds the whole new text (the
@@ -62,6 +70,12 @@ struct InPlaceRecovery {
     std::string record;  // the record (kept with kOldTextInRecord, and with
                          // kTargetChangedSince when the old text could not be copied out)
     std::string old_text;  // kTargetChangedSince: the file the old text was copied to
+    // The name leads to another file since the kill (left as it is): what the result says is
+    // said of the file the save wrote, under its other names.
+    bool name_moved = false;
+    // kTargetChangedSince: the written file when none of its names could be reached
+    // ("device D, inode I"); empty otherwise.
+    std::string unreached;
 };
 
 // Recovers every in-place record in `directory` whose process is gone (or is this one: at start

@@ -123,7 +123,11 @@ std::vector<UnfinishedSave> CollectUnfinishedSaves(const std::string& directory)
 
 std::string UnfinishedSaveQuestion(const UnfinishedSave& save) {
     return "A save of " + save.file + " did not finish; its text is kept in " + save.temp +
-           ": open it?";
+           ".\n\n" + OpenKeptTextQuestion(save);
+}
+
+std::string OpenKeptTextQuestion(const UnfinishedSave& save) {
+    return "Open it? (No leaves it in " + save.temp + " and does not ask again.)";
 }
 
 void ForgetUnfinishedSave(const UnfinishedSave& save) {

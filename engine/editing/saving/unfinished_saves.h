@@ -15,8 +15,9 @@
 // At start (CollectUnfinishedSaves), the notes of processes that are gone are looked at: a
 // temporary file that is gone, or is no longer the file noted, takes its note with it; one whose
 // target holds the very same bytes holds nothing the user lacks and is removed with its note;
-// every other one is offered to the user, who may open it. A note stays until the user opened
-// its text, so a kept text is never left unmentioned.
+// every other one is offered to the user, who may open it. A note stays until the user answered
+// the offer (a text not opened stays in its folder, which the offer names), so a kept text is
+// never left unmentioned, and never offered again once declined.
 #pragma once
 
 #include <string>
@@ -52,10 +53,13 @@ struct UnfinishedSave {
 // does not lack (see above).
 std::vector<UnfinishedSave> CollectUnfinishedSaves(const std::string& directory);
 
-// "A save of FILE did not finish; its text is kept in TEMP: open it?"
+// "A save of FILE did not finish; its text is kept in TEMP." and OpenKeptTextQuestion.
 std::string UnfinishedSaveQuestion(const UnfinishedSave& save);
+// "Open it? (No leaves it in TEMP and does not ask again.)"
+std::string OpenKeptTextQuestion(const UnfinishedSave& save);
 
-// The user has the kept text now (it was opened): the note goes, the file stays where it is.
+// The user answered the offer of the kept text (opened it, or not): the note goes, the file
+// stays where it is.
 void ForgetUnfinishedSave(const UnfinishedSave& save);
 
 // After a successful save of `file` (the name written): this process's notes of earlier saves

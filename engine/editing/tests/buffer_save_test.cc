@@ -724,6 +724,32 @@ TEST_F(BufferSaveTest, ACtrlZOnACrOnlyBufferGetsItsOwnLine) {
 
 // A buffer that keeps its file open as a lock has it open again after a save, and the
 // read-only switch shares the file once the buffer no longer needs it.
+// In read-only mode a save over the buffer's own file is refused as every change is, also when
+// the buffer is unmodified (the file is not written again with the same bytes); a save under
+// another name is how such a buffer is kept, and goes through.
+TEST_F(BufferSaveTest, ReadOnlyModeRefusesASaveOverTheBuffersOwnFile) {
+    const std::string path = Write("ro.txt", "text\n");
+    BufferRecord* buffer = Load(path);
+    buffer->read_only_flags |= kBufferReadOnly;
+    CurrentWindow()->read_only_mode = kReadOnlyOn;
+    struct stat before, after;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    EXPECT_EQ(SaveCurrentBuffer(""), kErrReadOnlyMode);
+    EXPECT_EQ(SaveCurrentBuffer("+o"), kErrReadOnlyMode);
+    EXPECT_EQ(NXSAVEFILE(0, "+o"), kErrReadOnlyMode);
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(MessageLine().current.view(), "Command not allowed in Read only mode");
+    EXPECT_EQ(SaveCurrentBuffer("+o " + dir_.path() + "/kept.txt"), 0);
+    EXPECT_EQ(Read(dir_.path() + "/kept.txt"), "text\n");
+    // With read-only mode off for the window, the buffer's flag alone refuses nothing.
+    CurrentWindow()->read_only_mode = kReadOnlyOff;
+    InsertAt(buffer, 1, "x");
+    EXPECT_EQ(SaveCurrentBuffer("+o"), 0);
+    EXPECT_EQ(Read(path), "xtext\n");
+}
+
 TEST_F(BufferSaveTest, TheLockIsOpenedAgainAfterASaveAndByTheReadOnlySwitch) {
     std::string original;
     for (int line = 0; line < 20000; ++line) original += "locked " + std::to_string(line) + "\n";

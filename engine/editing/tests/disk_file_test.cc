@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -67,6 +68,32 @@ class DiskFileTest : public SaveWindowTest {
         ASSERT_EQ(futimens(fd, times), 0);
         close(fd);
     }
+    // Another program writes `bytes` at `offset` of the file, in place, and sets its
+    // modification time back to what it was (as "touch -d" does): only the status change time,
+    // which no program can set back, tells.
+    static void WriteInPlaceKeepingTime(const std::string& path, int64_t offset,
+                                        const std::string& bytes) {
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        // The kernel stamps file times from a coarse clock: the write comes once that clock
+        // has passed the file's last status change, so that the change is seen in it.
+        struct timespec now;
+        do {
+            clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        } while (now.tv_sec < before.st_ctim.tv_sec ||
+                 (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec <= before.st_ctim.tv_nsec));
+        const int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), offset), ssize_t(bytes.size()));
+        close(fd);
+        struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        struct stat after;
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    }
     // Another program writes a new file and renames it over the old one.
     void ReplaceByRename(const std::string& path, const std::string& bytes) {
         const std::string temp = Write("other-program.tmp", bytes);
@@ -116,6 +143,9 @@ TEST_F(DiskFileTest, ASaveOverAFileChangedOnDiskAsksFirst) {
     const Change changes[] = {
         {"written in place", [](DiskFileTest*, const std::string& p) { WriteInPlace(p, 0, "ALPHA"); },
          "ALPHA\nbeta\ngamma\n"},
+        {"written in place, the same size, its old time put back",
+         [](DiskFileTest*, const std::string& p) { WriteInPlaceKeepingTime(p, 6, "BETA"); },
+         "alpha\nBETA\ngamma\n"},
         {"replaced by a rename",
          [](DiskFileTest* t, const std::string& p) { t->ReplaceByRename(p, "renamed\n"); },
          "renamed\n"},
@@ -235,6 +265,73 @@ TEST_F(DiskFileTest, TwoEditorsSavingOneFileAtOnceAlwaysAskTheSecond) {
         EXPECT_EQ(TempDir::Read(path), (answer == 0 ? "second " : "first ") + original);
         EXPECT_FALSE(HasTempFile(dir_.path())) << "no temporary file is left";
         for (int fd : {held[0], held[1], go[0], go[1], locking[0], locking[1]}) close(fd);
+        unlink(path.c_str());
+    }
+}
+
+// Two editors (two processes) create one new file. The first is held after it wrote its new
+// text and found the name still free, right before it makes the name; the second saves its own
+// new file under that name meanwhile. The first one to make the name keeps it: the first editor
+// is asked before it writes over the second one's text (Cancel leaves it, Overwrite replaces it)
+// and the second is asked nothing. Nothing is timed: each step waits on a pipe.
+TEST_F(DiskFileTest, TwoEditorsCreatingOneNewFileAskTheOneThatComesSecond) {
+    for (int answer : {2, 0}) {  // Cancel, Overwrite
+        SCOPED_TRACE("answer " + std::to_string(answer));
+        const std::string path = dir_.path() + "/created" + std::to_string(answer) + ".txt";
+        ASSERT_EQ(EditFiles(path), kErrNewFile);
+        BufferRecord* buffer = CurrentBuffer();
+        int held[2], go[2];
+        ASSERT_EQ(pipe(held), 0);
+        ASSERT_EQ(pipe(go), 0);
+        // Saves `text` as the new file in a child whose file layer calls `at_call` before each
+        // changing call; the child's exit status says whether the save did what `ok` expects.
+        auto editor = [&](const std::string& text, std::function<void(const std::string&)> at_call,
+                          std::function<bool(int32_t)> ok) {
+            const pid_t pid = fork();
+            if (pid != 0) return pid;
+            FaultingFileLayer layer;
+            layer.before_call = std::move(at_call);
+            ui_.log.clear();
+            ui_.file_answers = {answer};
+            InsertAt(buffer, 1, text);
+            _exit(ok(SaveBufferFile("+o")) ? 0 : 1);
+        };
+        char byte = 0;
+        const pid_t first = editor(
+            "first",
+            [&](const std::string& call) {
+                // The first rename that makes the name: the check is done by then. (Overwrite
+                // renames once more, over the second editor's file.)
+                static bool paused = false;
+                if (paused || call.rfind("rename", 0) != 0 ||
+                    call.find(" " + path) == std::string::npos) {
+                    return;
+                }
+                paused = true;
+                (void)!write(held[1], "h", 1);
+                (void)!read(go[0], &byte, 1);
+            },
+            [&](int32_t rc) {
+                const bool asked = Mentions(ui_.log, "(created) while this save was writing");
+                return asked && rc == (answer == 0 ? 0 : kErrCommandCancelled) &&
+                       (buffer->modified & 1) == (answer == 0 ? 0 : 1);
+            });
+        ASSERT_EQ(read(held[0], &byte, 1), 1) << "the first save found the name free";
+        const pid_t second = editor("second", [](const std::string&) {}, [&](int32_t rc) {
+            return rc == 0 && Questions().empty();
+        });
+        int status = 0;
+        ASSERT_EQ(waitpid(second, &status, 0), second);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the second save made the file without a question";
+        EXPECT_EQ(TempDir::Read(path), "second\n");
+        ASSERT_EQ(write(go[1], "g", 1), 1);
+        ASSERT_EQ(waitpid(first, &status, 0), first);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the first save asked before it wrote over the second one's file";
+        EXPECT_EQ(TempDir::Read(path), answer == 0 ? "first\n" : "second\n");
+        EXPECT_FALSE(HasTempFile(dir_.path())) << "no temporary file is left";
+        for (int fd : {held[0], held[1], go[0], go[1]}) close(fd);
         unlink(path.c_str());
     }
 }

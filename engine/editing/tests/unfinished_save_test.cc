@@ -86,7 +86,7 @@ class UnfinishedSaveTest : public SaveWindowTest {
     // recovers holds nothing yet).
     bool SaveKilledAt(FaultingFileLayer& layer, const std::string& stop_at,
                       const std::function<void()>& prepare) {
-        layer.NoNewNamesIn(folder_);
+        if (!folder_takes_new_names_) layer.NoNewNamesIn(folder_);
         const pid_t pid = fork();
         if (pid == 0) {
             layer.before_call = [&](const std::string& call) {
@@ -105,10 +105,12 @@ class UnfinishedSaveTest : public SaveWindowTest {
     // line (so that the new text is shorter and no copy of the old one before the cut), killed
     // before the call `stop` on the file.
     bool FirstLineDeletedSaveKilledAt(FaultingFileLayer& layer, const std::string& stop,
-                                      const std::string& name, const std::string& old_text) {
+                                      const std::string& name, const std::string& old_text,
+                                      const std::function<void()>& after_load = [] {}) {
         path_ = folder_ + "/" + name;
         return SaveKilledAt(layer, stop + path_, [&] {
             BufferRecord* buffer = LoadChanged(name, old_text, "");
+            after_load();
             BufferEdit edit(buffer);
             LinePosition line;
             GotoLine(TextCache(), 1, &line, *buffer->text);
@@ -117,6 +119,7 @@ class UnfinishedSaveTest : public SaveWindowTest {
     }
 
     std::string folder_;
+    bool folder_takes_new_names_ = false;
     std::string path_;
     std::string old_tmpdir_;
     bool had_tmpdir_ = false;
@@ -183,8 +186,9 @@ TEST_F(UnfinishedSaveTest, AKillBeforeTheWriteIsCompletePutsTheOldTextBackAndOff
         EXPECT_EQ(kept[0].temp, recovered[0].temp);
         EXPECT_EQ(UnfinishedSaveQuestion(kept[0]),
                   "A save of " + path_ + " did not finish; its text is kept in " +
-                      kept[0].temp + ": open it?");
-        EXPECT_EQ(CollectUnfinishedSaves(PerUser()).size(), 1u) << "offered until opened";
+                      kept[0].temp + ".\n\nOpen it? (No leaves it in " + kept[0].temp +
+                      " and does not ask again.)");
+        EXPECT_EQ(CollectUnfinishedSaves(PerUser()).size(), 1u) << "offered until answered";
         ForgetUnfinishedSave(kept[0]);
         EXPECT_TRUE(CollectUnfinishedSaves(PerUser()).empty());
         EXPECT_EQ(Read(kept[0].temp), new_text) << "the text stays where the user was told";
@@ -221,6 +225,10 @@ TEST_F(UnfinishedSaveTest, AKilledWriteOverAFileChangedSinceLeavesThatFileAsItIs
              ASSERT_EQ(write(fd, "more\n", 5), 5);
              close(fd);
          }},
+        // Shorter than anything the killed write can leave: what is left is still the old
+        // text's start, and only its length tells that another program cut it.
+        {"emptied", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 0), 0); }},
+        {"cut shorter", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 100), 0); }},
     };
     int round = 0;
     for (const char* stop : {"overwrite ", "truncate "}) {
@@ -305,6 +313,90 @@ TEST_F(UnfinishedSaveTest, AKeptTextIsOfferedUnlessTheFileHoldsWhatItHolds) {
     EXPECT_EQ(Read(path_), new_text);
     EXPECT_TRUE(Named(PerUser(), "$nrvsv.").empty());
     EXPECT_TRUE(Named(PerUser(), kUnfinishedSavePrefix).empty());
+}
+
+// A file with a second name (a hard link) is written over, never renamed over, and the save is
+// killed once the whole new text is in but before the file was cut to its length: the file holds
+// the new text followed by the old text's rest. Then another program gives the first name to a
+// file of its own (or leaves it alone). The next start puts the old text back into the very file
+// the save wrote, so that its second name holds the old text whole; the other program's file
+// under the first name is left as it is, and the message says both.
+TEST_F(UnfinishedSaveTest, AKilledWriteOverAHardLinkedFileMendsItUnderEveryName) {
+    const std::string old_text = Lines("old", 200000);  // a few megabytes
+    const std::string new_text = old_text.substr(old_text.find('\n') + 1);  // shorter
+    folder_takes_new_names_ = true;
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "the first name replaced" : "the first name left alone");
+        const std::string name = replaced ? "linked-replaced.txt" : "linked.txt";
+        const std::string second = folder_ + "/second-name-of-" + name;
+        FaultingFileLayer layer;
+        ASSERT_TRUE(FirstLineDeletedSaveKilledAt(layer, "truncate ", name, old_text, [&] {
+            ASSERT_EQ(link(path_.c_str(), second.c_str()), 0);
+        }));
+        layer.Reset();
+        ASSERT_EQ(Read(second), new_text + old_text.substr(new_text.size()))
+            << "the kill left the new text over the old one's start";
+        const std::string theirs = "another program's file\n";
+        if (replaced) {
+            const std::string other = dir_.Write("theirs.txt", theirs);
+            ASSERT_EQ(rename(other.c_str(), path_.c_str()), 0);
+        }
+
+        const std::vector<InPlaceRecovery> recovered = RecoverInPlaceWrites(Mirror());
+        ASSERT_EQ(recovered.size(), 1u);
+        EXPECT_EQ(recovered[0].result, InPlaceRecovery::kOldTextPutBack);
+        EXPECT_EQ(Read(second), old_text) << "the file the save wrote holds its old text again";
+        EXPECT_EQ(Read(path_), replaced ? theirs : old_text);
+        ASSERT_FALSE(recovered[0].temp.empty());
+        EXPECT_EQ(Read(recovered[0].temp), new_text);
+        const std::string told = DescribeInPlaceRecovery(recovered[0]);
+        if (replaced) {
+            EXPECT_NE(told.find("another program has since put another file under the name " +
+                                path_ + ", which was left as it is"),
+                      std::string::npos)
+                << told;
+            EXPECT_NE(told.find("the file the save wrote (under its other names) holds its old "
+                                "text again"),
+                      std::string::npos)
+                << told;
+        } else {
+            EXPECT_NE(told.find(path_ + " holds its old text again"), std::string::npos) << told;
+        }
+        EXPECT_TRUE(Named(folder_, "$nrvil.").empty()) << "the further name is gone";
+        EXPECT_TRUE(Named(Mirror(), kInPlaceRecordPrefix).empty());
+        for (const UnfinishedSave& kept : CollectUnfinishedSaves(PerUser())) {
+            ForgetUnfinishedSave(kept);
+            unlink(kept.temp.c_str());
+        }
+    }
+}
+
+// Save As of a new file into a folder on a read-only file system: the message says why the
+// file cannot be created and where the new text is kept. The next start offers that text once;
+// after the user's No it stays where it is and is offered no more.
+TEST_F(UnfinishedSaveTest, ANewFileThatCannotBeCreatedSaysWhyAndIsOfferedOnce) {
+    BufferRecord* buffer = LoadChanged("any.txt", "text\n", "more ");
+    const std::string new_text = Text(buffer);
+    const std::string target = folder_ + "/new.txt";
+    FaultingFileLayer layer;
+    layer.ReadOnlyFolder(folder_);
+    EXPECT_EQ(SaveBufferFile("+o " + target), kErrDiskWriteProtected);
+    layer.Reset();
+    const std::string told(MessageLine().current.view());
+    const std::vector<std::string> temps = Named(PerUser(), "$nrvsv.");
+    ASSERT_EQ(temps.size(), 1u);
+    const std::string temp = PerUser() + "/" + temps[0];
+    EXPECT_EQ(told, "Save failed: " + target + " cannot be created: Read-only file system; the "
+                    "new text is kept in " + temp);
+    EXPECT_EQ(Read(temp), new_text);
+
+    std::vector<UnfinishedSave> kept = CollectUnfinishedSaves(PerUser());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].file, target);
+    EXPECT_NE(UnfinishedSaveQuestion(kept[0]).find("No leaves it in " + temp), std::string::npos);
+    ForgetUnfinishedSave(kept[0]);  // the user's No
+    EXPECT_TRUE(CollectUnfinishedSaves(PerUser()).empty()) << "not offered again";
+    EXPECT_EQ(Read(temp), new_text) << "the text stays where the user was told";
 }
 
 }  // namespace

@@ -22,10 +22,14 @@ const UnfinishedSave* KeptText(const std::vector<UnfinishedSave>& unfinished,
     return nullptr;
 }
 
-// Asks `question`; on Yes the kept text is opened and its note goes.
+// Asks `question`; on Yes the kept text is opened, on No it stays where it is (the question
+// said where); either way the user has answered, its note goes and it is not offered again.
 void OfferKeptText(const UnfinishedSave& save, const std::string& question, EngineStartHost* host,
                    Interpreter& in) {
-    if (!host->AskYesNo(kCaption, question)) return;
+    if (!host->AskYesNo(kCaption, question)) {
+        ForgetUnfinishedSave(save);
+        return;
+    }
     // The name quoted, as the edit command takes a name with blanks.
     if (ExecuteCommandLine(in, "edit \"" + save.temp + "\"",
                            kExecLookupCommand | kExecCheckWindow) == 0) {
@@ -49,7 +53,7 @@ void TellLeftoverSaves(const LeftoverSaves& found, EngineStartHost* host, Interp
     for (const InPlaceRecovery& r : found.recovered) {
         const std::string told = DescribeInPlaceRecovery(r);
         if (const UnfinishedSave* kept = KeptText(found.unfinished, r.temp)) {
-            OfferKeptText(*kept, told + "\n\nOpen the new text?", host, in);
+            OfferKeptText(*kept, told + "\n\n" + OpenKeptTextQuestion(*kept), host, in);
         } else {
             host->ShowNotice(kCaption, told);
         }

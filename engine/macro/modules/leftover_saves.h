@@ -5,7 +5,7 @@
 // hold nothing (os_temp_claim.h) and collects the kept texts of unfinished saves
 // (unfinished_saves.h). Once the editor's window is up, TellLeftoverSaves says in a box what was
 // done to each target and where each text is, and offers every kept text: "Yes" opens it in the
-// editor; "No" leaves it where it is, to be offered again at the next start.
+// editor; "No" leaves it where it is (the box said where) and it is not offered again.
 #pragma once
 
 #include <vector>

@@ -51,6 +51,10 @@ class KillingFileLayer final : public SaveFileLayer {
     int Sync(int fd) override { return Step(), 0; }
     int Close(int fd) override { return Step(), real_.Close(fd); }
     int Rename(const char* from, const char* to) override { return Step(), real_.Rename(from, to); }
+    int RenameNoReplace(const char* from, const char* to) override {
+        return Step(), real_.RenameNoReplace(from, to);
+    }
+    int Link(const char* existing, const char* name) override { return Step(), real_.Link(existing, name); }
     int Unlink(const char* path) override { return Step(), real_.Unlink(path); }
     int MakeDirectory(const char* path) override { return Step(), real_.MakeDirectory(path); }
     int SyncDirectory(const char*) override { return Step(), 0; }

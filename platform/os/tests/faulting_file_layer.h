@@ -1,5 +1,6 @@
 // A save file layer that fails on purpose: the Nth call that changes something on disk
-// (create, open for writing, write, truncate, sync, close, rename, unlink, make directory,
+// (create, open for writing, write, truncate, sync, close, rename ("rename", or "renamenew"
+// for one that never replaces), link, unlink, make directory,
 // mode, owner, time, taking the save lock) fails with a chosen errno, or, for a write, comes up short; with
 // `persistent` every later call fails too, as on a disk that stays full. Reads fail when
 // `fail_read_at` says so. Everything else goes to the real layer. It counts calls and the
@@ -13,6 +14,8 @@
 // included) fails as on a read-only file system, whoever the caller is: a refusal that a test
 // running with privileges sees too.
 #pragma once
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -123,6 +126,20 @@ class FaultingFileLayer final : public SaveFileLayer {
         }
         return real_.Rename(from, to);
     }
+    int RenameNoReplace(const char* from, const char* to) override {
+        if (Fails("renamenew", std::string(from) + " " + to)) return -fail_errno;
+        if (NewNameRefused(to)) return -EACCES;
+        if (rename_errno != 0 && renames_to_fail != 0) {
+            if (renames_to_fail > 0) --renames_to_fail;
+            return -rename_errno;
+        }
+        return real_.RenameNoReplace(from, to);
+    }
+    int Link(const char* existing, const char* new_name) override {
+        if (Fails("link", std::string(existing) + " " + new_name)) return -fail_errno;
+        if (NewNameRefused(new_name)) return -EACCES;
+        return real_.Link(existing, new_name);
+    }
     int Unlink(const char* path) override {
         return Fails("unlink", path) ? -fail_errno : real_.Unlink(path);
     }
@@ -142,6 +159,10 @@ class FaultingFileLayer final : public SaveFileLayer {
         return Fails("time", NameOf(fd)) ? -fail_errno : real_.SetModificationTime(fd, mtime_ns);
     }
     int TakeSaveLock(const char* path, int wait_ms) override {
+        // A missing file has no lock to take, on a read-only file system too.
+        if (!read_only_folder.empty() && InReadOnlyFolder(path) && access(path, F_OK) != 0) {
+            return -ENOENT;
+        }
         if (Fails("lock", path)) return -fail_errno;
         return Opened(real_.TakeSaveLock(path, wait_ms), path);
     }

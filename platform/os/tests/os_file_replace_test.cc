@@ -249,6 +249,19 @@ TEST_F(FileReplace, TheFolderIsSyncedOnlyWhenAsked) {
 
 // A process killed just before any step of a replacement leaves the target whole: the old
 // contents until the rename has been made, the new ones after.
+// A name made anew never replaces a file: the rename that makes it is refused when the name is
+// taken (both files stay as they were), and made when it is free.
+TEST_F(FileReplace, ARenameAsANewFileNeverReplacesOne) {
+    const std::string taken = dir.Write("work/taken.txt", kOld);
+    const std::string mine = dir.Write("work/mine.tmp", kNew);
+    EXPECT_EQ(OsRenameAsNew(mine, taken), -EEXIST);
+    EXPECT_EQ(TempDir::Read(taken), kOld);
+    EXPECT_EQ(TempDir::Read(mine), kNew);
+    EXPECT_EQ(OsRenameAsNew(mine, In("free.txt")), 0);
+    EXPECT_EQ(TempDir::Read(In("free.txt")), kNew);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"free.txt", "taken.txt"}));
+}
+
 TEST_F(FileReplace, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
     const std::string target = In("target");
     for (int step = 1;; ++step) {

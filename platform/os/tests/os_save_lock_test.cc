@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "common/tests/temp_dir.h"
@@ -66,6 +68,25 @@ TEST(SaveLock, AHeldLockKeepsOthersOutUntilItsProcessIsKilled) {
     EXPECT_GE(again, 0) << "closing lets it go";
     OsClose(again);
     OsClose(reader);
+}
+
+// A wait for a held lock waits between its tries, for as long as it was given: a lock let go
+// while another process waits is taken by it. (Tries without a pause between them would use up
+// the wait at once and give up, long before the holder lets go.)
+TEST(SaveLock, AWaitLastsUntilTheHolderLetsGo) {
+    TempDir dir;
+    const std::string path = dir.Write("file.txt", "text\n");
+    const pid_t holder = ChildHoldingLock(path);
+    ASSERT_GT(holder, 0);
+    std::future<int> waiting =
+        std::async(std::launch::async, [&] { return OsTakeSaveLock(path.c_str(), 60000); });
+    // The waiter must still be waiting after a while; then the holder goes.
+    const bool gave_up = waiting.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    KillAndWait(holder);
+    const int fd = waiting.get();
+    EXPECT_FALSE(gave_up) << "the wait ended while the lock was held: " << fd;
+    EXPECT_GE(fd, 0) << "the lock let go was taken";
+    if (fd >= 0) close(fd);
 }
 
 TEST(SaveLock, AFileReplacedWhileLockedIsAnotherFile) {

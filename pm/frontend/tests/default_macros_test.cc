@@ -285,7 +285,7 @@ TEST_F(DefaultMacros, LeavingAsksAboutANewDocumentAndSaveAllAsksForItsName) {
     EXPECT_FALSE(ended) << "Cancel in Save As let the editor end";
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_NE(g_boxes[0].find("demo.c"), std::string::npos) << g_boxes[0];
-    EXPECT_NE(g_boxes[0].find("a new document"), std::string::npos) << g_boxes[0];
+    EXPECT_NE(g_boxes[0].find("\n    Untitled<1>"), std::string::npos) << g_boxes[0];
     EXPECT_EQ(ReadFile(file), std::string("x") + kSource);
     EXPECT_EQ(Text(), "new\n");
 
@@ -295,6 +295,25 @@ TEST_F(DefaultMacros, LeavingAsksAboutANewDocumentAndSaveAllAsksForItsName) {
     ASSERT_EQ(g_boxes.size(), 2u);
     EXPECT_EQ(g_boxes[1].find("demo.c"), std::string::npos) << "a saved file was listed again";
     EXPECT_EQ(ReadFile(named), "new\n");
+}
+
+// Two new documents in the question are told apart: each is named as its window's title names
+// it, without the mark of unsaved changes.
+TEST_F(DefaultMacros, TheQuitQuestionNamesNewDocumentsAsTheirWindowsAre) {
+    Ctrl('n', 49);
+    Type("one");
+    Ctrl('n', 49);
+    Type("two");
+    g_answer = 2;  // Cancel
+    EXPECT_FALSE(AltF4());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    for (const char* name : {"\n    Untitled<1>", "\n    Untitled<2>"}) {
+        const size_t at = g_boxes[0].find(name);
+        ASSERT_NE(at, std::string::npos) << g_boxes[0];
+        EXPECT_NE(g_boxes[0].substr(at + std::string(name).size(), 1), ">") << g_boxes[0];
+        EXPECT_NE(g_boxes[0].substr(at + std::string(name).size(), 2), " *") << g_boxes[0];
+    }
+    EXPECT_EQ(g_boxes[0].find("a new document"), std::string::npos) << g_boxes[0];
 }
 
 // Save at the close of a new document asks for its name in Save As: Cancel there keeps the window

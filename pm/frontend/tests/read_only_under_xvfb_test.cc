@@ -101,10 +101,17 @@ TEST_F(ReadOnlyUnderXvfb, AReadOnlyBufferRefusesEveryChangeAndFollowsItsNewFile)
     Press(XK_BackSpace);
     Press(XK_Down, XK_Shift_L);
     Press(XK_x, XK_Control_L);
+    // Ctrl+S is refused too: the file is not written again, not even with the same bytes.
+    struct stat before, after;
+    ASSERT_EQ(stat(dir_.File("ro.txt").c_str(), &before), 0);
     Press(XK_s, XK_Control_L);
     Settle();
     Shot("nx_read_only_refused.png");
     EXPECT_EQ(ReadFile(dir_.File("ro.txt")), text) << "nothing changed the text";
+    ASSERT_EQ(stat(dir_.File("ro.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "Ctrl+S in read-only mode replaced the file";
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 
     // Read-write again with a click: the keys change the text.
     Click(kReadOnlyFieldX, kReadOnlyFieldY);
@@ -135,8 +142,8 @@ TEST_F(ReadOnlyUnderXvfb, AReadOnlyBufferRefusesEveryChangeAndFollowsItsNewFile)
 }
 
 // In read-only mode the replace commands change nothing, from the command line, the key
-// (Ctrl+H) or the Search menu (Alt+S, R), and neither does undo: the message line says why, and
-// Ctrl+S writes only what was typed before read-only mode came on.
+// (Ctrl+H) or the Search menu (Alt+S, R), and neither do undo and Ctrl+S: the message line says
+// why. Back in read-write mode, Ctrl+S writes what was typed before read-only mode came on.
 TEST_F(ReadOnlyUnderXvfb, TheReplaceCommandsAndUndoAreRefusedInReadOnlyMode) {
     std::string text;
     for (int line = 1; line <= 170; ++line) text += "line " + std::to_string(line) + "\n";
@@ -157,11 +164,16 @@ TEST_F(ReadOnlyUnderXvfb, TheReplaceCommandsAndUndoAreRefusedInReadOnlyMode) {
     EXPECT_EQ(FocusTitle().rfind("Norvex - " + dir_.File("lines.txt"), 0), 0u)
         << "a form asked: " << FocusTitle();
     Press(XK_s, XK_Control_L);
+    Settle();
+    Shot("nx_read_only_undo_refused.png");
+    EXPECT_EQ(ReadFile(dir_.File("lines.txt")), text) << "Ctrl+S wrote in read-only mode";
+    EXPECT_EQ(FocusTitle().rfind("Norvex - " + dir_.File("lines.txt"), 0), 0u)
+        << "a box came up: " << FocusTitle();
+    Click(kReadOnlyFieldX, kReadOnlyFieldY);  // read-write again
+    Press(XK_s, XK_Control_L);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("lines.txt")) == "w" + text; },
                         kPatienceMs))
         << ReadFile(dir_.File("lines.txt")).substr(0, 40);
-    Shot("nx_read_only_undo_refused.png");
-    Click(kReadOnlyFieldX, kReadOnlyFieldY);  // read-write again
     Leave();
 }
 
@@ -224,6 +236,44 @@ TEST_F(ReadOnlyUnderXvfb, TheNextStartOffersTheTextOfASaveThatDidNotFinish) {
         << "in front: " << FocusTitle();
     EXPECT_FALSE(std::filesystem::exists(note));
     EXPECT_EQ(ReadFile(temp), "new\nold\n");
+    EXPECT_EQ(ReadFile(file), "old\n");
+    Leave();
+    unsetenv("TMPDIR");
+}
+
+// The same offer answered No: the text stays where the box said, and the note goes with the
+// answer, so that no later start offers it again.
+TEST_F(ReadOnlyUnderXvfb, ATextOfferedAtStartAndDeclinedIsNotOfferedAgain) {
+    const std::string per_user = dir_.path() + "/norvex-" + std::to_string(getuid());
+    ASSERT_EQ(mkdir(per_user.c_str(), 0700), 0);
+    setenv("TMPDIR", dir_.path().c_str(), 1);
+    const std::string file = dir_.File("doc.txt");
+    std::ofstream(file) << "old\n";
+    const std::string temp = per_user + "/$nrvsv.0";
+    std::ofstream(temp) << "new\nold\n";
+    struct stat st;
+    ASSERT_EQ(stat(temp.c_str(), &st), 0);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string note = per_user + "/$nrvus." + std::to_string(gone) + "." +
+                             std::to_string(st.st_dev) + "." + std::to_string(st.st_ino);
+    std::ofstream(note) << temp.size() << "\n" << temp << "\n" << file.size() << "\n" << file << "\n";
+
+    editor_ = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", "doc.txt"}, -1, false,
+                          dir_.path().c_str())
+                  .pid;
+    ASSERT_GT(editor_, 0);
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Unfinished save"); }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Shot("nx_unfinished_save_offer_declined.png");
+    Press(XK_n, XK_Alt_L);  // No
+    EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(note); }, kPatienceMs))
+        << "the answer No left the offer for the next start";
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle().rfind("Norvex - " + file, 0) == 0; },
+                        kPatienceMs))
+        << "in front: " << FocusTitle();
+    EXPECT_EQ(ReadFile(temp), "new\nold\n") << "the text stays where the box said";
     EXPECT_EQ(ReadFile(file), "old\n");
     Leave();
     unsetenv("TMPDIR");

@@ -4,8 +4,10 @@
 #include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "engine/editing/macro_services.h"
+#include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
+#include "engine/display/buffer_caption.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
@@ -49,7 +51,17 @@ int SetVisible(Interpreter& in) {
     return 0;
 }
 
+// A document window (a form showing a view) that was given no caption of its own shows the name of its buffer in its
+// title (BufferCaption: the file or document name, or "Untitled<n>" for a new document, and the
+// mark of unsaved changes): that is its caption.
 int GetCaption(Interpreter& in) {
+    const WindowRecord* object = g_property_access.target_object;
+    if (object != nullptr && object->object_type == kTypeForm &&
+        object->current_view != nullptr && object->current_view->buffer != nullptr &&
+        GetPropertyString(object, kPropCaption).empty()) {
+        const std::string caption = BufferCaption(*object->current_view->buffer, 0);
+        return PushBytes(in.vm, caption.data(), int32_t(caption.size()));
+    }
     return PushStringProperty(in, kPropCaption);
 }
 

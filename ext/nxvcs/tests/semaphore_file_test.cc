@@ -47,10 +47,11 @@ pid_t DeadProcess() {
 
 TEST_F(Semaphore, TheFirstCreatorHoldsItAndRecordsItself) {
     const std::string path = root_ + "p/nxsemaph/a.c";
-    ASSERT_EQ(AcquireSemaphore(path), 0);  // makes the folders on the way
+    SemaphoreIdentity made;
+    ASSERT_EQ(AcquireSemaphore(path, &made), 0);  // makes the folders on the way
     EXPECT_EQ(TempDir::Read(path), std::to_string(getpid()) + " " + HostName() + "\n");
     EXPECT_EQ(AcquireSemaphore(path), kVcSemaphoreTimeout);
-    ReleaseSemaphore(path);
+    ReleaseSemaphore(path, made);
     EXPECT_EQ(TempDir::Read(path), "<missing>");
     EXPECT_EQ(AcquireSemaphore(path), 0);
 }
@@ -73,10 +74,11 @@ TEST_F(Semaphore, AWaiterGetsItWhenTheHolderLetsGo) {
     const pid_t holder = fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        const int status = AcquireSemaphore(path);
+        SemaphoreIdentity made;
+        const int status = AcquireSemaphore(path, &made);
         (void)!write(ready[1], "x", 1);
         usleep(300000);
-        ReleaseSemaphore(path);
+        ReleaseSemaphore(path, made);
         _exit(status == 0 ? 0 : 1);
     }
     char byte;
@@ -117,20 +119,22 @@ TEST_F(Semaphore, OneThatNamesNoOwnerOrAGoneOneIsBrokenAtOnce) {
         }
         editor_->commands.clear();
         // One try, no pause: a stale one costs no wait.
-        EXPECT_EQ(TakeSemaphore(path, SemaphoreWait{1, 0}), c.broken ? 0 : kVcSemaphoreTimeout) << c.what;
+        SemaphoreIdentity made;
+        EXPECT_EQ(TakeSemaphore(path, SemaphoreWait{1, 0}, &made), c.broken ? 0 : kVcSemaphoreTimeout) << c.what;
         if (c.broken) {
             EXPECT_EQ(TempDir::Read(path), std::to_string(getpid()) + " " + HostName() + "\n") << c.what;
         } else {
             EXPECT_EQ(TempDir::Read(path), c.owner) << c.what;
         }
-        ReleaseSemaphore(path);
+        ReleaseSemaphore(path, made);
     }
     // An owner killed before it deleted its draft: the draft goes with the semaphore.
     const std::string dead = std::to_string(DeadProcess());
     dir_.Write("server/nxsemaph/a.c", dead + " " + HostName() + "\n");
     dir_.Write("server/nxsemaph/.a.c.owner-" + HostName() + "-" + dead, dead + " " + HostName() + "\n");
-    EXPECT_EQ(TakeSemaphore(path, SemaphoreWait{1, 0}), 0);
-    ReleaseSemaphore(path);
+    SemaphoreIdentity made;
+    EXPECT_EQ(TakeSemaphore(path, SemaphoreWait{1, 0}, &made), 0);
+    ReleaseSemaphore(path, made);
     // No draft or moved-aside file stays.
     EXPECT_EQ(FolderNames(root_ + "nxsemaph"), std::vector<std::string>());
 }

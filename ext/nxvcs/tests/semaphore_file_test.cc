@@ -13,6 +13,7 @@
 
 #include "ext/nxvcs/versions/server_files.h"
 #include "ext/nxvcs/versions/vc_codes.h"
+#include "pausing_file_layer.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {
@@ -168,6 +169,63 @@ TEST_F(Semaphore, TwoProcessesNeverHoldItAtOnceAndNeverSeeItWithoutItsOwner) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(TempDir::Read(counter), std::to_string(2 * kTurns));
     EXPECT_EQ(FolderNames(root_ + "nxsemaph"), std::vector<std::string>());
+}
+
+// A breaker is stopped right after it read a stale semaphore; meanwhile a quicker editor breaks
+// it and takes the semaphore. The slow breaker must leave the live one alone.
+TEST_F(Semaphore, ASlowBreakerLeavesTheSemaphoreALiveEditorMadeMeanwhile) {
+    const std::string path = root_ + "nxsemaph/a.c";
+    const std::string mine = std::to_string(getpid()) + " " + HostName() + "\n";
+    mkdir((root_ + "nxsemaph").c_str(), 0777);
+    for (const std::string stale : {std::to_string(DeadProcess()) + " " + HostName() + "\n", std::string()}) {
+        dir_.Write("server/nxsemaph/a.c", stale);
+        PauseChannel pause;
+        const pid_t breaker = fork();
+        ASSERT_GE(breaker, 0);
+        if (breaker == 0) {
+            PausingFileLayer layer("nxsemaph/a.c", &pause);
+            _exit(BreakStaleSemaphore(path) ? 1 : 0);
+        }
+        ASSERT_TRUE(pause.WaitPaused());
+        SemaphoreHold hold;
+        ASSERT_EQ(hold.Take(path, SemaphoreWait{1, 0}), 0);
+        pause.Resume();
+        int status = 0;
+        ASSERT_EQ(waitpid(breaker, &status, 0), breaker);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the slow breaker broke nothing";
+        EXPECT_EQ(TempDir::Read(path), mine);
+        EXPECT_EQ(AcquireSemaphore(path), kVcSemaphoreTimeout);
+        hold.Release();
+        EXPECT_EQ(FolderNames(root_ + "nxsemaph"), std::vector<std::string>()) << "no claim or draft stays";
+    }
+}
+
+// A holder whose semaphore was taken from it (an editor that could not see its process judged
+// it gone, and took the name) releases only its own: the other editor's semaphore stays.
+TEST_F(Semaphore, AReleaseLeavesASemaphoreThatTookItsNameSince) {
+    const std::string path = root_ + "nxsemaph/a.c";
+    const std::string other = std::to_string(getppid()) + " " + HostName() + "\n";
+    SemaphoreHold hold;
+    ASSERT_EQ(hold.Take(path), 0);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    dir_.Write("server/nxsemaph/a.c", other);
+    hold.Release();
+    EXPECT_EQ(TempDir::Read(path), other);
+}
+
+// A taker killed between writing its draft and linking it left the draft, naming nobody's
+// semaphore: the next taker deletes it, and leaves the draft of a live taker.
+TEST_F(Semaphore, TheNextTakerDeletesTheDraftsOfGoneTakers) {
+    const std::string path = root_ + "nxsemaph/a.c";
+    const std::string dead = std::to_string(DeadProcess());
+    const std::string live = std::to_string(getppid());
+    mkdir((root_ + "nxsemaph").c_str(), 0777);
+    dir_.Write("server/nxsemaph/.a.c.owner-" + HostName() + "-" + dead, dead + " " + HostName() + "\n");
+    dir_.Write("server/nxsemaph/.a.c.owner-" + HostName() + "-" + live, live + " " + HostName() + "\n");
+    SemaphoreHold hold;
+    ASSERT_EQ(hold.Take(path), 0);
+    hold.Release();
+    EXPECT_EQ(FolderNames(root_ + "nxsemaph"), std::vector<std::string>{".a.c.owner-" + HostName() + "-" + live});
 }
 
 TEST_F(Semaphore, AHoldReleasesAtTheEndOfItsScope) {

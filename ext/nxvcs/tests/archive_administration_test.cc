@@ -138,6 +138,10 @@ TEST_F(ArchiveAdministration, AFolderPurgeKeepsHistoryAndNeverFollowsALinkOut) {
     const std::string outside = dir_.Write("outside/keep.txt", "precious\n");
     ASSERT_EQ(symlink(dir_.File("outside").c_str(), (root_ + "p/link").c_str()), 0);
     ASSERT_EQ(symlink(outside.c_str(), (root_ + "p/filelink").c_str()), 0);
+    // A folder whose archive folder is a link out: its "archive" keep.txt is never touched.
+    mkdir((root_ + "p/q").c_str(), 0777);
+    dir_.Write("server/p/q/keep.txt", "copy\n");
+    ASSERT_EQ(symlink(dir_.File("outside").c_str(), (root_ + "p/q/nxdelta").c_str()), 0);
     // Not deleted yet: a purge refuses it.
     EXPECT_EQ(PurgeArchives(root_ + "p/"), kVcInvalidArgument);
     EXPECT_TRUE(FileExistsAt(copy_));

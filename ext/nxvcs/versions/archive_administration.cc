@@ -140,8 +140,9 @@ bool ExistsAt(const std::string& path) {
 
 int RemoveFile(const std::string& path) {
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+    const int status = errno == EACCES || errno == EPERM ? kVcAccessDenied : kVcWritingFile;
     ShowMessageBox(Format("Could not delete file %s", path.c_str()));
-    return errno == EACCES || errno == EPERM ? kVcAccessDenied : kVcWritingFile;
+    return status;
 }
 
 // Removes the server copy and the archive of `server_path` (a link as a link). 0 or the error.
@@ -448,6 +449,13 @@ int DeleteTree(const std::string& folder, const SystemTime& date) {
     if (!IsDirectoryAt(folder) || IsLinkAt(WithoutFinalSlash(folder))) {
         ShowMessageBox(Format("Could not remove directory %s", folder.c_str()));
         return kVcFileNotFound;
+    }
+    // A link in place of the archive or semaphore folder goes first: nothing is read or
+    // deleted through it.
+    for (const char* name : {kArchiveFolder, kSemaphoreFolder}) {
+        if (!IsLinkAt(folder + name)) continue;
+        const int status = RemoveFile(folder + name);
+        if (status != 0) return status;
     }
     // Each part goes under the semaphore of those who change it: a sub-folder under the
     // sub-folder's, an archive under the archive's, a list under the list's; the folder's own

@@ -141,5 +141,37 @@ TEST_F(AdministrationRaces, ACheckInDuringThePurgeOfItsFolderIsInTheArchiveOrThe
     EXPECT_NE(checked_in, 0) << "the purge held the archive's semaphore";
 }
 
+// The same without a pause, many times: the check-in and the purge run freely side by side.
+TEST_F(AdministrationRaces, CheckInsRacingPurgesOfTheirFoldersAreNeverLost) {
+    constexpr int kRounds = 24;
+    int checked_in = 0, lost = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string name = "p/s" + std::to_string(round);
+        const std::string folder = root_ + name + "/";
+        const std::string file = work_ + name + "/a.c";
+        ASSERT_EQ(CreateServerFolder(folder, ""), 0);
+        mkdir((work_ + name).c_str(), 0777);
+        dir_.Write("work/" + name + "/a.c", "one\n");
+        ASSERT_EQ(CheckIn(file, "first", kCheckInNoQuestions, ""), 0);
+        ASSERT_EQ(CheckOut(file, "", 0, 0, "", "", ""), 0);
+        chmod(file.c_str(), 0644);
+        dir_.Write("work/" + name + "/a.c", "two\n");
+        editor_->command_result = 2;  // "Yes to all" at the question about the user's own lock
+        ASSERT_EQ(DeleteArchive(folder, ""), 0);
+        editor_->command_result = 6;
+
+        const pid_t purger = fork();
+        ASSERT_GE(purger, 0);
+        if (purger == 0) _exit(PurgeArchives(folder) == 0 ? 0 : 1);
+        const int status = CheckIn(file, "racing", 0, "");
+        ASSERT_GE(ExitCodeOf(purger), 0);
+        if (status != 0) continue;
+        ++checked_in;
+        const std::string kept = TempDir::Read(root_ + "nxpurge/" + name + "/a.c") + TempDir::Read(folder + "nxdelta/a.c");
+        lost += CountLines(kept, ".N racing") != 1;
+    }
+    EXPECT_EQ(lost, 0) << "of " << checked_in << " check-ins that reported success";
+}
+
 }  // namespace
 }  // namespace nxvcs

@@ -206,21 +206,26 @@ FolderEntries ReadFolderEntries(const std::string& folder) {
     return out;
 }
 
+// N of a file ".N<suffix>" into *names.
+void AddStagedName(const std::string& file, std::string_view suffix, std::vector<std::string>* names) {
+    if (file.size() > suffix.size() + 1 && file[0] == '.' && file.ends_with(suffix)) {
+        names->push_back(file.substr(1, file.size() - 1 - suffix.size()));
+    }
+}
+
 // The names of the archives of `folder` (ending with "/"): its server copies, its archives, and
-// the archives an interrupted first check-in committed (F/nxdelta/.N.checkin) but did not
-// publish yet.
+// those of the files a check-in staged (check_in_intent.h), so that one interrupted is
+// completed or rolled back before the folder goes.
 std::vector<std::string> ArchiveNames(const std::string& folder) {
     std::vector<std::string> names;
     for (const std::string& name : ReadFolderEntries(folder).files) {
         if (name[0] != '.' && !IsFolderFile(name)) names.push_back(name);
+        AddStagedName(name, ".copy-new", &names);
     }
-    constexpr std::string_view kIntent = ".checkin";
     for (const std::string& name : ReadFolderEntries(folder + kArchiveFolder + "/").files) {
-        if (name[0] != '.') {
-            names.push_back(name);
-        } else if (name.size() > kIntent.size() + 1 && name.ends_with(kIntent)) {
-            names.push_back(name.substr(1, name.size() - 1 - kIntent.size()));
-        }
+        if (name[0] != '.') names.push_back(name);
+        AddStagedName(name, ".checkin", &names);
+        AddStagedName(name, ".archive-new", &names);
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -236,10 +241,13 @@ int RemoveFolder(const std::string& folder) {
     return status;
 }
 
-// Deletes what is left in `folder` after its archives and lists went: files that no live
-// editor is writing (their writers held semaphores that the purge took in turn). 0 or the error.
+// Deletes the new files left in `folder` after its archives and lists went (their writers held
+// the semaphores that the purge took in turn). A file of any other name was made after the
+// purge passed by: it stays, and the folder cannot be removed (the purge reports it). 0 or the
+// error.
 int RemoveLeftFiles(const std::string& folder) {
     for (const std::string& name : ReadFolderEntries(folder).files) {
+        if (name[0] != '.') continue;
         const int status = RemoveFile(folder + name);
         if (status != 0) return status;
     }
@@ -467,9 +475,16 @@ int DeleteTree(const std::string& folder, const SystemTime& date) {
         if (status == 0) status = DeleteTree(folder + name + "/", date);
         if (status != 0) return status;
     }
-    for (const std::string& name : ArchiveNames(folder)) {
-        const int status = PurgeArchiveInTree(folder + name, date);
-        if (status != 0) return status;
+    // A check-in that waited for an archive's semaphore may make the archive afresh once the
+    // purge let go of it: the archives are looked for again until none is left.
+    constexpr int kArchivePasses = 3;
+    for (int pass = 0; pass < kArchivePasses; ++pass) {
+        const std::vector<std::string> names = ArchiveNames(folder);
+        if (names.empty()) break;
+        for (const std::string& name : names) {
+            const int status = PurgeArchiveInTree(folder + name, date);
+            if (status != 0) return status;
+        }
     }
     int status = PurgeFolderHistory(folder, date);
     if (status == 0) status = RemoveFolderLists(folder);

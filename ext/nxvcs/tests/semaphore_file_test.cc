@@ -177,7 +177,7 @@ TEST_F(Semaphore, ASlowBreakerLeavesTheSemaphoreALiveEditorMadeMeanwhile) {
     const std::string path = root_ + "nxsemaph/a.c";
     const std::string mine = std::to_string(getpid()) + " " + HostName() + "\n";
     mkdir((root_ + "nxsemaph").c_str(), 0777);
-    for (const std::string stale : {std::to_string(DeadProcess()) + " " + HostName() + "\n", std::string()}) {
+    for (const std::string& stale : {std::to_string(DeadProcess()) + " " + HostName() + "\n", std::string()}) {
         dir_.Write("server/nxsemaph/a.c", stale);
         PauseChannel pause;
         const pid_t breaker = fork();

@@ -101,10 +101,36 @@ TEST_F(ArchiveAdministration, PurgingAnArchiveActsOnlyOnADeletedOne) {
     EXPECT_TRUE(FileExistsAt(copy_));
     EXPECT_EQ(VersionText(), "3");
     ASSERT_EQ(DeleteArchive(copy_, ""), 0);
+    const std::string archive = TempDir::Read(root_ + "p/nxdelta/a.c");
     ASSERT_EQ(PurgeArchives(copy_), 0);
     EXPECT_FALSE(FileExistsAt(copy_));
     EXPECT_FALSE(FileExistsAt(root_ + "p/nxdelta/a.c"));
     EXPECT_EQ(TempDir::Read(root_ + "p/nxdel.nrv"), "");
+    // Its history is kept: the archive whole, then the purge record.
+    const std::string history = TempDir::Read(root_ + "nxpurge/p/a.c");
+    EXPECT_EQ(history.substr(0, archive.size()), archive);
+    EXPECT_EQ(history.substr(archive.size(), 3), ".P ");
+}
+
+// A record or a purge history that cannot be written is reported, never 0; a purge whose
+// history could not be written leaves the archive in place.
+TEST_F(ArchiveAdministration, AFailedHistoryWriteIsReported) {
+    ASSERT_EQ(CreateServerFolder(root_ + "p/sub/", ""), 0);
+    // A folder standing where a history file must be: every write of it fails.
+    ASSERT_EQ(unlink((root_ + "p/sub/nxdhist.nrv").c_str()), 0);
+    ASSERT_EQ(mkdir((root_ + "p/sub/nxdhist.nrv").c_str(), 0777), 0);
+    EXPECT_NE(DeleteArchive(root_ + "p/sub", ""), 0);
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxdeldir.nrv"), "sub\n") << "steps done stay done";
+    EXPECT_NE(RecoverArchive(root_ + "p/sub/", ""), 0);
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxdir.nrv"), "sub\n");
+
+    ASSERT_EQ(DeleteArchive(copy_, ""), 0);
+    ASSERT_EQ(mkdir((root_ + "nxpurge").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((root_ + "nxpurge/p").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((root_ + "nxpurge/p/a.c").c_str(), 0777), 0);
+    EXPECT_NE(PurgeArchives(copy_), 0);
+    EXPECT_TRUE(FileExistsAt(root_ + "p/nxdelta/a.c"));
+    EXPECT_NE(TempDir::Read(root_ + "p/nxdel.nrv").find("a.c\x02"), std::string::npos) << "still deleted, to purge again";
 }
 
 TEST_F(ArchiveAdministration, AFolderPurgeKeepsHistoryAndNeverFollowsALinkOut) {
@@ -112,6 +138,10 @@ TEST_F(ArchiveAdministration, AFolderPurgeKeepsHistoryAndNeverFollowsALinkOut) {
     const std::string outside = dir_.Write("outside/keep.txt", "precious\n");
     ASSERT_EQ(symlink(dir_.File("outside").c_str(), (root_ + "p/link").c_str()), 0);
     ASSERT_EQ(symlink(outside.c_str(), (root_ + "p/filelink").c_str()), 0);
+    // A folder whose archive folder is a link out: its "archive" keep.txt is never touched.
+    mkdir((root_ + "p/q").c_str(), 0777);
+    dir_.Write("server/p/q/keep.txt", "copy\n");
+    ASSERT_EQ(symlink(dir_.File("outside").c_str(), (root_ + "p/q/nxdelta").c_str()), 0);
     // Not deleted yet: a purge refuses it.
     EXPECT_EQ(PurgeArchives(root_ + "p/"), kVcInvalidArgument);
     EXPECT_TRUE(FileExistsAt(copy_));
@@ -130,6 +160,10 @@ TEST_F(ArchiveAdministration, AFolderPurgeKeepsHistoryAndNeverFollowsALinkOut) {
     const std::string history = TempDir::Read(root_ + "nxpurge/p/a.c");
     EXPECT_NE(history.find("\n.P "), std::string::npos);
     EXPECT_EQ(history.substr(history.size() - 5), ",BOB\n");
+    // The folder's own history (its deletion) is kept beside its archives' histories.
+    const std::string folder_history = TempDir::Read(root_ + "nxpurge/p/nxdhist.nrv");
+    EXPECT_EQ(folder_history.substr(0, 3), ".D ");
+    EXPECT_NE(folder_history.find("\n.P "), std::string::npos);
     EXPECT_EQ(TempDir::Read(root_ + "nxdeldir.nrv"), "");
 }
 

@@ -13,6 +13,7 @@
 
 #include "ext/nxvcs/versions/server_files.h"
 #include "ext/nxvcs/versions/vc_codes.h"
+#include "pausing_file_layer.h"
 #include "server_tree_fixture.h"
 
 namespace nxvcs {
@@ -47,10 +48,11 @@ pid_t DeadProcess() {
 
 TEST_F(Semaphore, TheFirstCreatorHoldsItAndRecordsItself) {
     const std::string path = root_ + "p/nxsemaph/a.c";
-    ASSERT_EQ(AcquireSemaphore(path), 0);  // makes the folders on the way
+    SemaphoreIdentity made;
+    ASSERT_EQ(AcquireSemaphore(path, &made), 0);  // makes the folders on the way
     EXPECT_EQ(TempDir::Read(path), std::to_string(getpid()) + " " + HostName() + "\n");
     EXPECT_EQ(AcquireSemaphore(path), kVcSemaphoreTimeout);
-    ReleaseSemaphore(path);
+    ReleaseSemaphore(path, made);
     EXPECT_EQ(TempDir::Read(path), "<missing>");
     EXPECT_EQ(AcquireSemaphore(path), 0);
 }
@@ -73,10 +75,11 @@ TEST_F(Semaphore, AWaiterGetsItWhenTheHolderLetsGo) {
     const pid_t holder = fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        const int status = AcquireSemaphore(path);
+        SemaphoreIdentity made;
+        const int status = AcquireSemaphore(path, &made);
         (void)!write(ready[1], "x", 1);
         usleep(300000);
-        ReleaseSemaphore(path);
+        ReleaseSemaphore(path, made);
         _exit(status == 0 ? 0 : 1);
     }
     char byte;
@@ -117,20 +120,22 @@ TEST_F(Semaphore, OneThatNamesNoOwnerOrAGoneOneIsBrokenAtOnce) {
         }
         editor_->commands.clear();
         // One try, no pause: a stale one costs no wait.
-        EXPECT_EQ(TakeSemaphore(path, SemaphoreWait{1, 0}), c.broken ? 0 : kVcSemaphoreTimeout) << c.what;
+        SemaphoreIdentity made;
+        EXPECT_EQ(TakeSemaphore(path, SemaphoreWait{1, 0}, &made), c.broken ? 0 : kVcSemaphoreTimeout) << c.what;
         if (c.broken) {
             EXPECT_EQ(TempDir::Read(path), std::to_string(getpid()) + " " + HostName() + "\n") << c.what;
         } else {
             EXPECT_EQ(TempDir::Read(path), c.owner) << c.what;
         }
-        ReleaseSemaphore(path);
+        ReleaseSemaphore(path, made);
     }
     // An owner killed before it deleted its draft: the draft goes with the semaphore.
     const std::string dead = std::to_string(DeadProcess());
     dir_.Write("server/nxsemaph/a.c", dead + " " + HostName() + "\n");
     dir_.Write("server/nxsemaph/.a.c.owner-" + HostName() + "-" + dead, dead + " " + HostName() + "\n");
-    EXPECT_EQ(TakeSemaphore(path, SemaphoreWait{1, 0}), 0);
-    ReleaseSemaphore(path);
+    SemaphoreIdentity made;
+    EXPECT_EQ(TakeSemaphore(path, SemaphoreWait{1, 0}, &made), 0);
+    ReleaseSemaphore(path, made);
     // No draft or moved-aside file stays.
     EXPECT_EQ(FolderNames(root_ + "nxsemaph"), std::vector<std::string>());
 }
@@ -164,6 +169,63 @@ TEST_F(Semaphore, TwoProcessesNeverHoldItAtOnceAndNeverSeeItWithoutItsOwner) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(TempDir::Read(counter), std::to_string(2 * kTurns));
     EXPECT_EQ(FolderNames(root_ + "nxsemaph"), std::vector<std::string>());
+}
+
+// A breaker is stopped right after it read a stale semaphore; meanwhile a quicker editor breaks
+// it and takes the semaphore. The slow breaker must leave the live one alone.
+TEST_F(Semaphore, ASlowBreakerLeavesTheSemaphoreALiveEditorMadeMeanwhile) {
+    const std::string path = root_ + "nxsemaph/a.c";
+    const std::string mine = std::to_string(getpid()) + " " + HostName() + "\n";
+    mkdir((root_ + "nxsemaph").c_str(), 0777);
+    for (const std::string& stale : {std::to_string(DeadProcess()) + " " + HostName() + "\n", std::string()}) {
+        dir_.Write("server/nxsemaph/a.c", stale);
+        PauseChannel pause;
+        const pid_t breaker = fork();
+        ASSERT_GE(breaker, 0);
+        if (breaker == 0) {
+            PausingFileLayer layer("nxsemaph/a.c", &pause);
+            _exit(BreakStaleSemaphore(path) ? 1 : 0);
+        }
+        ASSERT_TRUE(pause.WaitPaused());
+        SemaphoreHold hold;
+        ASSERT_EQ(hold.Take(path, SemaphoreWait{1, 0}), 0);
+        pause.Resume();
+        int status = 0;
+        ASSERT_EQ(waitpid(breaker, &status, 0), breaker);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the slow breaker broke nothing";
+        EXPECT_EQ(TempDir::Read(path), mine);
+        EXPECT_EQ(AcquireSemaphore(path), kVcSemaphoreTimeout);
+        hold.Release();
+        EXPECT_EQ(FolderNames(root_ + "nxsemaph"), std::vector<std::string>()) << "no claim or draft stays";
+    }
+}
+
+// A holder whose semaphore was taken from it (an editor that could not see its process judged
+// it gone, and took the name) releases only its own: the other editor's semaphore stays.
+TEST_F(Semaphore, AReleaseLeavesASemaphoreThatTookItsNameSince) {
+    const std::string path = root_ + "nxsemaph/a.c";
+    const std::string other = std::to_string(getppid()) + " " + HostName() + "\n";
+    SemaphoreHold hold;
+    ASSERT_EQ(hold.Take(path), 0);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    dir_.Write("server/nxsemaph/a.c", other);
+    hold.Release();
+    EXPECT_EQ(TempDir::Read(path), other);
+}
+
+// A taker killed between writing its draft and linking it left the draft, naming nobody's
+// semaphore: the next taker deletes it, and leaves the draft of a live taker.
+TEST_F(Semaphore, TheNextTakerDeletesTheDraftsOfGoneTakers) {
+    const std::string path = root_ + "nxsemaph/a.c";
+    const std::string dead = std::to_string(DeadProcess());
+    const std::string live = std::to_string(getppid());
+    mkdir((root_ + "nxsemaph").c_str(), 0777);
+    dir_.Write("server/nxsemaph/.a.c.owner-" + HostName() + "-" + dead, dead + " " + HostName() + "\n");
+    dir_.Write("server/nxsemaph/.a.c.owner-" + HostName() + "-" + live, live + " " + HostName() + "\n");
+    SemaphoreHold hold;
+    ASSERT_EQ(hold.Take(path), 0);
+    hold.Release();
+    EXPECT_EQ(FolderNames(root_ + "nxsemaph"), std::vector<std::string>{".a.c.owner-" + HostName() + "-" + live});
 }
 
 TEST_F(Semaphore, AHoldReleasesAtTheEndOfItsScope) {

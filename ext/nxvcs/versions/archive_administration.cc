@@ -101,24 +101,23 @@ int AskLockQuestion(const std::string& archive, int count) {
     return AskWithButtons(parts);
 }
 
-// The purge history of `file`: its archive's bytes and a ".P" record appended to the file's
-// purge history. A file that has no archive (a list, an archive itself) leaves none.
-int WritePurgeHistory(const std::string& file, const SystemTime& date) {
-    std::string archive;
-    const int read = ReadWholeFileBytes(GetDeltaFileName(file), &archive);
-    if (read == kVcFileNotFound) return 0;
-    if (read != 0) {
-        ShowMessageBox(Format("Could not open file %s for read", GetDeltaFileName(file).c_str()));
-        return read;
+// Appends the bytes of `source` (an archive, or a folder's own history) and a ".P" record to
+// the purge history `history`. The caller holds the semaphore of what `source` belongs to,
+// which is also the only writer of `history`. 0 or the error.
+int AppendPurgeHistory(const std::string& source, const std::string& history, const SystemTime& date) {
+    std::string content;
+    int status = ReadWholeFileBytes(source, &content);
+    if (status != 0) {
+        ShowMessageBox(Format("Could not open file %s for read", source.c_str()));
+        return status;
     }
-    const std::string history = GetPurgeHistoryFileName(file);
-    int status = MakeFolderChain(FolderOf(history));
+    status = MakeFolderChain(FolderOf(history));
     if (status != 0) return status;
     ShowMessageLine(Format("pszPurgeHistoryFilename=%s", history.c_str()));
     std::string bytes;
     status = ReadWholeFileBytes(history, &bytes);
     if (status != 0 && status != kVcFileNotFound) return status;
-    bytes += archive;
+    bytes += content;
     bytes += Format(".P %02d/%02d/%4d,%02d:%02d,%s\n", date.month, date.day, date.year, date.hour,
                     date.minute, GetUserId(true).value_or("").c_str());
     status = ReplaceFileContent(history, bytes, false);
@@ -129,10 +128,167 @@ int WritePurgeHistory(const std::string& file, const SystemTime& date) {
     return status;
 }
 
+bool IsRegularFileAt(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool ExistsAt(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
 int RemoveFile(const std::string& path) {
-    if (unlink(path.c_str()) == 0) return 0;
+    if (unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+    const int status = errno == EACCES || errno == EPERM ? kVcAccessDenied : kVcWritingFile;
     ShowMessageBox(Format("Could not delete file %s", path.c_str()));
-    return errno == EACCES || errno == EPERM ? kVcAccessDenied : kVcWritingFile;
+    return status;
+}
+
+// Removes the server copy and the archive of `server_path` (a link as a link). 0 or the error.
+int RemoveArchiveFiles(const std::string& server_path) {
+    for (const std::string& file : {server_path, GetDeltaFileName(server_path)}) {
+        if (!ExistsAt(file)) continue;
+        if (!IsLinkAt(file)) SetReadOnly(file, false);
+        const int status = RemoveFile(file);
+        if (status != 0) return status;
+    }
+    return 0;
+}
+
+// Purges the archive of `server_path` inside a folder being purged: under the archive's
+// semaphore (a check-in still running finishes first, one interrupted is completed or rolled
+// back), its purge history is written, then its server copy and archive go. So every version
+// checked in is in the archive or in the purge history. 0 or the error.
+int PurgeArchiveInTree(const std::string& server_path, const SystemTime& date) {
+    SemaphoreHold hold;
+    int status = HoldArchiveForChange(server_path, &hold);
+    if (status != 0) return status;
+    const std::string archive = GetDeltaFileName(server_path);
+    if (IsRegularFileAt(archive)) {
+        status = AppendPurgeHistory(archive, GetPurgeHistoryFileName(server_path), date);
+        if (status != 0) return status;
+    }
+    return RemoveArchiveFiles(server_path);
+}
+
+// The lists of a folder: each changes only under its own semaphore (text_list_file.h).
+constexpr const char* kFolderLists[] = {"nxlocks.nrv", "nxdir.nrv", "nxdel.nrv", "nxdeldir.nrv", "nxlabel.nrv"};
+constexpr const char* kFolderHistory = "nxdhist.nrv";
+constexpr const char* kArchiveFolder = "nxdelta";
+constexpr const char* kSemaphoreFolder = "nxsemaph";
+
+bool IsFolderFile(const std::string& name) {
+    if (name == kFolderHistory) return true;
+    for (const char* list : kFolderLists) {
+        if (name == list) return true;
+    }
+    return false;
+}
+
+// The entries of `folder` by kind, links counted as files; "." and ".." left out.
+struct FolderEntries {
+    std::vector<std::string> files, folders;
+};
+
+FolderEntries ReadFolderEntries(const std::string& folder) {
+    FolderEntries out;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return out;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info {};
+        if (lstat((folder + name).c_str(), &info) != 0) continue;
+        (S_ISDIR(info.st_mode) ? out.folders : out.files).push_back(name);
+    }
+    closedir(dir);
+    return out;
+}
+
+// N of a file ".N<suffix>" into *names.
+void AddStagedName(const std::string& file, std::string_view suffix, std::vector<std::string>* names) {
+    if (file.size() > suffix.size() + 1 && file[0] == '.' && file.ends_with(suffix)) {
+        names->push_back(file.substr(1, file.size() - 1 - suffix.size()));
+    }
+}
+
+// The names of the archives of `folder` (ending with "/"): its server copies, its archives, and
+// those of the files a check-in staged (check_in_intent.h), so that one interrupted is
+// completed or rolled back before the folder goes.
+std::vector<std::string> ArchiveNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const std::string& name : ReadFolderEntries(folder).files) {
+        if (name[0] != '.' && !IsFolderFile(name)) names.push_back(name);
+        AddStagedName(name, ".copy-new", &names);
+    }
+    for (const std::string& name : ReadFolderEntries(folder + kArchiveFolder + "/").files) {
+        if (name[0] != '.') names.push_back(name);
+        AddStagedName(name, ".checkin", &names);
+        AddStagedName(name, ".archive-new", &names);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::erase_if(names, [](const std::string& name) { return !IsPlainName(name); });
+    return names;
+}
+
+int RemoveFolder(const std::string& folder) {
+    if (rmdir(folder.c_str()) == 0) return 0;
+    const int status = errno == EACCES || errno == EPERM ? kVcAccessDenied : kVcWritingFile;
+    ShowMessageBox(Format("Could not remove directory %s", folder.c_str()));
+    ShowMessageBox(Format("status=%d", status));
+    return status;
+}
+
+// Deletes the new files left in `folder` after its archives and lists went (their writers held
+// the semaphores that the purge took in turn). A file of any other name was made after the
+// purge passed by: it stays, and the folder cannot be removed (the purge reports it). 0 or the
+// error.
+int RemoveLeftFiles(const std::string& folder) {
+    for (const std::string& name : ReadFolderEntries(folder).files) {
+        if (name[0] != '.') continue;
+        const int status = RemoveFile(folder + name);
+        if (status != 0) return status;
+    }
+    return 0;
+}
+
+// The semaphore folder of a purged folder: stale semaphores and drafts go; a semaphore of a live
+// editor stays, and then the folder cannot be removed (the purge reports it).
+int RemoveSemaphoreFolder(const std::string& folder) {
+    if (!IsDirectoryAt(folder)) return 0;
+    for (const std::string& name : ReadFolderEntries(folder).files) {
+        if (name[0] == '.') continue;
+        BreakStaleSemaphore(folder + name);
+        RemoveLeftDrafts(folder + name);
+    }
+    return RemoveFolder(folder);
+}
+
+// The folder's own history goes to the purge tree beside the purge histories of its archives.
+// The caller holds the folder's semaphore.
+int PurgeFolderHistory(const std::string& folder, const SystemTime& date) {
+    const std::string history = folder + kFolderHistory;
+    if (!IsRegularFileAt(history)) return 0;
+    const int status = AppendPurgeHistory(history, GetPurgeHistoryFileName(history), date);
+    if (status != 0) return status;
+    SetReadOnly(history, false);
+    return RemoveFile(history);
+}
+
+int RemoveFolderLists(const std::string& folder) {
+    for (const char* list : kFolderLists) {
+        const std::string path = folder + list;
+        SemaphoreHold hold;
+        int status = hold.Take(ListSemaphoreName(path));
+        if (status != 0) return status;
+        if (!ExistsAt(path)) continue;
+        if (!IsLinkAt(path)) SetReadOnly(path, false);
+        status = RemoveFile(path);
+        if (status != 0) return status;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -142,6 +298,10 @@ int CreateServerFolder(const std::string& folder, const std::string& comment) {
     if (status != 0) return status;
     const std::string path = WithoutFinalSlash(folder);
     const std::string name = NameOf(path);
+    // The folder's history is written under the same semaphore as its deletion and recovery.
+    SemaphoreHold semaphore;
+    status = semaphore.Take(GetSemaphoreFileName(path));
+    if (status != 0) return status;
     if (ListNames(GetListFileName(path, "nxdeldir.nrv"), name)) {
         ShowMessageBox(Format("A directory named '%s' exists, but is deleted.\nYou must purge it before creating another",
                               folder.c_str()));
@@ -164,10 +324,11 @@ int CreateServerFolder(const std::string& folder, const std::string& comment) {
     return status;
 }
 
-int CheckFolderLocks(const std::string& folder, bool* yes_to_all) {
-    SemaphoreHold semaphore;
-    int status = semaphore.Take(GetSemaphoreFileName(folder));
-    if (status != 0) return status;
+namespace {
+
+// CheckFolderLocks for a caller that holds the folder's semaphore.
+int CheckHeldFolderLocks(const std::string& folder, bool* yes_to_all) {
+    int status = 0;
     std::vector<std::string> names;
     const std::string subs = folder + "/nxdir.nrv";
     if (FileExistsAt(subs)) {
@@ -200,6 +361,15 @@ int CheckFolderLocks(const std::string& folder, bool* yes_to_all) {
     return 0;
 }
 
+}  // namespace
+
+int CheckFolderLocks(const std::string& folder, bool* yes_to_all) {
+    SemaphoreHold semaphore;
+    const int status = semaphore.Take(GetSemaphoreFileName(folder));
+    if (status != 0) return status;
+    return CheckHeldFolderLocks(folder, yes_to_all);
+}
+
 int DeleteArchive(const std::string& given, const std::string& comment) {
     int status = CheckTreePath(given);
     if (status != 0) return status;
@@ -208,25 +378,30 @@ int DeleteArchive(const std::string& given, const std::string& comment) {
     const std::string name = NameOf(path);
     std::string line = name;
     std::string deleted_list;
-    SemaphoreHold archive_hold;  // an archive's entry and record change under its semaphore
+    // An archive's entry and record change under the archive's semaphore; a folder's lists and
+    // history under the folder's, from the lock check to the record, as its recovery does.
+    SemaphoreHold hold;
     if (folder) {
+        status = hold.Take(GetSemaphoreFileName(path));
+        if (status != 0) return status;
         bool yes_to_all = false;
-        status = CheckFolderLocks(path, &yes_to_all);
+        status = CheckHeldFolderLocks(path, &yes_to_all);
         if (status == 1) return kVcCancelled;
         if (status != 0) return status;
         status = RemoveLockEntry(GetListFileName(path, "nxdir.nrv"), name, nullptr);
         deleted_list = GetListFileName(path, "nxdeldir.nrv");
     } else {
-        status = HoldArchiveForChange(path, &archive_hold);
+        status = HoldArchiveForChange(path, &hold);
         if (status != 0) return status;
         status = RemoveLockEntry(GetLockFileName(path), name, &line);
         deleted_list = GetListFileName(path, "nxdel.nrv");
     }
     if (status != 0) return status;
-    const int saved = AppendListEntry(deleted_list, name, line);
+    status = AppendListEntry(deleted_list, name, line);
+    if (status != 0) return status;
     // A folder's record goes to its own history, whether or not the caller gave the final "/".
-    WriteRecordAndComment(folder ? path + "/" : path, folder ? kHistoryFolderDeleted : kHistoryDeleted, Now(), comment);
-    return saved;
+    return WriteRecordAndComment(folder ? path + "/" : path, folder ? kHistoryFolderDeleted : kHistoryDeleted,
+                                 Now(), comment);
 }
 
 int InsertDeletedList(const std::string& given) {
@@ -275,47 +450,85 @@ int RecoverArchive(const std::string& given, const std::string& comment) {
                                 });
         if (status != 0) return status;
     }
-    WriteRecordAndComment(given, kHistoryRecovered, Now(), comment);
-    return 0;
+    return WriteRecordAndComment(given, kHistoryRecovered, Now(), comment);
 }
 
 int DeleteTree(const std::string& folder, const SystemTime& date) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
+    if (!IsDirectoryAt(folder) || IsLinkAt(WithoutFinalSlash(folder))) {
         ShowMessageBox(Format("Could not remove directory %s", folder.c_str()));
         return kVcFileNotFound;
     }
-    std::vector<std::string> files, folders;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat info {};
-        if (lstat((folder + name).c_str(), &info) != 0) continue;
-        (S_ISDIR(info.st_mode) ? folders : files).push_back(name);
+    // A link in place of the archive or semaphore folder goes first: nothing is read or
+    // deleted through it.
+    for (const char* name : {kArchiveFolder, kSemaphoreFolder}) {
+        if (!IsLinkAt(folder + name)) continue;
+        const int status = RemoveFile(folder + name);
+        if (status != 0) return status;
     }
-    closedir(dir);
-    for (const std::string& name : files) {
-        const std::string path = folder + name;
-        if (!IsLinkAt(path)) {
-            SetReadOnly(path, false);
-            const int status = WritePurgeHistory(path, date);
+    // Each part goes under the semaphore of those who change it: a sub-folder under the
+    // sub-folder's, an archive under the archive's, a list under the list's; the folder's own
+    // history under the folder's, which the caller holds.
+    for (const std::string& name : ReadFolderEntries(folder).folders) {
+        if (name == kArchiveFolder || name == kSemaphoreFolder) continue;
+        SemaphoreHold hold;
+        int status = hold.Take(folder + kSemaphoreFolder + "/" + name);
+        if (status == 0) status = DeleteTree(folder + name + "/", date);
+        if (status != 0) return status;
+    }
+    // A check-in that waited for an archive's semaphore may make the archive afresh once the
+    // purge let go of it: the archives are looked for again until none is left.
+    constexpr int kArchivePasses = 3;
+    for (int pass = 0; pass < kArchivePasses; ++pass) {
+        const std::vector<std::string> names = ArchiveNames(folder);
+        if (names.empty()) break;
+        for (const std::string& name : names) {
+            const int status = PurgeArchiveInTree(folder + name, date);
             if (status != 0) return status;
         }
-        const int status = RemoveFile(path);
-        if (status != 0) return status;
     }
-    for (const std::string& name : folders) {
-        const int status = DeleteTree(folder + name + "/", date);
-        if (status != 0) return status;
+    int status = PurgeFolderHistory(folder, date);
+    if (status == 0) status = RemoveFolderLists(folder);
+    if (status == 0) status = RemoveLeftFiles(folder);
+    const std::string archives = folder + kArchiveFolder + "/";
+    if (status == 0 && IsDirectoryAt(archives)) {
+        status = RemoveLeftFiles(archives);
+        if (status == 0) status = RemoveFolder(archives);
     }
-    if (rmdir(folder.c_str()) != 0) {
-        const int status = errno == EACCES || errno == EPERM ? kVcAccessDenied : kVcWritingFile;
-        ShowMessageBox(Format("Could not remove directory %s", folder.c_str()));
-        ShowMessageBox(Format("status=%d", status));
-        return status;
-    }
-    return 0;
+    if (status == 0) status = RemoveSemaphoreFolder(folder + kSemaphoreFolder + "/");
+    if (status == 0) status = RemoveFolder(folder);
+    return status;
 }
+
+namespace {
+
+// Purges the deleted folder `path` (without its final "/") under the folder's semaphore, which
+// keeps its recovery, a second purge and a re-creation out until the tree and its entry in
+// the parent's deleted list are gone.
+int PurgeFolder(const std::string& path) {
+    const std::string name = NameOf(path);
+    // Only a real folder (not a link) that its parent lists as deleted may go: asked before the
+    // question, and again under the semaphore (the question is answered without holding it).
+    const auto deleted = [&] {
+        if (!IsLinkAt(path) && IsDirectoryAt(path) && ListNames(GetListFileName(path, "nxdeldir.nrv"), name)) return true;
+        ShowMessageBox(Format("'%s' is not a deleted directory", (path + "/").c_str()));
+        return false;
+    };
+    if (!deleted()) return kVcInvalidArgument;
+    if (!AskYesNo(Format("Are you sure that you wish to permanently delete '%s' including all archives and subdirectories?",
+                         (path + "/").c_str()))) {
+        return 1;
+    }
+    SemaphoreHold semaphore;
+    int status = semaphore.Take(GetSemaphoreFileName(path));
+    if (status != 0) return status;
+    if (!deleted()) return kVcInvalidArgument;
+    status = DeleteTree(path + "/", Now());
+    if (status != 0) return status;
+    std::string line;
+    return RemoveListLine(GetListFileName(path, "nxdeldir.nrv"), name, &line);
+}
+
+}  // namespace
 
 int PurgeArchives(const std::string& given) {
     int status = CheckUserNameForRecords();  // the purge records name the user
@@ -324,39 +537,27 @@ int PurgeArchives(const std::string& given) {
     if (status != 0) return status;
     const std::string path = WithoutFinalSlash(given);
     const std::string name = NameOf(path);
-    if (given.back() == '/') {
-        // Only a real folder (not a link) that its parent lists as deleted may go.
-        if (IsLinkAt(path) || !IsDirectoryAt(path) || !ListNames(GetListFileName(path, "nxdeldir.nrv"), name)) {
-            ShowMessageBox(Format("'%s' is not a deleted directory", given.c_str()));
-            return kVcInvalidArgument;
-        }
-        if (!AskYesNo(Format("Are you sure that you wish to permanently delete '%s' including all archives and subdirectories?",
-                             given.c_str()))) {
-            return 1;
-        }
-        status = DeleteTree(path + "/", Now());
-        if (status != 0) return status;
-        std::string line;
-        return RemoveListLine(GetListFileName(path, "nxdeldir.nrv"), name, &line);
-    }
+    if (given.back() == '/') return PurgeFolder(path);
     // An interrupted check-in is finished first: its staged archive must not come back later.
     SemaphoreHold archive_hold;
     status = HoldArchiveForChange(path, &archive_hold);
     if (status != 0) return status;
-    std::string line;
-    status = RemoveListLine(GetListFileName(path, "nxdel.nrv"), name, &line);
-    if (status != 0 || line.empty()) return status;  // not deleted: left alone
-    RemoveLockEntry(GetLockFileName(path), name, nullptr);
-    for (const std::string& file : {path, GetDeltaFileName(path)}) {
-        if (IsLinkAt(file) || !FileExistsAt(file)) {
-            unlink(file.c_str());
-            continue;
-        }
-        SetReadOnly(file, false);
-        status = RemoveFile(file);
+    const std::string deleted_list = GetListFileName(path, "nxdel.nrv");
+    TextLines deleted;
+    status = ReadTextLines(deleted_list, &deleted);
+    if (status != 0 && status != kVcNewFile) return status;
+    if (FindArchiveEntry(deleted.lines, name) < 0) return 0;  // not deleted: left alone
+    // Like every archive a folder purge removes, this one keeps its purge history.
+    const std::string archive = GetDeltaFileName(path);
+    if (IsRegularFileAt(archive)) {
+        status = AppendPurgeHistory(archive, GetPurgeHistoryFileName(path), Now());
         if (status != 0) return status;
     }
-    return 0;
+    std::string line;
+    status = RemoveListLine(deleted_list, name, &line);
+    if (status != 0) return status;
+    RemoveLockEntry(GetLockFileName(path), name, nullptr);
+    return RemoveArchiveFiles(path);
 }
 
 }  // namespace nxvcs

@@ -6,6 +6,11 @@
 // F/nxdel.nrv (name lines of deleted archives). Every path is checked to lie below the server
 // root by plain names; purging a folder acts only on a folder the parent's nxdeldir.nrv names
 // as deleted, and never follows a symbolic link (a link is removed, its target left alone).
+//
+// Every writer of the tree holds a semaphore (semaphore_file.h): an archive's change the
+// archive's, a list's change the list's, and a folder's creation, deletion, recovery and purge
+// (with its history nxdhist.nrv) the folder's, <parent>/nxsemaph/<folder name>. A failed write
+// is returned, never 0.
 #pragma once
 
 #include <string>
@@ -36,13 +41,16 @@ int InsertDeletedList(const std::string& folder);
 int RecoverArchive(const std::string& path, const std::string& comment);
 
 // Deletes for good a deleted archive, or (path ending with "/", after a question) a deleted
-// folder tree with its purge history. 0, 1 (declined), -52 (not a deleted folder of the tree), or
+// folder tree, keeping the purge history of every archive removed. 0, 1 (declined), -52 (not a deleted folder of the tree), or
 // the error.
 int PurgeArchives(const std::string& path);
 
-// Deletes the folder tree (path ending with "/"); every file with an archive first leaves its
-// purge history. Files of a folder go before its sub-folders, so a server copy still finds its
-// archive. Links are removed, never followed. 0 or the first error.
+// Deletes the folder tree (path ending with "/"); every archive (and every folder's own
+// history) first leaves its purge history. Each part goes under the semaphore its writers take,
+// so a check-in or a record that was reported done is in the archive or in the purge history; a
+// part held too long, or a file made after the purge passed by, ends the purge with an error.
+// The caller holds the folder's semaphore. Links are removed, never followed. 0 or the first
+// error.
 int DeleteTree(const std::string& folder, const SystemTime& date);
 
 }  // namespace nxvcs

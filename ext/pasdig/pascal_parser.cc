@@ -201,7 +201,7 @@ void PascalParser::StartInput(tokenizer::LexerState* bound) {
 
 int PascalParser::Settle(int kind) {
     while (kind == kBraceCommentOpen || kind == kParenStarCommentOpen) {
-        if (!comments_.Skip(kind, scanner_, bound_)) return kEndOfInput;
+        if (!comments_.Skip(kind, scanner_, bound_) || !FollowConditional()) return kEndOfInput;
         kind = scanner_->ScanToken();
     }
     if (kind == kOtherCharacter && scanner_->Character() == '&') {
@@ -212,6 +212,38 @@ int PascalParser::Settle(int kind) {
         }
     }
     return kind;
+}
+
+bool PascalParser::FollowConditional() {
+    switch (comments_.conditional()) {
+        case CommentRule::Conditional::kOpen: branches_.Open(block_depth_); break;
+        case CommentRule::Conditional::kClose: branches_.Close(); break;
+        case CommentRule::Conditional::kBranch:
+            if (branches_.SkipsBranch(block_depth_)) return SkipBranches();
+            break;
+        case CommentRule::Conditional::kNone: break;
+    }
+    return true;
+}
+
+bool PascalParser::SkipBranches() {
+    for (int inner = 0;;) {
+        const int kind = scanner_->ScanToken();
+        if (kind == kEndOfInput) return false;
+        if (kind != kBraceCommentOpen && kind != kParenStarCommentOpen) continue;
+        if (!comments_.Skip(kind, scanner_, bound_)) return false;
+        switch (comments_.conditional()) {
+            case CommentRule::Conditional::kOpen: ++inner; break;
+            case CommentRule::Conditional::kClose:
+                if (inner == 0) {
+                    branches_.Close();
+                    return true;
+                }
+                --inner;
+                break;
+            default: break;
+        }
+    }
 }
 
 bool PascalParser::AtWord(std::string_view word) const {
@@ -341,9 +373,10 @@ void PascalParser::Emit(std::string_view name, int32_t type, const Scope& scope,
 // ---- Declarations ------------------------------------------------------------------------
 
 void PascalParser::Reset() {
-    module_kind_ = section_ = body_depth_ = nesting_ = 0;
+    module_kind_ = section_ = body_depth_ = nesting_ = block_depth_ = 0;
     module_name_.clear();
     comments_.Reset();
+    branches_.Reset();
     open_lists_.clear();
     open_procs_.clear();
     held_.clear();
@@ -768,6 +801,7 @@ void PascalParser::ParseClassRest(const Scope& scope, const std::string& name,
 }
 
 void PascalParser::ParseClassBody(Scope members) {
+    ++block_depth_;
     while (kind_ != kEnd && kind_ != kEndOfInput && !Stopped()) {
         switch (kind_) {
             case kIdentifier: ParseMember(members, kTagVar); break;
@@ -795,6 +829,7 @@ void PascalParser::ParseClassBody(Scope members) {
             default: Next(); break;
         }
     }
+    --block_depth_;  // before the token after the end is taken
     if (kind_ != kEnd) {
         KeepOpenIfFound(OpenList::kClassBody, members);
         return;
@@ -1061,12 +1096,15 @@ int PascalParser::ParseProcBody(const Scope& scope) {
     return 0;
 }
 
-// From begin to its matching end (the current token then), counting begin and end only.
+// From begin (or asm) to its matching end (the current token then). Inside, case, try and asm
+// blocks end at an end of their own as begin does.
 void PascalParser::SkipBeginEnd() {
-    for (int depth = 1; depth > 0 && Next() != kEndOfInput;) {
-        if (kind_ == kBegin) ++depth;
-        if (kind_ == kEnd) --depth;
+    const int32_t outside = block_depth_;
+    for (++block_depth_; block_depth_ > outside && Next() != kEndOfInput;) {
+        if (kind_ == kBegin || kind_ == kCase || AtWord("try") || AtWord("asm")) ++block_depth_;
+        if (kind_ == kEnd) --block_depth_;
     }
+    block_depth_ = outside;
 }
 
 // ---- Locals ------------------------------------------------------------------------------

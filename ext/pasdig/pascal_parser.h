@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "ext/pasdig/comment_rule.h"
+#include "ext/pasdig/conditional_branches.h"
 #include "ext/pasdig/declaration.h"
 #include "ext/tokenizer/lexer_state.h"
 #include "ext/tokenizer/scanner.h"
@@ -210,6 +211,12 @@ class PascalParser {
     // The token answered by the scanner, made the parser's: block comments are skipped by the
     // comment rule, and a word escaped by '&' (&end, &type) is an identifier.
     int Settle(int kind);
+    // After a comment: follows the conditional directive it was. Answers false when the input
+    // ends inside a skipped branch.
+    bool FollowConditional();
+    // From the start of a skipped branch past the end of its group ({$endif}): the group's
+    // later branches are skipped with it.
+    bool SkipBranches();
     // The current token is the identifier `word` (letters compared folded).
     bool AtWord(std::string_view word) const;
     std::string TokenString() const;
@@ -230,6 +237,10 @@ class PascalParser {
     tokenizer::Scanner* scanner_;
     tokenizer::LexerState* bound_ = nullptr;  // the state the scanner scans with
     CommentRule comments_;
+    ConditionalBranches branches_;
+    // Blocks open around the current token: begin .. end (and case, asm, try) levels being
+    // skipped, class and record bodies, inline record types.
+    int32_t block_depth_ = 0;
     DeclarationSink* sink_ = nullptr;
     int kind_ = 1;
     int module_kind_ = 0;  // 0 none, 1 program, 2 unit, 4 library

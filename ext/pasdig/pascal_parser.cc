@@ -90,8 +90,8 @@ bool PascalParser::IsDelimiter(int kind) const {
     }
 }
 
-void PascalParser::CollectUntilDelimiter(TokenText* text) {
-    while (!IsDelimiter(kind_)) {
+void PascalParser::CollectUntilDelimiter(TokenText* text, bool stop_at_record) {
+    while (!IsDelimiter(kind_) && !(stop_at_record && kind_ == kRecord)) {
         if (kind_ == kOpenParen) {
             text->Append("(");
             Next();
@@ -103,6 +103,26 @@ void PascalParser::CollectUntilDelimiter(TokenText* text) {
         }
         Next();
     }
+}
+
+void PascalParser::CollectVariableType(TokenText* text) {
+    for (;;) {
+        CollectUntilDelimiter(text, true);
+        if (kind_ != kRecord) return;
+        AppendTokenText(text);
+        SkipInlineRecord();
+    }
+}
+
+void PascalParser::SkipInlineRecord() {
+    // A variant part (case .. of) has no end of its own; a nested record has.
+    const int32_t outside = block_depth_;
+    for (++block_depth_; block_depth_ > outside && Next() != kEndOfInput;) {
+        if (kind_ == kRecord) ++block_depth_;
+        if (kind_ == kEnd) --block_depth_;
+    }
+    block_depth_ = outside;
+    if (kind_ == kEnd) Next();
 }
 
 // From the token after '(' up to its matching ')', which stays current.
@@ -143,7 +163,9 @@ void PascalParser::ParseQualifiedName(std::string* name, std::string* qualifier)
         *name = TokenString();
         // A generic's type parameters (TList<T>.Add, Swap<T>(...)) are no part of the name.
         if (Next() == kLess) SkipTypeParameters();
-        if (kind_ != kDot) continue;  // another name right after replaces this one
+        // A word right after the name is a directive written without its ';' (procedure P
+        // override;), not part of the name.
+        if (kind_ != kDot) return;
         if (!IsNamePart(Next())) return;
         if (!qualifier->empty()) *qualifier += '.';
         *qualifier += *name;
@@ -283,11 +305,16 @@ void PascalParser::SkipPastSemicolon() {
     if (kind_ == kSemicolon) Next();
 }
 
-// To the next keyword program .. property, begin, asm or end.
+// To the next keyword program .. property, begin, asm or end. A procedure or function keyword
+// right after '=' or ':' starts a procedural type (TNotify = procedure of object), no header.
 void PascalParser::SkipToSection() {
-    while (kind_ != kEndOfInput && !(kind_ >= kProgram && kind_ <= kProperty) &&
-           kind_ != kBegin && kind_ != kEnd && !AtWord("asm"))
-        Next();
+    for (int before = kEndOfInput; kind_ != kEndOfInput; before = kind_, Next()) {
+        const bool procedural_type =
+            (kind_ == kProcedure || kind_ == kFunction) && (before == kEquals || before == kColon);
+        if ((kind_ >= kProgram && kind_ <= kProperty && !procedural_type) || kind_ == kBegin ||
+            kind_ == kEnd || AtWord("asm"))
+            return;
+    }
 }
 
 bool PascalParser::Stopped() const {
@@ -326,7 +353,8 @@ void PascalParser::ResumeOpenLists() {
             case OpenList::kClassBody: ParseClassBody(scope); break;
             case OpenList::kTypeList: ParseTypeList(scope); break;
             case OpenList::kVarList: ParseVarEntries(scope, list.var_type); break;
-            case OpenList::kConstList: ParseConstList(scope); break;
+            case OpenList::kConstList: ParseConstList(scope, false); break;
+            case OpenList::kClassConstList: ParseConstList(scope, true); break;
             case OpenList::kProcBody:
                 FinishProcDefinition(procs[next_proc++]);
                 break;
@@ -512,13 +540,20 @@ void PascalParser::ParseLabel() {
 
 void PascalParser::ParseConstSection(const Scope& scope) {
     Next();
-    ParseConstList(scope);
+    ParseConstList(scope, false);
 }
 
-void PascalParser::ParseConstList(const Scope& scope) {
+// A class body's words that start its other members: they end a const section there.
+bool PascalParser::StartsClassMember(int kind) const {
+    return kind == kClass || kind == kProperty || kind == kCase ||
+           (kind >= kPrivate && kind <= kAutomated);
+}
+
+void PascalParser::ParseConstList(const Scope& scope, bool in_class_body) {
     // An operator declaration (operator = (a, b: T): Boolean) ends the list as a section
     // keyword would: its name and parameters are no constant or enumeration.
-    while (!EndsDeclarationList(kind_) && !AtWord("operator") && !Stopped()) {
+    while (!EndsDeclarationList(kind_) && !AtWord("operator") &&
+           !(in_class_body && StartsClassMember(kind_)) && !Stopped()) {
         if (kind_ == kIdentifier) {
             const std::string name = TokenString();
             const SourcePosition at = TokenStart();
@@ -535,9 +570,9 @@ void PascalParser::ParseConstList(const Scope& scope) {
                 SkipToDelimiter();
             }
         }
-        if (!EndsDeclarationList(kind_)) Next();
+        if (!EndsDeclarationList(kind_) && !(in_class_body && StartsClassMember(kind_))) Next();
     }
-    KeepOpenIfFound(OpenList::kConstList, scope);
+    KeepOpenIfFound(in_class_body ? OpenList::kClassConstList : OpenList::kConstList, scope);
 }
 
 void PascalParser::ParseTypeSection(const Scope& scope) {
@@ -633,21 +668,7 @@ void PascalParser::ParseVarList(const Scope& scope, int32_t type, std::string fi
     if (kind_ == kColon) {
         TokenText text;
         Next();
-        if (kind_ == kPacked || AtWord("bitpacked")) {
-            AppendTokenText(&text);
-            Next();
-        }
-        if (kind_ == kRecord) {
-            // An inline record type: its fields up to its own end are not the list's.
-            AppendTokenText(&text);
-            for (int depth = 1; depth > 0 && Next() != kEndOfInput;) {
-                if (kind_ == kRecord) ++depth;
-                if (kind_ == kEnd) --depth;
-            }
-            if (kind_ == kEnd) Next();
-        } else {
-            CollectUntilDelimiter(&text);
-        }
+        CollectVariableType(&text);
         const SourcePosition end = Here();
         for (const Name& n : names) Emit(n.text, type, scope, text.str(), n.at, n.at, end);
     }
@@ -811,6 +832,10 @@ void PascalParser::ParseClassBody(Scope members) {
             case kConstructor:
             case kClass: ParseProcHeader(kTagProto, members); break;
             case kProperty: ParseProperty(members); break;
+            case kConst:
+                Next();
+                ParseConstList(members, true);
+                break;
             case kPrivate:
                 members.flags = kFlagInsideScope | kFlagPrivate;
                 Next();
@@ -985,7 +1010,7 @@ int PascalParser::ParseProcRest(int32_t type, const Scope& scope, SourcePosition
     // (public name 'x'); an old-style directive list in brackets ([public, alias: 'X']) is
     // stepped over anywhere.
     const bool definition_place = (type == kTagProc || type == kTagFunc) && section_ != 1;
-    bool prototype = false;
+    bool prototype = false, machine_code = false;
     for (bool after_semicolon = false;;) {
         if (kind_ == kSemicolon) {
             scope_at = end = Here();  // just behind the ';'
@@ -1017,7 +1042,17 @@ int PascalParser::ParseProcRest(int32_t type, const Scope& scope, SourcePosition
             break;  // an assembler body
         } else if (after_semicolon && ((definition_place && kind_ == kIdentifier) ||
                                        (!given_prototype && kind_ == kPublic))) {
-            while (Next() != kSemicolon && !IsDelimiter(kind_)) {}
+            const bool is_inline = AtWord("inline");
+            if (Next() == kOpenParen && is_inline) {
+                // inline(<machine code>): the procedure's body, in place of a statement block.
+                TokenText code;
+                Next();
+                CollectParenthesized(&code);
+                if (kind_ == kCloseParen) Next();
+                machine_code = true;
+                continue;
+            }
+            while (kind_ != kSemicolon && !IsDelimiter(kind_)) Next();
             continue;
         } else {
             break;
@@ -1029,7 +1064,7 @@ int PascalParser::ParseProcRest(int32_t type, const Scope& scope, SourcePosition
         type = (type == kTagProc || type == kTagProcProto) ? kTagProcProto : kTagProto;
 
     const Scope own{class_name, scope.outer, flags};
-    if (type == kTagProc || type == kTagFunc) {
+    if ((type == kTagProc || type == kTagFunc) && !machine_code) {
         while ((kind_ == kUses || kind_ == kType || kind_ == kVar || kind_ == kLabel) &&
                !guard.TooDeep()) {
             Next();

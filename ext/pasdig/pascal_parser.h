@@ -100,7 +100,7 @@ class PascalParser {
 
     // A declaration list a found search stopped in, with its own copy of the scope's texts.
     struct OpenList {
-        enum Kind { kClassBody, kTypeList, kVarList, kConstList, kProcBody };
+        enum Kind { kClassBody, kTypeList, kVarList, kConstList, kClassConstList, kProcBody };
         Kind kind;
         std::string class_name;
         std::string outer;
@@ -168,7 +168,10 @@ class PascalParser {
     void ParseClassBody(Scope members);
     void ParseTypeList(const Scope& scope);
     void ParseVarEntries(const Scope& scope, int32_t type);
-    void ParseConstList(const Scope& scope);
+    // A const section's entries; in a class body (in_class_body) the words that start the
+    // class's other members end it as well.
+    void ParseConstList(const Scope& scope, bool in_class_body);
+    bool StartsClassMember(int kind) const;
     void ParseLocalsHeader();
     void ParseLocalsDirectives();
     // After a list's loop: a search found inside keeps the list open for its resumption.
@@ -196,7 +199,14 @@ class PascalParser {
 
     // Text collectors.
     void AppendTokenText(TokenText* text);
-    void CollectUntilDelimiter(TokenText* text);
+    // Up to a delimiter (IsDelimiter), or to a record keyword when `stop_at_record`.
+    void CollectUntilDelimiter(TokenText* text, bool stop_at_record = false);
+    // A variable's or field's type. An inline record type (Name: record .. end, also as an
+    // array's element type: array[0..3] of packed record .. end) is written as "record": its
+    // fields up to its own end are no part of the list, and what follows its end is.
+    void CollectVariableType(TokenText* text);
+    // From the record keyword past its end.
+    void SkipInlineRecord();
     void CollectParenthesized(TokenText* text);
     // Answers whether the list ended at its ']' (the current token then).
     bool CollectBracketed(TokenText* text);

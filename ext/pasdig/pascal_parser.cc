@@ -500,8 +500,8 @@ void PascalParser::ParseModuleHeader(int32_t type) {
         CollectParenthesized(&params);
         signature = kArgumentSeparator + params.str();
     }
-    const SourcePosition start{scanner_->LineNumber(), keyword.offset};
-    Emit(name, type, Scope{"", "", 0}, signature, start, start, Here(), true);
+    // The keyword's own line and offset, also when the name stands on a later line.
+    Emit(name, type, Scope{"", "", 0}, signature, keyword, keyword, Here(), true);
     SkipPastSemicolon();
     if (guard.TooDeep()) return;
     module_name_ = name;

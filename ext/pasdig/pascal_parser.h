@@ -12,11 +12,12 @@
 // comment rule (comment_rule.h), which follows its mode directives; Settle does it for every
 // token taken.
 //
-// Deliberately left out: a compiler's view. Statement blocks are not parsed (a case or try
-// block ends a skipped block at its own end; the end that follows is then stepped over),
-// a generic is declared under its name alone (its type parameters are stepped over), dotted
-// unit names keep their first part only, and conditional compilation is not followed: every
-// branch is read (a class's own header repeated in another branch is recognised as such).
+// Deliberately left out: a compiler's view. Statement blocks are not parsed (they are skipped
+// by counting begin, case, try and asm against end), a generic is declared under its name
+// alone (its type parameters are stepped over), dotted unit names keep their first part only,
+// and conditional compilation is followed for the structure alone (conditional_branches.h): no
+// symbol is evaluated; the first branch is read, and a later one too when the first left the
+// blocks as it found them (a class's own header repeated in another branch is recognised).
 //
 // Bounds: nested procedures, class types and variant parts recurse; below kMaxNesting levels a
 // deeper one is not entered (a procedure header is reported without reading its body, a type

@@ -1243,15 +1243,21 @@ void PascalParser::ParseParameterEntries() {
 // The statement block from begin to its matching end, with the labels declared in it; the
 // depth is kept so that a search found at a label goes on inside the block.
 void PascalParser::SkipStatementBlock() {
-    while (statement_depth_ > 0 && !Stopped() && Next() != kEndOfInput) {
+    // The block's open levels count as the parser's open blocks while tokens are taken, for
+    // the conditional branches inside.
+    const int32_t outside = block_depth_;
+    while (statement_depth_ > 0 && !Stopped()) {
+        block_depth_ = outside + statement_depth_;
+        if (Next() == kEndOfInput) break;
         if (kind_ == kBegin) ++statement_depth_;
         if (kind_ == kEnd) --statement_depth_;
         if (kind_ == kLabel) {
             ParseLabel();
             if (kind_ == kBegin) ++statement_depth_;
-            if (kind_ == kEnd && --statement_depth_ == 0) return;
+            if (kind_ == kEnd && --statement_depth_ == 0) break;
         }
     }
+    block_depth_ = outside;
 }
 
 }  // namespace pasdig

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,10 @@ bool CheckWordLists(SpellChecker* checker, std::string_view word);
 bool LookUpHistory(const SpellChecker* checker, std::string_view word, std::string* replacement);
 // The main-dictionary lookup (with `suggest`, the suggestion search).
 int LookUpMainDictionary(SpellChecker* checker, std::string_view word, bool suggest);
+// Whether the main dictionary holds the word (in any capitals), without noting anything: 0 when
+// it does; -3537 (also for words of two letters or fewer, or longer than it keeps); -3541;
+// -3536.
+int FindMainDictionaryWord(MainDictionary* main, std::string_view word);
 // The suggestion search for a word: the list check notes what the search starts from, then
 // LookUpMainDictionary with suggestions. The suggestions are in checker->suggestions.
 int SuggestWords(SpellChecker* checker, std::string_view word);
@@ -109,3 +114,7 @@ std::string MatchCase(std::string_view text, std::string_view pattern);
 // The spelling of the word in the common list or a user dictionary, ignoring case; empty when
 // none has it.
 std::string_view FindInWordLists(const SpellChecker* checker, std::string_view word);
+// The first of the lists' spellings of the word (ignoring case) that `take` accepts; empty when
+// none does.
+std::string_view FindInWordListsWhere(const SpellChecker* checker, std::string_view word,
+                                      const std::function<bool(std::string_view)>& take);

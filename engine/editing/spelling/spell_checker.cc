@@ -148,18 +148,14 @@ bool CheckWordLists(SpellChecker* c, std::string_view w) {
     const std::string_view first = FindInWordLists(c, typed);
     if (first.empty()) return false;
     // The lists never accept a possessive themselves: they note the form the main dictionary's
-    // lookup compares the word with. The stem's spelling that gives the typed form is taken when
-    // there is one, and the main dictionary's lower-case stem counts as one of the spellings:
-    // "cod's" is the possessive of its own "cod", not of a list's "COD".
+    // lookup compares the word with, that of the stem's spelling that gives the typed form when
+    // one does ("TeX's" beside "Tex").
     const auto gives_typed = [w, typed](std::string_view s) {
         return PossessiveFormFor(w, typed, s) == w;
     };
-    if (!FindInWordListsWhere(c, typed, gives_typed).empty() ||
-        (gives_typed(LowerText(typed)) && FindMainDictionaryWord(&c->main, typed) == 0)) {
-        c->possessive = std::string(w);
-    } else {
-        c->possessive = PossessiveFormFor(w, typed, first);
-    }
+    c->possessive = FindInWordListsWhere(c, typed, gives_typed).empty()
+                        ? PossessiveFormFor(w, typed, first)
+                        : std::string(w);
     return false;
 }
 

@@ -86,10 +86,6 @@ bool CheckWordLists(SpellChecker* checker, std::string_view word);
 bool LookUpHistory(const SpellChecker* checker, std::string_view word, std::string* replacement);
 // The main-dictionary lookup (with `suggest`, the suggestion search).
 int LookUpMainDictionary(SpellChecker* checker, std::string_view word, bool suggest);
-// Whether the main dictionary holds the word (in any capitals), without noting anything: 0 when
-// it does; -3537 (also for words of two letters or fewer, or longer than it keeps); -3541;
-// -3536.
-int FindMainDictionaryWord(MainDictionary* main, std::string_view word);
 // The suggestion search for a word: the list check notes what the search starts from, then
 // LookUpMainDictionary with suggestions. The suggestions are in checker->suggestions.
 int SuggestWords(SpellChecker* checker, std::string_view word);

@@ -52,8 +52,12 @@ int FoundWord(SpellChecker* c, std::string_view w, bool suggest) {
     int rc = 0;
     // The dictionary holds its words in lower case: a word it holds is right in lower case, with
     // a capital first letter and in capitals, whatever other capitals a list gives the same
-    // letters ("basics", "Basics" and "BASICS" beside "BASICs").
-    if (DictionaryCapitals(w)) c->case_variant.clear();
+    // letters ("basics", "Basics" and "BASICS" beside "BASICs") or the stem of a possessive
+    // ("cod's", "Cod's" and "COD'S" beside "COD").
+    if (DictionaryCapitals(w)) {
+        c->case_variant.clear();
+        c->possessive.clear();
+    }
     if (!c->case_variant.empty()) {
         only = &c->case_variant;
         rc = kErrWordCapitalization;
@@ -206,17 +210,15 @@ void GiveCapitals(SpellChecker* c, const std::string& lw, std::string_view w) {
     c->suggestion_count = n + 1;
 }
 
-// 0 when the block of the word's cell holds `lw` (lower case, a valid cell, at least three
-// letters); -3537; -3536.
-int ScanCellForWord(MainDictionary* main, const std::string& lw) {
+int PlainLookup(SpellChecker* c, std::string_view w, const std::string& lw) {
     const int32_t cell = CellOf(SpellLetterCode(uint8_t(lw[0])), SpellLetterCode(uint8_t(lw[1])));
     const uint8_t* bytes;
     int32_t size;
-    if (const int rc = GetCellBlock(main, cell, &bytes, &size)) return rc;
+    if (const int rc = GetCellBlock(&c->main, cell, &bytes, &size)) return rc;
     if (size == 0) return kErrWordNotFound;
     const bool third_apostrophe = lw[2] == '\'';
     const int32_t third = SpellLetterCode(uint8_t(lw[2]));
-    const int32_t split = main->split[cell];
+    const int32_t split = c->main.split[cell];
     int32_t from = 0, end = size;
     if (!third_apostrophe) {
         if (lw[2] >= 'n') {
@@ -244,15 +246,8 @@ int ScanCellForWord(MainDictionary* main, const std::string& lw) {
         if (!third_apostrophe && reader.length >= 1 && reader.codes[0] > third) {
             return kErrWordNotFound;
         }
-        if (TailEquals(reader, lw)) return 0;
+        if (TailEquals(reader, lw)) return FoundWord(c, w, false);
     }
-}
-
-// The row and column of the word's cell, when both are in the index.
-bool HasCell(const std::string& lw) {
-    const int32_t row = SpellLetterCode(uint8_t(lw[0])) - 1;
-    const int32_t column = SpellLetterCode(uint8_t(lw[1]));
-    return row >= 0 && row < kSpellLetterCodes && column >= 0 && column < kSpellLetterCodes;
 }
 
 }  // namespace
@@ -266,11 +261,12 @@ int LookUpMainDictionary(SpellChecker* c, std::string_view w, bool suggest) {
         if (suggest) c->suggestions[c->suggestion_count++] = {c->case_variant, 0};
         return kErrWordCapitalization;
     }
-    if (!HasCell(lw)) return kErrWordInvalid;
-    if (!suggest) {
-        const int rc = ScanCellForWord(&c->main, lw);
-        return rc == 0 ? FoundWord(c, w, false) : rc;
+    const int32_t row = SpellLetterCode(uint8_t(lw[0])) - 1;
+    const int32_t column = SpellLetterCode(uint8_t(lw[1]));
+    if (row < 0 || row >= kSpellLetterCodes || column < 0 || column >= kSpellLetterCodes) {
+        return kErrWordInvalid;
     }
+    if (!suggest) return PlainLookup(c, w, lw);
 
     SuggestionScan scan;
     scan.lw = lw;
@@ -287,13 +283,6 @@ int LookUpMainDictionary(SpellChecker* c, std::string_view w, bool suggest) {
     const bool only_variant = c->suggestion_count == 0 && !c->case_variant.empty();
     GiveCapitals(c, lw, w);
     return only_variant ? kErrWordCapitalization : kErrWordNotFound;
-}
-
-int FindMainDictionaryWord(MainDictionary* main, std::string_view word) {
-    const std::string lw = LowerText(word);
-    if (lw.size() <= 2 || lw.size() > size_t(kSpellMaxWord)) return kErrWordNotFound;
-    if (!HasCell(lw)) return kErrWordInvalid;
-    return ScanCellForWord(main, lw);
 }
 
 int SuggestWords(SpellChecker* c, std::string_view w) {

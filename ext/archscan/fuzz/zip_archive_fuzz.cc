@@ -22,7 +22,7 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
         for (uint8_t mode : {kModeTags, kModeReferences}) {
             class_test::Recording recording;
             class_test::Recording::Scope scope(recording);
-            if (LoadArchive(path, mode) > 0) __builtin_trap();
+            if (LoadArchive(path.c_str(), mode) > 0) __builtin_trap();
         }
     }
     unlink(path.c_str());

@@ -13,6 +13,8 @@ pictures=$2
 shift 2
 mkdir -p "$root" || exit 1
 dir=$(mktemp -d "$root/XXXXXX") || exit 1
+# Others may pass through, as through the shared folder, to reach what a test opens to them.
+chmod 711 "$dir"
 TMPDIR=$dir
 TEST_TMPDIR=$dir
 export TMPDIR TEST_TMPDIR

@@ -103,6 +103,41 @@ TEST_F(TagDetailsTest, EveryDetailOfATagInANestedClass) {
     EXPECT_EQ(Detail(16).number, State().Classes().table->CurrentPosition());
 }
 
+// The class names read by id are kept with where their records lie. Parents long enough that
+// the class record grows and is stored anew move it: the class detail of a tag read after that
+// names the record where it lies now, not the place it left.
+TEST_F(TagDetailsTest, TheClassPositionFollowsARecordThatGrewAndMoved) {
+    Insert("draw", 1, "s.cc", 3, "Shape", 0, nullptr);
+    Insert("fill", 1, "s.cc", 9, "Brush", 0, nullptr);
+    const auto stored_at = [&](const std::string& klass) {
+        EXPECT_GT(ClassIdByName(State(), klass), 0) << klass;
+        return State().Classes().table->CurrentPosition();
+    };
+    const auto class_detail_of = [&](const std::string& tag) {
+        EXPECT_EQ(TagNameSearch(State(), tag, nullptr, true, false, true, false), 0) << tag;
+        EXPECT_EQ(Detail(8).text, tag == "draw" ? "Shape" : "Brush");
+        return Detail(16).number;
+    };
+    // Classes with long parents fill the block, so that Shape's record, grown, finds no room
+    // where it was.
+    for (const char* filler : {"F1", "F2", "F3", "F4"})
+        ASSERT_EQ(SetClassParents(State(), filler, std::string(1900, 'F')), 0) << filler;
+    const int32_t before = stored_at("Shape");
+    ASSERT_EQ(class_detail_of("draw"), before);
+    ASSERT_EQ(class_detail_of("fill"), stored_at("Brush"));
+
+    const std::string parents(2000, 'P');
+    ASSERT_EQ(SetClassParents(State(), "Shape", parents), 0);
+    const int32_t after = stored_at("Shape");
+    ASSERT_NE(after, before) << "the grown record was meant to move";
+    std::string read_back;
+    ASSERT_EQ(GetClassParents(State(), "Shape", &read_back), 0);
+    ASSERT_EQ(read_back, parents);
+
+    EXPECT_EQ(class_detail_of("draw"), after);
+    EXPECT_EQ(class_detail_of("fill"), stored_at("Brush"));
+}
+
 TEST_F(TagDetailsTest, MissingValuesAndNumbersOutOfRangeSetNothing) {
     Insert("bare", 3, "", 0, "", 0, nullptr);
     ASSERT_EQ(TagNameSearch(State(), "bare", nullptr, true, false, true, false), 0);

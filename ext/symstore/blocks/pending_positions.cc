@@ -27,6 +27,7 @@ void PendingPositions::EraseSlot(uint32_t slot) {
     }
     slots_[hole].head = 0;
     --lists_;
+    --allowance_->lists;
     Charge(*allowance_, -kWriteBytesPerList);
 }
 
@@ -105,6 +106,7 @@ int PendingPositions::Hold(PendingAllowance& allowance, int32_t head, int32_t po
         at = Probe(head);
         slots_[at] = Slot{head, position, -1, 1};
         ++lists_;
+        ++allowance.lists;
         Charge(allowance, kWriteBytesPerList);
         return kOk;
     }
@@ -162,6 +164,10 @@ std::vector<int32_t> PendingPositions::Heads() const {
 }
 
 void PendingPositions::Clear() {
+    if (allowance_) {
+        allowance_->used -= bytes_;
+        allowance_->lists -= lists_;
+    }
     slots_.reset();
     capacity_ = 0;
     slot_shift_ = 32;
@@ -170,7 +176,6 @@ void PendingPositions::Clear() {
     chunks_.shrink_to_fit();
     runs_made_ = 0;
     free_run_ = -1;
-    if (allowance_) allowance_->used -= bytes_;
     allowance_ = nullptr;
     bytes_ = 0;
 }

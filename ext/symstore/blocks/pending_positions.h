@@ -43,6 +43,10 @@ struct PendingAllowance {
 
     int64_t used = 0;
     int64_t limit = kDefaultBytes;
+    // The lists held. Writing one out can take a block beside the room its positions fill (its
+    // first open set grown to a whole block, or a set put in front of a chain of full ones),
+    // whatever little memory it takes: the room kept back near the size limit counts them.
+    int64_t lists = 0;
 };
 
 class PendingPositions {

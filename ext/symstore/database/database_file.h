@@ -66,9 +66,10 @@ public:
     void* ApplicationData() const { return application_data_; }
     void SetApplicationData(void* data) { application_data_ = data; }
 
-private:
     // What the tables' indexes hold back in memory goes into the cache (index_access.h).
     int WriteIndexPendingPositions();
+
+private:
     int MarkOpenForWriting();
     // Syncs the blocks written so far and then clears the marker on disk, from `image` (the
     // header's 512 bytes).

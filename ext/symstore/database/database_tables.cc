@@ -33,6 +33,17 @@ int ReadLinked(DatabaseFile& db, TableObject* table, RecordBuffer& record, int32
     return ReadAt(db, *table, GetI32(here.ConstData() + link), record);
 }
 
+// The room an insert keeps back grows with the positions the indexes hold in memory. When the
+// file near its size limit no longer has that room, those positions go into their chains
+// first (written, they need nothing more), so that an insert is refused only for want of its
+// own room while a flush still finds all it needs.
+int WriteHeldPositionsNearTheLimit(DatabaseFile& db) {
+    if (db.Cache().PendingPositionAllowance().lists == 0 ||
+        BlocksAvailable(db, db.Cache(), InsertBlockReserve(DatabaseOf(db))))
+        return kOk;
+    return db.WriteIndexPendingPositions();
+}
+
 int CheckIndex(TableObject* table, IndexDefinition* index) {
     if (!table) return kErrDbInvalidTable;
     if (!index) return kErrDbInvalidIndex;
@@ -172,6 +183,8 @@ int DropTable(DatabaseFile& db, std::string_view name) {
 int InsertRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record) {
     if (db.IsReadOnly()) return kErrDbReadOnly;
     if (!table) return kErrDbInvalidTable;
+    const int rc = WriteHeldPositionsNearTheLimit(db);
+    if (rc < 0) return rc;
     table->NoteRecordChange();
     return InsertTableRecord(DatabaseOf(db), *table, record);
 }
@@ -180,6 +193,8 @@ int UpdateCurrentRecord(DatabaseFile& db, TableObject* table, RecordBuffer& reco
                         bool check_keys) {
     if (db.IsReadOnly()) return kErrDbReadOnly;
     if (!table) return kErrDbInvalidTable;
+    const int rc = WriteHeldPositionsNearTheLimit(db);
+    if (rc < 0) return rc;
     table->NoteRecordChange();
     return UpdateRecordAt(DatabaseOf(db), *table, table->CurrentPosition(), record, check_keys);
 }

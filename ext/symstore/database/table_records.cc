@@ -118,16 +118,14 @@ int CheckUniqueKeys(Database db, TableObject& table, const RecordBuffer& record,
     return kOk;
 }
 
-// What an insert must find before it changes anything: the blocks it can take, and the blocks
-// that writing out the positions the indexes hold back can take (about twice their bytes), so
-// that a database near its size limit refuses the insert whole and still flushes.
-int32_t InsertBlockReserve(Database db) {
-    const int64_t held = db.cache->PendingPositionAllowance().used;
-    const int64_t block_size = db.header->BlockSize();
-    return kInsertBlockReserve + int32_t((2 * held + block_size - 1) / block_size);
-}
-
 }  // namespace
+
+int32_t InsertBlockReserve(Database db) {
+    const PendingAllowance& held = db.cache->PendingPositionAllowance();
+    const int64_t block_size = db.header->BlockSize();
+    return int32_t(kInsertBlockReserve + held.lists +
+                   (2 * held.used + block_size - 1) / block_size);
+}
 
 int ReadRecordAt(Database db, TableObject& table, int32_t position, RecordBuffer& record) {
     if (position < 1) return kErrDbRecordNotFound;

@@ -15,6 +15,11 @@
 
 namespace symstore {
 
+// What an insert must find free before it changes anything, in blocks: those it can take
+// itself, and those that writing out the positions the indexes hold back can take (a block
+// for each list, and about twice their bytes), so that a database near its size limit refuses
+// the insert whole and still flushes.
+int32_t InsertBlockReserve(Database db);
 // The stored record at `position` copied into `record`; -3901 for a position below 1.
 int ReadRecordAt(Database db, TableObject& table, int32_t position, RecordBuffer& record);
 // 0, -3900 for a key a unique index holds, -3914 for an empty required field, or an error.

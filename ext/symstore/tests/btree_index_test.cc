@@ -1019,6 +1019,67 @@ TEST_F(BTreeTest, FlushesBetweenTheStepsOfWalksWriteWaitingPositionsOfManyKeys) 
     CheckAgainst(model);
 }
 
+// Near the size limit an insert is refused unless the room left also takes what writing out
+// the positions waiting in memory needs; short of that, they are written first. Every key
+// starts with a full set of a block of its own, so that a position more puts a set in front of
+// its chain: a block for each key that gets one, whatever little memory its list takes, and a
+// block for every block's worth of positions after that. Records go to the keys in turn, one
+// key after another, until an insert is refused at the limit; a flush must then find room for
+// every waiting position, and after a reopen the name index holds every record taken.
+TEST_F(BTreeTest, InsertsUpToTheSizeLimitLeaveRoomToWriteTheWaitingPositions) {
+    const struct {
+        const char* what;
+        int keys;
+        int32_t free_blocks;  // left below the limit when the records near it begin
+    } cases[] = {
+        {"a position more for each of many keys", 260, 250},
+        {"many positions more for a few keys", 10, 1200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(db_->CloseDatabaseFile(), 0);
+        db_ = std::make_unique<DatabaseFile>(pool_);
+        Create(512);
+        const int32_t block = db_->BlockSize();
+        // Positions of a whole-block set (the largest kept as an item is under 93 of 124).
+        const int full_set = (block - 16) / 4;
+        std::multiset<std::pair<std::string, int32_t>> model;
+        int32_t id = 0;
+        const auto insert = [&](int key) {
+            const std::string name = "k" + std::to_string(1000 + key);
+            const int rc = Insert(name, ++id);
+            if (rc == 0) model.insert({name, id});
+            return rc;
+        };
+        // Blocks past the end up to the limit, and blocks on the free list.
+        const auto blocks_left = [&] {
+            int32_t left = (kBlockPositionLimit - db_->FileEnd()) / block;
+            for (int32_t free = db_->FreeHead(); free > 0; ++left)
+                free = GetI32(db_->Cache().FetchCacheBlock(free, true) + kKindWordSize);
+            return left;
+        };
+        for (int k = 0; k < c.keys; ++k)
+            for (int n = 0; n < full_set; ++n) ASSERT_EQ(insert(k), 0);
+        ASSERT_EQ(db_->FlushDatabaseFile(), 0);
+
+        db_->SetFileEnd(kBlockPositionLimit - c.free_blocks * block);
+        db_->MarkObjectDirty();
+        int rc = 0;
+        int taken = 0;
+        for (int i = 0; rc == 0 && i < 100'000; ++i) {
+            rc = insert(i % c.keys);
+            taken += rc == 0;
+        }
+        ASSERT_EQ(rc, kErrDbBlockFull) << "after " << taken << " records";
+        // Refused close to the limit: the room the waiting positions may need is not kept
+        // back while they can be written instead.
+        EXPECT_LT(blocks_left(), 128);
+        ASSERT_EQ(db_->FlushDatabaseFile(), 0) << "the waiting positions found no room";
+        Reopen();
+        EXPECT_EQ(WalkByName(), model);
+    }
+}
+
 TEST_F(BTreeTest, SeeksStopAtTheRightKeys) {
     Create(512);
     int32_t id = 0;

@@ -1,7 +1,7 @@
 // Held positions against a model (a map of lists): every list gives back exactly the positions
 // held for its head, in order; the allowance is charged with what the lists take and gets it
-// all back once they are gone; a position is refused only when holding it needs more memory
-// and the allowance is used up.
+// all back once they are gone, and counts the lists held; a position is refused only when
+// holding it needs more memory and the allowance is used up.
 #include "ext/symstore/blocks/pending_positions.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +63,7 @@ TEST(PendingPositions, HoldsTakesAndFreesAgainstAModel) {
             ASSERT_EQ(pending.Holds(head), model.count(head) != 0);
             ASSERT_EQ(pending.Empty(), model.empty());
             ASSERT_EQ(allowance.used, pending.Bytes());
+            ASSERT_EQ(allowance.lists, int64_t(model.size()));
             if (model.empty()) ASSERT_EQ(allowance.used, 0);
         }
         std::vector<int32_t> heads_held = pending.Heads();

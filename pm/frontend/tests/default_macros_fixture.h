@@ -48,6 +48,13 @@ inline int32_t AnswerBox(const char* text, const char*, int32_t) {
     if (g_boxes.size() <= g_answers.size()) return g_answers[g_boxes.size() - 1];
     return g_answer;
 }
+// No box seen and every box answered No: a fixture starts every test so, whatever answers an
+// earlier test of the process left unused.
+inline void ForgetBoxesAndAnswers() {
+    g_boxes.clear();
+    g_answer = 7;
+    g_answers.clear();
+}
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -72,9 +79,7 @@ class DefaultMacros : public PmTest {
                                 {std::string(NX_TOOLS_DIR) + "/nx", "-q", "+new", "-x",
                                  std::string(NX_TOOLS_DIR) + "/norvex.sta", file}),
                   -1);
-        g_boxes.clear();
-        g_answer = 7;
-        g_answers.clear();
+        ForgetBoxesAndAnswers();
         NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&AnswerBox));
         Pump();
     }

@@ -470,7 +470,7 @@ class VersionControlWithTheDefaultMacros : public PmTest {
               {"KESTOUSERDIR", dir.File("work/")}}) {
             ASSERT_EQ(SetEnvValue(EngineEnvironment(), name, value.c_str()), 0);
         }
-        default_macros::g_boxes.clear();
+        default_macros::ForgetBoxesAndAnswers();
         NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&default_macros::AnswerBox));
     }
     void TearDown() override {

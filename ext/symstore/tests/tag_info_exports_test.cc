@@ -192,8 +192,19 @@ TEST_F(TagInfoExports, NamesFollowChangesOfFilesAndClasses) {
     ExpectEveryQueryAgrees();
     AddFileTags("/src/new.c", {"Shape", "Fresh", ""});  // the removed file's id
     AddFileTags("/usr/include/c.h", {"ns/Node", "Fresh"});  // another id
-    editor.arguments = {editor.Text("Shape"), editor.Text(std::string(300, 'p'))};
-    ASSERT_EQ(TAG_SET_INHERITANCE(Arg("Shape"), Arg(std::string(300, 'p'))), 0);
+    const auto set_parents = [&](const std::string& klass, const std::string& parents) {
+        editor.arguments = {editor.Text(klass), editor.Text(parents)};
+        ASSERT_EQ(TAG_SET_INHERITANCE(Arg(klass), Arg(parents)), 0) << klass;
+    };
+    // Classes with long parents fill the block, so that Shape's record, grown by its own
+    // parents, finds no room where it was; its name and position were read before.
+    for (const char* filler : {"F1", "F2", "F3", "F4"})
+        set_parents(filler, std::string(1900, 'f'));
+    ExpectEveryQueryAgrees();
+    const auto shape_before = RecordPositions("getFresh");
+    set_parents("Shape", std::string(2000, 'p'));
+    EXPECT_NE(RecordPositions("getFresh"), shape_before)
+        << "Shape's record did not move, or its tags give where it lay before";
     ExpectEveryQueryAgrees();
     std::vector<std::vector<std::tuple<std::string, int, int, int>>> positions;
     for (const char* text : {"get", "s", "x"}) positions.push_back(RecordPositions(text));

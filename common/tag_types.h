@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string_view>
 
-namespace symstore {
-
 struct BuiltinTagType {
     int32_t id;
     std::string_view name;
@@ -64,4 +62,3 @@ inline uint32_t TypeFilterWord(int32_t id) {
                                                  : kOtherTypeFilter;
 }
 
-}  // namespace symstore

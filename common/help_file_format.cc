@@ -1,4 +1,4 @@
-#include "pm/controls/helpview/help_file_format.h"
+#include "common/help_file_format.h"
 
 #include <algorithm>
 #include <cstring>

@@ -97,24 +97,14 @@ endproc
 events "default-keys" parent none 356 focus_line 357 fill_line 358 widen 359 copy_line
 )";
 
-class CommandLineObject : public PmTest {
+class CommandLineObject : public ProgramTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        ProgramTest::SetUp();
         InstallObjectModel();  // the properties the macros set
-        start_file = WriteStartModule(dir, kStartListing);
-        ASSERT_FALSE(start_file.empty());
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "+new", "-x", start_file,
-                                 dir.File("notes.txt")}),
-                  -1);
-        ASSERT_NE(session.frame, 0u);
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing, {dir.File("notes.txt")}));
         DrainMessages();
         RefreshScreen();  // the first refresh shows the start banner in place of the command line
-    }
-    void TearDown() override {
-        EndLaunchedProgram(session);
-        PmTest::TearDown();
     }
     void FunctionKey(int n) {
         pm::KeyEvent key;
@@ -126,11 +116,6 @@ class CommandLineObject : public PmTest {
         DrainMessages();
     }
     const InputFieldText& Field() { return *InputFieldOf(StatusLine().command_line); }
-
-    TempDir dir;
-    std::string start_file;
-    ProgramLaunch launch;
-    ProgramSession session;
 };
 
 TEST_F(CommandLineObject, TheFixedRecordsCarryTheFrontEndsWindows) {

@@ -75,27 +75,21 @@ body
 endproc
 )";
 
-class PrinterProgram : public PmTest {
+class PrinterProgram : public ProgramTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        ProgramTest::SetUp();
         std::string listing = kStartListing;
         listing.replace(listing.find("TARGET"), 6, pdf + ",not used");
-        const std::string start_file = WriteStartModule(dir, listing.c_str());
-        ASSERT_FALSE(start_file.empty());
         text_file = dir.File("report.txt");
         {
             std::ofstream out(text_file);
             for (int i = 1; i <= 130; ++i) out << "Report line " << i << "\n";
         }
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "+new", "-x", start_file, text_file}),
-                  -1);
-        ASSERT_NE(session.frame, 0u);
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(listing.c_str(), {text_file}));
     }
     void TearDown() override {
-        EndLaunchedProgram(session);
-        PmTest::TearDown();
+        ProgramTest::TearDown();
         // Cairo and fontconfig keep the fonts they found in caches of their own.
         cairo_debug_reset_static_data();
         FcFini();
@@ -105,11 +99,8 @@ class PrinterProgram : public PmTest {
         Macros().GetVariableText(Macros().FindGlobalVariable(name), &text);
         return std::string(text.view());
     }
-    TempDir dir;
     const std::string pdf = dir.File("quarterly.pdf");
     std::string text_file;
-    ProgramLaunch launch;
-    ProgramSession session;
 };
 
 TEST_F(PrinterProgram, AMacroPrintsToAFileWithItsCallbackToldOfEveryPage) {

@@ -88,19 +88,14 @@ int32_t AnswerBox(const char* text, const char* /*caption*/, int32_t /*flags*/) 
     return g_boxes.answer;
 }
 
-class ProgramHosts : public PmTest {
+class ProgramHosts : public ProgramTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        ProgramTest::SetUp();
         g_boxes = BoxAnswers{};
-        start_file = WriteStartModule(dir, kStartListing);
-        ASSERT_FALSE(start_file.empty());
         text_file = dir.File("notes.txt");
         std::ofstream(text_file) << "hello\n";
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "+new", "-x", start_file, text_file}),
-                  -1);
-        ASSERT_NE(session.frame, 0u);
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing, {text_file}));
         // Programs are found along the PATH of this process.
         const char* path = std::getenv("PATH");
         ASSERT_NE(path, nullptr);
@@ -109,8 +104,7 @@ class ProgramHosts : public PmTest {
     }
     void TearDown() override {
         NXCALLBACKSET(0, char(kHookMessageBox), nullptr);
-        EndLaunchedProgram(session);
-        PmTest::TearDown();
+        ProgramTest::TearDown();
     }
     Interpreter& In() { return *session.in; }
     int32_t Rc() {
@@ -144,10 +138,7 @@ class ProgramHosts : public PmTest {
     }
     bool Exists(const std::string& name) { return access(dir.File(name).c_str(), F_OK) == 0; }
 
-    TempDir dir;
-    std::string start_file, text_file;
-    ProgramLaunch launch;
-    ProgramSession session;
+    std::string text_file;
 };
 
 TEST_F(ProgramHosts, AProgramOnTheCommandLineRunsAndItsExitCodeComesBack) {

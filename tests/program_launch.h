@@ -17,6 +17,7 @@
 #include "pm/frontend/windows/screen_metrics.h"
 #include "tools/nxtw/assembler.h"
 #include "winsys/message_loop.h"
+#include "winsys/tests/pm_fixture.h"
 
 // The argument and environment words StartProgram reads; they live as long as the session.
 struct ProgramLaunch {
@@ -73,3 +74,30 @@ inline void EndLaunchedProgram(ProgramSession& session, bool already_shut_down =
     ClearProgramExitRequest();
     unsetenv("XDG_RUNTIME_DIR");
 }
+
+// A test of the whole program on the headless window system: a folder of its own, and the
+// program started on a start module assembled from a listing (LaunchFrom, from SetUp). TearDown
+// ends the program, then the window system.
+class ProgramTest : public PmTest {
+  protected:
+    // Assembles `listing` into the start module and starts the program on it, with `files`
+    // after it on the command line; the test fails when either step fails.
+    void LaunchFrom(const char* listing, std::vector<std::string> files = {}) {
+        start_file = WriteStartModule(dir, listing);
+        ASSERT_FALSE(start_file.empty());
+        std::vector<std::string> words = {dir.File("nx"), "-q", "+new", "-x", start_file};
+        words.insert(words.end(), files.begin(), files.end());
+        ASSERT_EQ(LaunchProgram(session, launch, dir, std::move(words)), -1);
+        ASSERT_NE(session.frame, 0u);
+    }
+    void TearDown() override {
+        EndLaunchedProgram(session, shut_down);
+        PmTest::TearDown();
+    }
+
+    TempDir dir;
+    std::string start_file;
+    ProgramLaunch launch;
+    ProgramSession session;
+    bool shut_down = false;  // the test shut the program down itself
+};

@@ -64,25 +64,16 @@ events "default-keys" parent none 355 leave
 )";
 
 // The editor started on "notes.txt" (holding "hello") from the start module, with its frame.
-class ScriptedKeys : public PmTest {
+class ScriptedKeys : public ProgramTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
-        start_file = WriteStartModule(dir, kStartListing);
-        ASSERT_FALSE(start_file.empty());
+        ProgramTest::SetUp();
         text_file = dir.File("notes.txt");
         {
             std::ofstream out(text_file);
             out << "hello\n";
         }
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "+new", "-x", start_file, text_file}),
-                  -1);
-        ASSERT_NE(session.frame, 0u);
-    }
-    void TearDown() override {
-        EndLaunchedProgram(session, shut_down);
-        PmTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing, {text_file}));
     }
     void Drain() {
         pm::QueueMessage m;
@@ -115,11 +106,7 @@ class ScriptedKeys : public PmTest {
         return text;
     }
 
-    TempDir dir;
-    std::string start_file, text_file;
-    ProgramLaunch launch;
-    ProgramSession session;
-    bool shut_down = false;  // the test ended the program itself
+    std::string text_file;
 };
 
 TEST_F(ScriptedKeys, TypedKeysEditTheFileAndALeaveKeyEndsWithItsCode) {

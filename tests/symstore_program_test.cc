@@ -202,21 +202,16 @@ body
 endproc
 )";
 
-class SymstoreProgram : public PmTest {
+class SymstoreProgram : public ProgramTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        ProgramTest::SetUp();
         SetDllFallbackDirectories({NX_TEST_EXTENSION_DIR});
-        start_file = WriteStartModule(dir, kStartListing);
-        ASSERT_FALSE(start_file.empty());
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "+new", "-x", start_file}),
-                  -1);
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing));
     }
     void TearDown() override {
-        EndLaunchedProgram(session);
+        ProgramTest::TearDown();
         SetDllFallbackDirectories({});
-        PmTest::TearDown();
     }
 
     // Runs the procedure as the command line would, with text arguments.
@@ -237,11 +232,6 @@ class SymstoreProgram : public PmTest {
         const lstr* text = NXHVARGETLSTR(NXGETVAR(NXFINDINDEX("tag_result", kNameGlobal)));
         return std::string(text->view());
     }
-
-    TempDir dir;
-    std::string start_file;
-    ProgramLaunch launch;
-    ProgramSession session;
 };
 
 // The function name of a prototype: the word before its '('.

@@ -20,7 +20,7 @@ PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
             libx11-dev libxext-dev libxtst-dev libxft-dev zlib1g-dev libsqlite3-dev libcairo2-dev \
             libcups2-dev libpoppler-cpp-dev \
             xvfb xclip xdotool x11-apps rcs indent fonts-wqy-microhei fonts-symbola \
-            fonts-dejavu-core fonts-noto-mono openbox
+            fonts-dejavu-core fonts-noto-mono openbox python3
 
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 

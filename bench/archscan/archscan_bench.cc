@@ -31,13 +31,13 @@
 #include <vector>
 
 #include "api/nxapi.h"
+#include "api/testing/stand_in_api_table.h"
 #include "common/tests/temp_dir.h"
 #include "ext/archscan/archscan_codes.h"
 #include "ext/archscan/symstore_calls.h"
 #include "ext/archscan/tests/class_writer.h"
 #include "ext/archscan/tests/zip_writer.h"
 #include "ext/archscan/zip_archive.h"
-#include "ext/dllglue/tests/stand_in_api_table.h"
 #include "ext/symstore/le_bytes.h"
 
 namespace {

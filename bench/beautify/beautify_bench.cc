@@ -32,11 +32,11 @@
 #include <vector>
 
 #include "api/nxapi.h"
+#include "api/testing/stand_in_api_table.h"
 #include "common/tests/temp_dir.h"
 #include "ext/beautify/beautify_exports.h"
 #include "ext/beautify/tests/c_project.h"
 #include "ext/beautify/tests/source_tokens.h"
-#include "ext/dllglue/tests/stand_in_api_table.h"
 
 extern char** environ;
 

@@ -101,6 +101,7 @@
 #include "bench/peak_growth.h"
 #include "bench/tags/header_tree_tags.h"
 #include "common/lstr.h"
+#include "common/tag_types.h"
 #include "common/tests/temp_dir.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/exports/variable_api.h"
@@ -113,7 +114,6 @@
 #include "ext/symstore/tags/tag_insertion.h"
 #include "ext/symstore/tags/tag_queries.h"
 #include "ext/symstore/tags/tag_records.h"
-#include "ext/symstore/tags/tag_types.h"
 
 // The library's exports this benchmark calls, as the editor finds them by name (their header
 // declares them with the API library's types, which the macro engine's headers declare again

@@ -45,9 +45,9 @@
 #include <vector>
 
 #include "api/nxapi.h"
+#include "api/testing/stand_in_api_table.h"
 #include "common/tests/temp_dir.h"
 #include "engine/macro/core/environment.h"
-#include "ext/dllglue/tests/stand_in_api_table.h"
 #include "ext/nxvcs/versions/check_in_out.h"
 #include "platform/os/os_save_files.h"
 

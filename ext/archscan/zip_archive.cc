@@ -11,13 +11,10 @@
 #include "ext/archscan/class_walker.h"
 #include "ext/archscan/editor_messages.h"
 #include "ext/archscan/raw_inflate.h"
-#include "ext/symstore/le_bytes.h"
 
 namespace archscan {
 namespace {
 
-using symstore::GetU16;  // the archive's numbers are little-endian
-using symstore::GetU32;
 
 constexpr int kOpenReadDenyWrite = 0;
 constexpr int kSeekStart = 0, kSeekEnd = 2;
@@ -34,6 +31,17 @@ constexpr uint16_t kZip64ExtraId = 1;
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr size_t kFoundMessageName = 1017;
 constexpr size_t kMaxExtension = 7;
+
+// The archive's numbers are little-endian, read byte by byte; callers check that the bytes lie
+// inside what was read.
+uint16_t GetU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t GetU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 
 uint64_t GetU64(const uint8_t* p) {
     return uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32;

@@ -5,7 +5,7 @@
 
 #include "api/nxapi.h"
 #include "common/property_numbers.h"
-#include "ext/symstore/tags/tag_types.h"
+#include "common/tag_types.h"
 
 namespace pasdig {
 namespace {
@@ -23,15 +23,15 @@ std::string Text(std::string_view text) {
 }
 
 const char* TypeName(int32_t type) {
-    const char* name = symstore::BuiltinTypeName(type);
+    const char* name = BuiltinTypeName(type);
     return name != nullptr ? name : "";
 }
 
 // The proctree-mask bit of a tag type.
 uint32_t TypeFilterBit(int32_t type) {
-    return type >= 0 && type <= symstore::kBuiltinTagTypeCount
-               ? symstore::kBuiltinTagTypes[size_t(type)].filter
-               : symstore::kOtherTypeFilter;
+    return type >= 0 && type <= kBuiltinTagTypeCount
+               ? kBuiltinTagTypes[size_t(type)].filter
+               : kOtherTypeFilter;
 }
 
 }  // namespace

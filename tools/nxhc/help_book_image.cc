@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "pm/controls/helpview/help_file_format.h"
+#include "common/help_file_format.h"
 
 namespace nxhc {
 namespace {

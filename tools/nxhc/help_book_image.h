@@ -1,4 +1,4 @@
-// A HelpBook laid out in the help viewer's file format (pm/controls/helpview/help_file_format.h): the
+// A HelpBook laid out in the help viewer's file format (common/help_file_format.h): the
 // topic texts first, then the nine tables, then the 80-byte trailer, every integer written
 // field by field as 32-bit little-endian.
 //

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "api/extension_entries.h"
+#include "api/testing/stand_in_api_table.h"
 #include "class_writer.h"
 #include "common/tests/temp_dir.h"
 #include "ext/archscan/archscan_exports.h"
-#include "ext/dllglue/tests/stand_in_api_table.h"
 
 namespace {
 

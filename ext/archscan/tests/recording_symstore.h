@@ -10,8 +10,8 @@
 
 #include "api/api_slots.h"
 #include "api/nxapi.h"
+#include "api/testing/stand_in_api_table.h"
 #include "ext/archscan/symstore_calls.h"
-#include "ext/dllglue/tests/stand_in_api_table.h"
 
 namespace class_test {
 

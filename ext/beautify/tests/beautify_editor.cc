@@ -5,7 +5,7 @@
 
 #include "api/api_slots.h"
 #include "api/nxapi.h"
-#include "ext/dllglue/tests/stand_in_api_table.h"
+#include "api/testing/stand_in_api_table.h"
 
 namespace beautify_test {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "api/testing/stand_in_api_table.h"
 #include "common/file_time.h"
-#include "ext/dllglue/tests/stand_in_api_table.h"
 #include "ext/nxvcs/versions/archive_stream.h"
 #include "ext/nxvcs/versions/delta_archive_format.h"
 #include "ext/nxvcs/versions/history_record_writer.h"

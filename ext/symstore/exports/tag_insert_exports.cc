@@ -3,13 +3,13 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/tag_types.h"
 #include "ext/symstore/exports/macro_arguments.h"
 #include "ext/symstore/exports/symstore_exports.h"
 #include "ext/symstore/tags/reference_database.h"
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tags/tag_insertion.h"
 #include "ext/symstore/tags/tag_records.h"
-#include "ext/symstore/tags/tag_types.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/tag_types.h"
 #include "ext/symstore/exports/symstore_exports.h"
 #include "ext/symstore/symbols/symbol_checks.h"
 #include "ext/symstore/symbols/tag_file_walk.h"
@@ -11,7 +12,6 @@
 #include "ext/symstore/symbols/tag_symbol_search.h"
 #include "ext/symstore/tags/ascii_text.h"
 #include "ext/symstore/tags/tag_queries.h"
-#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "api/nxapi.h"
+#include "common/tag_types.h"
 #include "ext/symstore/tags/arg_list.h"
-#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 

@@ -5,13 +5,13 @@
 #include <new>
 
 #include "common/error_codes.h"
+#include "common/tag_types.h"
 #include "ext/symstore/database/database_tables.h"
 #include "ext/symstore/database/date_time_value.h"
 #include "ext/symstore/le_bytes.h"
 #include "ext/symstore/tags/arg_list.h"
 #include "ext/symstore/tags/ascii_text.h"
 #include "ext/symstore/tags/tag_records.h"
-#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 

@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "common/error_codes.h"
+#include "common/tag_types.h"
 #include "ext/symstore/database/database_tables.h"
 #include "ext/symstore/tags/arg_list.h"
 #include "ext/symstore/tags/ascii_text.h"
 #include "ext/symstore/tags/tag_insertion.h"
 #include "ext/symstore/tags/tag_records.h"
-#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 

@@ -4,10 +4,10 @@
 
 #include "common/error_codes.h"
 #include "common/file_info.h"
+#include "common/tag_types.h"
 #include "ext/symstore/database/database_tables.h"
 #include "ext/symstore/database/date_time_value.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/tag_types.h"
 #include "ext/symstore/database/database_tables.h"
 #include "ext/symstore/le_bytes.h"
-#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 

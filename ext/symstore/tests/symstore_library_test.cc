@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "api/extension_entries.h"
+#include "api/testing/stand_in_api_table.h"
 #include "common/tests/temp_dir.h"
-#include "ext/dllglue/tests/stand_in_api_table.h"
 #include "ext/symstore/exports/tag_prototypes.h"
 #include "ext/symstore/tags/tag_databases.h"
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/tag_types.h"
 #include "common/tests/temp_dir.h"
 #include "ext/symstore/database/database_tables.h"
 #include "ext/symstore/le_bytes.h"
 #include "ext/symstore/tags/tag_queries.h"
 #include "ext/symstore/tags/tag_records.h"
-#include "ext/symstore/tags/tag_types.h"
 
 namespace symstore {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "api/api_slots.h"
-#include "ext/dllglue/tests/stand_in_api_table.h"
+#include "api/testing/stand_in_api_table.h"
 
 namespace tag_stand_in {
 

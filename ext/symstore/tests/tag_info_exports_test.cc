@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "ext/symstore/tags/tag_types.h"
+#include "common/tag_types.h"
 #include "ext/symstore/tests/tag_library_fixture.h"
 
 namespace symstore {

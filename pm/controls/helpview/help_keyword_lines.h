@@ -3,7 +3,7 @@
 // command, which fills the buffer the help index is built from.
 #pragma once
 
-#include "pm/controls/helpview/help_file_format.h"
+#include "common/help_file_format.h"
 
 // Inserts one line per keyword of the tables after the current line, in table order, each a
 // blank and the keyword (cut to 1023 characters); a run of equal names gives one line.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/file_stream.h"
-#include "pm/controls/helpview/help_file_format.h"
+#include "common/help_file_format.h"
 #include "pm/controls/pictures/picture_record.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "winsys/font.h"

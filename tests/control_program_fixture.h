@@ -1,0 +1,106 @@
+// The running program the control tests work in: the window system on a 640 x 480 screen with
+// a hand-driven clock, the object model and the controls installed, and the program launched
+// from a start listing. Objects are placed in pixels and linked under their parent; their
+// windows are made by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "engine/editing/cursor/line_primitives.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/commands/command_environment.h"
+#include "engine/macro/core/interpreter.h"
+#include "pm/controls/controls_install.h"
+#include "pm/controls/tests/noting_environment.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/windows/utility_window.h"
+#include "pm/objects/object_defaults.h"
+#include "pm/objects/object_model_install.h"
+#include "pm/objects/property_block.h"
+#include "pm/objects/tests/object_records.h"
+#include "pm/objects/windows/object_coordinates.h"
+#include "tests/program_launch.h"
+#include "winsys/message_loop.h"
+#include "winsys/tick_clock.h"
+#include "winsys/window.h"
+
+// A start module whose only entry does nothing: the program runs, the test drives it.
+inline constexpr char kIdleStartListing[] = R"(listing 1
+entry defmain main
+proc main params 1
+body
+    push_short 0
+    return
+endproc
+)";
+
+class ControlProgramTest : public ::testing::Test {
+  protected:
+    // Call from SetUp: starts the program from the listing and finds its interpreter.
+    void Launch(const char* start_listing) {
+        InstallObjectModel();
+        InstallControls();
+        pm::InitOptions o;
+        o.width = 640;
+        o.height = 480;
+        o.clock = &clock;
+        ASSERT_TRUE(pm::Initialize(std::move(o)));
+        const std::string start_file = WriteStartModule(dir, start_listing);
+        ASSERT_FALSE(start_file.empty());
+        ASSERT_EQ(LaunchProgram(session, launch, dir,
+                                {dir.File("nx"), "-q", "+new", "-x", start_file}),
+                  -1);
+        DrainMessages();
+        in = UtilityInterpreter();
+        ASSERT_NE(in, nullptr);
+    }
+    void TearDown() override {
+        if (in != nullptr && saved_commands != nullptr) in->commands = saved_commands;
+        EndLaunchedProgram(session);
+        if (pm::IsInitialized()) pm::Terminate();
+    }
+    // Events go to `env` until the test ends.
+    void NoteEvents() {
+        saved_commands = in->commands;
+        in->commands = &env;
+    }
+    // A visible, enabled object at (x, y) of size w x h pixels, the last child of parent.
+    WindowRecord* NewObject(int32_t type, WindowRecord* parent, int32_t x, int32_t y, int32_t w,
+                            int32_t h) {
+        WindowRecord* object = AllocWindowRecord();
+        SetObjectType(object, object->property_words, type);
+        SetPropertyField(object->property_words, 11, 1);  // visible
+        SetPropertyField(object->property_words, 2, 1);   // enabled
+        SetPropertyField(object->property_words, 40, uint32_t(PixelsToTwipsX(kScaleModeTwips, x)));
+        SetPropertyField(object->property_words, 41, uint32_t(PixelsToTwipsY(kScaleModeTwips, y)));
+        SetPropertyField(object->property_words, 39, uint32_t(PixelsToTwipsX(kScaleModeTwips, w)));
+        SetPropertyField(object->property_words, 36, uint32_t(PixelsToTwipsY(kScaleModeTwips, h)));
+        object->design_visit = 1;
+        AppendChildObject(object, parent);
+        return object;
+    }
+
+    // Appends the lines to the object's text (a list's rows), the current window left as it was.
+    void InsertLines(WindowRecord* object, const std::vector<std::string>& lines) {
+        WindowRecord* previous = CurrentWindow();
+        SetCurrentWindow(object);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(NXINSERTLINE(line.c_str(), int32_t(line.size())), 0) << line;
+        }
+        SetCurrentWindow(previous);
+    }
+
+    pm::ManualClock clock;
+    TempDir dir;
+    ProgramLaunch launch;
+    ProgramSession session;
+    Interpreter* in = nullptr;
+    CommandEnvironment* saved_commands = nullptr;
+    NotingEnvironment env;
+};

@@ -1,0 +1,107 @@
+// Macro timers in the whole program on the headless window system: a timer a start macro sets
+// ticks through the program's utility window, and the program's shut-down stops and frees it
+// (its user data with it) before the utility window and the engine go.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/tests/temp_dir.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/tests/fresh_record_tables.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/value_cell.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/windows/utility_window.h"
+#include "pm/objects/builtins/macro_timers.h"
+#include "pm/objects/object_defaults.h"
+#include "pm/objects/object_model_install.h"
+#include "tests/program_launch.h"
+#include "winsys/message_loop.h"
+#include "winsys/tests/pm_fixture.h"
+
+namespace {
+
+constexpr char kStartListing[] = R"(
+listing 1
+entry defmain main
+global rc
+proc grow params 1
+    push_var 0
+    push_str "+"
+    concat
+    store 0
+    push_short 0
+    return
+endproc
+proc main params 1 optional 1
+default 1
+    push_str ""
+body
+    push_short 100
+    push_funcptr grow
+    push_str "x"
+    start_macro_timer 3
+    push_short 0
+    return
+endproc
+)";
+
+// The program's start makes the fixed records with their own handles, as on the tables of a
+// fresh process: the test starts from fresh tables (no earlier test may hold records in them).
+//
+// The test installs the object model as the program does, which keeps it for the rest of the
+// process. The tests that run after it in this process make and free plain records: the hooks
+// that decide what a new object holds (the default font face among its strings) and what
+// freeing a record releases are put back as they were.
+class MacroTimersInTheProgram : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        ASSERT_EQ(EngineRecordsInUse(), 0) << "an earlier test left engine records in use";
+        StartWithFreshRecordTables();
+        previous_store_ = SetDefaultStringStore(nullptr);
+        previous_init_ = SetEditorWindowInitHook(nullptr);
+        previous_free_ = SetWindowObjectFreeHook(nullptr);
+    }
+    void TearDown() override {
+        SetDefaultStringStore(previous_store_);
+        SetEditorWindowInitHook(previous_init_);
+        SetWindowObjectFreeHook(previous_free_);
+        PmTest::TearDown();
+    }
+
+    DefaultStringStore previous_store_ = nullptr;
+    WindowObjectInitHook previous_init_ = nullptr;
+    WindowObjectFreeHook previous_free_ = nullptr;
+    TempDir dir;
+    ProgramSession session;
+    ProgramLaunch launch;
+};
+
+TEST_F(MacroTimersInTheProgram, AStartedTimerTicksAndShutDownFreesIt) {
+    InstallObjectModel();
+    const std::string start_file = WriteStartModule(dir, kStartListing);
+    ASSERT_FALSE(start_file.empty());
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
+              -1);
+    DrainMessages();
+    const MacroTimer* timer = FindMacroTimer(0);
+    ASSERT_NE(timer, nullptr);
+    ASSERT_NE(timer->user_data, 0);
+    const int32_t cell = timer->user_data;
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(100);
+        DrainMessages();
+    }
+    LstrBuf<16> buffer;
+    const lstr* text = nullptr;
+    ASSERT_EQ(ValueToText(session.in->vm, cell, &text, &buffer), 0);
+    EXPECT_EQ(std::string(text->view()), "x+++");
+
+    ShutDownProgram(session);
+    EXPECT_EQ(FindMacroTimer(0), nullptr);
+    EXPECT_EQ(UtilityWindow(), 0u);
+    EndLaunchedProgram(session, true);
+}
+
+}  // namespace

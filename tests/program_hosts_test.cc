@@ -1,0 +1,251 @@
+// What the engine asks of the front end, through the hosts the real start-up installs (the
+// program started on a headless window system): an outside program run from a command line
+// answers its exit code; "+i:x y w h S" of the edit command places, sizes and shows the new window
+// as given; a run-time error stops a keyboard macro being played; and the host's docked-window
+// layout fits the bars beside the one whose side changed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "common/object_types.h"
+#include "common/tests/temp_dir.h"
+#include "engine/editing/cursor/text_at_cursor.h"
+#include "engine/editing/keys/keystroke_recorder.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
+#include "engine/editing/window_record.h"
+#include "engine/editing/windows/window_switch.h"
+#include "engine/macro/commands/command_calls.h"
+#include "engine/macro/commands/command_line.h"
+#include "engine/macro/core/environment.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/value_cell.h"
+#include "pm/frontend/callback_registry.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/main_frame.h"
+#include "pm/frontend/windows/message_box_api.h"
+#include "pm/frontend/windows/window_geometry.h"
+#include "pm/frontend/windows/window_state.h"
+#include "tests/program_launch.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
+#include "winsys/tests/pm_fixture.h"
+
+namespace {
+
+// The start module: defmain opens the file arguments; "open" opens its argument as the edit
+// command does; F3 runs "fail", which halts with a run-time error;
+// "dock" hands its argument to the host's callback for the current window.
+constexpr char kStartListing[] = R"(listing 1
+entry defmain main
+proc main params 1
+body
+    push_var 0
+    edit
+    push_short 0
+    return
+endproc
+proc open params 1 command
+body
+    push_var 0
+    edit
+    push_short 0
+    return
+endproc
+proc fail command
+body
+    edit_433 b:0
+    push_short 0
+    return
+endproc
+proc dock params 1
+body
+    push_var 0
+    host_window_callback 1
+    return_void
+endproc
+events "default-keys" parent none 356 fail
+)";
+
+// The message boxes the program showed, answered by the test (the message-box hook stands in
+// for the person in front of it).
+struct BoxAnswers {
+    std::vector<std::string> texts;
+    int32_t answer = kBoxAnswerOk;
+};
+BoxAnswers g_boxes;
+
+int32_t AnswerBox(const char* text, const char* /*caption*/, int32_t /*flags*/) {
+    g_boxes.texts.emplace_back(text != nullptr ? text : "");
+    return g_boxes.answer;
+}
+
+class ProgramHosts : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        g_boxes = BoxAnswers{};
+        text_file = dir.File("notes.txt");
+        std::ofstream(text_file) << "hello\n";
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing, {text_file}));
+        // Programs are found along the PATH of this process.
+        const char* path = std::getenv("PATH");
+        ASSERT_NE(path, nullptr);
+        SetEnvValue(session.in->env, "PATH", path);
+        NXCALLBACKSET(0, char(kHookMessageBox), reinterpret_cast<void*>(&AnswerBox));
+    }
+    void TearDown() override {
+        NXCALLBACKSET(0, char(kHookMessageBox), nullptr);
+        ProgramTest::TearDown();
+    }
+    Interpreter& In() { return *session.in; }
+    int32_t Rc() {
+        int32_t rc = 0;
+        EXPECT_EQ(ValueToIntNumber(In().vm, kRcCell, &rc), 0);
+        return rc;
+    }
+    // A command line as the editor's command line runs it (looked up as a command first,
+    // windows checked, errors reported).
+    int32_t CommandLine(const std::string& line) {
+        return ExecuteCommandLine(In(), line,
+                                  kExecLookupCommand | kExecCheckWindow | kExecReport);
+    }
+    void Key(uint16_t virtual_key, uint8_t scan) {
+        pm::KeyEvent key;
+        key.virtualKey = virtual_key;
+        key.scanCode = scan;
+        pm::InjectKey(key);
+        key.release = true;
+        pm::InjectKey(key);
+        DrainMessages();
+    }
+    void Type(const std::string& text) {
+        for (char c : text) pm::InjectChar(c);
+        DrainMessages();
+    }
+    std::string Text(int32_t window_id = 0) {
+        char text[64] = {};
+        EXPECT_GT(NXGETTEXT(window_id, 20, 0, text), 0);
+        return text;
+    }
+    bool Exists(const std::string& name) { return access(dir.File(name).c_str(), F_OK) == 0; }
+
+    std::string text_file;
+};
+
+TEST_F(ProgramHosts, AProgramOnTheCommandLineRunsAndItsExitCodeComesBack) {
+    const std::string made = dir.File("made");
+    EXPECT_EQ(CommandLine("touch " + made), 0);
+    EXPECT_TRUE(Exists("made"));
+    EXPECT_EQ(CommandLine("sh -c \"exit 3\""), 3);
+    EXPECT_EQ(Rc(), 3);
+    // Through the shell (the redirection needs it), and a program named by its full path.
+    EXPECT_EQ(CommandLine("sh -c \"exit 5\" > /dev/null"), 5);
+    EXPECT_EQ(CommandLine("/bin/sh -c \"exit 4\""), 4);
+    EXPECT_EQ(Rc(), 4);
+    // A name that is no program is refused before anything starts.
+    EXPECT_EQ(CommandLine("no-such-program-anywhere x"), kErrUnknownCommand);
+    EXPECT_EQ(Rc(), kErrUnknownCommand);
+}
+
+TEST_F(ProgramHosts, TheEditCommandPlacesSizesAndShowsTheNewWindowAsGiven) {
+    std::ofstream(dir.File("placed.txt")) << "placed\n";
+    std::ofstream(dir.File("iconic.txt")) << "iconic\n";
+    std::ofstream(dir.File("big.txt")) << "big\n";
+    ASSERT_EQ(CommandLine("open +i:10 20 300 200 N " + dir.File("placed.txt")), 0);
+    const pm::Hwnd placed = pm::Hwnd(CurrentWindow()->frame_handle);
+    ASSERT_NE(placed, 0u);
+    TopDownRect r;
+    ASSERT_TRUE(GetWindowRectInParent(placed, &r));
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 200);
+    EXPECT_EQ(QueryWindowState(placed), 'N');
+
+    // "+i:" alone takes the number from the next word; the state word's first letter counts.
+    ASSERT_EQ(CommandLine("open +i: 30 40 250 150 Iconic " + dir.File("iconic.txt")), 0);
+    EXPECT_EQ(QueryWindowState(pm::Hwnd(CurrentWindow()->frame_handle)), 'I');
+    ASSERT_EQ(CommandLine("open +i:5 5 200 100 max " + dir.File("big.txt")), 0);
+    EXPECT_EQ(QueryWindowState(pm::Hwnd(CurrentWindow()->frame_handle)), 'M');
+    // The first window kept its place.
+    ASSERT_TRUE(GetWindowRectInParent(placed, &r));
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.right - r.left, 300);
+}
+
+TEST_F(ProgramHosts, ARunTimeErrorStopsAKeyboardMacroBeingPlayed) {
+    // Recorded: "x", F3 (a command that fails), "y".
+    KeystrokeMacroOp('B', '0');
+    Type("x");
+    Key(pm::VK_F1 + 2, 61);
+    Type("y");
+    KeystrokeMacroOp('E', 0);
+    ASSERT_EQ(Text().substr(0, 8), "xyhello\n");
+    ASSERT_EQ(g_boxes.texts.size(), 1u) << "the failing command showed its error";
+
+    KeystrokeMacroOp('P', '0');
+    PlayRecordedKeys();
+    EXPECT_FALSE(KeysLeftToPlay());
+    // "x" played, the error stopped the rest: no "y".
+    EXPECT_EQ(Text().substr(0, 9), "xyxhello\n");
+    EXPECT_EQ(g_boxes.texts.size(), 2u);
+    // Recording and playing again from the start works as before.
+    KeystrokeMacroOp('P', '0');
+    PlayRecordedKeys();
+    EXPECT_EQ(Text().substr(0, 10), "xyxxhello\n");
+}
+
+// Two bars docked on the left and at the top of the main frame: after the top one changed, the
+// left one is fitted below it down to the status line, and the MDI client takes the room left.
+TEST_F(ProgramHosts, TheHostCallbackFitsTheDockedBarsAfterASideChanged) {
+    WindowRecord* current = CurrentWindow();
+    const pm::Hwnd client = MainFrameClient();
+    ASSERT_NE(client, 0u);
+    TopDownRect area;
+    ASSERT_TRUE(GetWindowSizeRect(client, &area));
+    const pm::Hwnd left =
+        pm::CreateWindow(client, "#1", "", pm::WS_VISIBLE, 0, 0, 60, 50, 0, pm::HWND_TOP, 0, nullptr);
+    const pm::Hwnd top = pm::CreateWindow(client, "#1", "", pm::WS_VISIBLE, 0, 0, 10, 30, 0,
+                                          pm::HWND_TOP, 0, nullptr);
+    ASSERT_TRUE(SetWindowRectInParent(top, 0, 0, area.right, 30, 1));
+    const int left_id = NXREGISTERWINDOW(uint32_t(left), uint32_t(left), kTypeForm);
+    const int top_id = NXREGISTERWINDOW(uint32_t(top), uint32_t(top), kTypeForm);
+    ASSERT_GT(left_id, 0);
+    ASSERT_GT(top_id, 0);
+    RestoreCurrentWindow(current->id);
+    WindowRecord* mdi_frame = GetWindowRecord(kMdiFrameRecordId);
+    mdi_frame->docked_bars[0] = left_id;
+    mdi_frame->docked_bars[1] = top_id;
+
+    // The macro runs with the MDI frame object current, as a macro that docks a bar does.
+    const CallArgument side{kArgInt, 2, nullptr};
+    int32_t previous = 0;
+    ASSERT_EQ(SelectWindowById(kMdiFrameRecordId, &previous), 0);
+    ASSERT_EQ(CallNameInWindow(In(), kMdiFrameRecordId, "dock", false, 1, &side), 0);
+    RestoreCurrentWindow(previous);
+    DrainMessages();
+    EXPECT_TRUE(g_boxes.texts.empty()) << g_boxes.texts[0];
+    EXPECT_EQ(CurrentWindow(), current);
+    TopDownRect r;
+    ASSERT_TRUE(GetWindowRectInParent(left, &r));
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 32);
+    EXPECT_EQ(r.right - r.left, 60);
+    EXPECT_EQ(r.bottom - r.top, area.bottom - 30 - StatusLineHeight() - 4);
+    ASSERT_TRUE(GetWindowRectInParent(MainFrame().mdi_client, &r));
+    EXPECT_EQ(r.left, 62);
+    EXPECT_EQ(r.top, 32);
+
+    mdi_frame->docked_bars[0] = mdi_frame->docked_bars[1] = 0;
+}
+
+}  // namespace

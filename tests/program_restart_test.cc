@@ -1,0 +1,78 @@
+// The program started, shut down and started again in one process: the second start finds
+// everything as the first did (the fixed records take their ids again, the windows' classes
+// and the API library's exports are there), and each shut-down leaves no record, message or
+// terminating mark behind. The sanitizer build checks that nothing of either run leaks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "engine/editing/messages/message_line.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
+#include "pm/frontend/input/focus_events.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_termination.h"
+#include "tests/program_launch.h"
+#include "winsys/window.h"
+
+namespace {
+
+constexpr char kStartListing[] = R"(listing 1
+entry defmain main
+proc main params 1
+body
+    push_short 0
+    return
+endproc
+)";
+
+struct StartedRun {
+    std::vector<int32_t> fixed_types;
+};
+
+// One run of the program: started on a fresh window system, measured, shut down.
+StartedRun StartAndShutDown(const TempDir& dir, const std::string& start_file) {
+    StartedRun run;
+    pm::InitOptions o;
+    o.width = 640;
+    o.height = 480;
+    EXPECT_TRUE(pm::Initialize(std::move(o)));
+    ProgramSession session;
+    ProgramLaunch launch;
+    EXPECT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
+              -1);
+    DrainMessages();
+    for (int32_t id = kDesktopRecordId; id <= kStatusLineRecordId; ++id) {
+        const WindowRecord* record = GetWindowRecord(id);
+        EXPECT_NE(record, nullptr) << "fixed record " << id;
+        run.fixed_types.push_back(record != nullptr ? record->object_type : -1);
+    }
+    EXPECT_NE(CommandBuffer(), nullptr);
+    EXPECT_NE(session.frame, 0u);
+    EndLaunchedProgram(session);
+    EXPECT_FALSE(pm::IsInitialized());
+    return run;
+}
+
+TEST(ProgramRestart, ASecondStartFindsWhatTheFirstFoundAndEachShutDownLeavesNothing) {
+    TempDir dir{"nxrestart"};
+    const std::string start_file = WriteStartModule(dir, kStartListing);
+    ASSERT_FALSE(start_file.empty());
+    const StartedRun first = StartAndShutDown(dir, start_file);
+    for (int32_t id = 0; id <= kStatusLineRecordId + 3; ++id) EXPECT_FALSE(IsWindowIdValid(id));
+    EXPECT_EQ(WindowTableHighWater(), 0);
+    EXPECT_EQ(CommandBuffer(), nullptr);
+    EXPECT_EQ(CurrentWindow(), nullptr);
+    EXPECT_EQ(MessageLine().current.len, 0);
+    EXPECT_FALSE(IsTerminating());
+    EXPECT_EQ(FocusEvents().state, kFocusEventsNormal);
+
+    const StartedRun second = StartAndShutDown(dir, start_file);
+    EXPECT_EQ(second.fixed_types, first.fixed_types);
+    EXPECT_EQ(WindowTableHighWater(), 0);
+}
+
+}  // namespace

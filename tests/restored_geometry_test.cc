@@ -1,0 +1,51 @@
+// The whole program on a headless window system: the main window comes back where the restore
+// file says it was, when it was saved on a screen of the same size.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "common/tests/temp_dir.h"
+#include "pm/frontend/program_start.h"
+#include "tests/program_launch.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
+#include "winsys/window.h"
+
+namespace {
+
+constexpr char kStartListing[] = R"(listing 1
+entry defmain main
+proc main params 1
+body
+    push_short 0
+    return
+endproc
+)";
+
+TEST(RestoredGeometry, TheMainWindowTakesTheSavedPlaceAndSize) {
+    pm::InitOptions o;
+    o.width = 800;
+    o.height = 600;
+    ASSERT_TRUE(pm::Initialize(std::move(o)));
+    TempDir dir{"nxgeometry"};
+    const std::string start_file = WriteStartModule(dir, kStartListing);
+    ASSERT_FALSE(start_file.empty());
+    std::ofstream(dir.File("qrestore.nrv")) << "SCREEN: 800 600 40 30 500 400 0 0 N\n";
+
+    ProgramSession session;
+    ProgramLaunch launch;
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
+              -1);
+    ASSERT_NE(session.frame, 0u);
+    pm::WindowPos pos;
+    ASSERT_TRUE(pm::QueryWindowPos(session.frame, &pos));
+    EXPECT_EQ(pos.x, 40);
+    EXPECT_EQ(pos.cx, 500);
+    EXPECT_EQ(pos.cy, 400);
+    EXPECT_EQ(pos.fl & (pm::SWP_MINIMIZE | pm::SWP_MAXIMIZE), 0u);
+    EndLaunchedProgram(session);
+    pm::Terminate();
+}
+
+}  // namespace

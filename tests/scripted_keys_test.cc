@@ -1,0 +1,249 @@
+// The whole program on a headless window system: the editor starts on a file, typed keys go
+// through the input translation and key dispatch into the buffer, and a key bound to a command
+// that leaves the editor ends the message loop with that command's exit code.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "engine/display/colour_pool.h"
+#include "engine/editing/cursor/text_at_cursor.h"
+#include "engine/editing/keys/keystroke_recorder.h"
+#include "engine/macro/commands/command_retrieve_list.h"
+#include "engine/macro/modules/default_color_settings.h"
+#include "pm/frontend/input/focus_events.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/processes/concurrent_process.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_termination.h"
+#include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/colors.h"
+#include "pm/frontend/windows/input_field.h"
+#include "pm/frontend/windows/input_field_text.h"
+#include "pm/frontend/windows/main_frame.h"
+#include "pm/frontend/windows/utility_window.h"
+#include "tests/program_launch.h"
+#include "tools/nxtw/assembler.h"
+#include "winsys/input.h"
+#include "winsys/message_loop.h"
+#include "winsys/pm_constants.h"
+#include "winsys/png_io.h"
+#include "winsys/tests/pm_fixture.h"
+
+namespace {
+
+// The start module: defmain opens the file arguments; F2 runs "leave", which ends the editor
+// with 3; the command "stamp" types "Z". Printable keys are unbound and type themselves.
+constexpr char kStartListing[] = R"(listing 1
+entry defmain main
+proc main params 1
+body
+    push_var 0
+    edit
+    push_short 0
+    return
+endproc
+proc leave command
+body
+    push_short 3
+    exit_editor 1
+    push_short 0
+    return
+endproc
+proc stamp command
+body
+    push_str "Z"
+    keyin
+    push_short 0
+    return
+endproc
+events "default-keys" parent none 355 leave
+)";
+
+// The editor started on "notes.txt" (holding "hello") from the start module, with its frame.
+class ScriptedKeys : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        text_file = dir.File("notes.txt");
+        {
+            std::ofstream out(text_file);
+            out << "hello\n";
+        }
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing, {text_file}));
+    }
+    void Drain() {
+        pm::QueueMessage m;
+        while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+    }
+    void Key(uint16_t virtual_key, uint8_t scan, char character = 0) {
+        pm::KeyEvent key;
+        key.virtualKey = virtual_key;
+        key.scanCode = scan;
+        key.character = uint8_t(character);
+        pm::InjectKey(key);
+        key.release = true;
+        pm::InjectKey(key);
+    }
+    void TypeOnCommandLine(const std::string& text) {
+        ShowCommandLine();
+        for (char c : text) pm::InjectChar(c);
+        Drain();
+    }
+    std::string CommandLineText() { return InputFieldOf(StatusLine().command_line)->text(); }
+    // Where typed keys reach the text: the editor window's client, or the main frame's client
+    // while the editor window has no frame of its own.
+    pm::Hwnd TextWindow() {
+        const pm::Hwnd frame = ActiveEditorFrame();
+        return frame ? pm::WindowFromId(frame, pm::FID_CLIENT) : MainFrameClient();
+    }
+    std::string Text() {
+        char text[64] = {};
+        EXPECT_GT(NXGETTEXT(0, 20, 0, text), 0);
+        return text;
+    }
+
+    std::string text_file;
+};
+
+TEST_F(ScriptedKeys, TypedKeysEditTheFileAndALeaveKeyEndsWithItsCode) {
+    for (char c : std::string("ab c"))
+        pm::InjectChar(c);
+    pm::KeyEvent f2;
+    f2.virtualKey = pm::VK_F1 + 1;
+    f2.scanCode = 60;
+    pm::InjectKey(f2);
+    EXPECT_EQ(RunMainMessageLoop(*session.in, session.lexer_errors.get()), 3);
+    EXPECT_EQ(Text().substr(0, 10), "ab chello\n");
+}
+
+TEST_F(ScriptedKeys, TheStartLeavesTheKeysWithTheEditorWindowAndTheIdleTimeToBeReset) {
+    EXPECT_EQ(QueryFocus(), TextWindow());
+    // The hidden utility window lies off the screen and holds the idle resets of the start.
+    const pm::Hwnd utility = UtilityWindow();
+    ASSERT_NE(utility, 0u);
+    EXPECT_FALSE(pm::IsWindowVisible(utility));
+    pm::WindowPos pos;
+    ASSERT_TRUE(pm::QueryWindowPos(utility, &pos));
+    EXPECT_GE(pos.x, pm::QuerySysValue(pm::SV_CXSCREEN));
+    EXPECT_EQ(pos.cx, 10);
+    pm::QueueMessage m;
+    EXPECT_TRUE(pm::PeekMsg(&m, utility, WM_UTIL_RESET_IDLE, WM_UTIL_RESET_IDLE, false));
+}
+
+TEST_F(ScriptedKeys, TheShutDownQuietsTheWindowsAndDestroysTheHiddenOnes) {
+    ASSERT_NE(UtilityWindow(), 0u);
+    const pm::Hwnd timer_window = ProcessState().timerWindow;
+    ASSERT_NE(timer_window, 0u) << "the timer window is made at start";
+    ASSERT_EQ(SetProcessTimer(true), 0);
+    EXPECT_EQ(ProcessState().timerWindow, timer_window);
+    shut_down = true;
+    ShutDownProgram(session);
+    // The windows went quiet for the shut-down; once it is over nothing of the program is left,
+    // its terminating mark neither, so what runs next in the process is not taken for it.
+    EXPECT_FALSE(IsTerminating());
+    EXPECT_EQ(FocusEvents().state, kFocusEventsNormal);
+    EXPECT_EQ(session.frame, 0u);
+    EXPECT_EQ(UtilityWindow(), 0u);
+    EXPECT_FALSE(ProcessTimerRunning());
+    EXPECT_EQ(ProcessState().timerWindow, 0u);
+    EXPECT_FALSE(pm::IsInitialized());
+}
+
+TEST_F(ScriptedKeys, ARecordedKeyboardMacroPlaysBackAsTyping) {
+    KeystrokeMacroOp('B', '0');
+    pm::InjectChar('x');
+    pm::InjectChar('y');
+    pm::QueueMessage m;
+    while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+    KeystrokeMacroOp('E', 0);
+    EXPECT_EQ(Text().substr(0, 8), "xyhello\n");
+    KeystrokeMacroOp('P', '0');
+    PlayRecordedKeys();
+    EXPECT_FALSE(KeysLeftToPlay());
+    EXPECT_EQ(Text().substr(0, 10), "xyxyhello\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptedKeys, EnterRunsTheCommandLineInTheEditorWindowAndKeepsItForRetrieval) {
+    TypeOnCommandLine("stamp");
+    EXPECT_EQ(QueryFocus(), StatusLine().command_line);
+    EXPECT_EQ(CommandLineText(), "stamp");
+    pm::WritePng(::testing::TempDir() + "command_line_frame.png", pm::CaptureWindow(session.frame));
+    Key(pm::VK_NEWLINE, 28, '\r');
+    Drain();
+    EXPECT_EQ(Text().substr(0, 7), "Zhello\n");  // "stamp" typed into the file
+    EXPECT_EQ(QueryFocus(), TextWindow());     // the text has the focus again
+    EXPECT_FALSE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_EQ(CommandLineText(), "");
+    ASSERT_GE(TheRetrieveList().size(), 1u);
+    EXPECT_EQ(TheRetrieveList().line(TheRetrieveList().size() - 1), "stamp");
+    // Up on the command line fetches it back.
+    ShowCommandLine();
+    Key(pm::VK_UP, 72);
+    Drain();
+    EXPECT_EQ(CommandLineText(), "stamp");
+    // Shift+Home selects the line and typing replaces it; a command that leaves the editor
+    // ends the loop with its code.
+    pm::KeyEvent shift;
+    shift.virtualKey = pm::VK_SHIFT;
+    shift.scanCode = 42;
+    pm::InjectKey(shift);
+    Key(pm::VK_HOME, 71);
+    shift.release = true;
+    pm::InjectKey(shift);
+    for (char c : std::string("leave")) pm::InjectChar(c);
+    Drain();
+    EXPECT_EQ(CommandLineText(), "leave");
+    Key(pm::VK_NEWLINE, 28, '\r');
+    EXPECT_EQ(RunMainMessageLoop(*session.in, session.lexer_errors.get()), 3);
+}
+
+TEST_F(ScriptedKeys, EscGivesTheFocusBackToTheTextAndKeepsTheLine) {
+    TypeOnCommandLine("ab<");
+    Key(pm::VK_LEFT, 75);
+    Key(pm::VK_BACKSPACE, 14, 8);
+    Key(pm::VK_ESC, 1);
+    Drain();
+    EXPECT_EQ(QueryFocus(), TextWindow());
+    EXPECT_FALSE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_EQ(CommandLineText(), "a<");
+    pm::InjectChar('q');  // typing goes to the text again
+    Drain();
+    EXPECT_EQ(Text().substr(0, 7), "qhello\n");
+}
+
+TEST_F(ScriptedKeys, TypingOnTheStatusLineOpensTheCommandLineHoldingTheKey) {
+    FocusStatusLine();
+    pm::InjectChar('x');
+    Drain();
+    EXPECT_TRUE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_EQ(QueryFocus(), StatusLine().command_line);
+    EXPECT_EQ(CommandLineText(), "x");
+    EXPECT_EQ(Text().substr(0, 6), "hello\n");
+}
+
+// The engine's start hands the default colours to the display's pool: entries 1 to 70, with
+// system colour numbers resolved to the window system's colours.
+TEST_F(ScriptedKeys, TheDefaultColoursReachTheDisplaysPool) {
+    int32_t foreground = -1, background = -1, font = -1;
+    GetColorEntry(7, &foreground, &background, &font);  // plain text
+    EXPECT_EQ(foreground, 0x000000);
+    EXPECT_EQ(background, 0xFFFFFF);
+    GetColorEntry(6, &foreground, &background, &font);  // the status line: system colours
+    EXPECT_EQ(uint32_t(foreground), GetSysColorRef(pm::SYSCLR_OUTPUTTEXT));
+    EXPECT_EQ(uint32_t(background), GetSysColorRef(pm::SYSCLR_DIALOGBACKGROUND));
+    EXPECT_TRUE(IsValidColorIndex(70));  // the embedded-language colours
+    // A colour set through the macros' export reaches the pool the painting reads.
+    ASSERT_EQ(NXSETDEFAULTCOLOR(13, 0x0000FF, 1, 0, 0, 0, 0), 0);
+    GetColorEntry(13, &foreground, &background, &font);
+    EXPECT_EQ(foreground, 0x0000FF);
+}
+
+}  // namespace

@@ -1,8 +1,9 @@
 // What the engine asks of the front end, through the hosts the real start-up installs (the
 // program started on a headless window system): an outside program run from a command line
 // answers its exit code; "+i:x y w h S" of the edit command places, sizes and shows the new window
-// as given; a run-time error stops a keyboard macro being played; and the host's docked-window
-// layout fits the bars beside the one whose side changed.
+// as given; a run-time error stops a keyboard macro being played; and the question of a very
+// large regular-expression search is asked in a box whose answer decides whether the search
+// goes on; the host's docked-window layout fits the bars beside the one whose side changed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -43,7 +44,8 @@ namespace {
 
 // The start module: defmain opens the file arguments; "open" opens its argument as the edit
 // command does; F3 runs "fail", which halts with a run-time error;
-// "dock" hands its argument to the host's callback for the current window.
+// "bigsearch" answers where its second argument, a pattern of the U syntax, first matches its
+// first (0: nowhere); "dock" hands its argument to the host's callback for the current window.
 constexpr char kStartListing[] = R"(listing 1
 entry defmain main
 proc main params 1
@@ -64,6 +66,15 @@ proc fail command
 body
     edit_433 b:0
     push_short 0
+    return
+endproc
+proc bigsearch params 2
+body
+    push_var 1
+    push_var 0
+    push_short 1
+    push_str "U"
+    pos 4
     return
 endproc
 proc dock params 1
@@ -211,6 +222,23 @@ TEST_F(ProgramHosts, ARunTimeErrorStopsAKeyboardMacroBeingPlayed) {
     KeystrokeMacroOp('P', '0');
     PlayRecordedKeys();
     EXPECT_EQ(Text().substr(0, 10), "xyxxhello\n");
+}
+
+TEST_F(ProgramHosts, AVeryLargeSearchAsksAndTheAnswerDecides) {
+    const std::string subject = std::string(100000, 'a') + "c";
+    const CallArgument args[2] = {{kArgZText, 0, subject.c_str()}, {kArgZText, 0, "(a|b)*c"}};
+    // No: the search is cancelled; the next search asks again, and Yes lets it find the match.
+    for (const bool yes : {false, true}) {
+        g_boxes = BoxAnswers{};
+        g_boxes.answer = yes ? kBoxAnswerYes : kBoxAnswerNo;
+        ASSERT_EQ(CallNameInWindow(In(), CurrentWindow()->id, "bigsearch", false, 2, args), 0);
+        ASSERT_EQ(g_boxes.texts.size(), 1u) << "asked once per search; rc " << Rc();
+        EXPECT_NE(g_boxes.texts[0].find("regular expression stack is getting very large"),
+                  std::string::npos)
+            << g_boxes.texts[0];
+        EXPECT_NE(g_boxes.texts[0].find("Continue?"), std::string::npos);
+        EXPECT_EQ(Rc(), yes ? 1 : 0) << (yes ? "yes" : "no");
+    }
 }
 
 // Two bars docked on the left and at the top of the main frame: after the top one changed, the

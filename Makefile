@@ -40,6 +40,8 @@ deps:
 # in a few processes rather than one per test (NX_UNITY, NX_TEST_SHARDS and SHARDED_TESTS in
 # cmake/NorvexTargets.cmake), with debug information for file and line only (NX_DEBUG_INFO):
 # every test still runs, under both sanitizers, and their reports still name file and line.
+# Each test process has a temporary folder of its own (cmake/test_tmpdir.sh); afterwards the run
+# fails if it left anything new in the shared temporary folder or the editor's per-user folder.
 test: deps
 	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DNX_SANITIZE=ON -DNX_TESTS=ON \
 	    -DNX_UNITY=ON -DNX_TEST_SHARDS=4 -DNX_DEBUG_INFO=-g1
@@ -47,9 +49,13 @@ test: deps
 	@clashes=$$(find $(TEST_DIR) -name '*.clash' -exec cat {} +); if [ -n "$$clashes" ]; then \
 	    echo "warning: unity batches that compiled file by file (rename the clashing names):"; \
 	    echo "$$clashes"; fi
+	rm -rf $(TEST_DIR)/test-tmp
+	sh cmake/test_leftovers.sh snapshot $(TEST_DIR)/leftovers.before
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --output-on-failure -j $(JOBS) --timeout 600
+	    ctest --output-on-failure -j $(JOBS) --timeout 600; status=$$?; \
+	    cd $(CURDIR) && sh cmake/test_leftovers.sh compare $(TEST_DIR)/leftovers.before \
+	        $(TEST_DIR)/test-tmp && exit $$status
 
 run: deps
 	cmake -S . -B $(RUN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNX_TESTS=OFF

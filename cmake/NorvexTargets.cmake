@@ -41,6 +41,27 @@ if(NX_UNITY)
                ${PROJECT_SOURCE_DIR}/cmake/unity_groups.awk)
 endif()
 
+# NX_TEST_LAUNCHER: the command every test process runs under (cmake/test_tmpdir.sh): a fresh
+#   temporary folder of its own under test-tmp/ in the build tree as TMPDIR and TEST_TMPDIR,
+#   removed when it ends; pictures a test writes there are kept in test-pictures/. Put it in front
+#   of the command of a test added with add_test; the GoogleTest programs get it through
+#   nx_use_test_launcher. The Makefile's test target checks with cmake/test_leftovers.sh that a
+#   run leaves the shared temporary folder and the editor's per-user folder as it found them.
+set(NX_TEST_TMP_ROOT ${PROJECT_BINARY_DIR}/test-tmp)
+set(NX_TEST_LAUNCHER sh ${PROJECT_SOURCE_DIR}/cmake/test_tmpdir.sh ${NX_TEST_TMP_ROOT}
+    ${PROJECT_BINARY_DIR}/test-pictures)
+
+# nx_use_test_launcher(<target>)
+#   Every test gtest_discover_tests registers for <target>, and the listing of its tests, run
+#   under NX_TEST_LAUNCHER (the property gtest_discover_tests and add_test read for it).
+function(nx_use_test_launcher target)
+  if(CMAKE_VERSION VERSION_LESS 3.29)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${NX_TEST_LAUNCHER}")
+  else()
+    set_target_properties(${target} PROPERTIES TEST_LAUNCHER "${NX_TEST_LAUNCHER}")
+  endif()
+endfunction()
+
 # nx_add_gtest_program(<target> <label> [SHARDED] [ALONE_SUITES <suites...>])
 #   Registers the tests of a GoogleTest program with ctest, run in the folder of its sources and
 #   labelled <label>. Each test is a ctest test and runs in a process of its own, found when
@@ -51,9 +72,11 @@ endif()
 #   behind. ALONE_SUITES names the test suites that still run a ctest test per test (long tests
 #   that start nx itself, which ctest spreads over its jobs, or tests that still depend on the
 #   order they run in): the shards leave them out and each of their tests runs alone.
-#   ENVIRONMENT sets one variable (NAME=value) for every test of the program.
+#   ENVIRONMENT sets one variable (NAME=value) for every test of the program. Every test process
+#   runs under NX_TEST_LAUNCHER, with a temporary folder of its own.
 function(nx_add_gtest_program target label)
   cmake_parse_arguments(ARG "SHARDED" "ENVIRONMENT" "ALONE_SUITES" ${ARGN})
+  nx_use_test_launcher(${target})
   set(environment "")
   if(ARG_ENVIRONMENT)
     set(environment ";${ARG_ENVIRONMENT}")
@@ -67,7 +90,8 @@ function(nx_add_gtest_program target label)
     endif()
     math(EXPR last "${NX_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last})
-      add_test(NAME ${target}.shard${shard} COMMAND ${target} ${shard_filter}
+      add_test(NAME ${target}.shard${shard}
+               COMMAND ${NX_TEST_LAUNCHER} $<TARGET_FILE:${target}> ${shard_filter}
                WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
       set_tests_properties(${target}.shard${shard} PROPERTIES LABELS ${label}
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${NX_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}${environment}")

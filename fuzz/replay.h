@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ struct Target {
 };
 
 std::vector<Target>& Registry();
+
+// `leaf` in the temporary folder the process was given (TMPDIR; /tmp when none is set): a
+// target that needs its input as a file writes it there, so a replay under ctest stays inside
+// the test's own folder. Suitable as a mkstemp/mkdtemp pattern.
+inline std::string TempPath(const std::string& leaf) {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir != nullptr && dir[0] == '/' ? dir : "/tmp") + "/" + leaf;
+}
 
 struct Registration {
     Registration(const char* name, const char* corpus_dir, Entry entry) {

@@ -549,6 +549,12 @@ void X11Display::Dispatch(XEvent& event) {
 
 bool X11Display::PumpInput() {
     injected_ = false;
+    // X first hears what the stand-in did since the last sync (a box answered by keys already
+    // queued went, the keys went back to the window behind it): the events read next are
+    // judged against the requests that makes. A focus event of an older request (the X focus
+    // moving to that box, the window behind losing it) then tells of nothing that still holds;
+    // taken as news, the window behind would lose the keys typed after the answer.
+    Sync();
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);

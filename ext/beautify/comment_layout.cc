@@ -119,6 +119,7 @@ void Formatter::CommentCase() {
     if (comment.starts_line && out.HoldsText()) out.WriteNewline();
     PlaceComment(comment, true);
     WriteCommentText(TokenText(), comment.kind, comment.column);
+    last_comment_held = false;
     Advance();
     SkipToToken();
 }
@@ -138,8 +139,16 @@ void Formatter::HoldComment() {
     c.blank_lines = after_line_end ? ps.blank_lines_skipped : 0;
     if (after_line_end) ps.blank_lines_skipped = 0;  // they go out with the comment
     ++comment_count;
+    last_comment_held = true;
+    held_comment_gap = 0;
     Advance();
     SkipToToken();  // the comment leaves the copy
+}
+
+void Formatter::OweGapAfterComments() {
+    gap_after_comments = held_comment_gap;
+    gap_line = out.OutputLine();
+    held_comment_gap = 0;
 }
 
 // ---- Placing ----------------------------------------------------------------------------------
@@ -214,6 +223,7 @@ void Formatter::OutputAllComments() {
         c.text.clear();
     }
     comment_count = 0;
+    OweGapAfterComments();
 }
 
 void Formatter::OutputCommentsBehindBrace() {
@@ -224,6 +234,7 @@ void Formatter::OutputCommentsBehindBrace() {
         c.text.clear();
     }
     comment_count = 0;
+    OweGapAfterComments();
 }
 
 // A block comment moved by (output column - input column) keeps its inner alignment: every

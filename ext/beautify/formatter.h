@@ -62,6 +62,9 @@ struct ParserState {
     bool return_parens = false;
     int blank_lines_skipped = 0;  // nofblank_lines_skipped
     int saved_continuation_indent = -1;  // _menu keeps continuation-indent here until its "}"
+    // The levels (tos) of the open "{" that begin an initializer (after "=", or inside another
+    // initializer's braces), lowest first; popping an entry ends its mark.
+    std::vector<int> initializer_braces;
     // The token history saved with a preprocessor copy (the last non-blank token is the line
     // end before the directive line in every branch).
     int history_lastreal = 0;
@@ -145,6 +148,15 @@ class Formatter {
     // Text was dropped since the last copy: the next copy gets a blank when it would otherwise
     // run into the text before it (WouldJoin).
     bool text_dropped = false;
+    // The blanks that followed a held-back comment in the input. They are not written where
+    // the comment stood (they would trail that line, or go before the comment), but behind the
+    // comment once it is written: the copy that follows on the same output line gets them
+    // (gap_after_comments, owed while the output line is gap_line).
+    bool last_comment_held = false;
+    int held_comment_gap = 0;
+    int gap_after_comments = 0;
+    int gap_line = 0;
+    void OweGapAfterComments();
     static bool WouldJoin(char before, char after);
     // The current token's text (its first `limit` bytes at most).
     std::string_view TokenText() const;
@@ -242,6 +254,8 @@ class Formatter {
     void PopAligns();
     void SkipBlanksAfterConditionKeyword();
     bool InEnumBodyPastAligns() const;
+    bool InInitializerBrace() const;
+    void MarkTopAsInitializerBrace();
     void AdvanceAndWrite() {
         Advance();
         WriteToToken();

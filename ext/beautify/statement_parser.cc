@@ -61,6 +61,8 @@ void Formatter::Push(int kind, int indent) {
 
 void Formatter::Pop() {
     if (ps.tos > 0) --ps.tos;
+    while (!ps.initializer_braces.empty() && ps.initializer_braces.back() > ps.tos)
+        ps.initializer_braces.pop_back();
 }
 
 // Indentation stops at kMaxIndentColumns: nesting deeper than that (thousands of unclosed
@@ -115,6 +117,20 @@ bool Formatter::InEnumBodyPastAligns() const {
     while (i > 0 && ps.tokens[size_t(i)] == ALIGN_TLTK) --i;
     return ps.tokens[size_t(i)] == LEFTBRACE_TLTK && i > 0 &&
            ps.tokens[size_t(i - 1)] == ENUM_TLTK;
+}
+
+// The top entry is the "{" of an initializer (its elements, not statements, stand inside).
+bool Formatter::InInitializerBrace() const {
+    return Top() == LEFTBRACE_TLTK && !ps.initializer_braces.empty() &&
+           ps.initializer_braces.back() == ps.tos;
+}
+
+void Formatter::MarkTopAsInitializerBrace() {
+    try {
+        ps.initializer_braces.push_back(ps.tos);
+    } catch (const std::bad_alloc&) {
+        SetError(kErrNotEnoughMemory, scanner.LineNumber());
+    }
 }
 
 // ---- The run ----------------------------------------------------------------------------------
@@ -519,7 +535,12 @@ void Formatter::LineEndCase() {
 
 void Formatter::BlankCase() {
     WriteToToken();  // what was passed over before the blanks stays
+    const bool after_held_comment = prev_tk == COMMENT_TLTK && last_comment_held;
     SkipBlankRun();  // dropped; the input's width is ReadlineTrailingIndent() of the token
+    if (after_held_comment) {
+        held_comment_gap = ReadlineTrailingIndent();
+        return;
+    }
     const int top = Top();
     if (tk == LEFTBRACE_TLTK || tk == RIGHTBRACE_TLTK || tk == CASE_TLTK || tk == ELSE_TLTK ||
         IsLabelAtStart() || tk == COMMENT_TLTK || top == TRY_TLTK || top == CATCH_TLTK ||
@@ -635,9 +656,11 @@ void Formatter::AssignmentCase() {
     if (tk == NEWLINE_TLTK) return;
     out.WriteSpaces(ReadlineTrailingIndent());
     // An "=" between a template's angle brackets gives a default argument: no alignment there,
-    // which would stand above the head and keep its ">" from closing it.
+    // which would stand above the head and keep its ">" from closing it. Nor is the "=" of a
+    // designator (`.m = v`, `[0] = v` directly inside an initializer's braces) an assignment:
+    // its element ends at a "," or at the "}" itself, which no alignment entry may stand above.
     if (options[kAlignOnEqual] && !ps.assign_align && ps.p_depth == 0 && ps.bracket_depth == 0 &&
-        !after_operator_keyword && Top() != TEMPLATEHEAD_TLTK) {
+        !after_operator_keyword && Top() != TEMPLATEHEAD_TLTK && !InInitializerBrace()) {
         Push(ALIGN_TLTK, out.Width());
         ++ps.align_count;
         ps.assign_align = true;
@@ -823,6 +846,8 @@ void Formatter::EndPendingStatements() {
 void Formatter::LeftBraceCase() {
     WriteToToken();
     const bool after_equal = last_noncomment == EQ_TLTK;
+    // An initializer's braces: after "=", or an aggregate nested in another initializer.
+    const bool initializer_brace = after_equal || InInitializerBrace();
     if (after_equal) {
         if (IsDeclKind(Top())) Pop();
         ps.initializer = true;
@@ -886,6 +911,7 @@ void Formatter::LeftBraceCase() {
     }
     if (IsBraceStyleKind(Top())) ps.parenc_condition = DONT_WANT_CONDITION;
     Push(LEFTBRACE_TLTK, block_indent);
+    if (initializer_brace && error == 0) MarkTopAsInitializerBrace();
     ps.in_stmt = 0;
     ps.assign_align = false;
 }

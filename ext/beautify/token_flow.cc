@@ -81,6 +81,8 @@ void Formatter::BeginInput(const tokenizer::LexerState* state, tokenizer::ReadCa
     blank_run_column = 0;
     translation_done = false;
     text_dropped = false;
+    last_comment_held = false;
+    held_comment_gap = gap_after_comments = gap_line = 0;
 }
 
 void Formatter::Advance() {
@@ -175,6 +177,10 @@ void Formatter::WriteToToken() {
     const int64_t begin = scanner.TokenBegin();
     if (mark >= 0 && mark < begin) {
         const char* text = scanner.TextAt(mark);
+        if (gap_after_comments > 0 && out.OutputLine() == gap_line && out.HoldsText() &&
+            !out.EndsWithBlank())
+            out.WriteSpaces(gap_after_comments);
+        gap_after_comments = 0;
         if (text_dropped && WouldJoin(out.LastChar(), text[0])) out.WriteBuf(" ");
         out.WriteBuf(text, int32_t(begin - mark));
         text_dropped = false;

@@ -22,6 +22,19 @@ constexpr ModeNesting kModes[] = {
     {"EXTENDEDPASCAL", false}, {"GPC", false},
 };
 
+struct ConditionalWord {
+    std::string_view name;
+    CommentRule::Conditional kind;
+};
+constexpr ConditionalWord kConditionals[] = {
+    {"IF", CommentRule::Conditional::kOpen},       {"IFDEF", CommentRule::Conditional::kOpen},
+    {"IFNDEF", CommentRule::Conditional::kOpen},   {"IFOPT", CommentRule::Conditional::kOpen},
+    {"IFC", CommentRule::Conditional::kOpen},      {"ELSE", CommentRule::Conditional::kBranch},
+    {"ELSEIF", CommentRule::Conditional::kBranch}, {"ELSEC", CommentRule::Conditional::kBranch},
+    {"ELIFC", CommentRule::Conditional::kBranch},  {"ENDIF", CommentRule::Conditional::kClose},
+    {"IFEND", CommentRule::Conditional::kClose},   {"ENDC", CommentRule::Conditional::kClose},
+};
+
 bool IsLineEndByte(int c) {
     return c == '\n' || c == '\r';
 }
@@ -77,6 +90,7 @@ void CommentRule::Reset() {
 
 bool CommentRule::Skip(int opener, Scanner* scanner, tokenizer::LexerState* bound) {
     const int pair = opener == kBraceCommentOpen ? kBracePair : kParenStarPair;
+    conditional_ = Conditional::kNone;
     if (scanner->Peek(0) == '$') ReadDirective(scanner);
     if (nesting_ == Nesting::kUnknown) {
         const int32_t close = CloseOnOpeningLine(scanner, bound->pairs[pair]);
@@ -95,6 +109,8 @@ void CommentRule::ReadDirective(Scanner* scanner) {
     int32_t ahead = 1;  // behind the '$'
     const std::string name = WordAt(scanner, &ahead);
     SkipBlanks(scanner, &ahead);
+    for (const ConditionalWord& c : kConditionals)
+        if (name == c.name) conditional_ = c.kind;
     if (name == "MODE") {
         const std::string mode = WordAt(scanner, &ahead);
         for (const ModeNesting& m : kModes)

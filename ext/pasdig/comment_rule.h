@@ -23,7 +23,8 @@
 // one cut by a reader that delivers less) counts as not closed on it.
 //
 // The tokenizer answers the two openers as tokens (pascal_tokens.h); Skip reads a directive at
-// the comment's start and skips to its end. The rule in force is written into the nesting flags
+// the comment's start and skips to its end. A conditional-compilation directive is reported
+// (conditional()) for the parser to follow (conditional_branches.h). The rule in force is written into the nesting flags
 // of the bound lexer state's comment pairs, which the scanner reads at each comment.
 #pragma once
 
@@ -37,6 +38,10 @@ namespace pasdig {
 class CommentRule {
   public:
     enum class Nesting : uint8_t { kNested, kFlat, kUnknown };
+    // The conditional directive a comment is: a group's start ($if, $ifdef, $ifndef, $ifopt,
+    // macpas $ifc), a later branch's start ($else, $elseif, $elsec, $elifc) or a group's end
+    // ($endif, $ifend, $endc).
+    enum class Conditional : uint8_t { kNone, kOpen, kBranch, kClose };
 
     // A new input: no mode directive seen.
     void Reset();
@@ -46,11 +51,14 @@ class CommentRule {
     bool Skip(int opener, tokenizer::Scanner* scanner, tokenizer::LexerState* bound);
 
     Nesting nesting() const { return nesting_; }
+    // The conditional directive the comment last skipped was, kNone for any other comment.
+    Conditional conditional() const { return conditional_; }
 
   private:
     void ReadDirective(tokenizer::Scanner* scanner);
 
     Nesting nesting_ = Nesting::kUnknown;
+    Conditional conditional_ = Conditional::kNone;
 };
 
 }  // namespace pasdig

@@ -90,8 +90,8 @@ bool PascalParser::IsDelimiter(int kind) const {
     }
 }
 
-void PascalParser::CollectUntilDelimiter(TokenText* text) {
-    while (!IsDelimiter(kind_)) {
+void PascalParser::CollectUntilDelimiter(TokenText* text, bool stop_at_record) {
+    while (!IsDelimiter(kind_) && !(stop_at_record && kind_ == kRecord)) {
         if (kind_ == kOpenParen) {
             text->Append("(");
             Next();
@@ -103,6 +103,26 @@ void PascalParser::CollectUntilDelimiter(TokenText* text) {
         }
         Next();
     }
+}
+
+void PascalParser::CollectVariableType(TokenText* text) {
+    for (;;) {
+        CollectUntilDelimiter(text, true);
+        if (kind_ != kRecord) return;
+        AppendTokenText(text);
+        SkipInlineRecord();
+    }
+}
+
+void PascalParser::SkipInlineRecord() {
+    // A variant part (case .. of) has no end of its own; a nested record has.
+    const int32_t outside = block_depth_;
+    for (++block_depth_; block_depth_ > outside && Next() != kEndOfInput;) {
+        if (kind_ == kRecord) ++block_depth_;
+        if (kind_ == kEnd) --block_depth_;
+    }
+    block_depth_ = outside;
+    if (kind_ == kEnd) Next();
 }
 
 // From the token after '(' up to its matching ')', which stays current.
@@ -143,7 +163,9 @@ void PascalParser::ParseQualifiedName(std::string* name, std::string* qualifier)
         *name = TokenString();
         // A generic's type parameters (TList<T>.Add, Swap<T>(...)) are no part of the name.
         if (Next() == kLess) SkipTypeParameters();
-        if (kind_ != kDot) continue;  // another name right after replaces this one
+        // A word right after the name is a directive written without its ';' (procedure P
+        // override;), not part of the name.
+        if (kind_ != kDot) return;
         if (!IsNamePart(Next())) return;
         if (!qualifier->empty()) *qualifier += '.';
         *qualifier += *name;
@@ -201,7 +223,7 @@ void PascalParser::StartInput(tokenizer::LexerState* bound) {
 
 int PascalParser::Settle(int kind) {
     while (kind == kBraceCommentOpen || kind == kParenStarCommentOpen) {
-        if (!comments_.Skip(kind, scanner_, bound_)) return kEndOfInput;
+        if (!comments_.Skip(kind, scanner_, bound_) || !FollowConditional()) return kEndOfInput;
         kind = scanner_->ScanToken();
     }
     if (kind == kOtherCharacter && scanner_->Character() == '&') {
@@ -212,6 +234,38 @@ int PascalParser::Settle(int kind) {
         }
     }
     return kind;
+}
+
+bool PascalParser::FollowConditional() {
+    switch (comments_.conditional()) {
+        case CommentRule::Conditional::kOpen: branches_.Open(block_depth_); break;
+        case CommentRule::Conditional::kClose: branches_.Close(); break;
+        case CommentRule::Conditional::kBranch:
+            if (branches_.SkipsBranch(block_depth_)) return SkipBranches();
+            break;
+        case CommentRule::Conditional::kNone: break;
+    }
+    return true;
+}
+
+bool PascalParser::SkipBranches() {
+    for (int inner = 0;;) {
+        const int kind = scanner_->ScanToken();
+        if (kind == kEndOfInput) return false;
+        if (kind != kBraceCommentOpen && kind != kParenStarCommentOpen) continue;
+        if (!comments_.Skip(kind, scanner_, bound_)) return false;
+        switch (comments_.conditional()) {
+            case CommentRule::Conditional::kOpen: ++inner; break;
+            case CommentRule::Conditional::kClose:
+                if (inner == 0) {
+                    branches_.Close();
+                    return true;
+                }
+                --inner;
+                break;
+            default: break;
+        }
+    }
 }
 
 bool PascalParser::AtWord(std::string_view word) const {
@@ -251,11 +305,16 @@ void PascalParser::SkipPastSemicolon() {
     if (kind_ == kSemicolon) Next();
 }
 
-// To the next keyword program .. property, begin, asm or end.
+// To the next keyword program .. property, begin, asm or end. A procedure or function keyword
+// right after '=' or ':' starts a procedural type (TNotify = procedure of object), no header.
 void PascalParser::SkipToSection() {
-    while (kind_ != kEndOfInput && !(kind_ >= kProgram && kind_ <= kProperty) &&
-           kind_ != kBegin && kind_ != kEnd && !AtWord("asm"))
-        Next();
+    for (int before = kEndOfInput; kind_ != kEndOfInput; before = kind_, Next()) {
+        const bool procedural_type =
+            (kind_ == kProcedure || kind_ == kFunction) && (before == kEquals || before == kColon);
+        if ((kind_ >= kProgram && kind_ <= kProperty && !procedural_type) || kind_ == kBegin ||
+            kind_ == kEnd || AtWord("asm"))
+            return;
+    }
 }
 
 bool PascalParser::Stopped() const {
@@ -294,7 +353,8 @@ void PascalParser::ResumeOpenLists() {
             case OpenList::kClassBody: ParseClassBody(scope); break;
             case OpenList::kTypeList: ParseTypeList(scope); break;
             case OpenList::kVarList: ParseVarEntries(scope, list.var_type); break;
-            case OpenList::kConstList: ParseConstList(scope); break;
+            case OpenList::kConstList: ParseConstList(scope, false); break;
+            case OpenList::kClassConstList: ParseConstList(scope, true); break;
             case OpenList::kProcBody:
                 FinishProcDefinition(procs[next_proc++]);
                 break;
@@ -341,9 +401,10 @@ void PascalParser::Emit(std::string_view name, int32_t type, const Scope& scope,
 // ---- Declarations ------------------------------------------------------------------------
 
 void PascalParser::Reset() {
-    module_kind_ = section_ = body_depth_ = nesting_ = 0;
+    module_kind_ = section_ = body_depth_ = nesting_ = block_depth_ = 0;
     module_name_.clear();
     comments_.Reset();
+    branches_.Reset();
     open_lists_.clear();
     open_procs_.clear();
     held_.clear();
@@ -439,8 +500,8 @@ void PascalParser::ParseModuleHeader(int32_t type) {
         CollectParenthesized(&params);
         signature = kArgumentSeparator + params.str();
     }
-    const SourcePosition start{scanner_->LineNumber(), keyword.offset};
-    Emit(name, type, Scope{"", "", 0}, signature, start, start, Here(), true);
+    // The keyword's own line and offset, also when the name stands on a later line.
+    Emit(name, type, Scope{"", "", 0}, signature, keyword, keyword, Here(), true);
     SkipPastSemicolon();
     if (guard.TooDeep()) return;
     module_name_ = name;
@@ -479,13 +540,20 @@ void PascalParser::ParseLabel() {
 
 void PascalParser::ParseConstSection(const Scope& scope) {
     Next();
-    ParseConstList(scope);
+    ParseConstList(scope, false);
 }
 
-void PascalParser::ParseConstList(const Scope& scope) {
+// A class body's words that start its other members: they end a const section there.
+bool PascalParser::StartsClassMember(int kind) const {
+    return kind == kClass || kind == kProperty || kind == kCase ||
+           (kind >= kPrivate && kind <= kAutomated);
+}
+
+void PascalParser::ParseConstList(const Scope& scope, bool in_class_body) {
     // An operator declaration (operator = (a, b: T): Boolean) ends the list as a section
     // keyword would: its name and parameters are no constant or enumeration.
-    while (!EndsDeclarationList(kind_) && !AtWord("operator") && !Stopped()) {
+    while (!EndsDeclarationList(kind_) && !AtWord("operator") &&
+           !(in_class_body && StartsClassMember(kind_)) && !Stopped()) {
         if (kind_ == kIdentifier) {
             const std::string name = TokenString();
             const SourcePosition at = TokenStart();
@@ -502,9 +570,9 @@ void PascalParser::ParseConstList(const Scope& scope) {
                 SkipToDelimiter();
             }
         }
-        if (!EndsDeclarationList(kind_)) Next();
+        if (!EndsDeclarationList(kind_) && !(in_class_body && StartsClassMember(kind_))) Next();
     }
-    KeepOpenIfFound(OpenList::kConstList, scope);
+    KeepOpenIfFound(in_class_body ? OpenList::kClassConstList : OpenList::kConstList, scope);
 }
 
 void PascalParser::ParseTypeSection(const Scope& scope) {
@@ -600,21 +668,7 @@ void PascalParser::ParseVarList(const Scope& scope, int32_t type, std::string fi
     if (kind_ == kColon) {
         TokenText text;
         Next();
-        if (kind_ == kPacked || AtWord("bitpacked")) {
-            AppendTokenText(&text);
-            Next();
-        }
-        if (kind_ == kRecord) {
-            // An inline record type: its fields up to its own end are not the list's.
-            AppendTokenText(&text);
-            for (int depth = 1; depth > 0 && Next() != kEndOfInput;) {
-                if (kind_ == kRecord) ++depth;
-                if (kind_ == kEnd) --depth;
-            }
-            if (kind_ == kEnd) Next();
-        } else {
-            CollectUntilDelimiter(&text);
-        }
+        CollectVariableType(&text);
         const SourcePosition end = Here();
         for (const Name& n : names) Emit(n.text, type, scope, text.str(), n.at, n.at, end);
     }
@@ -768,6 +822,7 @@ void PascalParser::ParseClassRest(const Scope& scope, const std::string& name,
 }
 
 void PascalParser::ParseClassBody(Scope members) {
+    ++block_depth_;
     while (kind_ != kEnd && kind_ != kEndOfInput && !Stopped()) {
         switch (kind_) {
             case kIdentifier: ParseMember(members, kTagVar); break;
@@ -777,6 +832,10 @@ void PascalParser::ParseClassBody(Scope members) {
             case kConstructor:
             case kClass: ParseProcHeader(kTagProto, members); break;
             case kProperty: ParseProperty(members); break;
+            case kConst:
+                Next();
+                ParseConstList(members, true);
+                break;
             case kPrivate:
                 members.flags = kFlagInsideScope | kFlagPrivate;
                 Next();
@@ -795,6 +854,7 @@ void PascalParser::ParseClassBody(Scope members) {
             default: Next(); break;
         }
     }
+    --block_depth_;  // before the token after the end is taken
     if (kind_ != kEnd) {
         KeepOpenIfFound(OpenList::kClassBody, members);
         return;
@@ -950,7 +1010,7 @@ int PascalParser::ParseProcRest(int32_t type, const Scope& scope, SourcePosition
     // (public name 'x'); an old-style directive list in brackets ([public, alias: 'X']) is
     // stepped over anywhere.
     const bool definition_place = (type == kTagProc || type == kTagFunc) && section_ != 1;
-    bool prototype = false;
+    bool prototype = false, machine_code = false;
     for (bool after_semicolon = false;;) {
         if (kind_ == kSemicolon) {
             scope_at = end = Here();  // just behind the ';'
@@ -982,7 +1042,17 @@ int PascalParser::ParseProcRest(int32_t type, const Scope& scope, SourcePosition
             break;  // an assembler body
         } else if (after_semicolon && ((definition_place && kind_ == kIdentifier) ||
                                        (!given_prototype && kind_ == kPublic))) {
-            while (Next() != kSemicolon && !IsDelimiter(kind_)) {}
+            const bool is_inline = AtWord("inline");
+            if (Next() == kOpenParen && is_inline) {
+                // inline(<machine code>): the procedure's body, in place of a statement block.
+                TokenText code;
+                Next();
+                CollectParenthesized(&code);
+                if (kind_ == kCloseParen) Next();
+                machine_code = true;
+                continue;
+            }
+            while (kind_ != kSemicolon && !IsDelimiter(kind_)) Next();
             continue;
         } else {
             break;
@@ -994,7 +1064,7 @@ int PascalParser::ParseProcRest(int32_t type, const Scope& scope, SourcePosition
         type = (type == kTagProc || type == kTagProcProto) ? kTagProcProto : kTagProto;
 
     const Scope own{class_name, scope.outer, flags};
-    if (type == kTagProc || type == kTagFunc) {
+    if ((type == kTagProc || type == kTagFunc) && !machine_code) {
         while ((kind_ == kUses || kind_ == kType || kind_ == kVar || kind_ == kLabel) &&
                !guard.TooDeep()) {
             Next();
@@ -1061,12 +1131,15 @@ int PascalParser::ParseProcBody(const Scope& scope) {
     return 0;
 }
 
-// From begin to its matching end (the current token then), counting begin and end only.
+// From begin (or asm) to its matching end (the current token then). Inside, case, try and asm
+// blocks end at an end of their own as begin does.
 void PascalParser::SkipBeginEnd() {
-    for (int depth = 1; depth > 0 && Next() != kEndOfInput;) {
-        if (kind_ == kBegin) ++depth;
-        if (kind_ == kEnd) --depth;
+    const int32_t outside = block_depth_;
+    for (++block_depth_; block_depth_ > outside && Next() != kEndOfInput;) {
+        if (kind_ == kBegin || kind_ == kCase || AtWord("try") || AtWord("asm")) ++block_depth_;
+        if (kind_ == kEnd) --block_depth_;
     }
+    block_depth_ = outside;
 }
 
 // ---- Locals ------------------------------------------------------------------------------
@@ -1170,15 +1243,21 @@ void PascalParser::ParseParameterEntries() {
 // The statement block from begin to its matching end, with the labels declared in it; the
 // depth is kept so that a search found at a label goes on inside the block.
 void PascalParser::SkipStatementBlock() {
-    while (statement_depth_ > 0 && !Stopped() && Next() != kEndOfInput) {
+    // The block's open levels count as the parser's open blocks while tokens are taken, for
+    // the conditional branches inside.
+    const int32_t outside = block_depth_;
+    while (statement_depth_ > 0 && !Stopped()) {
+        block_depth_ = outside + statement_depth_;
+        if (Next() == kEndOfInput) break;
         if (kind_ == kBegin) ++statement_depth_;
         if (kind_ == kEnd) --statement_depth_;
         if (kind_ == kLabel) {
             ParseLabel();
             if (kind_ == kBegin) ++statement_depth_;
-            if (kind_ == kEnd && --statement_depth_ == 0) return;
+            if (kind_ == kEnd && --statement_depth_ == 0) break;
         }
     }
+    block_depth_ = outside;
 }
 
 }  // namespace pasdig

@@ -12,11 +12,12 @@
 // comment rule (comment_rule.h), which follows its mode directives; Settle does it for every
 // token taken.
 //
-// Deliberately left out: a compiler's view. Statement blocks are not parsed (a case or try
-// block ends a skipped block at its own end; the end that follows is then stepped over),
-// a generic is declared under its name alone (its type parameters are stepped over), dotted
-// unit names keep their first part only, and conditional compilation is not followed: every
-// branch is read (a class's own header repeated in another branch is recognised as such).
+// Deliberately left out: a compiler's view. Statement blocks are not parsed (they are skipped
+// by counting begin, case, try and asm against end), a generic is declared under its name
+// alone (its type parameters are stepped over), dotted unit names keep their first part only,
+// and conditional compilation is followed for the structure alone (conditional_branches.h): no
+// symbol is evaluated; the first branch is read, and a later one too when the first left the
+// blocks as it found them (a class's own header repeated in another branch is recognised).
 //
 // Bounds: nested procedures, class types and variant parts recurse; below kMaxNesting levels a
 // deeper one is not entered (a procedure header is reported without reading its body, a type
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "ext/pasdig/comment_rule.h"
+#include "ext/pasdig/conditional_branches.h"
 #include "ext/pasdig/declaration.h"
 #include "ext/tokenizer/lexer_state.h"
 #include "ext/tokenizer/scanner.h"
@@ -99,7 +101,7 @@ class PascalParser {
 
     // A declaration list a found search stopped in, with its own copy of the scope's texts.
     struct OpenList {
-        enum Kind { kClassBody, kTypeList, kVarList, kConstList, kProcBody };
+        enum Kind { kClassBody, kTypeList, kVarList, kConstList, kClassConstList, kProcBody };
         Kind kind;
         std::string class_name;
         std::string outer;
@@ -167,7 +169,10 @@ class PascalParser {
     void ParseClassBody(Scope members);
     void ParseTypeList(const Scope& scope);
     void ParseVarEntries(const Scope& scope, int32_t type);
-    void ParseConstList(const Scope& scope);
+    // A const section's entries; in a class body (in_class_body) the words that start the
+    // class's other members end it as well.
+    void ParseConstList(const Scope& scope, bool in_class_body);
+    bool StartsClassMember(int kind) const;
     void ParseLocalsHeader();
     void ParseLocalsDirectives();
     // After a list's loop: a search found inside keeps the list open for its resumption.
@@ -195,7 +200,14 @@ class PascalParser {
 
     // Text collectors.
     void AppendTokenText(TokenText* text);
-    void CollectUntilDelimiter(TokenText* text);
+    // Up to a delimiter (IsDelimiter), or to a record keyword when `stop_at_record`.
+    void CollectUntilDelimiter(TokenText* text, bool stop_at_record = false);
+    // A variable's or field's type. An inline record type (Name: record .. end, also as an
+    // array's element type: array[0..3] of packed record .. end) is written as "record": its
+    // fields up to its own end are no part of the list, and what follows its end is.
+    void CollectVariableType(TokenText* text);
+    // From the record keyword past its end.
+    void SkipInlineRecord();
     void CollectParenthesized(TokenText* text);
     // Answers whether the list ended at its ']' (the current token then).
     bool CollectBracketed(TokenText* text);
@@ -210,6 +222,12 @@ class PascalParser {
     // The token answered by the scanner, made the parser's: block comments are skipped by the
     // comment rule, and a word escaped by '&' (&end, &type) is an identifier.
     int Settle(int kind);
+    // After a comment: follows the conditional directive it was. Answers false when the input
+    // ends inside a skipped branch.
+    bool FollowConditional();
+    // From the start of a skipped branch past the end of its group ({$endif}): the group's
+    // later branches are skipped with it.
+    bool SkipBranches();
     // The current token is the identifier `word` (letters compared folded).
     bool AtWord(std::string_view word) const;
     std::string TokenString() const;
@@ -230,6 +248,10 @@ class PascalParser {
     tokenizer::Scanner* scanner_;
     tokenizer::LexerState* bound_ = nullptr;  // the state the scanner scans with
     CommentRule comments_;
+    ConditionalBranches branches_;
+    // Blocks open around the current token: begin .. end (and case, asm, try) levels being
+    // skipped, class and record bodies, inline record types.
+    int32_t block_depth_ = 0;
     DeclarationSink* sink_ = nullptr;
     int kind_ = 1;
     int module_kind_ = 0;  // 0 none, 1 program, 2 unit, 4 library

@@ -88,9 +88,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nxdict: cannot write %s and %s\n", output.c_str(), common.c_str());
         return 1;
     }
-    std::fprintf(stderr, "nxdict: %d words written to %s; %d words of one or two letters or with "
-                         "capitals to the common list %s",
-                 build.words, output.c_str(), build.common_words, common.c_str());
+    // The main dictionary's count takes in its words of two letters, which it holds for the
+    // suggestion search although the check finds them in the common list, and so counts them
+    // twice: say so, or the counts add up to more than the list holds.
+    std::fprintf(stderr, "nxdict: %d words written to %s", build.words, output.c_str());
+    if (build.two_letter_words > 0)
+        std::fprintf(stderr, " (%d of three letters or more, and %d of two letters kept for "
+                             "suggestions, which the common list holds as well)",
+                     build.words - build.two_letter_words, build.two_letter_words);
+    std::fprintf(stderr, "; %d words of one or two letters or with capitals to the common list %s",
+                 build.common_words, common.c_str());
     if (build.left_out > 0)
         std::fprintf(stderr, "; %d left out (characters other than letters and ', or too long; "
                              "the first: \"%s\")",

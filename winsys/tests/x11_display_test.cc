@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "winsys/clipboard.h"
@@ -461,6 +462,71 @@ TEST_F(X11DisplayTest, KeysTypedAheadOfABoxAnsweredAtOnceAllArrive) {
     EXPECT_EQ(QueryActiveWindow(), frame);
     EXPECT_EQ(QueryFocus(), client);
     // The box's focus events, read late, took nothing from the window the keys went back to.
+    EXPECT_EQ(g_focusLosses, 0);
+}
+
+// Keys typed after a box that was answered once it held the X focus, before the program read
+// the focus events of that move: the main window's losing the X focus to the box, read after
+// the box went, is no loss to another program. The program takes in its input without showing
+// anything first (as it does while it works); every key typed after the answer arrives and the
+// X focus comes back to the frame.
+TEST_F(X11DisplayTest, KeysTypedAfterABoxAnsweredBeforeItsFocusEventsWereReadAllArrive) {
+    Hwnd boxClient = 0;
+    Hwnd box = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_DLGBORDER, "x11other", "Answered",
+                              0, 0, &boxClient);
+    ASSERT_NE(box, 0u);
+    SetOwner(box, frame);
+    SetWindowPos(box, HWND_TOP, 200, 200, 150, 100,
+                 SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+    SetFocus(boxClient);
+    // The box's X window is mapped; the program reads nothing until the server has done so.
+    pm::PumpInput();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(xvfb::kPatienceMs);
+    Window boxWindow = 0;
+    const Atom netName = XInternAtom(test_, "_NET_WM_NAME", False);
+    while (!boxWindow && std::chrono::steady_clock::now() < deadline) {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(test_, DefaultRootWindow(test_), &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n && !boxWindow; ++i) {
+            XWindowAttributes a;
+            if (Property(children[i], netName) == "Answered" &&
+                XGetWindowAttributes(test_, children[i], &a) && a.map_state == IsViewable)
+                boxWindow = children[i];
+        }
+        XFree(children);
+    }
+    ASSERT_NE(boxWindow, 0u) << "the box was never mapped";
+    // The program asks the X focus for the box once it read that the box is mapped; the server
+    // moves it, and the focus events of that move wait unread: the program reads its input
+    // again only while the focus has not moved for a good while.
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto waited = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (XFocus() != boxWindow && std::chrono::steady_clock::now() < waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (XFocus() == boxWindow) break;
+        pm::PumpInput();
+    }
+    ASSERT_EQ(XFocus(), boxWindow) << "the box never took the X focus";
+    // The box is answered (as a key already queued answers it) and gives the keys back.
+    DestroyWindow(box);
+    SetFocus(client);
+    g_focusLosses = 0;
+    for (KeySym k : {XK_x, XK_y, XK_z}) Tap(k);
+    XSync(test_, False);
+    pm::PumpInput();
+    auto typed = [&] {
+        std::string text;
+        for (const Seen& s : Presses()) text += char(LowWord(s.mp2));
+        return text;
+    };
+    EXPECT_TRUE(RunUntil([&] { return typed() == "xyz"; })) << "typed: " << typed();
+    EXPECT_TRUE(RunUntil([&] { return XFocus() == xwin; })) << "the X focus is on " << XFocus();
+    for (KeySym k : {XK_u, XK_v, XK_w}) Tap(k);
+    EXPECT_TRUE(RunUntil([&] { return typed() == "xyzuvw"; })) << "typed: " << typed();
+    EXPECT_EQ(QueryActiveWindow(), frame);
+    EXPECT_EQ(QueryFocus(), client);
     EXPECT_EQ(g_focusLosses, 0);
 }
 

@@ -40,7 +40,7 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     DecodeAll(data, int32_t(size));
 
-    const std::string name = "/tmp/nx_fuzz_spell_" + std::to_string(getpid());
+    const std::string name = nx::fuzz::TempPath("nx_fuzz_spell_" + std::to_string(getpid()));
     const int fd = OsOpenFile(
         name.c_str(), {OsAccess::kReadWrite, OsDisposition::kReplaceOrCreate, OsShare::kDenyNone});
     Require(fd >= 0 && OsWrite(fd, data, int64_t(size)) == int64_t(size));

@@ -1,5 +1,7 @@
 #include "engine/editing/spelling/spell_checker.h"
 
+#include <functional>
+
 #include "common/chars.h"
 #include "common/error_codes.h"
 
@@ -23,6 +25,24 @@ std::string_view PossessiveStem(std::string_view w) {
 
 std::string PossessiveOf(std::string_view spelling) {
     return std::string(spelling) + (HasLowerCase(spelling) ? "'s" : "'S");
+}
+
+// Whether a list spelling S allows the word w, typed as T (w itself, or a possessive's stem):
+// as spelt, in capitals when S has no capital past its first letter, with a capital first
+// letter when S has none.
+bool ListAllows(std::string_view w, std::string_view typed, std::string_view spelling) {
+    if (typed == spelling) return true;
+    if (!HasLowerCase(w)) return !HasUpperCase(spelling) || OnlyFirstUpper(spelling);
+    return OnlyFirstUpper(w) && !HasUpperCase(spelling);
+}
+
+// The possessive form the possessive w of the typed stem T should have, by the stem's spelling
+// S: S's capitals, or w's when S allows the stem as typed.
+std::string PossessiveFormFor(std::string_view w, std::string_view typed,
+                              std::string_view spelling) {
+    const std::string form = PossessiveOf(spelling);
+    if (typed == spelling || !ListAllows(w, typed, spelling)) return form;
+    return HasLowerCase(w) ? MatchCase(form, "Aa") : UpperText(form);
 }
 
 // The history entry under the exact key, or under the other capitals the lookup tries.
@@ -101,37 +121,41 @@ std::string MatchCase(std::string_view text, std::string_view pattern) {
 }
 
 std::string_view FindInWordLists(const SpellChecker* c, std::string_view word) {
+    return FindInWordListsWhere(c, word, [](std::string_view) { return true; });
+}
+
+std::string_view FindInWordListsWhere(const SpellChecker* c, std::string_view word,
+                                      const std::function<bool(std::string_view)>& take) {
     for (const WordList* list : {&c->common, &c->user[0], &c->user[1]}) {
-        std::string_view spelling = FindListWord(list, word);
+        std::string_view spelling = FindListWordWhere(list, word, take);
         if (!spelling.empty()) return spelling;
     }
     return {};
 }
 
 bool CheckWordLists(SpellChecker* c, std::string_view w) {
-    std::string_view typed = w;
-    std::string_view spelling = FindInWordLists(c, w);
-    bool possessive = false;
-    if (spelling.empty()) {
-        typed = PossessiveStem(w);
-        if (typed.empty()) return false;
-        spelling = FindInWordLists(c, typed);
-        if (spelling.empty()) return false;
-        possessive = true;
-        c->possessive = PossessiveOf(spelling);
-    }
-    if (typed == spelling) return !possessive;
-    if (!HasLowerCase(w) && (!HasUpperCase(spelling) || OnlyFirstUpper(spelling))) {
-        if (!possessive) return true;
-        c->possessive = UpperText(c->possessive);
+    // The lists may hold the word under more than one set of capitals ("TeX" and "Tex"): the
+    // word is right when any of them allows it as typed; the first one found is the variant.
+    const auto allows_typed = [w](std::string_view s) { return ListAllows(w, w, s); };
+    if (!FindInWordListsWhere(c, w, allows_typed).empty()) return true;
+    const std::string_view spelling = FindInWordLists(c, w);
+    if (!spelling.empty()) {
+        c->case_variant = std::string(spelling);
         return false;
     }
-    if (OnlyFirstUpper(w) && !HasUpperCase(spelling)) {
-        if (!possessive) return true;
-        c->possessive = MatchCase(c->possessive, "Aa");
-        return false;
-    }
-    if (!possessive) c->case_variant = std::string(spelling);
+    const std::string_view typed = PossessiveStem(w);
+    if (typed.empty()) return false;
+    const std::string_view first = FindInWordLists(c, typed);
+    if (first.empty()) return false;
+    // The lists never accept a possessive themselves: they note the form the main dictionary's
+    // lookup compares the word with, that of the stem's spelling that gives the typed form when
+    // one does ("TeX's" beside "Tex").
+    const auto gives_typed = [w, typed](std::string_view s) {
+        return PossessiveFormFor(w, typed, s) == w;
+    };
+    c->possessive = FindInWordListsWhere(c, typed, gives_typed).empty()
+                        ? PossessiveFormFor(w, typed, first)
+                        : std::string(w);
     return false;
 }
 

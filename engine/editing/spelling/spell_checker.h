@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -109,3 +110,7 @@ std::string MatchCase(std::string_view text, std::string_view pattern);
 // The spelling of the word in the common list or a user dictionary, ignoring case; empty when
 // none has it.
 std::string_view FindInWordLists(const SpellChecker* checker, std::string_view word);
+// The first of the lists' spellings of the word (ignoring case) that `take` accepts; empty when
+// none does.
+std::string_view FindInWordListsWhere(const SpellChecker* checker, std::string_view word,
+                                      const std::function<bool(std::string_view)>& take);

@@ -14,7 +14,8 @@ constexpr uint8_t kGroupStartByte = 255;
 constexpr uint8_t kGroupEndNoLetter = 254;
 constexpr uint8_t kGroupFirstEnding = 225;
 constexpr size_t kDictionaryBlockLimit = 65535;
-constexpr int32_t kDictionarySplitCode = 14;  // "n": the third letters from here on lie after the split
+// "n": the words whose third letter is this or later lie after the split.
+constexpr int32_t kDictionarySplitCode = 14;
 
 enum class WordHome { kMain, kCommon, kNeither };
 
@@ -107,16 +108,20 @@ SpellDictionaryBuild BuildSpellDictionary(std::string_view list) {
         if (block.size() > kDictionaryBlockLimit) {
             build.error = "the words beginning with \"" + DictionaryCellName(cell) + "\" take " +
                           std::to_string(block.size()) + " bytes, more than the " +
-                          std::to_string(kDictionaryBlockLimit) + " one block of the dictionary may hold";
+                          std::to_string(kDictionaryBlockLimit) +
+                          " one block of the dictionary may hold";
             build.common_list.clear();
             return build;
         }
         PutDictionaryInteger(&file, size_t(4 * cell), uint32_t(blocks.size()), 4);
-        PutDictionaryInteger(&file, size_t(4 * kSpellCellCount + 2 * cell), uint32_t(block.size()), 2);
+        PutDictionaryInteger(&file, size_t(4 * kSpellCellCount + 2 * cell), uint32_t(block.size()),
+                             2);
         PutDictionaryInteger(&file, size_t(6 * kSpellCellCount + 2 * cell), uint32_t(split), 2);
         blocks += block;
     }
     build.words = int32_t(words.size());
+    build.two_letter_words = int32_t(
+        std::count_if(words.begin(), words.end(), [](const auto& w) { return w.size() == 2; }));
     build.bytes = file + blocks;
     return build;
 }

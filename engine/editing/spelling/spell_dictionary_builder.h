@@ -19,13 +19,14 @@
 #include <string_view>
 
 struct SpellDictionaryBuild {
-    std::string bytes;           // the main dictionary file, when `error` is empty
-    std::string common_list;     // the common list file, when `error` is empty
-    std::string error;           // why no files could be made
-    int32_t words = 0;           // distinct words written to the main dictionary
-    int32_t common_words = 0;    // distinct words written to the common list
-    int32_t left_out = 0;        // lines whose word neither file can hold
-    std::string first_left_out;  // the first of them, to name in a message
+    std::string bytes;             // the main dictionary file, when `error` is empty
+    std::string common_list;       // the common list file, when `error` is empty
+    std::string error;             // why no files could be made
+    int32_t words = 0;             // distinct words written to the main dictionary
+    int32_t two_letter_words = 0;  // of `words`, those of two letters: the common list has them too
+    int32_t common_words = 0;      // distinct words written to the common list
+    int32_t left_out = 0;          // lines whose word neither file can hold
+    std::string first_left_out;    // the first of them, to name in a message
 };
 
 // Builds both files of `list`: lines ending in LF or CR LF, blank lines ignored. Fails when a

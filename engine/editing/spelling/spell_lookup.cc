@@ -52,8 +52,12 @@ int FoundWord(SpellChecker* c, std::string_view w, bool suggest) {
     int rc = 0;
     // The dictionary holds its words in lower case: a word it holds is right in lower case, with
     // a capital first letter and in capitals, whatever other capitals a list gives the same
-    // letters ("basics", "Basics" and "BASICS" beside "BASICs").
-    if (DictionaryCapitals(w)) c->case_variant.clear();
+    // letters ("basics", "Basics" and "BASICS" beside "BASICs") or the stem of a possessive
+    // ("cod's", "Cod's" and "COD'S" beside "COD").
+    if (DictionaryCapitals(w)) {
+        c->case_variant.clear();
+        c->possessive.clear();
+    }
     if (!c->case_variant.empty()) {
         only = &c->case_variant;
         rc = kErrWordCapitalization;

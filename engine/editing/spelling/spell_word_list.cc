@@ -119,6 +119,8 @@ struct WordKey {
     const WordList* list;
     std::string_view word;
     bool exact;
+    // Of the entries that match, only one this takes (when given).
+    const std::function<bool(std::string_view)>* take = nullptr;
 };
 
 int MatchesKey(const void* key, const ChainNode* node) {
@@ -126,7 +128,8 @@ int MatchesKey(const void* key, const ChainNode* node) {
     std::string_view entry = ListWordAt(k->list, int32_t(node->word));
     if (entry.size() != k->word.size()) return 0;
     if (k->exact) return entry == k->word;
-    return CompareBytesNoCase(entry.data(), k->word.data(), int32_t(entry.size())) == 0;
+    if (CompareBytesNoCase(entry.data(), k->word.data(), int32_t(entry.size())) != 0) return 0;
+    return k->take == nullptr || (*k->take)(entry);
 }
 
 int FreeNode(ChainNode* node, void*) {
@@ -302,8 +305,13 @@ int DeleteListWord(WordList* list, std::string_view word) {
 }
 
 std::string_view FindListWord(const WordList* list, std::string_view word) {
+    return FindListWordWhere(list, word, [](std::string_view) { return true; });
+}
+
+std::string_view FindListWordWhere(const WordList* list, std::string_view word,
+                                   const std::function<bool(std::string_view)>& take) {
     if (list->chains == nullptr || word.empty()) return {};
-    WordKey key{list, word, false};
+    WordKey key{list, word, false, &take};
     const ChainNode* node = FindChainNode(&key, MatchesKey, list->chains, WordListHash(word));
     return node != nullptr ? ListWordAt(list, int32_t(node->word)) : std::string_view();
 }

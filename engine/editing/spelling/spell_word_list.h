@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 struct ChainNode;
@@ -62,6 +63,11 @@ int DeleteListWord(WordList* list, std::string_view word);
 
 // The list's spelling of a word that matches without regard to case; empty when none.
 std::string_view FindListWord(const WordList* list, std::string_view word);
+// The first of the list's spellings of a word (each entry that matches without regard to case,
+// the newest first) that `take` accepts; empty when none does. A list may hold one word with two
+// sets of capitals ("TeX" and "Tex"), and a check that asks for one must not miss the other.
+std::string_view FindListWordWhere(const WordList* list, std::string_view word,
+                                   const std::function<bool(std::string_view)>& take);
 // The word that begins at `offset` of the text.
 std::string_view ListWordAt(const WordList* list, int32_t offset);
 

@@ -68,7 +68,10 @@ TEST_F(SpellCheckerTest, CapitalsAndPossessives) {
         {"norvex", kErrWordNotFound},  // only the list knows it
         {"John's", 0},
         {"JOHN'S", 0},
-        {"john's", kErrWordCapitalization},
+        // The dictionary holds "john's" itself: the list's "John" refuses none of the
+        // dictionary's three ways of writing it, only other capitals.
+        {"john's", 0},
+        {"jOhn's", kErrWordCapitalization},
         {"iphone's", kErrWordNotFound},  // a user word's possessive is not the lists' to accept
         {"receive", 0},
         {"Receive", 0},

@@ -73,13 +73,77 @@ TEST(SpellDictionaryBuilder, EveryListedWordIsFoundAndNoOther) {
     EXPECT_EQ(d.build().left_out, 0);
     for (const std::string& w : model) ASSERT_EQ(d.Find(w), 0) << w;
     for (const std::string& w : capitalised) {
-        if (model.count(LowerText(w)) == 0) ASSERT_EQ(d.Find(LowerText(w)), kErrWordNotFound) << w;
+        if (model.count(LowerText(w)) == 0) {
+            ASSERT_EQ(d.Find(LowerText(w)), kErrWordNotFound) << w;
+        }
         ASSERT_EQ(d.Check(w), 0) << w;
     }
     for (int i = 0; i < 4000; ++i) {
-        const std::string probe = i % 2 == 0 ? word(3 + random() % 9)
-                                             : *std::next(model.begin(), i % model.size()) + "s";
-        if (model.count(probe) == 0) ASSERT_EQ(d.Find(probe), kErrWordNotFound) << probe;
+        const std::string probe =
+            i % 2 == 0 ? word(3 + random() % 9) : *std::next(model.begin(), i % model.size()) + "s";
+        if (model.count(probe) == 0) {
+            ASSERT_EQ(d.Find(probe), kErrWordNotFound) << probe;
+        }
+    }
+}
+
+// A generated list of the kinds a system's word list holds: short words, possessives, and one
+// word under several sets of capitals (lower case, a capital first letter, capitals, capitals
+// inside: "cod", "Cod", "COD", "TeX"), each with or without its possessive. Checked against the
+// list as a model: every word of the list is accepted as it is spelt, a lower-case one with a
+// capital first letter and in capitals as well, and a word whose letters no list word has is
+// refused. The letters are few, so that words and their twins in other capitals meet often.
+TEST(SpellDictionaryBuilder, EveryWordOfAGeneratedListIsAcceptedAfterBuilding) {
+    for (const uint32_t seed : {20261217u, 7u, 1234567u}) {
+        std::mt19937 random(seed);
+        const std::string letters = "aeost";
+        const auto stem = [&] {
+            std::string w;
+            const size_t length = 1 + random() % 6;
+            for (size_t i = 0; i < length; ++i) {
+                // An apostrophe only inside a word, where the walk keeps it ("Ch'in").
+                const bool apostrophe = i > 0 && i + 1 < length && random() % 12 == 0;
+                w += apostrophe ? '\'' : letters[random() % letters.size()];
+            }
+            return w;
+        };
+        const auto capitals = [&](std::string w, uint32_t kind) {
+            for (size_t i = 0; i < w.size(); ++i) {
+                const bool upper =
+                    kind == 2 || (kind == 1 && i == 0) || (kind == 3 && random() % 2 == 0);
+                if (upper) w[i] = char(std::toupper(uint8_t(w[i])));
+            }
+            return w;
+        };
+        std::set<std::string> listed, lowered;
+        std::string list;
+        for (int i = 0; i < 3000; ++i) {
+            const std::string s = stem();
+            for (uint32_t kind = 0; kind < 4; ++kind) {
+                if (random() % 3 != 0) continue;
+                std::string w = capitals(s, kind);
+                if (random() % 2 == 0) w += random() % 4 == 0 && kind == 2 ? "'S" : "'s";
+                if (listed.insert(w).second) list += w + (i % 5 == 0 ? "\r\n" : "\n");
+                lowered.insert(LowerText(w));
+            }
+        }
+        BuiltDictionary d(list);
+        ASSERT_TRUE(d.Loaded()) << d.build().error;
+        ASSERT_EQ(d.build().left_out, 0);
+        for (const std::string& w : listed) {
+            ASSERT_EQ(d.Check(w), 0) << w << " (seed " << seed << ")";
+            if (w.size() < 3 || LowerText(w) != w) continue;
+            std::string capitalised = w;
+            capitalised[0] = char(std::toupper(uint8_t(w[0])));
+            ASSERT_EQ(d.Check(capitalised), 0) << capitalised << " (seed " << seed << ")";
+            ASSERT_EQ(d.Check(UpperText(w)), 0) << UpperText(w) << " (seed " << seed << ")";
+        }
+        for (int i = 0; i < 3000; ++i) {
+            std::string probe = capitals(stem(), random() % 4);
+            if (random() % 2 == 0) probe += "'s";
+            if (probe.size() < 2 || lowered.count(LowerText(probe)) != 0) continue;
+            ASSERT_NE(d.Check(probe), 0) << probe << " (seed " << seed << ")";
+        }
     }
 }
 
@@ -97,9 +161,9 @@ TEST(SpellDictionaryBuilder, EachWordGoesWhereTheCheckerLooksForIt) {
     EXPECT_EQ(d.Find("house"), 0);
     EXPECT_EQ(d.Find("mcintyre"), kErrWordNotFound);
     const std::pair<const char*, int> checks[] = {
-        {"of", 0},      {"Of", 0},        {"OF", 0},
-        {"TVs", 0},     {"McIntyre", 0},  {"mcintyre", kErrWordNotFound},
-        {"house", 0},   {"HOUSE", 0},     {"x", 0},
+        {"of", 0},    {"Of", 0},       {"OF", 0},
+        {"TVs", 0},   {"McIntyre", 0}, {"mcintyre", kErrWordNotFound},
+        {"house", 0}, {"HOUSE", 0},    {"x", 0},
     };
     for (const auto& [word, rc] : checks) EXPECT_EQ(d.Check(word), rc) << word;
 }

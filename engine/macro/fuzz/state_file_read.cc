@@ -66,9 +66,9 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     Engine first;
     if (first.ok && ReadStateFile(*first.in, path.c_str()) == 0) {
         Exercise(first);
-        char dir[] = "/tmp/nx-state-fuzz.XXXXXX";
-        if (mkdtemp(dir)) {
-            const std::string copy = std::string(dir) + "/norvex.sta";
+        std::string dir = nx::fuzz::TempPath("nx-state-fuzz.XXXXXX");
+        if (mkdtemp(dir.data())) {
+            const std::string copy = dir + "/norvex.sta";
             if (WriteStateFile(*first.in, copy.c_str()) == 0) {
                 Engine second;
                 if (second.ok && ReadStateFile(*second.in, copy.c_str()) != 0) __builtin_trap();
@@ -77,7 +77,7 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
                 unlink(copy.c_str());
             }
             ClosePagingFile(first.in->cache);
-            rmdir(dir);
+            rmdir(dir.c_str());
         }
     }
     close(fd);

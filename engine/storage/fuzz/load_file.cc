@@ -66,7 +66,7 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     std::string text;
     for (int i = 0; i < repeat; ++i) text.append(reinterpret_cast<const char*>(data + 3), size - 3);
 
-    std::string name = "/tmp/nx_fuzz_load_" + std::to_string(getpid());
+    std::string name = nx::fuzz::TempPath("nx_fuzz_load_" + std::to_string(getpid()));
     int fd = OsOpenFile(
         name.c_str(), {OsAccess::kReadWrite, OsDisposition::kReplaceOrCreate, OsShare::kDenyNone});
     Require(fd >= 0 && OsWrite(fd, text.data(), int64_t(text.size())) == int64_t(text.size()));

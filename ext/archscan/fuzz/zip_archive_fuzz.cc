@@ -13,8 +13,8 @@
 
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     using namespace archscan;
-    char path[] = "/tmp/nx_zip_fuzz_XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = nx::fuzz::TempPath("nx_zip_fuzz_XXXXXX");
+    const int fd = mkstemp(path.data());
     if (fd < 0) return 0;
     const bool written = write(fd, data, size) == ssize_t(size);
     close(fd);
@@ -22,9 +22,9 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
         for (uint8_t mode : {kModeTags, kModeReferences}) {
             class_test::Recording recording;
             class_test::Recording::Scope scope(recording);
-            if (LoadArchive(path, mode) > 0) __builtin_trap();
+            if (LoadArchive(path.c_str(), mode) > 0) __builtin_trap();
         }
     }
-    unlink(path);
+    unlink(path.c_str());
     return 0;
 }

@@ -36,8 +36,8 @@ class Exports : public ::testing::Test {
   protected:
     void SetUp() override {
         editor = &BeautifyEditor::Reset();
-        char pattern[] = "/tmp/beautify_test_XXXXXX";
-        dir = mkdtemp(pattern);
+        std::string pattern = ::testing::TempDir() + "beautify_test_XXXXXX";
+        dir = mkdtemp(pattern.data());
         old_cwd = fs::current_path();
         fs::current_path(dir);
     }

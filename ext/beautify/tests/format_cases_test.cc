@@ -108,6 +108,65 @@ TEST(Layout, ParensOnReturnNeedOnlyOnePass) {
     }
 }
 
+// The "=" of a designator is no assignment: align-on-equal gives it no alignment column, so an
+// element ends at its "," or at the "}" that closes the initializer, with or without
+// parentheses in its value, and the layout is the one without the option.
+TEST(Layout, DesignatedInitializers) {
+    const char* const inputs[] = {
+        "struct s g = { .m = (1) };\n",
+        "struct s g = { .m = 1 };\n",
+        "int a[] = { [0] = (1), [1] = 2 };\n",
+        "struct s g = {\n\t.m = (1),\n\t.n = f(2),\n\t.o = 3 +\n\t  4\n};\n",
+        "static struct s g[] = {\n\t{ .m = 1, .n = (2) },\n\t{ .m = 3, .n = 4 }\n};\n",
+        "struct s g = { .in = { .a = (1), .b = { 2, 3 } }, .c = 4 };\n",
+        "void f(void)\n{\n\tstruct s g = { .m = (1) };\n\tx = 1;\n}\n",
+    };
+    for (const char* input : inputs) {
+        for (const char* options : {"", "+bs 2 +ce", "+bs 4 +bi 2 +ic"}) {
+            SCOPED_TRACE(std::string("options [") + options + "] input:\n" + input);
+            std::string error, unaligned_error;
+            const std::string out = C(input, options, &error);
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(out, C(input, std::string(options) + " -ae", &unaligned_error));
+            EXPECT_EQ(C(out, options, &error), out) << "second pass";
+        }
+    }
+    // Assignments and enum values outside an initializer's braces still align.
+    ExpectLayouts(Language::kC, {
+        {"", "x = a +\nb;\n", "x = a +\n    b;\n"},
+        {"", "struct s g = { .m = 1 };\nx = a +\nb;\n", "struct s g = { .m = 1};\nx = a +\n    b;\n"},
+        {"", "enum e { A = 1 +\n2, B };\n", "enum e {\n   A = 1 +\n       2, B\n};\n"},
+    });
+}
+
+// Formatting the output again with the same options changes nothing.
+TEST(Layout, SecondPassChangesNothing) {
+    const char* const inputs[] = {
+        // A comment first in a block, with code behind it on its line.
+        "struct t {\n\t/* const */ char *a;\n\tint b;\n};\n",
+        "void f(void)\n{\n\tx;\n\t/* c */ y;\n\tif (a)\n\t\t/* d */ z;\n}\n",
+        "void f(void)\n{\n\tx = 1; /* c */ y = 2;\n\tx = 1;  /* c */  y = 2;\n}\n",
+        "struct s g = {\n\t.m = (1),\n\t.n = 2\n};\n",
+    };
+    for (const char* input : inputs) {
+        for (const char* options : {"", "+pr", "+bs 2 +ce", "+bs 2 +ce +it +ts 8",
+                                    "+bs 4 +bi 2 +ic +eb", "+bs 3 +bf +ce -ae"}) {
+            SCOPED_TRACE(std::string("options [") + options + "] input:\n" + input);
+            std::string error;
+            const std::string once = C(input, options, &error);
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(C(once, options, &error), once);
+            EXPECT_EQ(once.find(" \n"), std::string::npos) << "a line ends with a blank";
+        }
+    }
+    // The blanks behind a held-back comment stay behind it, not at the end of the line before.
+    ExpectLayouts(Language::kC, {
+        {"", "struct t {\n\t/* c */ char *a;\n};\n", "struct t {\n   /* c */\n   char *a;\n};\n"},
+        {"", "{\n\tx;\n\t/* c */ y;\n}\n", "{\n   x;\n   /* c */ y;\n}\n"},
+        {"", "{\n\tx = 1; /* c */ y = 2;\n}\n", "{\n   x = 1; /* c */ y = 2;\n}\n"},
+    });
+}
+
 TEST(Layout, Errors) {
     struct ErrorCase {
         const char* input;

@@ -97,6 +97,46 @@ TEST(RealShapedSources, CModulesKeepTheirTokensAndCompileTheSame) {
     if (!compile) GTEST_SKIP() << "gcc is not installed: objects were not compared";
 }
 
+// Designated initializers (a parenthesis in a value, nested aggregates, array indexes, no "," before
+// the "}") under every option set, those that align on "=" included: no error, the same tokens,
+// a stable second pass and the same object.
+TEST(RealShapedSources, DesignatedInitializersCompileTheSame) {
+    const std::string source =
+        "struct inner { int a, b[2]; };\n"
+        "struct outer { int m; long n; struct inner in; const char *s; };\n"
+        "static int twice(int v) { return 2 * v; }\n"
+        "static const struct outer one = { .m = (1) };\n"
+        "static struct outer table[] = {\n"
+        "\t{ .m = 1, .n = (2L) },\n"
+        "\t{ .m = 3,\n"
+        "\t  .in = { .a = (4), .b = { [1] = 5 } },\n"
+        "\t  .s = \"x\" }\n"
+        "};\n"
+        "static int squares[4] = { [0] = (0), [2] = 4 * (1 + 1) };\n"
+        "int use(void)\n"
+        "{\n"
+        "\tstruct outer local = { .m = twice(3),\n"
+        "\t\t.n = (long)one.m };\n"
+        "\tint total = local.m + (int)local.n;\n"
+        "\treturn total + table[1].in.b[1] + squares[2];\n"
+        "}\n";
+    const bool compile = CompilerAvailable();
+    TempDir dir("nx_beautify_designators.");
+    const std::string object = compile ? ObjectOf(dir, source) : "";
+    if (compile) {
+        ASSERT_NE(object, "") << "the fixture must compile";
+    }
+    for (const char* options : kOptionSets) {
+        SCOPED_TRACE(std::string("options [") + options + "]");
+        std::string formatted;
+        ExpectOnlyLayoutChanges(Language::kC, source, options, &formatted);
+        if (compile) {
+            EXPECT_TRUE(ObjectOf(dir, formatted) == object) << "the object changed";
+        }
+    }
+    if (!compile) GTEST_SKIP() << "gcc is not installed: objects were not compared";
+}
+
 // Java classes with what C lacks: annotations, generics, anonymous classes, lambdas, try with
 // catch and finally, default methods, enhanced for, labels, switch; laid out badly.
 class JavaWriter {

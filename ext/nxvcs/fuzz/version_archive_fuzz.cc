@@ -52,8 +52,8 @@ bool Prepare() {
     stand_in::PutApi(table, "NXGETENV", &GetEnv);
     stand_in::PutMemoryCalls(table);
     NXAPI_INIT(table);
-    char pattern[] = "/tmp/nxvcs-fuzz.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) __builtin_trap();
+    std::string pattern = nx::fuzz::TempPath("nxvcs-fuzz.XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) __builtin_trap();
     g_root = std::string(pattern) + "/";
     atexit(RemoveTree);
     MakeFolderChain(g_root + "p/nxdelta");

@@ -82,6 +82,12 @@ class PausingFileLayer final : public SaveFileLayer {
     int Truncate(int fd, int64_t size) override { return real_.Truncate(fd, size); }
     int Sync(int fd) override { return real_.Sync(fd); }
     int Rename(const char* from, const char* to) override { return real_.Rename(from, to); }
+    int RenameNoReplace(const char* from, const char* to) override {
+        return real_.RenameNoReplace(from, to);
+    }
+    int Link(const char* existing, const char* new_name) override {
+        return real_.Link(existing, new_name);
+    }
     int Unlink(const char* path) override { return real_.Unlink(path); }
     int MakeDirectory(const char* path) override { return real_.MakeDirectory(path); }
     int SyncDirectory(const char* path) override { return real_.SyncDirectory(path); }

@@ -19,13 +19,13 @@ constexpr int32_t kMaxTopics = 64;
 constexpr int32_t kMaxPictures = 8;
 
 std::string WriteTemporary(const uint8_t* data, size_t size) {
-    char path[] = "/tmp/nx_help_fuzz_XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = nx::fuzz::TempPath("nx_help_fuzz_XXXXXX");
+    const int fd = mkstemp(path.data());
     if (fd < 0) return {};
     const bool ok = write(fd, data, size) == ssize_t(size);
     close(fd);
     if (!ok) {
-        unlink(path);
+        unlink(path.c_str());
         return {};
     }
     return path;

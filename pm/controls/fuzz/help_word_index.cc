@@ -22,9 +22,9 @@ const char* const kQueries[] = {"file", "fil name", "name ", "File , x", "e"};
 
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     if (size > (size_t(1) << 20)) return 0;
-    char dir[] = "/tmp/nx_hdb_fuzz_XXXXXX";
-    if (mkdtemp(dir) == nullptr) return 0;
-    const std::string help = std::string(dir) + "/f.hlp", hdb = std::string(dir) + "/f.hdb";
+    std::string dir = nx::fuzz::TempPath("nx_hdb_fuzz_XXXXXX");
+    if (mkdtemp(dir.data()) == nullptr) return 0;
+    const std::string help = dir + "/f.hlp", hdb = dir + "/f.hdb";
     HelpFileWriter w;
     w.topics = {{"One", "the file name\nx"}, {"Two", "file, name"}};
     FileDateTime stamp{};
@@ -58,6 +58,6 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     unlink(hdb.c_str());
     unlink(help.c_str());
-    rmdir(dir);
+    rmdir(dir.c_str());
     return 0;
 }

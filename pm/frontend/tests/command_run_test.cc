@@ -26,8 +26,8 @@ class CommandRun : public FrontendTest {
   protected:
     void SetUp() override {
         FrontendTest::SetUp();
-        char pattern[] = "/tmp/nx_run_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = ::testing::TempDir() + "nx_run_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
     void TearDown() override {

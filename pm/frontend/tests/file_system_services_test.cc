@@ -31,8 +31,8 @@ LstrWork Text(std::string_view s) {
 class TempFolders : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/nx_fs_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = ::testing::TempDir() + "nx_fs_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         char here[4096];
         ASSERT_NE(getcwd(here, sizeof here), nullptr);

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "common/tests/temp_dir.h"
+#include "platform/os/tests/scoped_tmpdir.h"
 #include "pm/frontend/tests/nx_xvfb_fixture.h"
 #include "winsys/png_io.h"
 #include "winsys/surface.h"
@@ -210,7 +211,7 @@ TEST_F(ReadOnlyUnderXvfb, AFailedSaveSaysSoInABox) {
 TEST_F(ReadOnlyUnderXvfb, TheNextStartOffersTheTextOfASaveThatDidNotFinish) {
     const std::string per_user = dir_.path() + "/norvex-" + std::to_string(getuid());
     ASSERT_EQ(mkdir(per_user.c_str(), 0700), 0);
-    setenv("TMPDIR", dir_.path().c_str(), 1);
+    const ScopedTmpDir own_tmpdir(dir_.path());
     const std::string file = dir_.File("doc.txt");
     std::ofstream(file) << "old\n";
     const std::string temp = per_user + "/$nrvsv.0";
@@ -238,7 +239,6 @@ TEST_F(ReadOnlyUnderXvfb, TheNextStartOffersTheTextOfASaveThatDidNotFinish) {
     EXPECT_EQ(ReadFile(temp), "new\nold\n");
     EXPECT_EQ(ReadFile(file), "old\n");
     Leave();
-    unsetenv("TMPDIR");
 }
 
 // The same offer answered No: the text stays where the box said, and the note goes with the

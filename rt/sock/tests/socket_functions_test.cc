@@ -46,7 +46,7 @@ class SocketFunctions : public ::testing::Test {
         EXPECT_EQ(editor_->texts[kTextVar], "127.0.0.1");
         const std::string port = std::to_string(editor_->numbers[4]);
         ASSERT_EQ(NXSSOCKETOPEN(const_cast<char*>("127.0.0.1"), const_cast<char*>(port.c_str()), kClientVar, 0), 0);
-        file_ = "/tmp/nxsock_test_" + std::to_string(getpid()) + "_" +
+        file_ = ::testing::TempDir() + "nxsock_test_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
     void TearDown() override {

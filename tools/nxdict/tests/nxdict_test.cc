@@ -1,10 +1,12 @@
 // The nxdict program as a user runs it, and the dictionary it writes as the editor's spell
 // checker opens it: found by name along VURIZORAVA, with the common list beside it.
-#include <stdlib.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
@@ -80,6 +82,59 @@ TEST(Nxdict, WritesTheCommonListBesideTheDictionaryAndTheCheckerAcceptsWhatItSho
         checker.previous.clear();
         EXPECT_EQ(CheckWord(&checker, word, &replacement, 1024), rc) << word;
     }
+    CloseSpellChecker(&checker);
+}
+
+// Checks `word` as the walk would, with no previous word to repeat.
+int Check(SpellChecker* checker, const std::string& word) {
+    std::string replacement;
+    checker->previous.clear();
+    return CheckWord(checker, word, &replacement, 1024);
+}
+
+// A word list as a system's word list has them: possessives whose stems the list also holds in
+// capitals ("cod's" beside "COD"), and words that differ only in case ("TeX" and "Tex", "AC's"
+// and "Ac's"). Every word of the list is accepted as it is spelt, and a lower-case one with a
+// capital first letter and in capitals too; other capitals are still refused.
+TEST(Nxdict, EveryWordOfTheListIsAcceptedBesideItsTwinsInOtherCapitals) {
+    const std::vector<std::string> words = {
+        "cod",  "cod's", "COD",   "act",   "act's",  "ACT",  "news", "news's",
+        "NeWS", "TeX",   "Tex",   "Tex's", "AC",     "AC's", "Ac",   "Ac's",
+        "PMS",  "PMs",   "PM's",  "pa",    "pa's",   "PA",   "PA's", "Pa",
+        "Pa's", "IRA's", "Ira's", "John",  "John's", "ox",   "OX"};
+    std::string list;
+    for (const std::string& w : words) list += w + "\n";
+    TempDir dir;
+    std::string said;
+    ASSERT_EQ(RunNxdict(dir, list, &said), 0) << said;
+    // The main dictionary's count takes in its words of two letters, which the common list
+    // holds as well, and says so.
+    EXPECT_NE(said.find("9 words written to " + dir.File("smain.dct") +
+                        " (7 of three letters or more, and 2 of two letters"),
+              std::string::npos)
+        << said;
+
+    const ScopedEnv search("VURIZORAVA", dir.path());
+    const ScopedEnv config("NORVEXCONFIG", dir.File("no-config-here"));
+    SpellChecker checker;
+    ASSERT_EQ(OpenSpellChecker(&checker), 0);
+    for (const std::string& w : words) {
+        EXPECT_EQ(Check(&checker, w), 0) << w;
+        if (LowerText(w) != w) continue;
+        std::string capitalised = w;
+        capitalised[0] = char(std::toupper(uint8_t(w[0])));
+        EXPECT_EQ(Check(&checker, capitalised), 0) << capitalised;
+        EXPECT_EQ(Check(&checker, UpperText(w)), 0) << UpperText(w);
+    }
+    const std::pair<const char*, int> refused[] = {
+        {"cOd's", kErrWordCapitalization},  // the dictionary's word with other capitals
+        {"nEWS", kErrWordCapitalization},
+        {"COD's", kErrWordCapitalization},  // a list's capitals with a lower-case "'s"
+        {"tex", kErrWordNotFound},          // only the list knows it, and only with capitals
+        {"john's", kErrWordNotFound},
+        {"pms", kErrWordNotFound},
+    };
+    for (const auto& [word, rc] : refused) EXPECT_EQ(Check(&checker, word), rc) << word;
     CloseSpellChecker(&checker);
 }
 

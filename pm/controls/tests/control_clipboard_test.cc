@@ -18,6 +18,7 @@
 #include "engine/macro/core/value_cell.h"
 #include "pm/controls/tests/control_program_fixture.h"
 #include "pm/frontend/callback_registry.h"
+#include "pm/frontend/clipboard.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
@@ -96,6 +97,9 @@ class ControlClipboard : public ControlProgramTest {
     WindowRecord* frame = nullptr;
 
     void SetUp() override {
+        // The clipboard formats' atoms belong to the window system the program starts on: an
+        // earlier test of this process registered them in a window system that is gone.
+        PrivateClipboardFormats = {};
         Launch(kStartListing);
         if (HasFatalFailure()) return;
         NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&AnswerBox));

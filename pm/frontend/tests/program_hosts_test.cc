@@ -127,12 +127,14 @@ events "default-keys" parent none 356 fail 357 answer
 // for the person in front of it).
 struct BoxAnswers {
     std::vector<std::string> texts;
+    std::vector<int32_t> flags;
     int32_t answer = kBoxAnswerOk;
 };
 BoxAnswers g_boxes;
 
-int32_t AnswerBox(const char* text, const char* /*caption*/, int32_t /*flags*/) {
+int32_t AnswerBox(const char* text, const char* /*caption*/, int32_t flags) {
     g_boxes.texts.emplace_back(text != nullptr ? text : "");
+    g_boxes.flags.push_back(flags);
     return g_boxes.answer;
 }
 
@@ -274,6 +276,7 @@ TEST_F(ProgramHosts, AVeryLargeSearchAsksAndTheAnswerDecides) {
                   std::string::npos)
             << g_boxes.texts[0];
         EXPECT_NE(g_boxes.texts[0].find("Continue?"), std::string::npos);
+        EXPECT_EQ(g_boxes.flags[0] & 0xF, 4) << "Yes and No buttons";
         EXPECT_EQ(Rc(), yes ? 1 : 0) << (yes ? "yes" : "no");
     }
 }

@@ -660,7 +660,7 @@ int ParsePieceEnd(ValueMemory* vm, StringBuiltins* s, const int32_t* variables, 
     MacroParseState& p = s->parse;
     p.pending = false;
     const lstr* subject = ParseSubject(vm, p);
-    if (subject == nullptr) return HaltValueError(vm, kErrIllegalOpcode);
+    if (subject == nullptr) return HaltValueError(vm, kErrInvalidArgument);
     // The piece: [piece_start, end - 1], capped at the subject.
     const int64_t first = std::max<int64_t>(p.piece_start, 1) - 1;
     const int64_t last = std::min<int64_t>(int64_t(p.end) - 1, subject->len);
@@ -700,7 +700,7 @@ int BuiltinParsePattern(ValueMemory* vm, StringBuiltins* s) {
     if (status == 0) status = PopString(vm, &pattern);
     if (status != 0) return status;
     const lstr* subject = ParseSubject(vm, p);
-    if (subject == nullptr) return HaltValueError(vm, kErrIllegalOpcode);
+    if (subject == nullptr) return HaltValueError(vm, kErrInvalidArgument);
     int32_t matchStart = 0;
     int32_t matchLength = 0;
     const int32_t found =

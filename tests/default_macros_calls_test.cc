@@ -247,6 +247,11 @@ TEST_F(DefaultMacroCalls, DroppedFilesAreEditedAndUnreadableOnesSkipped) {
     list[2] = strdup(two.c_str());
     EXPECT_EQ(NXDROPFILES(list), 0);
     Pump();
+    // The drop macro runs in the desktop's record and the window current before comes back
+    // after it; the last file edited has the keys, and the next key makes its window current.
+    WindowRecord* focused = FindWindowByHandle(uint32_t(pm::QueryFocus()));
+    ASSERT_NE(focused, nullptr);
+    SetCurrentWindow(focused);
     EXPECT_EQ(Text(), "second\n");
     EXPECT_EQ(Command("edit " + one), 0);
     EXPECT_EQ(Text(), "first\n");

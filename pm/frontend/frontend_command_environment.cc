@@ -15,6 +15,7 @@
 #include "engine/editing/selections/selections.h"
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
+#include "engine/editing/windows/window_switch.h"
 #include "engine/macro/commands/command_line_control.h"
 #include "engine/macro/commands/object_event_lookup.h"
 #include "pm/frontend/callback_registry.h"
@@ -44,6 +45,16 @@ const lstr* AsLstr(const std::vector<char>& block) {
 int32_t FrontEndCommandEnvironment::CurrentWindow() {
     const WindowRecord* w = ::CurrentWindow();
     return w ? w->id : 0;
+}
+
+int32_t FrontEndCommandEnvironment::SelectWindow(int32_t window) {
+    int32_t previous = 0;
+    if (SelectWindowById(window, &previous) != 0) return CurrentWindow();
+    return previous;
+}
+
+void FrontEndCommandEnvironment::RestoreWindow(int32_t previous) {
+    RestoreCurrentWindow(previous);
 }
 
 bool FrontEndCommandEnvironment::CurrentIsCommandLine() {

@@ -22,6 +22,11 @@ class FrontEndCommandEnvironment final : public CommandEnvironment {
     Interpreter* interpreter = nullptr;
 
     int32_t CurrentWindow() override;
+    // The window becomes current without events or refresh; the id current before (the
+    // current one again when the id names no window).
+    int32_t SelectWindow(int32_t window) override;
+    // The window of that id current again, when it still exists.
+    void RestoreWindow(int32_t previous) override;
     // The command line's record (id 4) is current.
     bool CurrentIsCommandLine() override;
     // The active editor window, through the command line's host.

@@ -491,6 +491,13 @@ void FrontEndMacroHost::KillFailingMacroTimer() {
     StopRunningMacroTimer();
 }
 
+bool FrontEndMacroHost::AskYesNo(std::string_view title, std::string_view text) {
+    const std::string shown(text), caption(title);
+    // Yes and No (4), the question symbol (0x20), task-modal; Yes answers 6.
+    return NXMESSAGEBOX(shown.c_str(), caption.empty() ? nullptr : caption.c_str(),
+                        int(kBoxTaskModal | 0x24)) == kBoxAnswerYes;
+}
+
 void FrontEndMacroHost::StopKeyboardMacro() {
     StopKeystrokePlayback();
     ClearMacroRunningFlag();

@@ -127,6 +127,9 @@ class FrontEndMacroHost : public EditingMacroHost {
     bool BreakChordDown() override;
     // The macro timer whose function raised the error stops for good.
     void KillFailingMacroTimer() override;
+    // A Yes/No question in a task-modal box of the front end (the product title when no title
+    // is given); true for Yes.
+    bool AskYesNo(std::string_view title, std::string_view text) override;
     // A run-time error ends a keyboard macro being played: the recorded keys left are dropped
     // and a recorded macro running as a command is no longer counted as playing.
     void StopKeyboardMacro() override;

@@ -40,6 +40,12 @@ class InterpreterServices final : public MacroServices {
     bool AtBaseLevel() override;
     void ContinueKeySequence(std::string_view text) override;
     bool IsCallable(int32_t index) override;
+    // False: no built-in or start-up option of this interpreter asks for every key, so only
+    // the printable keys go through an editor window's key choice.
+    bool WantsAllKeys() override;
+    // The command's frame is pushed in the running level with the arguments (a library function
+    // is called at once): the running loop goes on into it, and what it returns lands in rc.
+    int32_t CallCommandInPlace(int32_t index, const int32_t* arguments, int32_t count) override;
 
     Interpreter* interpreter() const { return in_; }
 

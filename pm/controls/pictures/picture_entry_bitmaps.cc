@@ -44,6 +44,11 @@ Interpreter* PictureInterpreter() {
 PictureRecord* LoadPictureBitmap(Interpreter& in, int32_t picture) {
     if (!(IsValidNameIndex(in.names, picture) & kNamePicture)) return nullptr;
     if (void* cached = GetPictureBitmap(in, picture)) return static_cast<PictureRecord*>(cached);
+    // An entry that stores no image (a name given before its picture was read) has nothing to
+    // read back: asking the spill file for it would fail and offer a retry that cannot help.
+    const NameEntry& stored = in.names->entries[picture];
+    if (!(stored.state & kEntryInMemory) && stored.number2 <= kStoredPictureHeaderBytes)
+        return nullptr;
     if (LoadNameData(in.names, picture) != 0) return nullptr;
     const NameEntry& entry = in.names->entries[picture];
     const auto* image = static_cast<const uint8_t*>(entry.native);

@@ -53,8 +53,6 @@ class MainFrameHost {
     virtual void RunMenuItem(uint16_t id) {}
     // The window list's "more windows" item: "_on_more_windows" in the active editor window.
     virtual void MoreWindows() {}
-    // Option 39 after the window menu made another editor window current.
-    virtual void ReorderWindowRing(int32_t old_id, int32_t new_id) {}
     virtual int32_t CurrentWindowId() { return 0; }
     virtual void InitMenu() {}
     virtual void MenuSelect(pm::MParam mp1, pm::MParam mp2) {}

@@ -194,10 +194,11 @@ endfunction()
 # nx_test_code_unoptimised(<directory>)
 #   In the sanitizer build (NX_SANITIZE) the tests' own code, every target of <directory> and the
 #   folders below it whose name ends in _tests or _testing (the test programs and the test
-#   doubles), compiles without optimisation, while the libraries they test keep -O1: the test
-#   files are mostly long assertion sequences, whose optimisation under both sanitizers took
-#   about two thirds of their compile and most of the whole build, and bought little at run
-#   time, where the libraries do the work. Both sanitizers check unoptimised code as fully.
+#   doubles), compiles without optimisation, while the libraries they test compile with -Og:
+#   the test files are mostly long assertion sequences, whose optimisation under both
+#   sanitizers took about two thirds of their compile and most of the whole build, and bought
+#   little at run time, where the libraries do the work. Both sanitizers check unoptimised code
+#   as fully.
 function(nx_test_code_unoptimised directory)
   if(NOT NX_SANITIZE)
     return()

@@ -38,8 +38,9 @@ deps:
 
 # The full build compiles in batches, and the test programs whose tests may share a process run
 # in a few processes rather than one per test (NX_UNITY, NX_TEST_SHARDS and SHARDED_TESTS in
-# cmake/NorvexTargets.cmake), with debug information for file and line only (NX_DEBUG_INFO):
-# every test still runs, under both sanitizers, and their reports still name file and line.
+# cmake/NorvexTargets.cmake), with debug information for file and line only (NX_DEBUG_INFO), the
+# libraries at -Og and the tests' own code unoptimised (nx_test_code_unoptimised): every test
+# still runs, under both sanitizers, and their reports still name file and line.
 # Each test process has a temporary folder of its own (cmake/test_tmpdir.sh); afterwards the run
 # fails if it left anything new in the shared temporary folder or the editor's per-user folder.
 test: deps

@@ -191,6 +191,30 @@ function(nx_library target)
   endif()
 endfunction()
 
+# nx_test_code_unoptimised(<directory>)
+#   In the sanitizer build (NX_SANITIZE) the tests' own code, every target of <directory> and the
+#   folders below it whose name ends in _tests or _testing (the test programs and the test
+#   doubles), compiles without optimisation, while the libraries they test compile with -Og:
+#   the test files are mostly long assertion sequences, whose optimisation under both
+#   sanitizers took about two thirds of their compile and most of the whole build, and bought
+#   little at run time, where the libraries do the work. Both sanitizers check unoptimised code
+#   as fully.
+function(nx_test_code_unoptimised directory)
+  if(NOT NX_SANITIZE)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    if(target MATCHES "_(tests|testing)$")
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    nx_test_code_unoptimised(${folder})
+  endforeach()
+endfunction()
+
 # Where the API library and the extension libraries are built: one directory, so that each
 # extension library finds libnxapi.so beside itself, and the directory the programs are built
 # in, since the editor looks for its libraries beside its own executable.

@@ -199,24 +199,27 @@ struct ResetList {
 ResetList ResetPropertiesOf(int32_t type) {
     switch (type) {
     case kTypeCheckBox:
-        return {{2, 11, 42}, {15}};
+        return {{kPropEnabled, kPropVisible, kPropValue}, {kPropStyle}};
     case kTypeRadioButton:
-        return {{2, 11, 42}, {}};
+        return {{kPropEnabled, kPropVisible, kPropValue}, {}};
     case kTypeList:
     case kTypeEditorControl:
-        return {{2, 11, 42}, {15}};
+        return {{kPropEnabled, kPropVisible, kPropValue}, {kPropStyle}};
     case kTypeHScroll:
     case kTypeVScroll:
-        return {{2, 11, 42}, {77, 78}};
+        return {{kPropEnabled, kPropVisible, kPropValue}, {kPropMinimum, kPropMaximum}};
     case kTypePicture:
     case kTypeImage:
-        return {{2, 11}, {15, 42, 57, 83}};
+        return {{kPropEnabled, kPropVisible},
+                {kPropStyle, kPropValue, kPropPicture, kPropCellCount}};
     case kTypeGauge:
-        return {{2, 11}, {15, 42, 77, 78}};
+        return {{kPropEnabled, kPropVisible},
+                {kPropStyle, kPropValue, kPropMinimum, kPropMaximum}};
     case kTypeSpin:
-        return {{2, 11}, {90, 77, 78, 81}};
+        return {{kPropEnabled, kPropVisible},
+                {kPropSpinSetting, kPropMinimum, kPropMaximum, kPropHoverDelay}};
     default:
-        return {{2, 11}, {}};
+        return {{kPropEnabled, kPropVisible}, {}};
     }
 }
 
@@ -225,14 +228,14 @@ void ResetObjectFromRecord(Interpreter& in, WindowRecord* object, const uint8_t*
     object->value_cells[0] = object->value_cells[1] = 0;
     const auto* block = reinterpret_cast<const uint32_t*>(record);
     if (record != nullptr) {
-        for (int32_t property : {40, 41, 39, 36}) {
+        for (int32_t property : {kPropLeft, kPropTop, kPropWidth, kPropHeight}) {
             SetIfDifferent(in, object, property, GetPropertyField(block, property));
         }
     }
     if (object->object_type == kTypeTextBox || object->object_type == kTypeCombo) {
         const std::string text =
-            record != nullptr ? std::string(GetControlStringProp(in, record, 52)) : "";
-        SetPropertyByHandle(in, object->id, 52, text.c_str(), int32_t(text.size()));
+            record != nullptr ? std::string(GetControlStringProp(in, record, kPropText)) : "";
+        SetPropertyByHandle(in, object->id, kPropText, text.c_str(), int32_t(text.size()));
     }
     const ResetList list = ResetPropertiesOf(object->object_type);
     for (int32_t property : list.always) {
@@ -249,9 +252,10 @@ void ResetObjectFromRecord(Interpreter& in, WindowRecord* object, const uint8_t*
     case kTypeCommandButton:
     case kTypeFrame:
     case kTypeLabel: {
-        const std::string caption(GetControlStringProp(in, record, 29));
+        const std::string caption(GetControlStringProp(in, record, kPropCaption));
         if (!caption.empty()) {
-            SetPropertyByHandle(in, object->id, 29, caption.c_str(), int32_t(caption.size()));
+            SetPropertyByHandle(in, object->id, kPropCaption, caption.c_str(),
+                                int32_t(caption.size()));
         }
         break;
     }

@@ -293,8 +293,11 @@ int32_t CreateComboBox(Interpreter& in, WindowRecord* combo, WindowRecord* paren
     combo->combo_parts[1] = list->id;
     // The text part shows the combo box's text, font and colours; the list its colours.
     if (int32_t rc = CopyString(text, combo, kPropText); rc < 0) return rc;
-    for (int32_t property : {53, 54, 55, 56, 57}) CopyField(text, combo, property);
-    for (int32_t colour : {31, 35}) {
+    for (int32_t property : {kPropDesignSize, kPropIndentStep, kPropRowSpacing, kPropPictureIndent,
+                             kPropPicture}) {
+        CopyField(text, combo, property);
+    }
+    for (int32_t colour : {kPropBackground, kPropForeground}) {
         CopyField(text, combo, colour);
         CopyField(list, combo, colour);
     }

@@ -19,7 +19,6 @@ namespace {
 using symstore::GetU16;  // the archive's numbers are little-endian
 using symstore::GetU32;
 
-constexpr int kOpenReadDenyWrite = 0;
 constexpr int kSeekStart = 0, kSeekEnd = 2;
 constexpr int32_t kEndRecordBytes = 22;
 constexpr int32_t kEndRecordReadBytes = 20;  // a record cut before its comment length is read

@@ -19,7 +19,7 @@ constexpr OsOpenSpec kOpenTypes[] = {
     {OsAccess::kReadWrite, OsDisposition::kCreateNew, OsShare::kDenyWrite},
 };
 constexpr int kOpenTypeCount = int(sizeof(kOpenTypes) / sizeof(kOpenTypes[0]));
-static_assert(kOpenTypeCount == 6);
+static_assert(kOpenTypeCount == kCreateNewReadWriteDenyWrite + 1);
 
 }  // namespace
 

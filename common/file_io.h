@@ -23,6 +23,17 @@
 // "Error opening file"). The handle is not inherited by child processes.
 int NXFILEOPEN(const char* name, int type);
 
+// The open types by name, for callers in this program; the numbers are the ones above, which
+// extension libraries pass.
+enum FileOpenType : int {
+    kOpenReadDenyWrite = 0,
+    kCreateWriteDenyWrite = 1,
+    kCreateReadWriteDenyWrite = 2,
+    kOpenReadWriteDenyWrite = 3,
+    kOpenReadDenyNone = 4,
+    kCreateNewReadWriteDenyWrite = 5,
+};
+
 // 0 or the mapped error (default -35 "Error closing file").
 int NXFILECLOSE(int handle);
 

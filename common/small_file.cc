@@ -9,7 +9,7 @@ constexpr char kEndMark = 26;  // Ctrl-Z
 }
 
 int ReadSmallFile(const char* name, char** buffer, int32_t* length, bool keep_end_mark) {
-    const int file = NXFILEOPEN(name, 0);
+    const int file = NXFILEOPEN(name, kOpenReadDenyWrite);
     if (file < 0) return file;
     const int64_t size = NXFILESEEK(file, 0, 2);
     if (size < 0) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/record_tables.h"
@@ -75,12 +76,16 @@ class ControlProgramTest : public ::testing::Test {
                             int32_t h) {
         WindowRecord* object = AllocWindowRecord();
         SetObjectType(object, object->property_words, type);
-        SetPropertyField(object->property_words, 11, 1);  // visible
-        SetPropertyField(object->property_words, 2, 1);   // enabled
-        SetPropertyField(object->property_words, 40, uint32_t(PixelsToTwipsX(kScaleModeTwips, x)));
-        SetPropertyField(object->property_words, 41, uint32_t(PixelsToTwipsY(kScaleModeTwips, y)));
-        SetPropertyField(object->property_words, 39, uint32_t(PixelsToTwipsX(kScaleModeTwips, w)));
-        SetPropertyField(object->property_words, 36, uint32_t(PixelsToTwipsY(kScaleModeTwips, h)));
+        SetPropertyField(object->property_words, kPropVisible, 1);
+        SetPropertyField(object->property_words, kPropEnabled, 1);
+        SetPropertyField(object->property_words, kPropLeft,
+                         uint32_t(PixelsToTwipsX(kScaleModeTwips, x)));
+        SetPropertyField(object->property_words, kPropTop,
+                         uint32_t(PixelsToTwipsY(kScaleModeTwips, y)));
+        SetPropertyField(object->property_words, kPropWidth,
+                         uint32_t(PixelsToTwipsX(kScaleModeTwips, w)));
+        SetPropertyField(object->property_words, kPropHeight,
+                         uint32_t(PixelsToTwipsY(kScaleModeTwips, h)));
         object->design_visit = 1;
         AppendChildObject(object, parent);
         return object;

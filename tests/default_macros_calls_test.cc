@@ -75,9 +75,9 @@ class DefaultMacroCalls : public DefaultMacrosApi {
         WindowRecord* w = AllocWindowRecord();
         made_.push_back(w->id);
         SetObjectType(w, w->property_words, type);
-        SetPropertyField(w->property_words, 2, 1);   // enabled
-        SetPropertyField(w->property_words, 11, 1);  // visible
-        SetPropertyField(w->property_words, 12, tab_stop ? 1 : 0);
+        SetPropertyField(w->property_words, kPropEnabled, 1);
+        SetPropertyField(w->property_words, kPropVisible, 1);
+        SetPropertyField(w->property_words, kPropTabStop, tab_stop ? 1 : 0);
         AppendChildObject(w, parent);
         const pm::Hwnd in = parent != nullptr ? pm::Hwnd(parent->client_handle) : pm::kDesktop;
         w->frame_handle = pm::CreateWindow(in, "#1", "", pm::WS_VISIBLE, 0, 0, 40, 40, 0,
@@ -222,8 +222,8 @@ TEST_F(DefaultMacroCalls, MenuItemsOfCommandsThatCannotRunAreDisabled) {
 // Key dispatch calls "_on_readonly_error" for a key that would change a read-only buffer.
 TEST_F(DefaultMacroCalls, TypingIntoAReadOnlyBufferIsRefusedWithAMessage) {
     Key(pm::VK_RIGHT, 77);  // the first screen refresh shows the start banner: past it
-    ASSERT_EQ(object_api::NXPROPSETI(0, 175, 1), 0);  // the buffer is read-only
-    ASSERT_EQ(object_api::NXPROPSETI(0, 237, 1), 0);  // and the window keeps it so
+    ASSERT_EQ(object_api::NXPROPSETI(0, kPropBufferReadOnly, 1), 0);  // the buffer is read-only
+    ASSERT_EQ(object_api::NXPROPSETI(0, kPropReadOnlyMode, 1), 0);  // and the window keeps it so
     Type("x");
     EXPECT_EQ(Text(), kSource);
     EXPECT_EQ(MessageLine().current.view(), "Command not allowed in Read only mode");
@@ -262,7 +262,7 @@ TEST_F(DefaultMacroCalls, AnEditModeChoosesTheColourCoding) {
     EXPECT_EQ(NXSELECTEDITMODE(0, "Python", 0), 0);
     EXPECT_EQ(TextProperty(115), "Python");
     EXPECT_EQ(TextProperty(167), "Python");
-    EXPECT_EQ(object_api::NXPROPGETI(0, 169) & 1, 1);
+    EXPECT_EQ(object_api::NXPROPGETI(0, kPropColourCoding) & 1, 1);
     // No name: the file's own language (demo.c).
     EXPECT_EQ(NXSELECTEDITMODE(0, nullptr, 0), 0);
     EXPECT_EQ(TextProperty(167), "C");
@@ -281,7 +281,7 @@ TEST_F(DefaultMacroCalls, AFileIsColourCodedByItsName) {
         std::ofstream(dir.File(c.name), std::ios::binary) << "x\n";
         ASSERT_EQ(Command("edit " + dir.File(c.name)), 0) << c.name;
         EXPECT_EQ(TextProperty(167), c.lexer) << c.name;
-        EXPECT_EQ(object_api::NXPROPGETI(0, 169) & 1, 1) << c.name;
+        EXPECT_EQ(object_api::NXPROPGETI(0, kPropColourCoding) & 1, 1) << c.name;
     }
 }
 
@@ -325,7 +325,7 @@ TEST_F(DefaultMacroCalls, EscClosesAHandMadeForm) {
         EXPECT_EQ(CreateChildWindowRecord(parent), 0);
         WindowRecord* w = CurrentWindow();
         SetObjectType(w, w->property_words, type);
-        SetPropertyField(w->property_words, 11, 1);  // visible
+        SetPropertyField(w->property_words, kPropVisible, 1);
         const int32_t rc = CreateObjectWindow(*session.in, w, parent, flags);
         EXPECT_EQ(rc, 0) << type;
         return rc == 0 ? w : nullptr;

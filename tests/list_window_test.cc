@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "common/tests/temp_dir.h"
 #include "engine/display/edit_screen.h"
 #include "engine/display/painting/frame_colours.h"
@@ -68,7 +69,7 @@ class ListWindowProgram : public ControlProgramTest {
         form = NewObject(kTypeForm, nullptr, 40, 40, 300, 220);
         EXPECT_EQ(CreateObjectWindow(*in, form, nullptr, kWindowTopLevel), 0);
         WindowRecord* list = NewObject(kTypeList, form, 20, 20, 240, 150);
-        SetPropertyField(list->property_words, 16, 1);  // bordered
+        SetPropertyField(list->property_words, kPropBorderStyle, 1);  // bordered
         EXPECT_EQ(CreateObjectWindow(*in, list, form, kWindowChild), 0);
         EXPECT_NE(list->edit_screen, nullptr);
         InsertLines(list, lines);
@@ -297,7 +298,7 @@ TEST_F(ListWindowProgram, TheDroppedListOfAComboBoxLeavesTheFocusInTheTextPartAn
     for (const char* line : {" red", " green", " blue"}) NXINSERTLINE(line, -1);
     ShowComboList(list, true);
     Show();
-    ASSERT_EQ(GetPropertyField(list->property_words, 11), 1u);
+    ASSERT_EQ(GetPropertyField(list->property_words, kPropVisible), 1u);
     ASSERT_TRUE(pm::IsWindowVisible(pm::Hwnd(list->client_handle)));
     pm::SetFocus(pm::Hwnd(text->client_handle));
     DrainMessages();
@@ -310,7 +311,7 @@ TEST_F(ListWindowProgram, TheDroppedListOfAComboBoxLeavesTheFocusInTheTextPartAn
     EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(text->client_handle));
 
     pm::SendMsg(pm::Hwnd(list->client_handle), WM_HIDE_DROP_DOWN, 0, 0);
-    EXPECT_EQ(GetPropertyField(list->property_words, 11), 0u);
+    EXPECT_EQ(GetPropertyField(list->property_words, kPropVisible), 0u);
     EXPECT_FALSE(pm::IsWindowVisible(pm::Hwnd(list->client_handle)));
 }
 
@@ -359,13 +360,13 @@ TEST_F(ListWindowProgram, ListBoxesPaintInTheirOwnColours) {
     SetCurrentWindow(mint);
     ASSERT_EQ(NXINSERTLINE(" gamma", 6), 0);
     SetCurrentWindow(purple);
-    SetPropertyField(purple->property_words, 35, kWhite);
-    SetPropertyField(purple->property_words, 31, kPurple);
+    SetPropertyField(purple->property_words, kPropForeground, kWhite);
+    SetPropertyField(purple->property_words, kPropBackground, kPurple);
     pm::InvalidateRect(pm::Hwnd(purple->client_handle), nullptr, false);
     Show();
     // A macro's set of the colour rows repaints the list in them.
-    ASSERT_EQ(object_api::NXPROPSETI(mint->id, 35, int(kBlack)), 0);
-    ASSERT_EQ(object_api::NXPROPSETI(mint->id, 31, int(kMint)), 0);
+    ASSERT_EQ(object_api::NXPROPSETI(mint->id, kPropForeground, int(kBlack)), 0);
+    ASSERT_EQ(object_api::NXPROPSETI(mint->id, kPropBackground, int(kMint)), 0);
     Show();
     // The refresh paints the purple list's new line after the mint list's paint.
     SetCurrentWindow(purple);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/property_numbers.h"
 #include "engine/editing/cursor/text_at_cursor.h"
 #include "engine/editing/cursor/view_points.h"
 #include "engine/editing/messages/message_line.h"
@@ -264,11 +265,11 @@ TEST_F(PasdigProgram, AProcedureSearchMovesToTheProcedureAndGoesOn) {
     Run("t_search", {"Scale", "1"}, w);
     EXPECT_EQ(Global("tag_result"), 0);
     EXPECT_EQ(GlobalText("search_text"), "Scale(Geometry:proto)4096(S:TShape;F:Double)Double");
-    EXPECT_EQ(object_api::NXPROPGETI(w, 206), 7);
+    EXPECT_EQ(object_api::NXPROPGETI(w, kPropRealLineNumber), 7);
     Run("t_search", {"Scale", "0"}, w);
     EXPECT_EQ(Global("tag_result"), 0);
     EXPECT_EQ(GlobalText("search_text"), "Scale(Geometry:func)4096(S:TShape;F,G:Double)Double");
-    EXPECT_EQ(object_api::NXPROPGETI(w, 206), 13);
+    EXPECT_EQ(object_api::NXPROPGETI(w, kPropRealLineNumber), 13);
     Run("t_search", {"Scale", "0"}, w);
     EXPECT_EQ(Global("tag_result"), -3022);
     Run("t_load", {"pasdig", "U"});
@@ -310,7 +311,7 @@ TEST_F(PasdigProgram, AWalkThroughNestedProceduresFindsEachEnclosingOne) {
         if (Global("tag_result") != 0) break;
         const std::string answer = GlobalText("search_text");
         walked += answer.substr(0, answer.find(')') + 1) + " " +
-                  std::to_string(object_api::NXPROPGETI(w, 206)) + "\n";
+                  std::to_string(object_api::NXPROPGETI(w, kPropRealLineNumber)) + "\n";
         ASSERT_LT(walked.size(), 1000u);
     }
     EXPECT_EQ(Global("tag_result"), -3022);
@@ -337,7 +338,7 @@ TEST_F(PasdigProgram, AWalkOfLocalSearchesReachesEveryLocalOfTheProcedure) {
         if (Global("tag_result") != 0) break;
         const std::string answer = GlobalText("search_text");
         walked += answer.substr(0, answer.find(')') + 1) + " ";
-        lines.push_back(object_api::NXPROPGETI(w, 206));
+        lines.push_back(object_api::NXPROPGETI(w, kPropRealLineNumber));
         ASSERT_LT(walked.size(), 1000u);
     }
     EXPECT_EQ(Global("tag_result"), -3022);

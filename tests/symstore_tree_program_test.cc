@@ -11,6 +11,7 @@
 
 #include "common/handle_table.h"
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "engine/display/refresh_cycle.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/names_table.h"
@@ -353,8 +354,9 @@ class SymstoreTreeProgram : public ControlProgramTest {
         WindowRecord* form = NewObject(kTypeForm, nullptr, 40, 40, 420, 330);
         EXPECT_EQ(CreateObjectWindow(*in, form, nullptr, kWindowTopLevel), 0);
         WindowRecord* tree = NewObject(kTypeTree, form, 10, 10, 390, 290);
-        SetPropertyField(tree->property_words, 186, 1);
-        SetPropertyField(tree->property_words, 187, uint32_t(PixelsToTwipsX(kScaleModeTwips, 18)));
+        SetPropertyField(tree->property_words, kPropConnectors, 1);
+        SetPropertyField(tree->property_words, kPropTreeIndent,
+                         uint32_t(PixelsToTwipsX(kScaleModeTwips, 18)));
         EXPECT_EQ(CreateObjectWindow(*in, tree, form, kWindowChild), 0);
         return tree;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -107,12 +108,16 @@ class TreeWindowProgram : public ControlProgramTest {
         const int32_t minus =
             Picture("minus.bmp", TreePictureFile(kButton, 0xFFFFFF, &Everywhere, &Minus));
         folder = Picture("folder.bmp", TreePictureFile(kPicture, 0xF0C040, &Folder, &FolderEdge));
-        SetPropertyField(tree->property_words, 189, uint32_t(plus));
-        SetPropertyField(tree->property_words, 190, uint32_t(minus));
-        SetPropertyField(tree->property_words, 186, 1);
-        SetPropertyField(tree->property_words, 187, uint32_t(PixelsToTwipsX(kScaleModeTwips, 6)));
-        SetPropertyField(tree->property_words, 54, uint32_t(PixelsToTwipsX(kScaleModeTwips, 4)));
-        if (scroll_bars >= 0) SetPropertyField(tree->property_words, 18, uint32_t(scroll_bars));
+        SetPropertyField(tree->property_words, kPropCollapsedButton, uint32_t(plus));
+        SetPropertyField(tree->property_words, kPropExpandedButton, uint32_t(minus));
+        SetPropertyField(tree->property_words, kPropConnectors, 1);
+        SetPropertyField(tree->property_words, kPropTreeIndent,
+                         uint32_t(PixelsToTwipsX(kScaleModeTwips, 6)));
+        SetPropertyField(tree->property_words, kPropIndentStep,
+                         uint32_t(PixelsToTwipsX(kScaleModeTwips, 4)));
+        if (scroll_bars >= 0) {
+            SetPropertyField(tree->property_words, kPropScrollBars, uint32_t(scroll_bars));
+        }
         EXPECT_EQ(CreateObjectWindow(*in, tree, form, kWindowChild), 0);
         EXPECT_NE(TreeStateOf(tree), nullptr);
         return tree;
@@ -350,9 +355,9 @@ TEST_F(TreeWindowProgram, HoverOverACutOffCaptionShowsItInTheBubble) {
     form = NewObject(kTypeForm, nullptr, 40, 40, 320, 260);
     ASSERT_EQ(CreateObjectWindow(*in, form, nullptr, kWindowTopLevel), 0);
     WindowRecord* tree = NewObject(kTypeTree, form, 20, 20, 200, 150);
-    SetPropertyField(tree->property_words, 81, 500);  // 50 ms ticks
-    SetPropertyField(tree->property_words, 5, 10);
-    ASSERT_EQ(SetPropertyStringZ(tree, 30, kDefaultBubbleFace), 0);
+    SetPropertyField(tree->property_words, kPropHoverDelay, 500);  // 50 ms ticks
+    SetPropertyField(tree->property_words, kPropFontSize, 10);
+    ASSERT_EQ(SetPropertyStringZ(tree, kPropFontFace, kDefaultBubbleFace), 0);
     ASSERT_EQ(CreateObjectWindow(*in, tree, form, kWindowChild), 0);
     const char kLong[] = "a caption far too long to fit in the narrow tree window";
     const int32_t short_one = NXTREEADDITEM(tree->id, 0, "short", 2, 0, 0, -1, 0);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/command_words.h"
+#include "common/property_numbers.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/cursor/text_at_cursor.h"
@@ -76,7 +77,7 @@ std::vector<std::string> g_form_texts;
 
 std::string Caption(int32_t object) {
     char text[512] = {};
-    object_api::NXPROPGETZ(object, 29, text, sizeof text, nullptr);
+    object_api::NXPROPGETZ(object, kPropCaption, text, sizeof text, nullptr);
     return text;
 }
 
@@ -87,11 +88,11 @@ void AnswerForm(int32_t entering, int32_t, uint32_t form, const char*) {
     if (entering != 1) return;
     g_form_texts.push_back(Caption(int32_t(form)));
     std::vector<int32_t> buttons;
-    const int32_t first = object_api::NXPROPGETI(int32_t(form), 67);
+    const int32_t first = object_api::NXPROPGETI(int32_t(form), kPropFirstChild);
     for (int32_t child = first; child > 0;) {
         g_form_texts.push_back(Caption(child));
-        if (object_api::NXPROPGETI(child, 66) == 5) buttons.push_back(child);
-        child = object_api::NXPROPGETI(child, 68);
+        if (object_api::NXPROPGETI(child, kPropObjectType) == 5) buttons.push_back(child);
+        child = object_api::NXPROPGETI(child, kPropNextSibling);
         if (child == first) break;
     }
     if (g_pressed_button == 0) {
@@ -397,7 +398,7 @@ TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFi
     set_user("bob", "work/");
     ASSERT_NE(CurrentWindow(), nullptr);
     ASSERT_EQ(NXLOADFILES(work.c_str()), 0);
-    object_api::NXPROPSETI(0, 107, 4);
+    object_api::NXPROPSETI(0, kPropLineNumber, 4);
     const int32_t window = CurrentWindow()->id;
 
     // The check-in writes the expanded keyword into the file: the buffer shows it.
@@ -405,7 +406,7 @@ TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFi
     DrainMessages();
     EXPECT_EQ(Global("st_in"), 0);
     EXPECT_EQ(Text(), "int a;\n/* $Revision: 1 $ */\nint b;\nint c;\nint d;\n");
-    EXPECT_EQ(object_api::NXPROPGETI(0, 107), 4);
+    EXPECT_EQ(object_api::NXPROPGETI(0, kPropLineNumber), 4);
 
     // Another user checks in version 2; this user's next check-in merges it into the work file
     // first, and the buffer shows the merged text.
@@ -421,7 +422,7 @@ TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFi
     EXPECT_EQ(Global("st_in"), 0);
     EXPECT_EQ(Global("st_copied"), 0);
     EXPECT_EQ(Text(), merged_text);
-    EXPECT_EQ(object_api::NXPROPGETI(0, 107), 4);
+    EXPECT_EQ(object_api::NXPROPGETI(0, kPropLineNumber), 4);
     std::ifstream copy(root + "p/c.c", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), merged_text);
     copy.close();

@@ -12,6 +12,7 @@
 
 #include "common/error_codes.h"
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "common/tests/temp_dir.h"
 #include "engine/display/edit_screen.h"
 #include "engine/display/pixel_columns.h"
@@ -414,11 +415,11 @@ TEST_F(WindowToolProgram, OneObjectMadeAtRunTimeGetsItsPropertiesAndWindow) {
     WindowRecord* button = WindowRecordByHandle(id);
     EXPECT_EQ(button->object_type, kTypeCommandButton);
     EXPECT_EQ(button->parent, form);
-    EXPECT_EQ(GetPropertyField(button->property_words, 1), 1u);  // the default button
-    EXPECT_EQ(GetPropertyField(button->property_words, 40), 150u);
-    EXPECT_EQ(int32_t(GetPropertyField(button->property_words, 39)), -1);
-    EXPECT_EQ(int32_t(GetPropertyField(button->property_words, 36)), -1);
-    EXPECT_EQ(GetPropertyField(button->property_words, 16), 2u);
+    EXPECT_EQ(GetPropertyField(button->property_words, kPropDefaultButton), 1u);
+    EXPECT_EQ(GetPropertyField(button->property_words, kPropLeft), 150u);
+    EXPECT_EQ(int32_t(GetPropertyField(button->property_words, kPropWidth)), -1);
+    EXPECT_EQ(int32_t(GetPropertyField(button->property_words, kPropHeight)), -1);
+    EXPECT_EQ(GetPropertyField(button->property_words, kPropBorderStyle), 2u);
     EXPECT_NE(button->frame_handle, 0u);
 
     EXPECT_EQ(make(18, form->id, 0x40), kErrInvalidArgument);  // menu records

@@ -16,7 +16,6 @@ namespace archscan {
 namespace {
 
 
-constexpr int kOpenReadDenyWrite = 0;
 constexpr int kSeekStart = 0, kSeekEnd = 2;
 constexpr int32_t kEndRecordBytes = 22;
 constexpr int32_t kEndRecordReadBytes = 20;  // a record cut before its comment length is read

@@ -10,14 +10,11 @@
 namespace beautify {
 namespace {
 
-constexpr int kReadMode = 0;
-constexpr int kCreateMode = 1;
-constexpr int kReadWriteExisting = 3;
 constexpr int kFromEnd = 2;
 
 }  // namespace
 
-int OpenInputFile(const char* name) { return NXFILEOPEN(name, kReadMode); }
+int OpenInputFile(const char* name) { return NXFILEOPEN(name, kOpenReadDenyWrite); }
 
 int32_t ReadInputFile(void* source, char* destination, int32_t maximum) {
     const int32_t got = NXFILEREAD(int(reinterpret_cast<intptr_t>(source)), destination, maximum);
@@ -46,9 +43,9 @@ int32_t BlockedFileInput::Read(void* source, char* destination, int32_t maximum)
 }
 
 void AppendTraceLine(const char* name, std::string_view line) {
-    int handle = NXFILEOPEN(name, kReadWriteExisting);
+    int handle = NXFILEOPEN(name, kOpenReadWriteDenyWrite);
     if (handle == kErrFileNotFound)
-        handle = NXFILEOPEN(name, kCreateMode);
+        handle = NXFILEOPEN(name, kCreateWriteDenyWrite);
     else if (handle >= 0)
         NXFILESEEK(handle, 0, kFromEnd);
     if (handle < 0) return;

@@ -184,7 +184,7 @@ int ParseChainRecord(std::string_view file, int32_t offset, size_t file_count,
 
 int ReadChainRecord(const char* path, int32_t offset, std::string* record) {
     record->clear();
-    const int handle = NXFILEOPEN(path, 0);
+    const int handle = NXFILEOPEN(path, kOpenReadDenyWrite);
     if (handle < 0) return handle;
     const int64_t length = NXFILESEEK(handle, 0, 2);
     int result = length < 0 ? static_cast<int>(length) : 0;
@@ -212,7 +212,7 @@ int ReadChainRecord(const char* path, int32_t offset, std::string* record) {
 
 int ReadIndexBytes(const char* path, std::string* bytes) {
     bytes->clear();
-    const int handle = NXFILEOPEN(path, 0);
+    const int handle = NXFILEOPEN(path, kOpenReadDenyWrite);
     if (handle < 0) return handle;
     const int64_t size = NXFILESEEK(handle, 0, 2);
     int result = size < 0 ? static_cast<int>(size) : 0;
@@ -234,7 +234,7 @@ int ReadIndexBytes(const char* path, std::string* bytes) {
 }
 
 int IsHelpIndexFile(const char* path) {
-    const int handle = NXFILEOPEN(path, 0);
+    const int handle = NXFILEOPEN(path, kOpenReadDenyWrite);
     if (handle < 0) return handle;
     uint8_t marker[2] = {0, 0};
     const int32_t got = NXFILEREAD(handle, marker, 2);

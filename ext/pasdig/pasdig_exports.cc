@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/error_codes.h"
+#include "common/file_io.h"
 #include "common/property_numbers.h"
 #include "ext/pasdig/pascal_parser.h"
 #include "ext/pasdig/pascal_tokens.h"
@@ -114,7 +115,7 @@ int ListWorker(int target, NXPSZ file_argument, bool locals) {
     // nothing.
     int file = -1;
     if (from_file) {
-        file = NXFILEOPEN(file_argument, 0);
+        file = NXFILEOPEN(file_argument, kOpenReadDenyWrite);
         if (file < 0) return file;
     }
     const SymstoreEntries& symstore = lib.symstore.entries;

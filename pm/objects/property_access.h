@@ -8,10 +8,12 @@
 // reads what it needs before it calls out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "common/lstr.h"
+#include "pm/objects/property_table.h"
 
 class Interpreter;
 struct WindowRecord;
@@ -48,6 +50,19 @@ struct PropertyHandlerRow {
     PropertyHandler getter;
     PropertyHandler setter;
 };
+
+// The check each handler file makes of its table when it is compiled: every row names a
+// property of the property table, has a getter, and has a setter exactly when the table lets
+// the property be set.
+template <std::size_t N>
+consteval bool HandlerRowsFitPropertyTable(const PropertyHandlerRow (&rows)[N]) {
+    for (const PropertyHandlerRow& row : rows) {
+        if (!PropertyExists(row.property) || row.getter == nullptr) return false;
+        const bool settable = (PropertyRow(row.property).flags & kPropHasSetter) != 0;
+        if ((row.setter != nullptr) != settable) return false;
+    }
+    return true;
+}
 void SetPropertyHandlerRows(std::span<const PropertyHandlerRow> rows);
 
 // The handlers installed for a property row; null when none is (or the number is outside 0 to

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_io.h"
 #include "common/file_replace.h"
 #include "common/property_numbers.h"
 #include "rt/sock/line_end_translation.h"
@@ -16,8 +17,6 @@ namespace nxsock {
 namespace {
 
 constexpr int kDefaultWait = 30;
-constexpr int kOpenForReading = 0;
-constexpr int kOpenForWriting = 1;
 constexpr int kSeekFromStart = 0;
 constexpr int kSeekFromEnd = 2;
 constexpr int kMessageBytes = 1024;
@@ -176,7 +175,7 @@ int NXSSOCKETSENDZ(NXHREFVAR socket_var, NXPSZ text) {
 }
 
 int NXSSOCKETSENDFILE(NXHREFVAR socket_var, NXPSZ file_name, int flags) {
-    const int handle = NXFILEOPEN(file_name, kOpenForReading);
+    const int handle = NXFILEOPEN(file_name, kOpenReadDenyWrite);
     if (handle < 0) return handle;
     int result;
     try {

@@ -38,7 +38,7 @@ struct ListFile {
 
 ListFile ReadListFile(const char* path, int32_t limit, int32_t room) {
     ListFile file;
-    const int handle = NXFILEOPEN(path, 0);
+    const int handle = NXFILEOPEN(path, kOpenReadDenyWrite);
     if (handle < 0) {
         file.open_error = handle;
         return file;

@@ -32,8 +32,10 @@
 
 class Interpreter;
 
-inline constexpr int32_t kTextProperties[] = {25, 26, 28, 29, 30, 52, 86, 92, 93, 162};
-inline constexpr int32_t kPictureProperties[] = {57, 189};
+inline constexpr int32_t kTextProperties[] = {
+    kPropMacroString, kPropFieldString, kPropName,    kPropCaption, kPropFontFace,
+    kPropText,        kPropViewString,  kPropCommand, kPropMessage, kPropHelp};
+inline constexpr int32_t kPictureProperties[] = {kPropPicture, kPropCollapsedButton};
 inline constexpr int32_t kFormGrowthRecords = 4;
 
 // The object model's property access into a control record.

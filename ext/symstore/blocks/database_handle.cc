@@ -4,13 +4,6 @@
 
 namespace symstore {
 
-namespace {
-// Open types of the file layer (common/file_io.h).
-constexpr int kOpenReadDenyWrite = 0;
-constexpr int kCreateReadWriteDenyWrite = 2;
-constexpr int kOpenReadWriteDenyWrite = 3;
-}  // namespace
-
 int OpenDatabaseHandle(const char* name, bool read_only) {
     return NXFILEOPEN(name, read_only ? kOpenReadDenyWrite : kOpenReadWriteDenyWrite);
 }

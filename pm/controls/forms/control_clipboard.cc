@@ -385,8 +385,8 @@ int PasteControlsBuiltin(Interpreter& in) {
 }
 
 void InstallControlClipboardBuiltins() {
-    SetFormEditorBuiltin(378, &CopyControlsBuiltin);
-    SetFormEditorBuiltin(404, &DefaultControlNameBuiltin);
-    SetFormEditorBuiltin(405, &FreeTabIndexBuiltin);
+    SetFormEditorBuiltin(kOpCopyControls, &CopyControlsBuiltin);
+    SetFormEditorBuiltin(kOpDefaultControlName, &DefaultControlNameBuiltin);
+    SetFormEditorBuiltin(kOpFreeTabIndex, &FreeTabIndexBuiltin);
     SetControlsPasteBuiltin(&PasteControlsBuiltin);
 }

@@ -389,8 +389,8 @@ int GridYBuiltin(Interpreter& in, int32_t argc) {
 }  // namespace
 
 void InstallControlDragBuiltins() {
-    SetFormEditorBuiltin(397, &DrawOutlineRectangleBuiltin);
-    SetFormEditorBuiltin(398, &DragControlsBuiltin);
-    SetFormEditorBuiltin(400, &GridXBuiltin);
-    SetFormEditorBuiltin(401, &GridYBuiltin);
+    SetFormEditorBuiltin(kOpDrawOutlineRectangle, &DrawOutlineRectangleBuiltin);
+    SetFormEditorBuiltin(kOpDragControls, &DragControlsBuiltin);
+    SetFormEditorBuiltin(kOpDesignGridX, &GridXBuiltin);
+    SetFormEditorBuiltin(kOpDesignGridY, &GridYBuiltin);
 }

@@ -321,12 +321,24 @@ struct Row {
 };
 
 constexpr Row kRows[] = {
-    {470, OpenFile},     {471, CloseFile},     {472, ShowKeyword},
-    {473, Property},     {474, MousePress},    {475, Command},
-    {476, ListKeywords}, {477, KeywordTopics}, {478, ShowTopic},
-    {499, PrintTopic},   {500, OpenIndex},    {501, ListTopics},    {502, ListWords},
-    {503, TermAt},       {504, ApplyWords},    {505, QuerySettings},
-    {506, Query},        {507, HitRanges},
+    {kOpHelpOpen, OpenFile},
+    {kOpHelpClose, CloseFile},
+    {kOpHelpShowKeyword, ShowKeyword},
+    {kOpHelpProperty, Property},
+    {kOpHelpMousePress, MousePress},
+    {kOpHelpCommand, Command},
+    {kOpHelpListKeywords, ListKeywords},
+    {kOpHelpKeywordTopics, KeywordTopics},
+    {kOpHelpShowTopic, ShowTopic},
+    {kOpHelpPrintTopic, PrintTopic},
+    {kOpHelpOpenIndex, OpenIndex},
+    {kOpHelpListTopics, ListTopics},
+    {kOpHelpListWords, ListWords},
+    {kOpHelpTermAt, TermAt},
+    {kOpHelpApplyWords, ApplyWords},
+    {kOpHelpQuerySettings, QuerySettings},
+    {kOpHelpQuery, Query},
+    {kOpHelpHitRanges, HitRanges},
 };
 
 }  // namespace

@@ -7,17 +7,10 @@
 #include "common/suballoc.h"
 #include "pm/controls/pictures/bitmap_file_format.h"
 
-namespace {
-
-// Open an existing file for reading, denying writers.
-constexpr int kOpenForReading = 0;
-
-}  // namespace
-
 int32_t ReadFileWithPrefix(const char* name, int32_t prefix, uint8_t** block, int32_t* total) {
     *block = nullptr;
     *total = 0;
-    const int handle = NXFILEOPEN(name, kOpenForReading);
+    const int handle = NXFILEOPEN(name, kOpenReadDenyWrite);
     if (handle < 0) return handle;
     const int64_t size = NXFILESEEK(handle, 0, 2);
     if (size < 0 || NXFILESEEK(handle, 0, 0) < 0) {

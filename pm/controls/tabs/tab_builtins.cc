@@ -227,12 +227,12 @@ int TabEnableBuiltin(Interpreter& in, int32_t argc) {
 }
 
 void InstallTabControlBuiltins() {
-    SetTabControlBuiltin(548, &TabLastHitBuiltin);
-    SetTabControlBuiltin(549, &TabDeletePageBuiltin);
-    SetTabControlBuiltin(550, &TabActivePageBuiltin);
-    SetTabControlBuiltin(551, &TabNextRowBuiltin);
-    SetTabControlBuiltin(552, &TabActivatePageBuiltin);
-    SetTabControlBuiltin(555, &TabDescribeBuiltin);
-    SetTabControlBuiltin(556, &TabHitAtBuiltin);
-    SetTabControlBuiltin(557, &TabEnableBuiltin);
+    SetTabControlBuiltin(kOpTabLastHit, &TabLastHitBuiltin);
+    SetTabControlBuiltin(kOpTabDeletePage, &TabDeletePageBuiltin);
+    SetTabControlBuiltin(kOpTabActivePage, &TabActivePageBuiltin);
+    SetTabControlBuiltin(kOpTabNextRow, &TabNextRowBuiltin);
+    SetTabControlBuiltin(kOpTabActivatePage, &TabActivatePageBuiltin);
+    SetTabControlBuiltin(kOpTabDescribe, &TabDescribeBuiltin);
+    SetTabControlBuiltin(kOpTabHitAt, &TabHitAtBuiltin);
+    SetTabControlBuiltin(kOpTabEnable, &TabEnableBuiltin);
 }

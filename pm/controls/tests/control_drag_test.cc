@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "pm/controls/design_mode.h"
 #include "pm/controls/forms/drag_outline.h"
 #include "pm/controls/tests/control_windows_fixture.h"
@@ -106,10 +107,10 @@ class ControlDrag : public ControlWindows {
     void Step(const char* letter) { m.Run("drag", {letter}); }
     pm::Surface Shot() { return pm::CaptureWindow(pm::Hwnd(form->client_handle)); }
     static int32_t X(const WindowRecord* w) {
-        return int32_t(GetPropertyField(w->property_words, 40));
+        return int32_t(GetPropertyField(w->property_words, kPropLeft));
     }
     static int32_t Y(const WindowRecord* w) {
-        return int32_t(GetPropertyField(w->property_words, 41));
+        return int32_t(GetPropertyField(w->property_words, kPropTop));
     }
     // The number of pixels of a form-client row (top-down) between x0 and x1 that differ.
     static int32_t ChangedInRow(const pm::Surface& before, const pm::Surface& after, int32_t y,

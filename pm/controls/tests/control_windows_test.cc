@@ -260,11 +260,11 @@ TEST_F(ControlWindowProcs, ASmallFormWithEachKindOfControl) {
     SetPropertyField(gauge->property_words, kPropMinimum, 0);
     SetPropertyField(gauge->property_words, kPropMaximum, 100);
     SetPropertyField(gauge->property_words, kPropValue, 40);
-    SetPropertyField(gauge->property_words, 31, 0xFFFFFF);
-    SetPropertyField(gauge->property_words, 35, 0x800000);
+    SetPropertyField(gauge->property_words, kPropBackground, 0xFFFFFF);
+    SetPropertyField(gauge->property_words, kPropForeground, 0x800000);
     WindowRecord* spin = Control(kTypeSpin, "nx_spin", 140, 75, 18, 28);
-    SetPropertyField(spin->property_words, 31, 0xC0C0C0);
-    SetPropertyField(spin->property_words, 35, 0x000000);
+    SetPropertyField(spin->property_words, kPropBackground, 0xC0C0C0);
+    SetPropertyField(spin->property_words, kPropForeground, 0x000000);
     WindowRecord* bar = Control(kTypeHScroll, "nx_scroll", 170, 80, 130, 16, pm::SBS_HORZ);
     pm::SendMsg(bar->client_handle, pm::SBM_SETSCROLLBAR, 30, pm::MakeParam(0, 100));
     Control(kTypeFrame, "nx_frame", 10, 120, 180, 80, kGroupBoxStyle, "~Group");
@@ -290,8 +290,8 @@ TEST_F(ControlWindowProcs, ScrollBarsScrollInRunModeOnly) {
     SetPropertyField(bar->property_words, kPropValue, 50);
     SetPropertyField(bar->property_words, kPropMinimum, 0);
     SetPropertyField(bar->property_words, kPropMaximum, 100);
-    SetPropertyField(bar->property_words, 79, 10);  // large change
-    SetPropertyField(bar->property_words, 80, 1);   // small change
+    SetPropertyField(bar->property_words, kPropLargeChange, 10);
+    SetPropertyField(bar->property_words, kPropSmallChange, 1);
     pm::SendMsg(bar->client_handle, pm::SBM_SETSCROLLBAR, 50, pm::MakeParam(0, 100));
     Drain();
     pm::Point left_arrow = CentreOf(bar->client_handle);
@@ -327,7 +327,7 @@ TEST_F(ControlWindowProcs, ScrollBarsScrollInRunModeOnly) {
 TEST_F(ControlWindowProcs, AClickOnASpinReachesItsObjectAsAMouseEvent) {
     LoadTables({"c_spin_down"}, "events \"spin-t\" " + Slot(65886) + " c_spin_down\n");
     WindowRecord* spin = Control(kTypeSpin, "nx_spin", 20, 20, 18, 30);
-    SetPropertyField(spin->property_words, 27, uint32_t(Table("spin-t")));
+    SetPropertyField(spin->property_words, kPropOwnEventTable, uint32_t(Table("spin-t")));
     Drain();
     RunCommands().clear();
     pm::Point upper = CentreOf(spin->client_handle);
@@ -348,12 +348,12 @@ TEST_F(ControlWindowProcs, LabelsAndPicturesLookAsTheyShould) {
     const auto label = [&](int32_t y, int32_t border, int32_t alignment, bool enabled,
                            const char* caption) {
         WindowRecord* w = NewObject(kTypeLabel, form);
-        SetPropertyField(w->property_words, 16, uint32_t(border));
-        SetPropertyField(w->property_words, 22, uint32_t(alignment));
-        SetPropertyField(w->property_words, 2, enabled ? 1 : 0);
-        SetPropertyField(w->property_words, 5, 10);
-        EXPECT_EQ(SetPropertyStringZ(w, 30, "System Proportional"), 0);
-        EXPECT_EQ(SetPropertyStringZ(w, 29, caption), 0);
+        SetPropertyField(w->property_words, kPropBorderStyle, uint32_t(border));
+        SetPropertyField(w->property_words, kPropAlignment, uint32_t(alignment));
+        SetPropertyField(w->property_words, kPropEnabled, enabled ? 1 : 0);
+        SetPropertyField(w->property_words, kPropFontSize, 10);
+        EXPECT_EQ(SetPropertyStringZ(w, kPropFontFace, "System Proportional"), 0);
+        EXPECT_EQ(SetPropertyStringZ(w, kPropCaption, caption), 0);
         MakeWindow(w, "nx_label", 10, y, 180, 26);
         return w;
     };
@@ -405,10 +405,10 @@ TEST_F(ControlWindowProcs, LabelsAndPicturesLookAsTheyShould) {
 TEST_F(ControlWindowProcs, DockedFormsDropTheEdgesTheyShare) {
     WindowRecord* docked = NewObject(kTypeForm, form);
     const auto place = [](WindowRecord* w, int32_t x, int32_t y, int32_t cx, int32_t cy) {
-        SetPropertyField(w->property_words, 40, uint32_t(x));
-        SetPropertyField(w->property_words, 41, uint32_t(y));
-        SetPropertyField(w->property_words, 39, uint32_t(cx));
-        SetPropertyField(w->property_words, 36, uint32_t(cy));
+        SetPropertyField(w->property_words, kPropLeft, uint32_t(x));
+        SetPropertyField(w->property_words, kPropTop, uint32_t(y));
+        SetPropertyField(w->property_words, kPropWidth, uint32_t(cx));
+        SetPropertyField(w->property_words, kPropHeight, uint32_t(cy));
     };
     place(docked, 0, 0, 1500, 300);
     constexpr uint32_t kAll = kDockEdgeLeft | kDockEdgeTop | kDockEdgeRight | kDockEdgeBottom;
@@ -439,7 +439,7 @@ TEST_F(ControlWindowProcs, LeavingTheTextPartClosesTheDroppedList) {
         ASSERT_EQ(RealProcOf(text->client_handle), &SubclassedObjectProc);
         WindowRecord* list = NewObject(kTypeLabel, form);  // any window serves as the list
         MakeWindow(list, "nx_label", 10, 40, 150, 60);
-        SetPropertyField(list->property_words, 11, 1);
+        SetPropertyField(list->property_words, kPropVisible, 1);
         combo->combo_parts[1] = list->id;
         combo->combo_parts[2] = text->id;
         text->combo_parts[0] = list->combo_parts[0] = combo->id;
@@ -447,7 +447,8 @@ TEST_F(ControlWindowProcs, LeavingTheTextPartClosesTheDroppedList) {
         Drain();
         pm::SetFocus(form_hwnd);
         Drain();
-        EXPECT_EQ(GetPropertyField(list->property_words, 11), style == 1 ? 1u : 0u) << style;
+        EXPECT_EQ(GetPropertyField(list->property_words, kPropVisible), style == 1 ? 1u : 0u)
+            << style;
         EXPECT_EQ(pm::IsWindowVisible(list->client_handle), style == 1) << style;
     }
 }
@@ -459,11 +460,11 @@ TEST_F(ControlWindowProcs, AFrameIsHitWhereAnImageLies) {
     WindowRecord* frame = Control(kTypeFrame, "nx_frame", 20, 20, 200, 100, kGroupBoxStyle, "F");
     WindowRecord* image = NewObject(kTypeImage, frame);
     const auto twips_x = TwipsPerPixelX(), twips_y = TwipsPerPixelY();
-    SetPropertyField(image->property_words, 40, uint32_t(10 * twips_x));
-    SetPropertyField(image->property_words, 41, uint32_t(10 * twips_y));
-    SetPropertyField(image->property_words, 39, uint32_t(40 * twips_x));
-    SetPropertyField(image->property_words, 36, uint32_t(20 * twips_y));
-    SetPropertyField(image->property_words, 11, 1);
+    SetPropertyField(image->property_words, kPropLeft, uint32_t(10 * twips_x));
+    SetPropertyField(image->property_words, kPropTop, uint32_t(10 * twips_y));
+    SetPropertyField(image->property_words, kPropWidth, uint32_t(40 * twips_x));
+    SetPropertyField(image->property_words, kPropHeight, uint32_t(20 * twips_y));
+    SetPropertyField(image->property_words, kPropVisible, 1);
     Drain();
     pm::Rect screen;
     pm::QueryWindowRect(pm::kDesktop, &screen);
@@ -478,11 +479,11 @@ TEST_F(ControlWindowProcs, AFrameIsHitWhereAnImageLies) {
     EXPECT_EQ(hit(120, 70), 0u) << "elsewhere the frame's own answer stands";
     EXPECT_EQ(FindWindowlessChildAt(frame, 0, 0), nullptr);
     image->design_visit = 1;
-    SetPropertyField(image->property_words, 11, 0);  // hidden: no longer there to hit
+    SetPropertyField(image->property_words, kPropVisible, 0);  // hidden: no longer there to hit
     pm::Point p{20, 100 - 1 - 15};
     pm::MapWindowPoints(frame->client_handle, pm::kDesktop, &p, 1);
     EXPECT_EQ(FindWindowlessChildAt(frame, p.x, screen.Height() - 1 - p.y), nullptr);
-    SetPropertyField(image->property_words, 11, 1);
+    SetPropertyField(image->property_words, kPropVisible, 1);
     EXPECT_EQ(FindWindowlessChildAt(frame, p.x, screen.Height() - 1 - p.y), image);
 }
 

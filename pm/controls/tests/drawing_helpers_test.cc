@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "pm/controls/forms/drag_outline.h"
 #include "pm/controls/labels/html_text.h"
@@ -235,10 +236,10 @@ class DragOutlines : public DrawingHelpers {
         std::memset(&form, 0, sizeof form);
         form.object_type = kTypeForm;
         form.frame_handle = form.client_handle = w;
-        SetPropertyField(form.property_words, 33, 7);  // exclusive-or
-        SetPropertyField(form.property_words, 34, 1);  // pen width
-        SetPropertyField(form.property_words, 47, 3);  // pixels
-        SetPropertyField(form.property_words, 75, 2);
+        SetPropertyField(form.property_words, kPropMix, 7);  // exclusive-or
+        SetPropertyField(form.property_words, kPropPenWidth, 1);
+        SetPropertyField(form.property_words, kPropScaleMode, 3);  // pixels
+        SetPropertyField(form.property_words, kPropBackStyle, 2);
     }
     WindowRecord form;
 };
@@ -292,7 +293,7 @@ TEST_F(DragOutlines, SingleRectanglesPlainAndThick) {
     EXPECT_TRUE(pm::CaptureWindow(w) == before);
     // Twips are converted in the object's scale mode: 150 twips are 10 pixels.
     EndOutlineDrawing();
-    SetPropertyField(form.property_words, 47, 1);
+    SetPropertyField(form.property_words, kPropScaleMode, 1);
     EXPECT_EQ(DrawOutlineRect(&form, 150, 150, 600, 600, 0x0000FF, 0), 0);
     EXPECT_EQ(Px(10, 10), kGround ^ 0x0000FF);
     EXPECT_EQ(DrawOutlineRect(&form, 150, 150, 600, 600, 0x0000FF, 0), 0);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/property_numbers.h"
 #include "pm/controls/design_mode.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/windows/colors.h"
@@ -171,7 +172,7 @@ TEST_F(FormWindow, F10IsTheFormsOnlyWhenItsTablesBindItAndReachesThemFromItsCont
         return RunCommands().size();
     };
     EXPECT_EQ(f10(), 0u);
-    SetPropertyField(form->property_words, 27, uint32_t(Table("menu-t")));
+    SetPropertyField(form->property_words, kPropOwnEventTable, uint32_t(Table("menu-t")));
     EXPECT_EQ(f10(), 1u);
     // A control has no menu of its own: the key reaches its form's tables.
     WindowRecord* button = Control(kTypeCommandButton, form, "nx_control", 10, 10, 80, 30);
@@ -190,8 +191,8 @@ TEST_F(FormWindow, AFormMovedByItsBodyTakesClicksOnItsTitleBar) {
     moving->frame_handle = frame;
     moving->client_handle = pm::WindowFromId(frame, pm::FID_CLIENT);
     SetWindowObjectId(moving->client_handle, moving);
-    SetPropertyField(moving->property_words, 205, 1);
-    SetPropertyField(moving->property_words, 16, 1);
+    SetPropertyField(moving->property_words, kPropMovedByBody, 1);
+    SetPropertyField(moving->property_words, kPropBorderStyle, 1);
     // The centre of the title bar, on the screen top-down.
     const pm::Point title = CentreOf(pm::WindowFromId(frame, pm::FID_TITLEBAR));
     pm::Rect desktop;

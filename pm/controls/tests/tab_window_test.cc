@@ -124,8 +124,8 @@ class TabWindows : public ControlWindows {
         ControlWindows::TearDown();
     }
     static void Font(WindowRecord* w) {
-        EXPECT_EQ(SetPropertyStringZ(w, 30, "System Proportional"), 0);
-        SetPropertyField(w->property_words, 5, 10);
+        EXPECT_EQ(SetPropertyStringZ(w, kPropFontFace, "System Proportional"), 0);
+        SetPropertyField(w->property_words, kPropFontSize, 10);
     }
     // A window whose creation record is the object, so that WM_CREATE makes the records.
     pm::Hwnd Create(WindowRecord* w, int32_t x, int32_t y, int32_t cx, int32_t cy) {

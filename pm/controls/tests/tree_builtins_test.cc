@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/exports/api_table.h"
 #include "pm/controls/tests/control_windows_fixture.h"
@@ -267,13 +268,13 @@ TEST_F(TreeBuiltins, PropertyRowsCheckTheirValuesAndCountTheRootLine) {
                   c.code == 0 ? uint32_t(c.value) : before)
             << c.property;
     }
-    EXPECT_EQ(GetPropertyField(tree->property_words, 187), 300u);
+    EXPECT_EQ(GetPropertyField(tree->property_words, kPropTreeIndent), 300u);
     AddChild(0, "a");
     EXPECT_EQ(State()->shown_lines, 1);
-    EXPECT_EQ(NXPROPSETI(tree->id, 191, 1), 0);
+    EXPECT_EQ(NXPROPSETI(tree->id, kPropShowRoot, 1), 0);
     EXPECT_EQ(State()->shown_lines, 2);
     EXPECT_EQ(Call("tree_line_node", {0}), 0);  // the root is the first line
-    EXPECT_EQ(NXPROPSETI(tree->id, 191, 0), 0);
+    EXPECT_EQ(NXPROPSETI(tree->id, kPropShowRoot, 0), 0);
     EXPECT_EQ(State()->shown_lines, 1);
 }
 

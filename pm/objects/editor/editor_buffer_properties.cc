@@ -330,68 +330,69 @@ int SetField(Interpreter&) {
     return 0;
 }
 
-const PropertyHandlerRow kRows[] = {
-    {110, [](Interpreter& in) { return PushLstr(in.vm, Buffer().file_name); }, SetFileName},
-    {111, [](Interpreter& in) { return Push(in, Buffer().modified & 1); }, SetModifiedFlag},
-    {112, GetField<&BufferRecord::id>, SetBufferId},
-    {113, GetMargins, SetMargins},
-    {114, GetTabStops, SetTabStops},
-    {115, [](Interpreter& in) { return PushLstr(in.vm, Buffer().mode_name); }, SetModeName},
-    {116, [](Interpreter& in) { return Push(in, BufferRecordLength(TargetBuffer())); }, nullptr},
-    {117, GetField<&BufferRecord::word_wrap_flags>, SetField<&BufferRecord::word_wrap_flags>},
-    {118, GetField<&BufferRecord::binary_edit>,
+constexpr PropertyHandlerRow kRows[] = {
+    {kPropBufferName, [](Interpreter& in) { return PushLstr(in.vm, Buffer().file_name); }, SetFileName},
+    {kPropModified, [](Interpreter& in) { return Push(in, Buffer().modified & 1); }, SetModifiedFlag},
+    {kPropBufferId, GetField<&BufferRecord::id>, SetBufferId},
+    {kPropMargins, GetMargins, SetMargins},
+    {kPropTabStops, GetTabStops, SetTabStops},
+    {kPropModeName, [](Interpreter& in) { return PushLstr(in.vm, Buffer().mode_name); }, SetModeName},
+    {kPropRecordLength, [](Interpreter& in) { return Push(in, BufferRecordLength(TargetBuffer())); }, nullptr},
+    {kPropWordWrap, GetField<&BufferRecord::word_wrap_flags>, SetField<&BufferRecord::word_wrap_flags>},
+    {kPropTabsOff, GetField<&BufferRecord::binary_edit>,
      [](Interpreter& in) {
          SetField<&BufferRecord::binary_edit>(in);
          MarkBufferRefresh(TargetBuffer(), kRefreshLines);
          return 0;
      }},
-    {119, GetField<&BufferRecord::indent_with_tabs>, SetField<&BufferRecord::indent_with_tabs>},
-    {120, GetField<&BufferRecord::buffer_flags>, SetField<&BufferRecord::buffer_flags>},
-    {121, GetLineEnds, nullptr},
-    {122, [](Interpreter& in) { return Push(in, Buffer().undo.undoMaxSteps); }, SetUndoStepsRow},
-    {123, GetField<&BufferRecord::setting_word>, SetField<&BufferRecord::setting_word>},
-    {137, GetField<&BufferRecord::key_command>, SetField<&BufferRecord::key_command>},
-    {148, GetDisplayTable, SetDisplayTable},
-    {156, GetField<&BufferRecord::setting_byte_156>, SetField<&BufferRecord::setting_byte_156>},
-    {157, GetField<&BufferRecord::mode_event_table>, SetModeEventTable},
-    {164, GetFileDate, SetFileDate},
-    {166, GetWordChars, SetWordChars},
-    {168,
+    {kPropIndentWithTabs, GetField<&BufferRecord::indent_with_tabs>, SetField<&BufferRecord::indent_with_tabs>},
+    {kPropBufferFlags, GetField<&BufferRecord::buffer_flags>, SetField<&BufferRecord::buffer_flags>},
+    {kPropLineEnds, GetLineEnds, nullptr},
+    {kPropUndoSteps, [](Interpreter& in) { return Push(in, Buffer().undo.undoMaxSteps); }, SetUndoStepsRow},
+    {kPropBufferWord, GetField<&BufferRecord::setting_word>, SetField<&BufferRecord::setting_word>},
+    {kPropKeyCommand, GetField<&BufferRecord::key_command>, SetField<&BufferRecord::key_command>},
+    {kPropDisplayTable, GetDisplayTable, SetDisplayTable},
+    {kPropBufferByte, GetField<&BufferRecord::setting_byte_156>, SetField<&BufferRecord::setting_byte_156>},
+    {kPropModeEventTable, GetField<&BufferRecord::mode_event_table>, SetModeEventTable},
+    {kPropFileDate, GetFileDate, SetFileDate},
+    {kPropWordChars, GetWordChars, SetWordChars},
+    {kPropSecondText,
      [](Interpreter& in) {
          return PushText(in, StringHandleText(Buffer().second_text_setting));
      },
      SetSecondText},
-    {172, GetBinaryLoad, SetBinaryLoad},
-    {173, GetKeepAsIs, SetKeepAsIs},
-    {175, GetReadOnly, SetReadOnly},
-    {182, GetField<&BufferRecord::setting_byte_182>, SetLineNumberWidth},
-    {183, [](Interpreter& in) { return Push(in, (Buffer().read_only_flags >> 1) & 1); },
+    {kPropRawFile, GetBinaryLoad, SetBinaryLoad},
+    {kPropKeepAsIs, GetKeepAsIs, SetKeepAsIs},
+    {kPropBufferReadOnly, GetReadOnly, SetReadOnly},
+    {kPropLineNumberWidth, GetField<&BufferRecord::setting_byte_182>, SetLineNumberWidth},
+    {kPropHiddenReadOnly, [](Interpreter& in) { return Push(in, (Buffer().read_only_flags >> 1) & 1); },
      SetReadOnlyForMacros},
-    {200, GetField<&BufferRecord::show_special>, SetShowSpecial},
-    {202, GetField<&BufferRecord::modified>, SetModifiedWord},
-    {225, [](Interpreter& in) { return Push(in, Buffer().macro_flags[0]); },
+    {kPropShowSpecial, GetField<&BufferRecord::show_special>, SetShowSpecial},
+    {kPropModifiedWord, GetField<&BufferRecord::modified>, SetModifiedWord},
+    {kPropMacroByte, [](Interpreter& in) { return Push(in, Buffer().macro_flags[0]); },
      [](Interpreter&) {
          Buffer().macro_flags[0] = IntegerValue() != 0;
          return 0;
      }},
-    {226, [](Interpreter& in) { return Push(in, Buffer().macro_flags[1]); },
+    {kPropDisplayFlag, [](Interpreter& in) { return Push(in, Buffer().macro_flags[1]); },
      [](Interpreter&) {
          Buffer().macro_flags[1] = IntegerValue() != 0;
          return 0;
      }},
-    {229, [](Interpreter& in) { return PushIntAsString(in.vm, Buffer().value_cell); },
+    {kPropNumericWord, [](Interpreter& in) { return PushIntAsString(in.vm, Buffer().value_cell); },
      [](Interpreter&) {
          Buffer().value_cell = g_property_access.numeric_value;
          return 0;
      }},
-    {231, GetField<&BufferRecord::setting_word_231>, SetField<&BufferRecord::setting_word_231>},
-    {232, GetDocumentName, SetDocumentName},
-    {233, [](Interpreter& in) { return PushLstr(in.vm, Buffer().mode_text); },
+    {kPropFreeWord, GetField<&BufferRecord::setting_word_231>, SetField<&BufferRecord::setting_word_231>},
+    {kPropDocumentName, GetDocumentName, SetDocumentName},
+    {kPropShortText, [](Interpreter& in) { return PushLstr(in.vm, Buffer().mode_text); },
      [](Interpreter&) {
          Buffer().mode_text.assign(StringValue()->view());
          return 0;
      }},
 };
+static_assert(HandlerRowsFitPropertyTable(kRows));
 
 }  // namespace
 

@@ -77,18 +77,19 @@ std::string EmbeddedLanguageAtCursor() {
     return GetColorSlotLanguageName(lexer, state);
 }
 
-const PropertyHandlerRow kRows[] = {
-    {167, GetLexerName, SetLexerName},
-    {169, [](Interpreter& in) { return PushInt(in.vm, TargetBuffer()->display_setting); },
+constexpr PropertyHandlerRow kRows[] = {
+    {kPropLexer, GetLexerName, SetLexerName},
+    {kPropColourCoding, [](Interpreter& in) { return PushInt(in.vm, TargetBuffer()->display_setting); },
      SetColourFlags},
-    {230, [](Interpreter& in) { return PushText(in, EmbeddedLanguageAtCursor()); }, nullptr},
-    {234,
+    {kPropInnerLanguage, [](Interpreter& in) { return PushText(in, EmbeddedLanguageAtCursor()); }, nullptr},
+    {kPropLexerCase,
      [](Interpreter& in) {
          const LexerDefinition* lexer = TargetBuffer()->lexer;
          return PushInt(in.vm, lexer != nullptr && lexer->case_sensitive ? 1 : 0);
      },
      nullptr},
 };
+static_assert(HandlerRowsFitPropertyTable(kRows));
 
 }  // namespace
 

@@ -74,42 +74,43 @@ int SetSettingWord(Interpreter&) {
     return 0;
 }
 
-const PropertyHandlerRow kRows[] = {
-    {101, [](Interpreter& in) { return PushInt(in.vm, int32_t(TargetWindow()->window_flags)); },
+constexpr PropertyHandlerRow kRows[] = {
+    {kPropWindowFlags, [](Interpreter& in) { return PushInt(in.vm, int32_t(TargetWindow()->window_flags)); },
      SetWindowFlags},
-    {124, [](Interpreter& in) { return PushDecimal(in, BufferSize()); }, nullptr},
-    {125, GetVisibleRows, nullptr},
-    {126, [](Interpreter& in) { return PushInt(in.vm, Screen().visible_columns); }, nullptr},
-    {127,
+    {kPropBufferSize, [](Interpreter& in) { return PushDecimal(in, BufferSize()); }, nullptr},
+    {kPropVisibleRows, GetVisibleRows, nullptr},
+    {kPropVisibleColumns, [](Interpreter& in) { return PushInt(in.vm, Screen().visible_columns); }, nullptr},
+    {kPropScrollMaxY,
      [](Interpreter& in) { return PushDecimal(in, GetObjectScrollMax(TargetWindow(), 'V')); },
      nullptr},
-    {128,
+    {kPropScrollMaxX,
      [](Interpreter& in) { return PushDecimal(in, GetObjectScrollMax(TargetWindow(), 'H')); },
      nullptr},
-    {129, [](Interpreter& in) { return PushInt(in.vm, Screen().line_height); }, nullptr},
-    {130, [](Interpreter& in) { return PushInt(in.vm, Screen().character_width); }, nullptr},
-    {144, [](Interpreter& in) { return PushInt(in.vm, Screen().text_margin); }, nullptr},
-    {145, [](Interpreter& in) { return PushInt(in.vm, Screen().fixed_pitch != 0); }, nullptr},
-    {181, [](Interpreter& in) { return PushInt(in.vm, StoreCount(&TextStore::hidden_lines)); },
+    {kPropLineHeight, [](Interpreter& in) { return PushInt(in.vm, Screen().line_height); }, nullptr},
+    {kPropCharacterWidth, [](Interpreter& in) { return PushInt(in.vm, Screen().character_width); }, nullptr},
+    {kPropTextLeft, [](Interpreter& in) { return PushInt(in.vm, Screen().text_margin); }, nullptr},
+    {kPropFixedPitch, [](Interpreter& in) { return PushInt(in.vm, Screen().fixed_pitch != 0); }, nullptr},
+    {kPropHiddenLines, [](Interpreter& in) { return PushInt(in.vm, StoreCount(&TextStore::hidden_lines)); },
      nullptr},
-    {184, [](Interpreter& in) { return PushInt(in.vm, Screen().top); }, nullptr},
-    {185,
+    {kPropTopMargin, [](Interpreter& in) { return PushInt(in.vm, Screen().top); }, nullptr},
+    {kPropSelectiveLines,
      [](Interpreter& in) { return PushInt(in.vm, StoreCount(&TextStore::selective_lines)); },
      nullptr},
-    {204,
+    {kPropImaginaryLines,
      [](Interpreter& in) { return PushInt(in.vm, StoreCount(&TextStore::imaginary_lines)); },
      nullptr},
-    {217, [](Interpreter& in) { return PushDecimal(in, RealBufferSize()); }, nullptr},
-    {227, [](Interpreter& in) { return PushInt(in.vm, TargetWindow()->setting_words[0]); },
+    {kPropRealBufferSize, [](Interpreter& in) { return PushDecimal(in, RealBufferSize()); }, nullptr},
+    {kPropSettingWord1, [](Interpreter& in) { return PushInt(in.vm, TargetWindow()->setting_words[0]); },
      SetSettingWord<0>},
-    {228, [](Interpreter& in) { return PushInt(in.vm, TargetWindow()->setting_words[1]); },
+    {kPropSettingWord2, [](Interpreter& in) { return PushInt(in.vm, TargetWindow()->setting_words[1]); },
      SetSettingWord<1>},
-    {237, [](Interpreter& in) { return PushInt(in.vm, TargetWindow()->read_only_mode); },
+    {kPropReadOnlyMode, [](Interpreter& in) { return PushInt(in.vm, TargetWindow()->read_only_mode); },
      [](Interpreter&) {
          TargetWindow()->read_only_mode = uint8_t(IntegerValue());
          return 0;
      }},
 };
+static_assert(HandlerRowsFitPropertyTable(kRows));
 
 }  // namespace
 

@@ -205,30 +205,31 @@ int SetHexTop(Interpreter&) {
     return 0;
 }
 
-const PropertyHandlerRow kRows[] = {
-    {102, [](Interpreter& in) { return Push(in, 0); }, nullptr},
-    {104, GetLeftEdge, nullptr},
-    {105, GetCursorX, SetCursorX},
-    {106, GetCursorY, SetCursorY},
-    {107, GetLineNumber, SetLineNumber},
-    {108, [](Interpreter& in) { return Push(in, BufferLineCount(false)); }, nullptr},
-    {109, GetCursorColumn, SetCursorColumnProperty},
-    {146, [](Interpreter& in) { return Push(in, TargetView()->cursor_row); }, SetCursorRow},
-    {147, [](Interpreter& in) { return Push(in, TargetView()->detached_left); }, SetTopMarker},
-    {155, GetViewId, SetViewId},
-    {176, [](Interpreter& in) { return Push(in, TargetView()->hex_digit); }, SetHexDigit},
-    {177, [](Interpreter& in) { return Push(in, TargetBuffer()->hex_view); }, SetHexMode},
-    {178, [](Interpreter& in) { return Push(in, TargetView()->hex_pane); }, SetHexPane},
-    {179, [](Interpreter& in) { return Push(in, HexGroups(TargetWindow())); },
+constexpr PropertyHandlerRow kRows[] = {
+    {kPropViewZero, [](Interpreter& in) { return Push(in, 0); }, nullptr},
+    {kPropLeftEdge, GetLeftEdge, nullptr},
+    {kPropCursorX, GetCursorX, SetCursorX},
+    {kPropCursorY, GetCursorY, SetCursorY},
+    {kPropLineNumber, GetLineNumber, SetLineNumber},
+    {kPropLineCount, [](Interpreter& in) { return Push(in, BufferLineCount(false)); }, nullptr},
+    {kPropCursorColumn, GetCursorColumn, SetCursorColumnProperty},
+    {kPropCursorRow, [](Interpreter& in) { return Push(in, TargetView()->cursor_row); }, SetCursorRow},
+    {kPropTopMarker, [](Interpreter& in) { return Push(in, TargetView()->detached_left); }, SetTopMarker},
+    {kPropCurrentView, GetViewId, SetViewId},
+    {kPropHexSecondDigit, [](Interpreter& in) { return Push(in, TargetView()->hex_digit); }, SetHexDigit},
+    {kPropHexMode, [](Interpreter& in) { return Push(in, TargetBuffer()->hex_view); }, SetHexMode},
+    {kPropHexDigits, [](Interpreter& in) { return Push(in, TargetView()->hex_pane); }, SetHexPane},
+    {kPropHexGroups, [](Interpreter& in) { return Push(in, HexGroups(TargetWindow())); },
      [](Interpreter&) {
          SetHexGroups(TargetWindow(), IntegerValue());
          return 0;
      }},
-    {180, [](Interpreter& in) { return Push(in, TargetView()->hex_top); }, SetHexTop},
-    {203, GetOldLineNumber, nullptr},
-    {206, GetRealLineNumber, SetRealLineNumber},
-    {207, [](Interpreter& in) { return Push(in, BufferLineCount(true)); }, nullptr},
+    {kPropHexTop, [](Interpreter& in) { return Push(in, TargetView()->hex_top); }, SetHexTop},
+    {kPropOldLineNumber, GetOldLineNumber, nullptr},
+    {kPropRealLineNumber, GetRealLineNumber, SetRealLineNumber},
+    {kPropRealLineCount, [](Interpreter& in) { return Push(in, BufferLineCount(true)); }, nullptr},
 };
+static_assert(HandlerRowsFitPropertyTable(kRows));
 
 }  // namespace
 

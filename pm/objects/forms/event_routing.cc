@@ -12,6 +12,7 @@
 #include "pm/objects/forms/editor_key_lookup.h"
 #include "pm/objects/forms/object_destruction.h"
 #include "pm/objects/forms/object_events.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/property_block.h"
@@ -52,10 +53,6 @@ int32_t NamedTableIndex(Interpreter& in, NamedTable& table) {
     return IsEventTableIndex(in.names, table.index) ? table.index : 0;
 }
 
-int32_t TableProperty(const WindowRecord* object, int32_t property) {
-    return int32_t(GetPropertyField(object->property_words, property));
-}
-
 bool IsCreateOrDestroyNotice(int32_t code) {
     return code == kOnCreate2 || code == kOnDestroy2;
 }
@@ -88,7 +85,7 @@ int32_t RouteInDesignMode(Interpreter& in, WindowRecord* object, int32_t code, i
                           bool* keep_staged) {
     if (IsCreateOrDestroyNotice(code)) {
         const int32_t status =
-            ResolveKeyInTableChain(in, code, command, TableProperty(object, kPropSecondEventTable));
+            ResolveKeyInTableChain(in, code, command, Property(object, kPropSecondEventTable));
         if (status < 0) *keep_staged = false;
         if (status <= 0) return status;
     }
@@ -103,10 +100,10 @@ int32_t SearchObjectTables(Interpreter& in, const WindowRecord* object, int32_t 
                            int32_t* command) {
     if (!skip_own) {
         const int32_t status =
-            ResolveKeyInTableChain(in, code, command, TableProperty(object, kPropOwnEventTable));
+            ResolveKeyInTableChain(in, code, command, Property(object, kPropOwnEventTable));
         if (status <= 0) return status;
     }
-    return ResolveKeyInTableChain(in, code, command, TableProperty(object, kPropSecondEventTable));
+    return ResolveKeyInTableChain(in, code, command, Property(object, kPropSecondEventTable));
 }
 
 int32_t RouteNormally(Interpreter& in, WindowRecord* object, const ObjectEventQuery& query,
@@ -119,7 +116,7 @@ int32_t RouteNormally(Interpreter& in, WindowRecord* object, const ObjectEventQu
     // A control's keys go to its form first.
     const bool key = code < kFirstMouseEvent || code == kOnNumLock || code == kOnKeyStateChange;
     if (object->parent != nullptr && IsFormObject(form) && key) {
-        status = ResolveKeyInTableChain(in, code, command, TableProperty(form, kPropOwnEventTable));
+        status = ResolveKeyInTableChain(in, code, command, Property(form, kPropOwnEventTable));
         if (status <= 0) return status;
     }
     if (query.level <= 1) {

@@ -26,8 +26,9 @@ namespace {
 
 // A damaged ring that never returns to its first member must not hold a walk for ever.
 constexpr int32_t kMaxRingSteps = 1 << 20;
-// Properties of a combo box's text part that the combo box keeps for it (53 to 57).
-constexpr int32_t kComboTextPartProperties[] = {53, 54, 55, 56, 57};
+// Properties of a combo box's text part that the combo box keeps for it.
+constexpr int32_t kComboTextPartProperties[] = {kPropDesignSize, kPropIndentStep, kPropRowSpacing,
+                                                kPropPictureIndent, kPropPicture};
 constexpr int32_t kComboPartText = 2;
 // Bytes 2 to 7 of a record: the next-sibling index and the first-child index.
 constexpr int32_t kNextSiblingOffset = 2;

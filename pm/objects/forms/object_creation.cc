@@ -25,6 +25,7 @@
 #include "pm/objects/forms/first_focus.h"
 #include "pm/objects/forms/object_events.h"
 #include "pm/objects/object_name_table.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/properties/property_dispatch.h"
@@ -45,10 +46,6 @@ int32_t NextSiblingOf(const uint8_t* record) {
 }
 int32_t FirstChildOf(const uint8_t* record) {
     return record[4] | record[5] << 8;
-}
-
-uint32_t Prop(const WindowRecord* object, int32_t property) {
-    return GetPropertyField(object->property_words, property);
 }
 
 bool StillExists(const WindowRecord* object, int32_t id) {
@@ -112,8 +109,8 @@ void SetUpForm(WindowRecord* form, int32_t form_index, uint32_t flags, int32_t s
     }
     int32_t x = 0, y = 0;
     GetObjectFrameExtent(form, &x, &y);
-    SetPropertyField(block, kPropWidth, Prop(form, kPropWidth) + uint32_t(x));
-    SetPropertyField(block, kPropHeight, Prop(form, kPropHeight) + uint32_t(y));
+    SetPropertyField(block, kPropWidth, uint32_t(Property(form, kPropWidth)) + uint32_t(x));
+    SetPropertyField(block, kPropHeight, uint32_t(Property(form, kPropHeight)) + uint32_t(y));
 }
 
 // A tab page whose tab control makes its pages' children on demand gets none now.
@@ -122,7 +119,7 @@ bool SkipsChildren(const WindowRecord* object, uint32_t flags) {
     if (flags & kCreateIntoParent) return false;
     const WindowRecord* tabs = object->parent;
     return tabs != nullptr && tabs->object_type == kTypeTabControl &&
-           Prop(tabs, kPropLazyPages) != 0;
+           Property(tabs, kPropLazyPages) != 0;
 }
 
 // Creates the children of record `index` into `object`, following the ring of the record's
@@ -185,7 +182,7 @@ const uint8_t* MatchingRecord(Interpreter& in, WindowRecord* form, WindowRecord*
 
 // Sets an integer property through the property interface when its value differs.
 void SetIfDifferent(Interpreter& in, WindowRecord* object, int32_t property, uint32_t value) {
-    if (Prop(object, property) == value) return;
+    if (uint32_t(Property(object, property)) == value) return;
     SetPropertyByHandle(in, object->id, property, nullptr, int32_t(value));
 }
 
@@ -199,24 +196,27 @@ struct ResetList {
 ResetList ResetPropertiesOf(int32_t type) {
     switch (type) {
     case kTypeCheckBox:
-        return {{2, 11, 42}, {15}};
+        return {{kPropEnabled, kPropVisible, kPropValue}, {kPropStyle}};
     case kTypeRadioButton:
-        return {{2, 11, 42}, {}};
+        return {{kPropEnabled, kPropVisible, kPropValue}, {}};
     case kTypeList:
     case kTypeEditorControl:
-        return {{2, 11, 42}, {15}};
+        return {{kPropEnabled, kPropVisible, kPropValue}, {kPropStyle}};
     case kTypeHScroll:
     case kTypeVScroll:
-        return {{2, 11, 42}, {77, 78}};
+        return {{kPropEnabled, kPropVisible, kPropValue}, {kPropMinimum, kPropMaximum}};
     case kTypePicture:
     case kTypeImage:
-        return {{2, 11}, {15, 42, 57, 83}};
+        return {{kPropEnabled, kPropVisible},
+                {kPropStyle, kPropValue, kPropPicture, kPropCellCount}};
     case kTypeGauge:
-        return {{2, 11}, {15, 42, 77, 78}};
+        return {{kPropEnabled, kPropVisible},
+                {kPropStyle, kPropValue, kPropMinimum, kPropMaximum}};
     case kTypeSpin:
-        return {{2, 11}, {90, 77, 78, 81}};
+        return {{kPropEnabled, kPropVisible},
+                {kPropSpinSetting, kPropMinimum, kPropMaximum, kPropHoverDelay}};
     default:
-        return {{2, 11}, {}};
+        return {{kPropEnabled, kPropVisible}, {}};
     }
 }
 
@@ -225,14 +225,14 @@ void ResetObjectFromRecord(Interpreter& in, WindowRecord* object, const uint8_t*
     object->value_cells[0] = object->value_cells[1] = 0;
     const auto* block = reinterpret_cast<const uint32_t*>(record);
     if (record != nullptr) {
-        for (int32_t property : {40, 41, 39, 36}) {
+        for (int32_t property : {kPropLeft, kPropTop, kPropWidth, kPropHeight}) {
             SetIfDifferent(in, object, property, GetPropertyField(block, property));
         }
     }
     if (object->object_type == kTypeTextBox || object->object_type == kTypeCombo) {
         const std::string text =
-            record != nullptr ? std::string(GetControlStringProp(in, record, 52)) : "";
-        SetPropertyByHandle(in, object->id, 52, text.c_str(), int32_t(text.size()));
+            record != nullptr ? std::string(GetControlStringProp(in, record, kPropText)) : "";
+        SetPropertyByHandle(in, object->id, kPropText, text.c_str(), int32_t(text.size()));
     }
     const ResetList list = ResetPropertiesOf(object->object_type);
     for (int32_t property : list.always) {
@@ -249,9 +249,10 @@ void ResetObjectFromRecord(Interpreter& in, WindowRecord* object, const uint8_t*
     case kTypeCommandButton:
     case kTypeFrame:
     case kTypeLabel: {
-        const std::string caption(GetControlStringProp(in, record, 29));
+        const std::string caption(GetControlStringProp(in, record, kPropCaption));
         if (!caption.empty()) {
-            SetPropertyByHandle(in, object->id, 29, caption.c_str(), int32_t(caption.size()));
+            SetPropertyByHandle(in, object->id, kPropCaption, caption.c_str(),
+                                int32_t(caption.size()));
         }
         break;
     }
@@ -397,7 +398,7 @@ int32_t CreateObjectFromTemplate(Interpreter& in, bool top, int32_t template_han
         object->design_visit = 1;
         object->design_mode = (flags & kCreateDesign) ? 1 : 0;
         object->embedded_slot = uint8_t(slot);
-        const uint32_t border = Prop(object, kPropBorderStyle);
+        const uint32_t border = Property(object, kPropBorderStyle);
         if (object->object_type == kTypeForm) SetUpForm(object, form_handle >> 16, flags, slot);
         uint32_t window_flags = kWindowChild;
         if (object->object_type == kTypeForm && slot == 0 && !(flags & kCreateChildForm)) {
@@ -430,7 +431,7 @@ int32_t CreateObjectFromTemplate(Interpreter& in, bool top, int32_t template_han
         return rc;
     }
     SetTreeModified(object, 0);
-    SetCurrentWindow(Prop(object, kPropVisible) != 0 ? object : previous_current);
+    SetCurrentWindow(Property(object, kPropVisible) != 0 ? object : previous_current);
     return id;
 }
 

@@ -214,18 +214,18 @@ int MoveItem(Interpreter& in, int32_t argc) {
 }  // namespace
 
 void InstallMenus() {
-    SetMenuBuiltin(453, Load);
-    SetMenuBuiltin(454, Show);
-    SetMenuBuiltin(376, Set);
-    SetMenuBuiltin(377, SetState);
-    SetMenuBuiltin(384, GetState);
-    SetMenuBuiltin(457, QueryInfo);
-    SetMenuBuiltin(458, Destroy);
-    SetMenuBuiltin(459, Delete);
-    SetMenuBuiltin(460, Insert);
-    SetMenuBuiltin(461, Find);
-    SetMenuBuiltin(464, KeyText);
-    SetMenuBuiltin(467, MoveItem);
+    SetMenuBuiltin(kOpMenuLoad, Load);
+    SetMenuBuiltin(kOpMenuShow, Show);
+    SetMenuBuiltin(kOpMenuSet, Set);
+    SetMenuBuiltin(kOpMenuSetState, SetState);
+    SetMenuBuiltin(kOpMenuGetState, GetState);
+    SetMenuBuiltin(kOpMenuQueryInfo, QueryInfo);
+    SetMenuBuiltin(kOpMenuDestroy, Destroy);
+    SetMenuBuiltin(kOpMenuDelete, Delete);
+    SetMenuBuiltin(kOpMenuInsert, Insert);
+    SetMenuBuiltin(kOpMenuFind, Find);
+    SetMenuBuiltin(kOpMenuKeyText, KeyText);
+    SetMenuBuiltin(kOpMenuMoveItem, MoveItem);
     InstallMenuDispatchHost();
     RegisterMenuApiSlots();
 }

@@ -22,9 +22,10 @@ int SetCurrentWindowById(Interpreter& in) {
     return 0;
 }
 
-const PropertyHandlerRow kRows[] = {
-    {103, GetWindowId, SetCurrentWindowById},
+constexpr PropertyHandlerRow kRows[] = {
+    {kPropWindowId, GetWindowId, SetCurrentWindowById},
 };
+static_assert(HandlerRowsFitPropertyTable(kRows));
 
 }  // namespace
 

@@ -94,6 +94,7 @@ constexpr PropertyHandlerRow kRows[] = {
     {kPropSelected, GetSelected, SetSelected},
     {kPropDesignVisible, GetDesignVisible, SetDesignVisible},
 };
+static_assert(HandlerRowsFitPropertyTable(kRows));
 
 }  // namespace
 

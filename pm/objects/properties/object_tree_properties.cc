@@ -37,14 +37,15 @@ int GetObjectType(Interpreter& in) {
     return PushInt(in.vm, BlockObjectType(g_property_access.target_block));
 }
 
-const PropertyHandlerRow kRows[] = {
-    {66, GetObjectType, nullptr},
-    {67, GetRelativeId<FirstChild>, nullptr},
-    {68, GetRelativeId<NextSibling>, nullptr},
-    {84, GetRelativeId<FindObjectForm>, nullptr},
-    {91, GetRelativeId<PreviousSibling>, nullptr},
-    {142, GetRelativeId<Parent>, nullptr},
+constexpr PropertyHandlerRow kRows[] = {
+    {kPropObjectType, GetObjectType, nullptr},
+    {kPropFirstChild, GetRelativeId<FirstChild>, nullptr},
+    {kPropNextSibling, GetRelativeId<NextSibling>, nullptr},
+    {kPropForm, GetRelativeId<FindObjectForm>, nullptr},
+    {kPropPreviousSibling, GetRelativeId<PreviousSibling>, nullptr},
+    {kPropParent, GetRelativeId<Parent>, nullptr},
 };
+static_assert(HandlerRowsFitPropertyTable(kRows));
 
 }  // namespace
 

@@ -176,6 +176,7 @@ constexpr PropertyHandlerRow kRows[] = {
     {kPropRedraw, GetRedraw, SetRedraw},
     {kPropMouseActivation, GetMouseActivation, SetMouseActivation},
 };
+static_assert(HandlerRowsFitPropertyTable(kRows));
 
 }  // namespace
 

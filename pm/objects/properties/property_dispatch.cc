@@ -17,7 +17,8 @@ namespace {
 
 // Sets that name these rows never mark an object modified: design mode, selected, modified,
 // current window id, current view id.
-constexpr int32_t kUnmarkedProperties[] = {72, 73, 74, 103, 155};
+constexpr int32_t kUnmarkedProperties[] = {kPropDesignMode, kPropSelected, kPropTreeModified,
+                                          kPropWindowId, kPropCurrentView};
 
 // The longest value an API set hands a setter; longer bytes are cut.
 constexpr int32_t kApiWorkStringSize = 1024;

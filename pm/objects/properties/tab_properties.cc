@@ -213,24 +213,25 @@ int SetRepaintedRow(Interpreter&) {
     return 0;
 }
 
-const PropertyHandlerRow kRows[] = {
-    {208, GetStoredProperty, SetActiveTabRow},
-    {209, GetStoredProperty, SetAppliedRow},
-    {210, GetStoredProperty, SetTabsPerRowRow},
-    {211, GetStoredProperty, SetAppliedRow},
-    {212, GetStoredProperty, SetAppliedRow},
-    {213, GetPageRow, SetOrderRow},
-    {214, GetPageString, SetCaptionRow},
-    {215, GetPageRow, SetPictureRow},
-    {216, GetPageString, SetStringRow},
-    {218, GetPageRow, SetEnabledRow},
-    {219, GetStoredProperty, SetAppliedRow},
-    {221, GetStoredProperty, SetRepaintedRow},
-    {222, GetStoredProperty, SetAppliedRow},
-    {223, GetStoredProperty, SetAppliedRow},
-    {224, GetStoredProperty, SetInitialTabRow},
-    {238, GetStoredProperty, SetAppliedRow},
+constexpr PropertyHandlerRow kRows[] = {
+    {kPropActiveTab, GetStoredProperty, SetActiveTabRow},
+    {kPropTabOrientation, GetStoredProperty, SetAppliedRow},
+    {kPropTabsPerRow, GetStoredProperty, SetTabsPerRowRow},
+    {kPropTabStyle, GetStoredProperty, SetAppliedRow},
+    {kPropTabCount, GetStoredProperty, SetAppliedRow},
+    {kPropTabOrder, GetPageRow, SetOrderRow},
+    {kPropTabCaption, GetPageString, SetCaptionRow},
+    {kPropTabPicture, GetPageRow, SetPictureRow},
+    {kPropTabString, GetPageString, SetStringRow},
+    {kPropTabEnabled, GetPageRow, SetEnabledRow},
+    {kPropNoCaptions, GetStoredProperty, SetAppliedRow},
+    {kPropLazyPages, GetStoredProperty, SetRepaintedRow},
+    {kPropTabMarginX, GetStoredProperty, SetAppliedRow},
+    {kPropTabMarginY, GetStoredProperty, SetAppliedRow},
+    {kPropInitialTab, GetStoredProperty, SetInitialTabRow},
+    {kPropTabGrip, GetStoredProperty, SetAppliedRow},
 };
+static_assert(HandlerRowsFitPropertyTable(kRows));
 
 }  // namespace
 

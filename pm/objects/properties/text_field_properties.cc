@@ -43,10 +43,11 @@ int SetPasswordMode(Interpreter& in) {
     return 0;
 }
 
-const PropertyHandlerRow kRows[] = {
-    {138, GetSelectionLength, SetSelectionLength},
-    {198, GetStoredProperty, SetPasswordMode},
+constexpr PropertyHandlerRow kRows[] = {
+    {kPropSelectionLength, GetSelectionLength, SetSelectionLength},
+    {kPropPassword, GetStoredProperty, SetPasswordMode},
 };
+static_assert(HandlerRowsFitPropertyTable(kRows));
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "engine/editing/tests/text_view_fixture.h"
@@ -111,12 +112,13 @@ class CreationTest : public TextViewTest {
         WindowRecord* w = AllocWindowRecord();
         made_.push_back(w);
         SetObjectType(w, w->property_words, type);
-        SetPropertyField(w->property_words, 38, tab_index);
-        SetPropertyField(w->property_words, 11, 1);
-        SetPropertyField(w->property_words, 2, 1);
+        SetPropertyField(w->property_words, kPropTabIndex, tab_index);
+        SetPropertyField(w->property_words, kPropVisible, 1);
+        SetPropertyField(w->property_words, kPropEnabled, 1);
         if (!name.empty()) {
-            EXPECT_EQ(SetPropertyBytes(w->property_words, 28, name.data(), int32_t(name.size())),
-                      0);
+            EXPECT_EQ(
+                SetPropertyBytes(w->property_words, kPropName, name.data(), int32_t(name.size())),
+                0);
         }
         w->design_visit = 1;
         AppendChildObject(w, parent);
@@ -159,7 +161,9 @@ class CreationTest : public TextViewTest {
         }
         return out;
     }
-    static std::string Name(const WindowRecord* w) { return std::string(GetPropertyString(w, 28)); }
+    static std::string Name(const WindowRecord* w) {
+        return std::string(GetPropertyString(w, kPropName));
+    }
     static int32_t LiveRecords() {
         int32_t n = 0;
         for (int32_t id = 1; id <= WindowTableHighWater(); ++id) n += IsWindowIdValid(id) ? 1 : 0;

@@ -5,6 +5,7 @@
 
 #include "common/error_codes.h"
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/tests/text_view_fixture.h"
@@ -36,10 +37,10 @@ TEST_F(DeleteAll, EmptiesTheBufferAndAnswersTheObjectType) {
 TEST_F(DeleteAll, AListBoxGetsTheValueZero) {
     LoadLines(3);
     SetBlockObjectType(window_->property_words, kTypeList);
-    SetPropertyField(window_->property_words, 88, 2);
+    SetPropertyField(window_->property_words, kPropSelectionCount, 2);
     EXPECT_EQ(NXDELETEALL(window_->id), 0);
     EXPECT_EQ(Lines(), 0);
-    EXPECT_EQ(GetPropertyField(window_->property_words, 88), 0u);
+    EXPECT_EQ(GetPropertyField(window_->property_words, kPropSelectionCount), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "common/error_codes.h"
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/property_block.h"
@@ -112,11 +113,11 @@ TEST_F(DesignProperties, DesignVisibleOnlyInDesignModeAndKeepsTheVisibleRow) {
     EXPECT_EQ(SetOn(running, 149, 0), kErrNotAllowedOnObject);
     EXPECT_EQ(running->design_visit, 1);
 
-    SetPropertyField(label->property_words, 11, 1);
+    SetPropertyField(label->property_words, kPropVisible, 1);
     EXPECT_EQ(SetOn(label, 149, 0), 0);
     EXPECT_EQ(label->design_visit, 0);
     EXPECT_EQ(GetOn(label, 149), 0);
-    EXPECT_EQ(GetPropertyField(label->property_words, 11), 1u);
+    EXPECT_EQ(GetPropertyField(label->property_words, kPropVisible), 1u);
 }
 
 }  // namespace

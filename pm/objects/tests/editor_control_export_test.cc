@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/property_numbers.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_rings.h"
 #include "engine/macro/exports/api_table.h"
@@ -33,7 +34,7 @@ TEST_F(EditorControlExport, ANewControlGetsItsWindowAndItsOwnBuffer) {
     EXPECT_EQ(control->object_type, kTypeEditorControl);
     EXPECT_EQ(control->user_data, 77);
     EXPECT_EQ(CurrentWindow(), control);
-    EXPECT_EQ(GetPropertyField(control->property_words, 18), 3u);
+    EXPECT_EQ(GetPropertyField(control->property_words, kPropScrollBars), 3u);
     EXPECT_EQ(control->read_only_mode, kReadOnlyOn);
     EXPECT_EQ(pm::QueryClassName(control->client_handle), "nx_list");
     EXPECT_EQ(pm::GetParent(control->frame_handle), host_);

@@ -1,5 +1,6 @@
 // The engine's own editor windows carry an editor window's object type and settings in their
 // property blocks, while their records keep the engine's type.
+#include "common/property_numbers.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "pm/objects/editor/editor_window_object.h"
 
@@ -26,9 +27,9 @@ TEST(EditorWindowObject, TheEnginesEditorWindowsAreFormsShowingATextView) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->object_type, kTypeForm);
     EXPECT_EQ(BlockObjectType(w->property_words), kTypeForm);
-    EXPECT_EQ(GetPropertyField(w->property_words, 19), 3u) << "an editor text view";
-    EXPECT_EQ(GetPropertyField(w->property_words, 47), 3u) << "positions in pixels";
-    EXPECT_EQ(GetPropertyString(w, 30), "OEM Fixed Font");
+    EXPECT_EQ(GetPropertyField(w->property_words, kPropListStyle), 3u) << "an editor text view";
+    EXPECT_EQ(GetPropertyField(w->property_words, kPropScaleMode), 3u) << "positions in pixels";
+    EXPECT_EQ(GetPropertyString(w, kPropFontFace), "OEM Fixed Font");
     SetEditorWindowInitHook(nullptr);
     SetDefaultStringStore(previous_store);
     SetCurrentWindow(nullptr);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/windows/window_close.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/tests/creation_fixture.h"
@@ -103,7 +104,7 @@ TEST_F(EmbeddedForms, AFormIsAttachedShownAndReplacedInItsSlot) {
     EXPECT_EQ(form->object_type, kTypeForm);
     EXPECT_EQ(pm::QueryClassName(form->client_handle), "nx_picture");
     EXPECT_EQ(pm::GetParent(form->frame_handle), pm::Hwnd(frame_->client_handle));
-    EXPECT_EQ(GetPropertyField(form->property_words, 11), 1u);
+    EXPECT_EQ(GetPropertyField(form->property_words, kPropVisible), 1u);
     EXPECT_TRUE(pm::IsWindowVisible(form->frame_handle));
     EXPECT_EQ(Children(form)[0]->embedded_slot, 3);
     SetCurrentWindow(editor_);
@@ -116,8 +117,8 @@ TEST_F(EmbeddedForms, AFormIsAttachedShownAndReplacedInItsSlot) {
     const int32_t second_id = editor_->attached_forms[3];
     EXPECT_NE(second_id, first_id);
     EXPECT_FALSE(IsWindowIdValid(first_id) &&
-                 GetPropertyString(GetWindowRecord(first_id), 28) == "First");
-    EXPECT_EQ(GetPropertyString(GetWindowRecord(second_id), 28), "Second");
+                 GetPropertyString(GetWindowRecord(first_id), kPropName) == "First");
+    EXPECT_EQ(GetPropertyString(GetWindowRecord(second_id), kPropName), "Second");
     EXPECT_EQ((g_slot_notices), (std::vector<std::pair<int32_t, char>>{{3, 'A'}, {3, 'A'}}));
 
     // Template 0 detaches and destroys the form.
@@ -134,7 +135,7 @@ TEST_F(EmbeddedForms, OnlyEditorWindowsEmbedAndAFailedCreationKeepsTheSlot) {
     // Property 160 is slot 2.
     g_property_access = PropertyAccess{};
     g_property_access.target_object = editor_;
-    ASSERT_EQ(InstalledPropertyGetter(160)(m.in), 0);
+    ASSERT_EQ(InstalledPropertyGetter(kPropEmbeddedForm)(m.in), 0);
     int32_t value = 0;
     ASSERT_EQ(PopInt(&m.memory.vm, &value), 0);
     EXPECT_EQ(value, id);

@@ -162,8 +162,8 @@ TEST_F(FormTemplates, DesignHiddenObjectsChildFormsAndComboPartsAreLeftOut) {
         pm::CreateWindow(pm::kDesktop, pm::kStaticClass, "typed", 0, 0, 0, 50, 10, 0,
                          pm::HWND_TOP, 1, nullptr);
     ASSERT_NE(text->client_handle, 0u);
-    SetPropertyField(text->property_words, 53, 7);
-    SetPropertyField(text->property_words, 57, 9);
+    SetPropertyField(text->property_words, kPropDesignSize, 7);
+    SetPropertyField(text->property_words, kPropPicture, 9);
     const int32_t result = SaveFormAsTemplate(in, form);
     const std::vector<Saved> r = Records(result);
     EXPECT_EQ(Names(r), (std::vector<std::string>{"F", "combo"}));
@@ -171,41 +171,43 @@ TEST_F(FormTemplates, DesignHiddenObjectsChildFormsAndComboPartsAreLeftOut) {
     EXPECT_EQ(
         GetControlStringProp(in, reinterpret_cast<const uint8_t*>(Block(result, 1)), kPropText),
         "typed");
-    EXPECT_EQ(GetPropertyField(Block(result, 1), 53), 7u);
-    EXPECT_EQ(GetPropertyField(Block(result, 1), 57), 9u);
+    EXPECT_EQ(GetPropertyField(Block(result, 1), kPropDesignSize), 7u);
+    EXPECT_EQ(GetPropertyField(Block(result, 1), kPropPicture), 9u);
     EXPECT_EQ(GetPropertyString(combo, kPropText), "typed");
 }
 
 TEST_F(FormTemplates, TextsMoveIntoTheNamesHeapAndTheLiveObjectKeepsItsOwn) {
     WindowRecord* form = Make(kTypeForm, "T");
     WindowRecord* label = Make(kTypeLabel, "lbl", form);
-    ASSERT_EQ(SetPropertyBytes(label->property_words, 29, "Caption", 7), 0);
-    ASSERT_EQ(SetPropertyBytes(label->property_words, 30, "Courier", 7), 0);
-    const uint32_t live_handle = GetPropertyField(label->property_words, 29);
+    ASSERT_EQ(SetPropertyBytes(label->property_words, kPropCaption, "Caption", 7), 0);
+    ASSERT_EQ(SetPropertyBytes(label->property_words, kPropFontFace, "Courier", 7), 0);
+    const uint32_t live_handle = GetPropertyField(label->property_words, kPropCaption);
     const int32_t result = SaveFormAsTemplate(in, form);
     const auto* record = reinterpret_cast<const uint8_t*>(Block(result, 1));
-    EXPECT_EQ(GetControlStringProp(in, record, 29), "Caption");
-    EXPECT_EQ(GetControlStringProp(in, record, 30), "Courier");
-    EXPECT_EQ(GetControlStringProp(in, record, 25), "");
-    EXPECT_EQ(GetPropertyField(label->property_words, 29), live_handle);
-    EXPECT_EQ(GetPropertyString(label, 29), "Caption");
+    EXPECT_EQ(GetControlStringProp(in, record, kPropCaption), "Caption");
+    EXPECT_EQ(GetControlStringProp(in, record, kPropFontFace), "Courier");
+    EXPECT_EQ(GetControlStringProp(in, record, kPropMacroString), "");
+    EXPECT_EQ(GetPropertyField(label->property_words, kPropCaption), live_handle);
+    EXPECT_EQ(GetPropertyString(label, kPropCaption), "Caption");
 }
 
 TEST_F(FormTemplates, AFormKeepsTheSizeOfItsClientArea) {
     for (const bool design : {false, true}) {
         WindowRecord* form = Make(kTypeForm, design ? "Design" : "Run");
         form->design_mode = design;
-        SetPropertyField(form->property_words, 39, 6000);
-        SetPropertyField(form->property_words, 36, 4500);
+        SetPropertyField(form->property_words, kPropWidth, 6000);
+        SetPropertyField(form->property_words, kPropHeight, 4500);
         int32_t fx = 0, fy = 0, bx = 0, by = 0;
         FrameExtentPixels(3, &fx, &fy);  // a new form's border style is 3
         if (design) BorderSizePixels(3, &bx, &by);
         const int32_t result = SaveFormAsTemplate(in, form);
-        EXPECT_EQ(int32_t(GetPropertyField(Block(result, 0), 39)), 6000 - 15 * (fx + bx)) << design;
-        EXPECT_EQ(int32_t(GetPropertyField(Block(result, 0), 36)), 4500 - 15 * (fy + by)) << design;
+        EXPECT_EQ(int32_t(GetPropertyField(Block(result, 0), kPropWidth)), 6000 - 15 * (fx + bx))
+            << design;
+        EXPECT_EQ(int32_t(GetPropertyField(Block(result, 0), kPropHeight)), 4500 - 15 * (fy + by))
+            << design;
         EXPECT_GT(fy, 0);
         // The live form is not changed.
-        EXPECT_EQ(GetPropertyField(form->property_words, 39), 6000u);
+        EXPECT_EQ(GetPropertyField(form->property_words, kPropWidth), 6000u);
     }
 }
 

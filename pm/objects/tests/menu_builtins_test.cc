@@ -1,6 +1,7 @@
 // The menu built-ins as macros use them: menu templates edited in place and loaded as live
 // menus, the update macros before a pop-up shows, a chosen item's command, menus destroyed
 // through the utility window, and the errors of bad handles and letters.
+#include "common/property_numbers.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "pm/objects/menus/menu_builtins.h"
 
@@ -233,7 +234,7 @@ TEST_F(MenuBuiltins, ATemplateEditedInPlaceLoadsAsAMenuBarWithItsSubmenus) {
     EXPECT_EQ(Text(t | 2, 92), "docmd");
     int32_t count = 0;
     const auto* top = reinterpret_cast<const uint32_t*>(GetFormControlRecord(m.in, t | 3, &count));
-    EXPECT_EQ(GetPropertyField(top, 2), 0u);  // inserted disabled
+    EXPECT_EQ(GetPropertyField(top, kPropEnabled), 0u);  // inserted disabled
     EXPECT_EQ(m.Run("insert", {t | 77, -1, 0, "x"}), kErrInvalidMenuHandle);
 
     const int32_t bar = m.Run("load", {t, "M"});

@@ -49,7 +49,7 @@ pm::MResult DriverProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam m
 }
 
 void NoteDestroyEvents(WindowRecord* object) {
-    g_destroy_events.emplace_back(GetPropertyString(object, 28));
+    g_destroy_events.emplace_back(GetPropertyString(object, kPropName));
 }
 
 constexpr const char* kMacros = R"(
@@ -146,7 +146,7 @@ class ModalForms : public PmTest {
         w->frame_handle = w->client_handle = frame;
         SetPropertyField(w->property_words, kPropVisible, 1);
         SetPropertyField(w->property_words, kPropEnabled, 1);
-        EXPECT_EQ(SetPropertyStringZ(w, 28, name.c_str()), 0);
+        EXPECT_EQ(SetPropertyStringZ(w, kPropName, name.c_str()), 0);
         forms_.push_back(w->id);
         return w;
     }

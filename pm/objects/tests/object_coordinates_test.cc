@@ -173,10 +173,10 @@ TEST_F(ObjectCoordinates, AWindowlessObjectsRectangleComesFromItsProperties) {
     WindowRecord* form = Make(kTypeForm);
     GiveWindow(form, 20, 30, 200, 150);
     WindowRecord* image = Make(kTypeImage, form);
-    SetProp(image, 40, 150);  // twips: 10 pixels
-    SetProp(image, 41, 300);
-    SetProp(image, 39, 450);
-    SetProp(image, 36, 150);
+    SetProp(image, kPropLeft, 150);  // twips: 10 pixels
+    SetProp(image, kPropTop, 300);
+    SetProp(image, kPropWidth, 450);
+    SetProp(image, kPropHeight, 150);
     TopDownRect r;
     ASSERT_TRUE(GetObjectRect(image, &r, false, nullptr));
     EXPECT_EQ(r, (TopDownRect{30, 50, 60, 60}));
@@ -194,10 +194,10 @@ TEST_F(ObjectCoordinates, MovingAControlMarksItModifiedButMovingAFormDoesNot) {
     SetProp(form, kPropScaleMode, kScaleModePixels);
     const pm::Hwnd button_window = GiveWindow(button, 5, 6, 7, 8);
     HandleObjectMove(in, form_window);
-    EXPECT_EQ(std::pair(Prop(form, 40), Prop(form, 41)), std::pair(450, 600));
+    EXPECT_EQ(std::pair(Prop(form, kPropLeft), Prop(form, kPropTop)), std::pair(450, 600));
     EXPECT_EQ(form->modified, 0);
     HandleObjectMove(in, button_window);
-    EXPECT_EQ(std::pair(Prop(button, 40), Prop(button, 41)), std::pair(5, 6));
+    EXPECT_EQ(std::pair(Prop(button, kPropLeft), Prop(button, kPropTop)), std::pair(5, 6));
     EXPECT_EQ(button->modified, 1);
     // An unchanged place marks nothing; the event is raised all the same.
     button->modified = 0;
@@ -211,16 +211,16 @@ TEST_F(ObjectCoordinates, ANewSizeIsStoredInTheObjectsScaleMode) {
     WindowRecord* form = Make(kTypeForm);
     const pm::Hwnd window = GiveWindow(form, 0, 0, 60, 20);
     HandleObjectResize(in, window);
-    EXPECT_EQ(std::pair(Prop(form, 39), Prop(form, 36)), std::pair(900, 300));
+    EXPECT_EQ(std::pair(Prop(form, kPropWidth), Prop(form, kPropHeight)), std::pair(900, 300));
     EXPECT_EQ(form->modified, 1);
     EXPECT_EQ(form->window_state, 'N');
     ASSERT_EQ(events_.raised.size(), 1u);
     EXPECT_EQ(events_.raised[0], std::pair(form->id, kOnResizeEvent));
     // 905 twips still round to 60 pixels: not a change.
     form->modified = 0;
-    SetProp(form, 39, 905);
+    SetProp(form, kPropWidth, 905);
     HandleObjectResize(in, window);
-    EXPECT_EQ(Prop(form, 39), 905);
+    EXPECT_EQ(Prop(form, kPropWidth), 905);
     EXPECT_EQ(form->modified, 0);
 }
 

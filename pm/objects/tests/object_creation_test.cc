@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/testing/scripted_window_host.h"
@@ -55,16 +56,16 @@ class ObjectCreation : public CreationTest {
     // A form "Dlg" with three buttons at tab indexes 3, 1, 2, a check box, an image and a list.
     int32_t DialogTemplate() {
         WindowRecord* form = Make(kTypeForm, "Dlg");
-        SetPropertyField(form->property_words, 16, 2);  // sizing border
-        SetPropertyField(form->property_words, 13, 1);  // system menu
-        SetPropertyField(form->property_words, 9, 1);   // maximise button
+        SetPropertyField(form->property_words, kPropBorderStyle, 2);  // sizing border
+        SetPropertyField(form->property_words, kPropSystemMenu, 1);
+        SetPropertyField(form->property_words, kPropMaxButton, 1);
         Make(kTypeCommandButton, "three", form, 3);
         WindowRecord* one = Make(kTypeCommandButton, "one", form, 1);
-        SetPropertyField(one->property_words, 1, 1);  // default button
-        SetPropertyField(one->property_words, 12, 1);
+        SetPropertyField(one->property_words, kPropDefaultButton, 1);
+        SetPropertyField(one->property_words, kPropTabStop, 1);
         Make(kTypeCommandButton, "two", form, 2);
         WindowRecord* check = Make(kTypeCheckBox, "check", form, 4);
-        SetPropertyField(check->property_words, 2, 0);  // disabled
+        SetPropertyField(check->property_words, kPropEnabled, 0);  // disabled
         Make(kTypeImage, "image", form, 5);
         Make(kTypeList, "list", form, 6);
         return SaveAndDrop(form);
@@ -143,7 +144,7 @@ TEST_F(ObjectCreation, WindowClassAndStyleFollowTheKindOfObject) {
         for (const auto& [property, value] : k.props) {
             SetPropertyField(w->property_words, property, value);
         }
-        SetPropertyField(w->property_words, 12, k.type == kTypeFrame ? 1 : 0);
+        SetPropertyField(w->property_words, kPropTabStop, k.type == kTypeFrame ? 1 : 0);
         const ObjectWindowClass cls = ChooseObjectWindowClass(w, kWindowChild);
         EXPECT_STREQ(cls.class_name, k.cls) << k.type;
         EXPECT_EQ(cls.frame, k.frame) << k.type;
@@ -153,8 +154,8 @@ TEST_F(ObjectCreation, WindowClassAndStyleFollowTheKindOfObject) {
 
 TEST_F(ObjectCreation, FormDecorationsFollowBorderStyleAndDesignMode) {
     WindowRecord* form = Make(kTypeForm, "f");
-    SetPropertyField(form->property_words, 13, 1);
-    SetPropertyField(form->property_words, 10, 1);
+    SetPropertyField(form->property_words, kPropSystemMenu, 1);
+    SetPropertyField(form->property_words, kPropMinButton, 1);
     const std::pair<uint32_t, uint32_t> by_border[] = {
         {0, 0},
         {1, pm::FCF_TITLEBAR | pm::FCF_BORDER | pm::FCF_SYSMENU | pm::FCF_MINBUTTON},
@@ -162,7 +163,7 @@ TEST_F(ObjectCreation, FormDecorationsFollowBorderStyleAndDesignMode) {
         {3, pm::FCF_TITLEBAR | pm::FCF_SYSMENU | pm::FCF_MINBUTTON},
     };
     for (const auto& [border, fcf] : by_border) {
-        SetPropertyField(form->property_words, 16, border);
+        SetPropertyField(form->property_words, kPropBorderStyle, border);
         EXPECT_EQ(FormFrameControls(form), fcf) << border;
     }
     EXPECT_TRUE(ChooseObjectWindowClass(form, kWindowTopLevel).dialog_border);
@@ -175,7 +176,7 @@ TEST_F(ObjectCreation, FormDecorationsFollowBorderStyleAndDesignMode) {
               0u);
     form->design_mode = 0;
     form->embedded_slot = 2;
-    SetPropertyField(form->property_words, 9, 1);
+    SetPropertyField(form->property_words, kPropMaxButton, 1);
     EXPECT_EQ(FormFrameControls(form), pm::FCF_MAXBUTTON);
     EXPECT_STREQ(ChooseObjectWindowClass(form, kWindowChild).class_name, "nx_picture");
 }
@@ -185,7 +186,7 @@ TEST_F(ObjectCreation, AComboBoxGetsItsThreePartsAndTheArrowForTheScreen) {
     AddPicture("_cboarro.bmp");
     WindowRecord* form = Make(kTypeForm, "C");
     WindowRecord* combo = Make(kTypeCombo, "combo", form, 1);
-    SetPropertyBytes(combo->property_words, 52, "abc", 3);
+    SetPropertyBytes(combo->property_words, kPropText, "abc", 3);
     const int32_t handle = SaveAndDrop(form);
     const int32_t id = CreateObjectFromTemplate(m.in, true, handle, 0, nullptr, 0, 0);
     ASSERT_GT(id, 0);
@@ -204,16 +205,16 @@ TEST_F(ObjectCreation, AComboBoxGetsItsThreePartsAndTheArrowForTheScreen) {
     EXPECT_EQ(text->object_type, kTypeTextBox);
     for (WindowRecord* part : parts) EXPECT_EQ(part->combo_parts[0], box->id);
     const std::string wide = "_cboarro.bmp";  // the screen is 1024 pixels wide
-    EXPECT_EQ(int32_t(GetPropertyField(button->property_words, 57)),
+    EXPECT_EQ(int32_t(GetPropertyField(button->property_words, kPropPicture)),
               PlainNameIndex(FindNameBytes(m.in.names, wide.data(), int32_t(wide.size()),
                                            kNamePicture)));
-    EXPECT_EQ(GetPropertyString(text, 52), "abc");
+    EXPECT_EQ(GetPropertyString(text, kPropText), "abc");
     EXPECT_EQ(pm::QueryClassName(list->client_handle), "nx_cblist");
     EXPECT_EQ(pm::QueryClassName(box->client_handle), "nx_combo");
     // The button part has no control frame; the drop-down list is a top-level window.
     EXPECT_EQ(button->frame_handle, button->client_handle);
     EXPECT_NE(pm::GetParent(list->frame_handle), pm::Hwnd(box->client_handle));
-    EXPECT_EQ(GetPropertyField(list->property_words, 11), 0u);
+    EXPECT_EQ(GetPropertyField(list->property_words, kPropVisible), 0u);
     DiscardObjectTree(made);
 }
 
@@ -275,8 +276,8 @@ TEST_F(ObjectCreation, LettersAreCheckedAndChildFormsHaveNoFrame) {
     ASSERT_GT(id, 0);
     WindowRecord* child = GetWindowRecord(id);
     EXPECT_EQ(child->parent, host);
-    EXPECT_EQ(GetPropertyField(child->property_words, 40), 0u);
-    EXPECT_EQ(GetPropertyField(child->property_words, 41), 0u);
+    EXPECT_EQ(GetPropertyField(child->property_words, kPropLeft), 0u);
+    EXPECT_EQ(GetPropertyField(child->property_words, kPropTop), 0u);
     EXPECT_EQ(child->frame_handle, child->client_handle);  // no frame of its own
     EXPECT_EQ(pm::GetParent(child->frame_handle), pm::Hwnd(host->client_handle));
     EXPECT_TRUE(g_raised_events.empty());  // C: no events
@@ -327,28 +328,28 @@ TEST_F(ObjectCreation, ShutDownTakesDownTheWindowsOfTopLevelFormsOnly) {
 TEST_F(ObjectCreation, ReinitialisingResetsObjectsFromTheirRecords) {
     WindowRecord* form = Make(kTypeForm, "Re");
     WindowRecord* check = Make(kTypeCheckBox, "check", form, 1);
-    SetPropertyField(check->property_words, 42, 1);
+    SetPropertyField(check->property_words, kPropValue, 1);
     const int32_t handle = SaveAndDrop(form);
     const int32_t id = CreateObjectFromTemplate(m.in, true, handle, 0, nullptr, kCreateHidden, 0);
     ASSERT_GT(id, 0);
     WindowRecord* made = GetWindowRecord(id);
-    EXPECT_EQ(GetPropertyField(made->property_words, 11), 0u);  // H
+    EXPECT_EQ(GetPropertyField(made->property_words, kPropVisible), 0u);  // H
     WindowRecord* box = Children(made)[0];
     made->window_flags |= kWindowCreateEventsSent | kWindowResizeEventsSent;
     box->window_flags |= kWindowCreateEventsSent;
-    SetPropertyField(box->property_words, 42, 0);
+    SetPropertyField(box->property_words, kPropValue, 0);
     EXPECT_EQ(ReinitialiseForm(m.in, made, true), id);
-    EXPECT_EQ(GetPropertyField(box->property_words, 42), 1u);
+    EXPECT_EQ(GetPropertyField(box->property_words, kPropValue), 1u);
     EXPECT_EQ(made->window_flags & (kWindowCreateEventsSent | kWindowResizeEventsSent), 0u);
     EXPECT_EQ(box->window_flags & kWindowCreateEventsSent, 0u);
     // A control the template no longer has is reset to 1.
-    SetPropertyBytes(box->property_words, 28, "gone", 4);
-    SetPropertyField(box->property_words, 42, 0);
-    SetPropertyField(box->property_words, 2, 0);
+    SetPropertyBytes(box->property_words, kPropName, "gone", 4);
+    SetPropertyField(box->property_words, kPropValue, 0);
+    SetPropertyField(box->property_words, kPropEnabled, 0);
     EXPECT_EQ(ReinitialiseForm(m.in, made, true), id);
-    EXPECT_EQ(GetPropertyField(box->property_words, 42), 1u);
-    EXPECT_EQ(GetPropertyField(box->property_words, 2), 1u);
-    EXPECT_EQ(GetPropertyField(box->property_words, 11), 1u);
+    EXPECT_EQ(GetPropertyField(box->property_words, kPropValue), 1u);
+    EXPECT_EQ(GetPropertyField(box->property_words, kPropEnabled), 1u);
+    EXPECT_EQ(GetPropertyField(box->property_words, kPropVisible), 1u);
     DiscardObjectTree(made);
 }
 

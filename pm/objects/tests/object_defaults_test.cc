@@ -8,6 +8,7 @@
 #include <map>
 
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "pm/objects/object_name_hash.h"
 #include "pm/objects/object_kinds.h"
@@ -80,11 +81,11 @@ TEST(ObjectDefaults, SettingTheTypeStoresItTwiceAndAppliesTheDefaults) {
     SetObjectType(&window, window.property_words, kTypeSpin);
     EXPECT_EQ(window.object_type, 17);
     EXPECT_EQ(BlockObjectType(window.property_words), 17);
-    EXPECT_EQ(GetPropertyField(window.property_words, 31), 0x8000000Fu);
+    EXPECT_EQ(GetPropertyField(window.property_words, kPropBackground), 0x8000000Fu);
     // Without a string store the face stays empty (other tests of this program install one).
     const DefaultStringStore old = SetDefaultStringStore(nullptr);
     SetObjectType(&window, window.property_words, kTypeTextBox);
-    EXPECT_EQ(GetPropertyField(window.property_words, 30), 0u);
+    EXPECT_EQ(GetPropertyField(window.property_words, kPropFontFace), 0u);
     SetDefaultStringStore(old);
 }
 

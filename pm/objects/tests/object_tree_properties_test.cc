@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/property_block.h"
@@ -71,7 +72,7 @@ TEST_F(ObjectTreeProperties, RelativesOfAFormAndItsControls) {
 
 TEST_F(ObjectTreeProperties, ATemplateRecordIsNotAnswered) {
     g_property_access = PropertyAccess{};
-    EXPECT_NE(InstalledPropertyGetter(68)(in), 0);
+    EXPECT_NE(InstalledPropertyGetter(kPropNextSibling)(in), 0);
 }
 
 // Property 66 answers the object type, of an object and of a template record alike.
@@ -83,7 +84,7 @@ TEST_F(ObjectTreeProperties, TheObjectTypeOfObjectsAndTemplateRecords) {
     SetBlockObjectType(block, kTypeLabel);
     g_property_access = PropertyAccess{};
     g_property_access.target_block = block;
-    ASSERT_EQ(InstalledPropertyGetter(66)(in), 0);
+    ASSERT_EQ(InstalledPropertyGetter(kPropObjectType)(in), 0);
     int32_t value = -1;
     EXPECT_EQ(PopInt(&vm, &value), 0);
     EXPECT_EQ(value, kTypeLabel);

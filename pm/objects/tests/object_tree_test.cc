@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/property_block.h"
@@ -29,7 +30,7 @@ class ObjectTree : public ::testing::Test {
         WindowRecord* w = AllocWindowRecord();
         made_.push_back(w);
         SetObjectType(w, w->property_words, type);
-        SetPropertyField(w->property_words, 38, tab_index);
+        SetPropertyField(w->property_words, kPropTabIndex, tab_index);
         w->design_visit = 1;
         AppendChildObject(w, parent);
         return w;
@@ -120,12 +121,12 @@ TEST_F(ObjectTree, PictureStripsCountOneTo200Cells) {
     WindowRecord* image = Make(kTypeImage);
     const std::pair<uint32_t, int32_t> cases[] = {{0, 1}, {1, 1}, {200, 200}, {201, 1}, {5, 5}};
     for (auto [stored, cells] : cases) {
-        SetPropertyField(image->property_words, 83, stored);
+        SetPropertyField(image->property_words, kPropCellCount, stored);
         EXPECT_EQ(GetPictureCellCount(image), cells) << stored;
     }
     WindowRecord* picture = Make(kTypePicture);
-    SetPropertyField(picture->property_words, 83, 5);
-    SetPropertyField(picture->property_words, 15, 1);
+    SetPropertyField(picture->property_words, kPropCellCount, 5);
+    SetPropertyField(picture->property_words, kPropStyle, 1);
     EXPECT_EQ(GetPictureCellCount(picture), 1);
 }
 

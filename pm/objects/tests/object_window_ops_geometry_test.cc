@@ -1,6 +1,7 @@
 // Window operations over the headless window system: points converted between a form, a
 // control, a windowless image and the screen (a table), the window state letters going round,
 // and scroll-bar ranges that are not sent again when unchanged.
+#include "common/property_numbers.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "pm/objects/windows/object_window_ops_geometry.h"
 
@@ -61,8 +62,8 @@ TEST_F(ObjectWindowGeometry, PointsConvertBetweenFormControlImageAndScreen) {
     WindowRecord* control = Make(kTypeCommandButton, form);
     control->frame_handle = control->client_handle = Window(form->client_handle, 10, 20, 40, 30);
     WindowRecord* image = Make(kTypeImage, form);  // windowless, at (60, 70) in the form
-    SetPropertyField(image->property_words, 40, 60);
-    SetPropertyField(image->property_words, 41, 70);
+    SetPropertyField(image->property_words, kPropLeft, 60);
+    SetPropertyField(image->property_words, kPropTop, 70);
 
     struct Case {
         WindowRecord* from;

@@ -1,6 +1,7 @@
 // Object window operations over the headless window system: button clicks and values, the
 // rectangle of a real and a minimised window, window texts, the property setters that show
 // their change (and do not repaint while redraw is off), and dropped files handed to the macros.
+#include "common/property_numbers.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "pm/objects/windows/object_window_ops.h"
 
@@ -100,7 +101,7 @@ class ObjectWindowOps : public PmTest {
         return w;
     }
     static int32_t Value(const WindowRecord* w) {
-        return int32_t(GetPropertyField(w->property_words, 42));
+        return int32_t(GetPropertyField(w->property_words, kPropValue));
     }
     // Sets a property through its installed setter, as the dispatcher does.
     int Set(WindowRecord* w, int32_t property, int32_t value) {
@@ -120,8 +121,8 @@ TEST_F(ObjectWindowOps, CheckBoxesCycleByTheirStyle) {
     };
     for (const Case& c : {Case{0, {1, 0, 1}}, Case{1, {2, 1, 0}}, Case{2, {1, 2, 0}}}) {
         WindowRecord* box = Make(kTypeCheckBox);
-        SetPropertyField(box->property_words, 15, uint32_t(c.style));
-        SetPropertyField(box->property_words, 42, 0);
+        SetPropertyField(box->property_words, kPropStyle, uint32_t(c.style));
+        SetPropertyField(box->property_words, kPropValue, 0);
         std::vector<int32_t> seen;
         for (int i = 0; i < 3; ++i) {
             HandleButtonClick(box, kButtonClicked);
@@ -138,7 +139,7 @@ TEST_F(ObjectWindowOps, ARadioClickLeavesExactlyOneCheckedAndNestsAtMostTwentyDe
     WindowRecord* b = Make(kTypeRadioButton, form);
     WindowRecord* label = Make(kTypeLabel, form);
     WindowRecord* c = Make(kTypeRadioButton, form);
-    SetPropertyField(label->property_words, 42, 7);
+    SetPropertyField(label->property_words, kPropValue, 7);
     HandleButtonClick(a, kButtonClicked);
     HandleButtonClick(c, kButtonClicked);
     EXPECT_EQ(Value(a) + Value(b) + Value(c), 1);
@@ -164,7 +165,7 @@ TEST_F(ObjectWindowOps, ValuesShowInTheButtonWindows) {
     WindowRecord* form = Make(kTypeForm);
     WindowRecord* two_state = MakeShown(kTypeCheckBox, form, top);
     WindowRecord* three_state = MakeShown(kTypeCheckBox, form, top);
-    SetPropertyField(three_state->property_words, 15, 1);
+    SetPropertyField(three_state->property_words, kPropStyle, 1);
     ShowObjectValue(two_state, 2, 0);
     ShowObjectValue(three_state, 2, 0);
     ShowObjectValue(two_state, -5, 0);
@@ -203,7 +204,7 @@ TEST_F(ObjectWindowOps, TheRectangleMovesTheWindowInItsParentsPixels) {
                                           0, 200, 200, 0, pm::HWND_TOP, 0, nullptr);
     WindowRecord* form = Make(kTypeForm);
     form->client_handle = form->frame_handle = top;
-    SetPropertyField(form->property_words, 47, 3);  // children in pixels
+    SetPropertyField(form->property_words, kPropScaleMode, 3);  // children in pixels
     WindowRecord* button = MakeShown(kTypeCommandButton, form, top);
     const int32_t rect[4] = {10, 20, 30, 40};
     EXPECT_EQ(SetObjectRect(button, rect, 0), 1);
@@ -291,7 +292,7 @@ TEST_F(ObjectWindowOps, PropertiesShowInTheWindowAndRedrawOffRepaintsNothing) {
     button->design_mode = 1;
     EXPECT_EQ(Set(button, 11, 0), 0);
     EXPECT_TRUE(pm::IsWindowVisible(window));
-    EXPECT_EQ(GetPropertyField(button->property_words, 11), 0u);
+    EXPECT_EQ(GetPropertyField(button->property_words, kPropVisible), 0u);
     EXPECT_EQ(Set(button, 2, 1), 0);
     EXPECT_FALSE(pm::IsWindowEnabled(window));
     button->design_mode = 0;

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "common/property_numbers.h"
+
 namespace {
 
 using Block = std::array<uint32_t, kPropertyBlockWords>;
@@ -15,17 +17,17 @@ using Block = std::array<uint32_t, kPropertyBlockWords>;
 TEST(PropertyBlock, FieldsDropBitsBeyondTheirWidthAndKeepTheirNeighbours) {
     Block block{};
     block[kPropertyBlockHeaderWords + 2] = 0xFFFFFFFF;
-    SetPropertyField(block.data(), 20, 0x1FF);  // word 2 bits 8-15
-    EXPECT_EQ(GetPropertyField(block.data(), 20), 0xFFu);
+    SetPropertyField(block.data(), kPropEndOfModalRun, 0x1FF);  // word 2 bits 8-15
+    EXPECT_EQ(GetPropertyField(block.data(), kPropEndOfModalRun), 0xFFu);
     EXPECT_EQ(block[kPropertyBlockHeaderWords + 2], 0xFFFFFFFFu);
-    SetPropertyField(block.data(), 20, 0x12);
+    SetPropertyField(block.data(), kPropEndOfModalRun, 0x12);
     EXPECT_EQ(block[kPropertyBlockHeaderWords + 2], 0xFFFF12FFu);
-    SetPropertyField(block.data(), 3, uint32_t(-1));  // one bit
-    EXPECT_EQ(GetPropertyField(block.data(), 3), 1u);
-    SetPropertyField(block.data(), 40, uint32_t(-1));  // a whole word
-    EXPECT_EQ(int32_t(GetPropertyField(block.data(), 40)), -1);
-    SetPropertyField(block.data(), 38, uint32_t(-1));  // 16 bits
-    EXPECT_EQ(GetPropertyField(block.data(), 38), 65535u);
+    SetPropertyField(block.data(), kPropFontBold, uint32_t(-1));  // one bit
+    EXPECT_EQ(GetPropertyField(block.data(), kPropFontBold), 1u);
+    SetPropertyField(block.data(), kPropLeft, uint32_t(-1));  // a whole word
+    EXPECT_EQ(int32_t(GetPropertyField(block.data(), kPropLeft)), -1);
+    SetPropertyField(block.data(), kPropTabIndex, uint32_t(-1));  // 16 bits
+    EXPECT_EQ(GetPropertyField(block.data(), kPropTabIndex), 65535u);
 }
 
 // A model of the block: each stored row's value kept apart, then checked against what the

@@ -161,8 +161,8 @@ TEST_F(PropertyDispatch, RefusalsAnswerTheirCodesAndTheGetsZero) {
         EXPECT_EQ(CurrentWindow(), current_);
     }
     EXPECT_EQ(NXPROPSETI(free_id, kPropHeight, 1), kErrInvalidObjectHandle);
-    EXPECT_EQ(NXPROPSETI(0, 65, 1), kErrNotAllowedOnObject);  // read-only
-    EXPECT_EQ(NXPROPSETI(Template(1), 28, 1), kErrNeedsDisplayedObject);  // the name
+    EXPECT_EQ(NXPROPSETI(0, kPropComboBox, 1), kErrNotAllowedOnObject);  // read-only
+    EXPECT_EQ(NXPROPSETI(Template(1), kPropName, 1), kErrNeedsDisplayedObject);
     EXPECT_EQ(GetPropertyByHandle(m.in, 0, kPropHeight, false), kErrInvalidObjectHandle);
 }
 
@@ -329,8 +329,8 @@ TEST_F(PropertyDispatch, GenericHandlersNeverReplaceInstalledOnes) {
     InstallStoredPropertyHandlers();
     EXPECT_EQ(InstalledPropertyGetter(kPropHeight), PushCaption);
     EXPECT_EQ(InstalledPropertyGetter(kPropCaption), nullptr);  // string rows get none
-    EXPECT_EQ(InstalledPropertySetter(95), nullptr);        // read-only stored row
-    EXPECT_EQ(InstalledPropertyGetter(95), GetStoredProperty);
+    EXPECT_EQ(InstalledPropertySetter(kPropMenuChecked), nullptr);        // read-only stored row
+    EXPECT_EQ(InstalledPropertyGetter(kPropMenuChecked), GetStoredProperty);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/block_heap.h"
+#include "common/property_numbers.h"
 #include "engine/macro/modules/form_template.h"
 #include "property_fixture.h"
 
@@ -33,21 +34,21 @@ TEST_F(StringPropertyTest, StoredTextReadsBackWithATerminatingZero) {
     EXPECT_EQ(Text(25), "");
     EXPECT_EQ(Word(4), 0u);
 
-    ASSERT_EQ(SetPropertyStringZ(window_, 25, "caption"), 0);
-    const std::string_view text = GetPropertyString(window_, 25);
+    ASSERT_EQ(SetPropertyStringZ(window_, kPropMacroString, "caption"), 0);
+    const std::string_view text = GetPropertyString(window_, kPropMacroString);
     EXPECT_EQ(text, "caption");
     EXPECT_EQ(text.data()[text.size()], '\0');
 
     // A longer and a shorter text keep the handle; the empty string keeps a block of length 0.
     const uint32_t handle = Word(4) & 0xffff;
-    ASSERT_EQ(SetPropertyStringZ(window_, 25, std::string(300, 'x').c_str()), 0);
+    ASSERT_EQ(SetPropertyStringZ(window_, kPropMacroString, std::string(300, 'x').c_str()), 0);
     EXPECT_EQ(Text(25), std::string(300, 'x'));
-    ASSERT_EQ(SetPropertyStringZ(window_, 25, ""), 0);
+    ASSERT_EQ(SetPropertyStringZ(window_, kPropMacroString, ""), 0);
     EXPECT_EQ(Text(25), "");
     EXPECT_EQ(Word(4) & 0xffff, handle);
 
     // Only null frees it.
-    ASSERT_EQ(SetPropertyString(window_, 25, nullptr), 0);
+    ASSERT_EQ(SetPropertyString(window_, kPropMacroString, nullptr), 0);
     EXPECT_EQ(Word(4), 0u);
     EXPECT_EQ(GetBlockData(int32_t(handle)), nullptr);
 }
@@ -68,7 +69,7 @@ TEST_F(StringPropertyTest, PropertiesSharingAWordKeepTheirOwnHalves) {
 }
 
 TEST_F(StringPropertyTest, ZeroTerminatedTextIsCutAt1024Bytes) {
-    ASSERT_EQ(SetPropertyStringZ(window_, 162, std::string(1500, 'a').c_str()), 0);
+    ASSERT_EQ(SetPropertyStringZ(window_, kPropHelp, std::string(1500, 'a').c_str()), 0);
     EXPECT_EQ(Text(162), std::string(1024, 'a'));
     // The string slot of a set from p-code has no limit.
     ASSERT_EQ(SetText(162, std::string(3000, 'b')), 0);
@@ -136,20 +137,20 @@ TEST_F(StringPropertyTest, ATemplateRecordKeepsItsTextInTheNamesHeap) {
         g_property_access.string_value = value;
         return handler(in);
     };
-    ASSERT_EQ(run(InstalledPropertyGetter(92), nullptr), 0);
+    ASSERT_EQ(run(InstalledPropertyGetter(kPropCommand), nullptr), 0);
     const lstr* text = nullptr;
     ASSERT_EQ(PopString(&vm, &text), 0);
     EXPECT_EQ(text->len, 0);
 
     LstrBuf<16> value;
     value.assign("commands");
-    ASSERT_EQ(run(InstalledPropertySetter(92), value), 0);
+    ASSERT_EQ(run(InstalledPropertySetter(kPropCommand), value), 0);
     EXPECT_NE(record[2 + 24], 0u);
-    ASSERT_EQ(run(InstalledPropertyGetter(92), nullptr), 0);
+    ASSERT_EQ(run(InstalledPropertyGetter(kPropCommand), nullptr), 0);
     ASSERT_EQ(PopString(&vm, &text), 0);
     EXPECT_EQ(text->view(), "commands");
     EXPECT_EQ(window_->property_words[2 + 24], 0u);  // the window object is untouched
-    FreeControlStringProp(in, reinterpret_cast<uint8_t*>(record), 92);
+    FreeControlStringProp(in, reinterpret_cast<uint8_t*>(record), kPropCommand);
 }
 
 }  // namespace

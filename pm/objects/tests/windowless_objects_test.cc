@@ -2,6 +2,7 @@
 // its line and nothing else, button images raised or pressed by their value, splitter bars and
 // etched lines, and only the windowless children that are visible and meet the painted area.
 // The scene is written to "windowless_images.png" in the test temporary folder.
+#include "common/property_numbers.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "pm/objects/windows/windowless_objects.h"
 
@@ -45,7 +46,7 @@ class WindowlessObjects : public PmTest {
         ASSERT_NE(window_, 0u);
         form_ = Make(kTypeForm, nullptr);
         form_->frame_handle = form_->client_handle = window_;
-        SetPropertyField(form_->property_words, 47, 3);  // children placed in pixels
+        SetPropertyField(form_->property_words, kPropScaleMode, 3);  // children placed in pixels
         g_picture_loads = 0;
         WindowlessDrawHooks hooks;
         hooks.load_picture = &CountLoad;
@@ -73,12 +74,12 @@ class WindowlessObjects : public PmTest {
     }
     WindowRecord* Image(int32_t style, int32_t x, int32_t y, int32_t width, int32_t height) {
         WindowRecord* image = Make(kTypeImage, form_);
-        SetPropertyField(image->property_words, 15, uint32_t(style));
-        SetPropertyField(image->property_words, 40, uint32_t(x));
-        SetPropertyField(image->property_words, 41, uint32_t(y));
-        SetPropertyField(image->property_words, 39, uint32_t(width));
-        SetPropertyField(image->property_words, 36, uint32_t(height));
-        SetPropertyField(image->property_words, 11, 1);
+        SetPropertyField(image->property_words, kPropStyle, uint32_t(style));
+        SetPropertyField(image->property_words, kPropLeft, uint32_t(x));
+        SetPropertyField(image->property_words, kPropTop, uint32_t(y));
+        SetPropertyField(image->property_words, kPropWidth, uint32_t(width));
+        SetPropertyField(image->property_words, kPropHeight, uint32_t(height));
+        SetPropertyField(image->property_words, kPropVisible, 1);
         return image;
     }
     uint32_t Pixel(int32_t x, int32_t y) {
@@ -90,8 +91,8 @@ class WindowlessObjects : public PmTest {
 
 TEST_F(WindowlessObjects, ALineImageDrawsItsLineWhateverItsPicture) {
     WindowRecord* line = Image(0, 10, 10, 40, 1);
-    SetPropertyField(line->property_words, 16, 1);
-    SetPropertyField(line->property_words, 57, 3);  // a picture it never draws
+    SetPropertyField(line->property_words, kPropBorderStyle, 1);
+    SetPropertyField(line->property_words, kPropPicture, 3);  // a picture it never draws
     PaintImage(nullptr, line);
     for (int32_t x = 10; x < 50; ++x) EXPECT_EQ(Pixel(x, 10), 0u) << x;
     EXPECT_EQ(Pixel(30, 11), 0xFFFFFFu);
@@ -107,7 +108,7 @@ TEST_F(WindowlessObjects, ButtonImagesAreRaisedForValueZeroAndTwoAndPressedOther
     int32_t x = 10;
     for (const Case& c : {Case{0, true}, Case{2, true}, Case{1, false}}) {
         WindowRecord* button = Image(4, x, 20, 30, 20);
-        SetPropertyField(button->property_words, 42, uint32_t(c.value));
+        SetPropertyField(button->property_words, kPropValue, uint32_t(c.value));
         PaintImage(nullptr, button);
         const uint32_t top_left = Pixel(x, 20);
         const uint32_t bottom_right = Pixel(x + 29, 39);
@@ -136,10 +137,10 @@ TEST_F(WindowlessObjects, BarsAndLinesDrawTheirStrips) {
 TEST_F(WindowlessObjects, TheParentPaintsOnlyVisibleChildrenThatMeetTheArea) {
     WindowRecord* shown = Image(11, 10, 10, 8, 30);
     WindowRecord* hidden = Image(11, 30, 10, 8, 30);
-    SetPropertyField(hidden->property_words, 11, 0);
+    SetPropertyField(hidden->property_words, kPropVisible, 0);
     WindowRecord* outside = Image(11, 150, 10, 8, 30);
     WindowRecord* caption = Image(0, 60, 60, 80, 24);
-    ASSERT_EQ(SetPropertyStringZ(caption, 29, "&Open"), 0);
+    ASSERT_EQ(SetPropertyStringZ(caption, kPropCaption, "&Open"), 0);
     PaintContext c;
     ASSERT_NE(GetWindowPS(&c, window_), 0u);
     PaintWindowlessChildren(&c, form_, 0, 0, 145, 120);
@@ -154,7 +155,7 @@ TEST_F(WindowlessObjects, TheParentPaintsOnlyVisibleChildrenThatMeetTheArea) {
     // The scene for a person to look at: bars, lines, buttons and the caption image.
     PaintImage(nullptr, Image(7, 20, 60, 10, 50));
     WindowRecord* pressed = Image(4, 150, 70, 40, 30);
-    SetPropertyField(pressed->property_words, 42, 1);
+    SetPropertyField(pressed->property_words, kPropValue, 1);
     PaintImage(nullptr, pressed);
     ASSERT_TRUE(pm::WritePng(::testing::TempDir() + "windowless_images.png", pm::CaptureWindow(window_)));
 }

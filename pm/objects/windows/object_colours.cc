@@ -4,6 +4,7 @@
 #include "engine/display/colour_pool.h"
 #include "engine/editing/window_record.h"
 #include "pm/frontend/windows/colors.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/property_block.h"
 #include "winsys/pm_constants.h"
 #include "winsys/window.h"
@@ -63,10 +64,6 @@ void SetSlot(int32_t slot, uint32_t foreground, uint32_t background) {
     SetColorEntry(slot, int32_t(foreground), int32_t(background), font);
 }
 
-uint32_t ColorProperty(const WindowRecord* object, int32_t property) {
-    return GetPropertyField(object->property_words, property);
-}
-
 }  // namespace
 
 const SystemColorTable& GetSystemColorTable() {
@@ -114,14 +111,14 @@ uint32_t MapObjectSystemColor(uint32_t value) {
 }
 
 uint32_t GetDialogColor(const WindowRecord* object, int32_t property) {
-    const uint32_t value = ColorProperty(object, property);
+    const auto value = uint32_t(Property(object, property));
     if (value == kSysColorWindow) return GetSystemColorTable().dialog_background;
     if (value == kSysColorWindowText) return kBlack;
     return MapObjectSystemColor(value);
 }
 
 uint32_t GetLabelColor(const WindowRecord* object, int32_t property) {
-    const uint32_t value = ColorProperty(object, property);
+    const auto value = uint32_t(Property(object, property));
     if (value == kSysColorWindow) return GetSystemColorTable().dialog_background;
     if (value == kSysColorWindowText) return GetSystemColorTable().static_text;
     return MapObjectSystemColor(value);
@@ -137,6 +134,6 @@ uint32_t GetObjectColor(const WindowRecord* object, int32_t property) {
         case kTypeLabel:
             return GetLabelColor(object, property);
         default:
-            return MapObjectSystemColor(ColorProperty(object, property));
+            return MapObjectSystemColor(uint32_t(Property(object, property)));
     }
 }

@@ -24,6 +24,7 @@
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_defaults.h"
+#include "pm/objects/object_property.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
@@ -48,19 +49,15 @@ constexpr int32_t kWideScreenPixels = 800;
 
 ObjectCreationHooks g_hooks;
 
-uint32_t Prop(const WindowRecord* object, int32_t property) {
-    return GetPropertyField(object->property_words, property);
-}
-
 bool BorderedStyle(const WindowRecord* object) {
-    const uint32_t border = Prop(object, kPropBorderStyle);
+    const uint32_t border = Property(object, kPropBorderStyle);
     return border >= 1 && border <= 3;
 }
 
 // Scroll bars of a list-like window by property 18: 1 horizontal, 2 vertical, 3 both.
 uint32_t ListStyle(const WindowRecord* object) {
     uint32_t style = BorderedStyle(object) ? kStyleBordered : 0;
-    style |= (Prop(object, kPropScrollBars) & 3) << 12;
+    style |= (Property(object, kPropScrollBars) & 3) << 12;
     return style;
 }
 
@@ -86,11 +83,11 @@ void ChooseByType(const WindowRecord* object, uint32_t flags, ObjectWindowClass*
         if (flags & kWindowTopLevel) out->frame = ObjectFrameKind::kFrameWindow;
         out->frame_flags = FormFrameControls(object);
         out->dialog_border = object->embedded_slot == 0 && !object->design_mode &&
-                             Prop(object, kPropBorderStyle) == 3;
+                             Property(object, kPropBorderStyle) == 3;
         break;
     case kTypeTextBox:
         out->class_name = "nx_input_field";
-        if (Prop(object, kPropBorderStyle) == 1) out->style |= kStyleBordered;
+        if (Property(object, kPropBorderStyle) == 1) out->style |= kStyleBordered;
         break;
     case kTypeCheckBox:
         out->class_name = "nx_control";
@@ -98,7 +95,7 @@ void ChooseByType(const WindowRecord* object, uint32_t flags, ObjectWindowClass*
         break;
     case kTypeCommandButton:
         out->class_name = "nx_control";
-        if (Prop(object, kPropDefaultButton) != 0 && !object->design_mode) {
+        if (Property(object, kPropDefaultButton) != 0 && !object->design_mode) {
             out->style |= kStyleDefaultButton;
         }
         break;
@@ -168,14 +165,14 @@ struct WindowPlace {
 
 WindowPlace PlaceOfObject(WindowRecord* object) {
     WindowPlace place;
-    if (Prop(object, kPropLeft) == uint32_t(INT_MAX)) return place;
+    if (Property(object, kPropLeft) == INT_MAX) return place;
     if (ComboOfPart(object) == nullptr && g_hooks.apply_auto_size != nullptr) {
         g_hooks.apply_auto_size(object);
     }
-    place.x = int32_t(Prop(object, kPropLeft));
-    place.y = int32_t(Prop(object, kPropTop));
-    place.width = int32_t(Prop(object, kPropWidth));
-    place.height = int32_t(Prop(object, kPropHeight));
+    place.x = Property(object, kPropLeft);
+    place.y = Property(object, kPropTop);
+    place.width = Property(object, kPropWidth);
+    place.height = Property(object, kPropHeight);
     if (object->object_type == kTypeForm && object->design_mode) {
         int32_t bx = 0, by = 0;
         GetObjectBorderSize(object, &bx, &by);
@@ -266,7 +263,7 @@ int32_t ComboArrowPicture(Interpreter& in) {
 }
 
 void CopyField(WindowRecord* to, const WindowRecord* from, int32_t property) {
-    SetPropertyField(to->property_words, property, Prop(from, property));
+    SetPropertyField(to->property_words, property, uint32_t(Property(from, property)));
 }
 
 int32_t CopyString(WindowRecord* to, const WindowRecord* from, int32_t property) {
@@ -293,8 +290,11 @@ int32_t CreateComboBox(Interpreter& in, WindowRecord* combo, WindowRecord* paren
     combo->combo_parts[1] = list->id;
     // The text part shows the combo box's text, font and colours; the list its colours.
     if (int32_t rc = CopyString(text, combo, kPropText); rc < 0) return rc;
-    for (int32_t property : {53, 54, 55, 56, 57}) CopyField(text, combo, property);
-    for (int32_t colour : {31, 35}) {
+    for (int32_t property : {kPropDesignSize, kPropIndentStep, kPropRowSpacing, kPropPictureIndent,
+                             kPropPicture}) {
+        CopyField(text, combo, property);
+    }
+    for (int32_t colour : {kPropBackground, kPropForeground}) {
         CopyField(text, combo, colour);
         CopyField(list, combo, colour);
     }
@@ -315,7 +315,7 @@ int32_t AttachHiddenBuffer(WindowRecord* object) {
     settings.owner = object;
     BufferRecord* buffer = nullptr;
     if (int32_t rc = CreateAndLoadBuffer(settings, &buffer); rc < 0) return rc;
-    if (Prop(object, kPropReadOnly) != 0) buffer->read_only_flags |= kBufferReadOnly;
+    if (Property(object, kPropReadOnly) != 0) buffer->read_only_flags |= kBufferReadOnly;
     buffer->buffer_flags |= kListBufferFlags;
     WindowRecord* previous = CurrentWindow();
     SetCurrentWindow(object);
@@ -334,7 +334,7 @@ int32_t AttachHiddenBuffer(WindowRecord* object) {
 }
 
 int32_t CreateListWindow(WindowRecord* object, WindowRecord* parent, uint32_t flags) {
-    if (object->object_type == kTypeList && Prop(object, kPropListStyle) == 3) {
+    if (object->object_type == kTypeList && Property(object, kPropListStyle) == 3) {
         object->object_type = kTypeEditorControl;
         SetBlockObjectType(object->property_words, kTypeEditorControl);
     }
@@ -372,16 +372,16 @@ ObjectCreationHooks SetObjectCreationHooks(ObjectCreationHooks hooks) {
 // thin border; 2 title bar and sizing border; 3 title bar (the dialog border is a creation
 // option). An embedded form has at most the maximise button.
 uint32_t FormFrameControls(const WindowRecord* form) {
-    const bool maximise = Prop(form, kPropMaxButton) != 0;
+    const bool maximise = Property(form, kPropMaxButton) != 0;
     if (form->embedded_slot != 0) return maximise ? pm::FCF_MAXBUTTON : 0;
     if (form->design_mode) {
         return pm::FCF_TITLEBAR | pm::FCF_SYSMENU | pm::FCF_SIZEBORDER | pm::FCF_MINBUTTON;
     }
     uint32_t fcf = 0;
-    if (Prop(form, kPropSystemMenu) != 0) fcf |= pm::FCF_SYSMENU;
-    if (Prop(form, kPropMinButton) != 0) fcf |= pm::FCF_MINBUTTON;
+    if (Property(form, kPropSystemMenu) != 0) fcf |= pm::FCF_SYSMENU;
+    if (Property(form, kPropMinButton) != 0) fcf |= pm::FCF_MINBUTTON;
     if (maximise) fcf |= pm::FCF_MAXBUTTON;
-    switch (Prop(form, kPropBorderStyle)) {
+    switch (Property(form, kPropBorderStyle)) {
     case 0:
         return 0;
     case 1:
@@ -397,10 +397,10 @@ ObjectWindowClass ChooseObjectWindowClass(const WindowRecord* object, uint32_t f
     ObjectWindowClass out;
     ChooseByType(object, flags, &out);
     const bool design = object->design_mode != 0;
-    const bool shown = design ? !(flags & kWindowHiddenInDesign) : Prop(object, kPropVisible) != 0;
+    const bool shown = design ? !(flags & kWindowHiddenInDesign) : Property(object, kPropVisible) != 0;
     if (shown) out.style |= pm::WS_VISIBLE;
-    if (!design && Prop(object, kPropEnabled) == 0) out.style |= pm::WS_DISABLED;
-    if (Prop(object, kPropTabStop) != 0 && object->object_type != kTypeFrame) {
+    if (!design && Property(object, kPropEnabled) == 0) out.style |= pm::WS_DISABLED;
+    if (Property(object, kPropTabStop) != 0 && object->object_type != kTypeFrame) {
         out.style |= kStyleTabStop;
     }
     if (design && (flags & kWindowChild)) {
@@ -417,7 +417,7 @@ int32_t CreatePMWindowForObject(WindowRecord* object, WindowRecord* parent, uint
         object->design_mode = parent->design_mode;
         object->embedded_slot = parent->embedded_slot;
     }
-    if (IsComboListPart(object) && Prop(ComboOfPart(object), kPropStyle) != 1) {
+    if (IsComboListPart(object) && Property(ComboOfPart(object), kPropStyle) != 1) {
         flags = (flags & ~kWindowChild) | kWindowTopLevel;
     }
     if (object->object_type == kTypeFrame) {

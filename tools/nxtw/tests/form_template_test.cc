@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "common/suballoc.h"
 #include "common/varint.h"
 #include "engine/macro/modules/event_table.h"
@@ -147,7 +148,7 @@ std::vector<uint8_t> ModuleForm() {
     SetProperty(records.data(), kPropOwnEventTable, keys);
     records[kControlRecordBytes] = 3;
     SetProperty(records.data() + kControlRecordBytes, kPropName, ok);
-    SetProperty(records.data() + kControlRecordBytes, 29, caption);
+    SetProperty(records.data() + kControlRecordBytes, kPropCaption, caption);
     records.insert(records.end(), area.begin(), area.end());
     std::vector<uint8_t> packed(
         size_t(RleEncode(nullptr, records.data(), int64_t(records.size()))));
@@ -174,7 +175,7 @@ TEST(FormTemplate, AModuleFileRegistersItsForms) {
               uint32_t(m.Find("mdlg-keys", kNameEventTable)));
     const uint8_t* ok = GetFormControlRecord(m.in, index | 1, &count);
     EXPECT_EQ(GetControlStringProp(m.in, ok, kPropName), "ok");
-    EXPECT_EQ(GetControlStringProp(m.in, ok, 29), "Press me");
+    EXPECT_EQ(GetControlStringProp(m.in, ok, kPropCaption), "Press me");
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ FormEditorBuiltin SetFormEditorBuiltin(int32_t opcode, FormEditorBuiltin body) {
     return old;
 }
 
-void OpDrawOutlineRectangle(Interpreter& in) { RunBody(in, 397); }
-void OpDragControls(Interpreter& in) { RunBody(in, 398); }
-void OpDesignGridX(Interpreter& in) { RunBody(in, 400); }
-void OpDesignGridY(Interpreter& in) { RunBody(in, 401); }
-void OpCopyControls(Interpreter& in) { RunBody(in, 378); }
-void OpDefaultControlName(Interpreter& in) { RunBody(in, 404); }
-void OpFreeTabIndex(Interpreter& in) { RunBody(in, 405); }
+void OpDrawOutlineRectangle(Interpreter& in) { RunBody(in, kOpDrawOutlineRectangle); }
+void OpDragControls(Interpreter& in) { RunBody(in, kOpDragControls); }
+void OpDesignGridX(Interpreter& in) { RunBody(in, kOpDesignGridX); }
+void OpDesignGridY(Interpreter& in) { RunBody(in, kOpDesignGridY); }
+void OpCopyControls(Interpreter& in) { RunBody(in, kOpCopyControls); }
+void OpDefaultControlName(Interpreter& in) { RunBody(in, kOpDefaultControlName); }
+void OpFreeTabIndex(Interpreter& in) { RunBody(in, kOpFreeTabIndex); }

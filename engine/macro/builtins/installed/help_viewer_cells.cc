@@ -6,14 +6,10 @@ namespace {
 
 HelpViewerBody g_bodies[kLastHelpCell - kFirstHelpCell + 1] = {};
 
-bool InFamily(int32_t opcode) {
-    return (opcode >= 470 && opcode <= 478) || (opcode >= 499 && opcode <= 507);
-}
-
 }  // namespace
 
 HelpViewerBody SetHelpViewerBuiltin(int32_t opcode, HelpViewerBody body) {
-    if (!InFamily(opcode)) return nullptr;
+    if (!IsHelpViewerCell(opcode)) return nullptr;
     HelpViewerBody& slot = g_bodies[opcode - kFirstHelpCell];
     const HelpViewerBody old = slot;
     slot = body;
@@ -21,5 +17,5 @@ HelpViewerBody SetHelpViewerBuiltin(int32_t opcode, HelpViewerBody body) {
 }
 
 void RunHelpViewerBuiltin(Interpreter& in, int32_t opcode) {
-    RunInstalledBuiltin(in, InFamily(opcode) ? g_bodies[opcode - kFirstHelpCell] : nullptr);
+    RunInstalledBuiltin(in, IsHelpViewerCell(opcode) ? g_bodies[opcode - kFirstHelpCell] : nullptr);
 }

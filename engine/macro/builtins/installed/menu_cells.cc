@@ -27,15 +27,15 @@ MenuBuiltin SetMenuBuiltin(int32_t opcode, MenuBuiltin body) {
     return old;
 }
 
-void OpMenuLoad(Interpreter& in) { RunBody(in, 453); }
-void OpMenuShow(Interpreter& in) { RunBody(in, 454); }
-void OpMenuSet(Interpreter& in) { RunBody(in, 376); }
-void OpMenuSetState(Interpreter& in) { RunBody(in, 377); }
-void OpMenuGetState(Interpreter& in) { RunBody(in, 384); }
-void OpMenuQueryInfo(Interpreter& in) { RunBody(in, 457); }
-void OpMenuDestroy(Interpreter& in) { RunBody(in, 458); }
-void OpMenuDelete(Interpreter& in) { RunBody(in, 459); }
-void OpMenuInsert(Interpreter& in) { RunBody(in, 460); }
-void OpMenuFind(Interpreter& in) { RunBody(in, 461); }
-void OpMenuKeyText(Interpreter& in) { RunBody(in, 464); }
-void OpMenuMoveItem(Interpreter& in) { RunBody(in, 467); }
+void OpMenuLoad(Interpreter& in) { RunBody(in, kOpMenuLoad); }
+void OpMenuShow(Interpreter& in) { RunBody(in, kOpMenuShow); }
+void OpMenuSet(Interpreter& in) { RunBody(in, kOpMenuSet); }
+void OpMenuSetState(Interpreter& in) { RunBody(in, kOpMenuSetState); }
+void OpMenuGetState(Interpreter& in) { RunBody(in, kOpMenuGetState); }
+void OpMenuQueryInfo(Interpreter& in) { RunBody(in, kOpMenuQueryInfo); }
+void OpMenuDestroy(Interpreter& in) { RunBody(in, kOpMenuDestroy); }
+void OpMenuDelete(Interpreter& in) { RunBody(in, kOpMenuDelete); }
+void OpMenuInsert(Interpreter& in) { RunBody(in, kOpMenuInsert); }
+void OpMenuFind(Interpreter& in) { RunBody(in, kOpMenuFind); }
+void OpMenuKeyText(Interpreter& in) { RunBody(in, kOpMenuKeyText); }
+void OpMenuMoveItem(Interpreter& in) { RunBody(in, kOpMenuMoveItem); }

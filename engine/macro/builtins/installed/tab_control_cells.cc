@@ -4,24 +4,20 @@
 
 namespace {
 
-constexpr int32_t kFirst = 548;
-constexpr int32_t kLast = 557;
+constexpr int32_t kFirst = kOpTabLastHit;
+constexpr int32_t kLast = kOpTabEnable;
 
 TabControlBody g_bodies[kLast - kFirst + 1] = {};
-
-bool InFamily(int32_t opcode) {
-    return (opcode >= 548 && opcode <= 552) || (opcode >= 555 && opcode <= 557);
-}
 
 }  // namespace
 
 TabControlBody SetTabControlBuiltin(int32_t opcode, TabControlBody body) {
-    if (!InFamily(opcode)) return nullptr;
+    if (!IsTabControlCell(opcode)) return nullptr;
     const TabControlBody old = g_bodies[opcode - kFirst];
     g_bodies[opcode - kFirst] = body;
     return old;
 }
 
 void RunTabControlBuiltin(Interpreter& in, int32_t opcode) {
-    RunInstalledBuiltin(in, InFamily(opcode) ? g_bodies[opcode - kFirst] : nullptr);
+    RunInstalledBuiltin(in, IsTabControlCell(opcode) ? g_bodies[opcode - kFirst] : nullptr);
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <climits>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -66,45 +65,16 @@ struct BufferInput {
 
 // ---- Outputs ----
 
-// A new file beside the target, renamed over it only when the run succeeds. Pieces are gathered
-// and written in large blocks (the writer hands over many small pieces).
+// A new file beside the target, renamed over it only when the run succeeds. The writer hands
+// over its output in large blocks, which go to the file as they come.
 struct FileOutput {
-    static constexpr size_t kBlock = 1 << 16;
     FileReplacement file;
-    std::unique_ptr<char[]> block;  // kBlock bytes; the first `used` wait to be written
-    size_t used = 0;
 
-    int Open(std::string_view name) {
-        const int rc = file.Open(name);
-        if (rc < 0) return rc;
-        block = std::make_unique_for_overwrite<char[]>(kBlock);
-        return 0;
-    }
-    int Flush() {
-        const int rc = file.Write(block.get(), int64_t(used));
-        used = 0;
-        return rc;
-    }
+    int Open(std::string_view name) { return file.Open(name); }
     static int Write(void* context, const char* text, int32_t length) {
-        auto* self = static_cast<FileOutput*>(context);
-        const size_t n = size_t(length);
-        if (n > kBlock - self->used) {
-            const int rc = self->Flush();
-            if (rc < 0) return rc;
-            if (n >= kBlock) return self->file.Write(text, int64_t(n));
-        }
-        std::memcpy(self->block.get() + self->used, text, n);
-        self->used += n;
-        return 0;
+        return static_cast<FileOutput*>(context)->file.Write(text, int64_t(length));
     }
-    int Commit() {
-        const int rc = Flush();
-        if (rc < 0) {
-            Discard();
-            return rc;
-        }
-        return file.Commit();
-    }
+    int Commit() { return file.Commit(); }
     void Discard() { file.Discard(); }
 };
 

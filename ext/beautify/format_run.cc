@@ -122,6 +122,7 @@ int RunFormat(Formatter& f, const tokenizer::LexerState& state, const RunRequest
             f.NewlineCase();
             f.ParseIt();
         }
+        f.out.Flush();
     } catch (const std::bad_alloc&) {
         f.SetError(kErrNotEnoughMemory, f.scanner.LineNumber());
     }

@@ -103,8 +103,13 @@ class Formatter {
     int last_noncomment = SEMI_TLTK;    // glast_noncommenttk: last consumed code token
     int before_last_noncomment = SEMI_TLTK;
     char character = 0;                 // of an OTHER_TLTK token
-    std::string identifier;             // of the last identifier (up to 79 characters)
-    LabelWord identifier_label = LabelWord::kNone;  // what `identifier` is among label words
+    // What the last identifier is among the label words.
+    LabelWord identifier_label = LabelWord::kNone;
+    // The current token's text as the scanner keeps it (up to 79 characters): an identifier's
+    // while the token is ID_TLTK.
+    std::string_view ScannedText() const {
+        return {scanner.Text().text, size_t(scanner.Text().length)};
+    }
     int token_line = 1;
 
     // ---- Input position of the current token (tabs expanded with orig-tabsize) ----

@@ -34,7 +34,33 @@ void OutputWriter::Start(const OptionValues* options, OutputSink sink, std::stri
     output_line_ = 1;
     suspended_ = false;
     sink_error_ = 0;
+    block_used_ = 0;
     ClearTranslation();
+}
+
+void OutputWriter::Flush() {
+    const int32_t used = block_used_;
+    block_used_ = 0;
+    if (used > 0) Deliver(block_.get(), used);
+}
+
+int OutputWriter::Deliver(const char* text, int32_t length) {
+    const int result = sink_.write ? sink_.write(sink_.context, text, length) : 0;
+    if (result < 0 && sink_error_ == 0) sink_error_ = result;
+    return result;
+}
+
+int OutputWriter::GatherPastBlock(const char* text, int32_t length) {
+    const int32_t used = block_used_;
+    block_used_ = 0;
+    const int result = Deliver(block_.get(), used);
+    if (length >= kBlockBytes) {
+        const int direct = Deliver(text, length);
+        return result < 0 ? result : direct;
+    }
+    std::memcpy(block_.get(), text, size_t(length));
+    block_used_ = length;
+    return result;
 }
 
 void OutputWriter::ClassifyPieceBytes() {
@@ -133,9 +159,7 @@ int OutputWriter::WriteShaped(const char* text, int32_t length, const PieceShape
     }
     if (translation_armed_) ResolveTranslation(text, length);
     if (last_end >= 0) ++output_line_;
-    const int result = sink_.write ? sink_.write(sink_.context, text, length) : 0;
-    if (result < 0 && sink_error_ == 0) sink_error_ = result;
-    return result;
+    return Gather(text, length);
 }
 
 void OutputWriter::ResolveTranslation(const char* text, int32_t length) {

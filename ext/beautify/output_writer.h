@@ -1,5 +1,7 @@
-// OutputWriter: the only path to the beautifier's output. It hands pieces of text to the output
-// sink as soon as they are known (text is never assembled into lines) and keeps, incrementally,
+// OutputWriter: the only path to the beautifier's output. It gathers the pieces of text in a
+// block of its own, in the order written, and hands the block to the output sink when the next
+// piece would not fit and when the run ends (Flush); text is never assembled into lines, and the
+// sink sees a few large writes instead of one per token. It keeps, incrementally,
 // the state of the current output line that the parser reads: its width in columns (tabs
 // expanded with the output tab size), how much of it is indentation, whether it ends with a
 // blank; and the output line number. While suspended it keeps that state but writes nothing.
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,14 +42,18 @@ struct TraceSink {
 
 class OutputWriter {
   public:
-    OutputWriter() { ClassifyPieceBytes(); }
+    OutputWriter() : block_(std::make_unique_for_overwrite<char[]>(size_t(kBlockBytes))) {
+        ClassifyPieceBytes();
+    }
 
-    // A new output: the line state cleared, line 1, the line-end sequence (one or two
-    // characters) that every inserted line break writes.
+    // A new output: the line state cleared, line 1, nothing gathered, the line-end sequence
+    // (one or two characters) that every inserted line break writes.
     void Start(const OptionValues* options, OutputSink sink, std::string_view line_end);
+    // Hands everything gathered to the sink: after it the sink has all that was written.
+    void Flush();
 
-    // Writes a piece of text and updates the line state; what the sink answered, or 0 while
-    // suspended.
+    // Writes a piece of text and updates the line state; 0, or the error the sink answered
+    // when the piece made the writer hand it a block.
     int WriteBuf(const char* text, int32_t length);
     int WriteBuf(std::string_view text) { return WriteBuf(text.data(), int32_t(text.size())); }
     void WriteNewline();
@@ -114,6 +121,16 @@ class OutputWriter {
         bool all_blanks = false;
     };
     int WriteShaped(const char* text, int32_t length, const PieceShape& shape);
+    // Adds written text to the block, handing the block to the sink first when the text would
+    // not fit (and text at least a block long straight to it); what the sink answered, or 0.
+    int Gather(const char* text, int32_t length) {
+        if (length > kBlockBytes - block_used_) return GatherPastBlock(text, length);
+        std::memcpy(block_.get() + block_used_, text, size_t(length));
+        block_used_ += length;
+        return 0;
+    }
+    int GatherPastBlock(const char* text, int32_t length);
+    int Deliver(const char* text, int32_t length);
     // Ends an open line comment with a line end unless the piece to come, starting with
     // `first`, starts with one.
     void CloseLineCommentBefore(char first);
@@ -121,6 +138,9 @@ class OutputWriter {
     void ClassifyPieceBytes();
     void ResolveTranslation(const char* text, int32_t length);
 
+    static constexpr int32_t kBlockBytes = 1 << 16;
+    std::unique_ptr<char[]> block_;  // kBlockBytes; the first block_used_ wait for the sink
+    int32_t block_used_ = 0;
     const OptionValues* options_ = nullptr;
     OutputSink sink_;
     TraceSink trace_;

@@ -44,10 +44,16 @@ constexpr JoinClasses MakeJoinClasses() {
 
 constexpr JoinClasses kJoinClasses = MakeJoinClasses();
 
+// Most identifiers have none of the label words' lengths and are told apart by that alone.
 LabelWord LabelWordOf(std::string_view word) {
-    if (word == "default") return LabelWord::kDefault;
-    if (word == "public" || word == "private" || word == "protected") return LabelWord::kAccess;
-    return LabelWord::kNone;
+    switch (word.size()) {
+    case 6: return word == "public" ? LabelWord::kAccess : LabelWord::kNone;
+    case 7:
+        if (word == "default") return LabelWord::kDefault;
+        return word == "private" ? LabelWord::kAccess : LabelWord::kNone;
+    case 9: return word == "protected" ? LabelWord::kAccess : LabelWord::kNone;
+    default: return LabelWord::kNone;
+    }
 }
 
 }  // namespace
@@ -68,7 +74,6 @@ void Formatter::BeginInput(const tokenizer::LexerState* state, tokenizer::ReadCa
     lastnonblanktk = lastrealtk = SEMI_TLTK;
     last_noncomment = before_last_noncomment = SEMI_TLTK;
     character = 0;
-    identifier.clear();
     identifier_label = LabelWord::kNone;
     token_line = 1;
     readline_ilen = readline_trailing_indent = 0;
@@ -96,10 +101,7 @@ void Formatter::Advance() {
     prev_tk = tk;
     tk = scanner.ScanToken();
     if (tk == OTHER_TLTK) character = char(scanner.Character());
-    if (tk == ID_TLTK) {
-        identifier.assign(scanner.Text().text, size_t(scanner.Text().length));
-        identifier_label = LabelWordOf(identifier);
-    }
+    if (tk == ID_TLTK) identifier_label = LabelWordOf(ScannedText());
     token_line = scanner.TokenLine();
     UpdateReadlineParams();
 }

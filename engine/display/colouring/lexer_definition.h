@@ -125,6 +125,15 @@ inline constexpr int32_t kAnyColumn = INT32_MAX;
 inline constexpr int32_t kKeywordBuckets = 1628;
 inline constexpr int32_t kIdentifierBuckets = 1500;  // buckets 0-1499; the rest by first char
 inline constexpr int32_t kMaxKeywordLength = 49;
+inline constexpr uint32_t kIdentifierWordBits = 4096;
+
+// The bit of LexerWords::identifier_word_bits for a word of `length` characters whose first and
+// last characters have the hash values `first` and `last` (KeywordHashChar; for a scanned
+// identifier its identifier-map values, which are the same for every spelling that matches).
+inline uint32_t IdentifierWordBit(uint8_t first, uint8_t last, int32_t length) {
+    return (uint32_t(first) * 67u ^ uint32_t(last) * 5u ^ uint32_t(length) * 1021u) &
+           (kIdentifierWordBits - 1);
+}
 inline constexpr int32_t kLexerNameSize = 40;
 inline constexpr int32_t kDelimiterSize = 10;  // 9 characters and the terminator
 inline constexpr int32_t kMaxMlComments = 4;
@@ -178,6 +187,9 @@ struct TagEntry {
 // and the texts of all of them (taken from 1000-byte chunks). Freed whole by a re-parse.
 struct LexerWords {
     KeywordEntry* buckets[kKeywordBuckets] = {};
+    // Every word of buckets 0-1499 sets its bit (IdentifierWordBit); a scanned identifier whose
+    // bit is clear is no word of them, known without walking a chain.
+    uint64_t identifier_word_bits[kIdentifierWordBits / 64] = {};
     std::unique_ptr<TagEntry*[]> tag_tables[kMaxMlComments];
     std::vector<std::unique_ptr<KeywordEntry>> entries;
     std::vector<std::unique_ptr<TagEntry>> tags;

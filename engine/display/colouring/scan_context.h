@@ -125,6 +125,15 @@ inline bool SameWordBytes(const char* a, const char* b, int32_t length) {
     return ((x ^ y) & mask) == 0;
 }
 
+// False when no word of the identifier buckets can be the `length` identifier characters at
+// `start` (the definition has a keyword table): most identifiers are no keyword, and are known
+// as such without the hash chain.
+inline bool MayBeIdentifierWord(const LexerDefinition* d, const char* start, int32_t length) {
+    const uint32_t bit = IdentifierWordBit(d->id_map[uint8_t(start[0])],
+                                           d->id_map[uint8_t(start[length - 1])], length);
+    return (d->words->identifier_word_bits[bit / 64] >> (bit % 64)) & 1;
+}
+
 // Whether QuickIdentifier may stand in for ScanIdentifier: a colouring pass (the state pass
 // looks for comment delimiters only), outside embedded text (whose "%>" may end a word), and a
 // definition without Z'..' hex literals. Read again whenever a scanner may have changed them.
@@ -143,8 +152,9 @@ inline char* QuickIdentifier(ColorScanContext& x, char* p) {
     uint32_t hash = id_map[uint8_t(*start)];
     for (uint8_t v = id_map[uint8_t(*p)]; v != 0; v = id_map[uint8_t(*++p)]) hash += v;
     const int32_t length = int32_t(p - start);
-    const KeywordEntry* e =
-        d->words != nullptr ? d->words->buckets[hash % uint32_t(kIdentifierBuckets)] : nullptr;
+    const KeywordEntry* e = d->words != nullptr && MayBeIdentifierWord(d, start, length)
+                                ? d->words->buckets[hash % uint32_t(kIdentifierBuckets)]
+                                : nullptr;
     for (; e != nullptr; e = e->next) {
         if (e->length != length) continue;
         const bool same = d->case_sensitive || e->exact_case ? SameWordBytes(e->text, start, length)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -272,4 +273,66 @@ TEST_F(LexerTest, WordsPaintedInTheMainLoopMatchTheIdentifierScanner) {
     }
 }
 
+// Keyword look-up against a model: random keyword sets, case-sensitive or not, with exact-case
+// words; every spelling of each keyword, near misses (same first and last character and length)
+// and random names are coloured alone. A word is painted as a keyword exactly when the model
+// finds it, whichever short cut the look-up takes for words that cannot be keywords.
+TEST_F(LexerTest, KeywordsAreFoundInEverySpellingAndNothingElseIs) {
+    std::mt19937 random(117);
+    const std::string start_chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_";
+    const std::string word_chars = start_chars + "0123456789";
+    auto random_word = [&](int length) {
+        std::string w(1, start_chars[random() % start_chars.size()]);
+        while (int(w.size()) < length) w += word_chars[random() % word_chars.size()];
+        return w;
+    };
+    auto upper = [](std::string w) {
+        for (char& c : w) c = char(std::toupper(uint8_t(c)));
+        return w;
+    };
+    for (const bool case_sensitive : {true, false}) {
+        SCOPED_TRACE(case_sensitive ? "case-sensitive" : "ignoring case");
+        std::vector<std::string> keywords, exact;
+        std::string body;
+        for (int n = 0; n < 300; ++n) {
+            const std::string w = random_word(1 + int(random() % 12));
+            const bool is_exact = !case_sensitive && n % 5 == 0;
+            (is_exact ? exact : keywords).push_back(w);
+            body += (is_exact ? "CSKEYWORDS=" : "KEYWORDS=") + w + "\n";
+        }
+        body += "KEYWORDS=kwreference\n";
+        const std::string def = std::string("[w]\nIDCHARS=a-zA-Z_ a-zA-Z0-9_\nCASE-SENSITIVE=") +
+                                (case_sensitive ? "y" : "n") + "\n" + body;
+        LexerDefinition* d = Load(def, "w");
+        auto is_keyword = [&](const std::string& w) {
+            for (const std::string& k : exact)
+                if (k == w) return true;
+            for (const std::string& k : keywords)
+                if (case_sensitive ? k == w : upper(k) == upper(w)) return true;
+            return w == "kwreference" || (!case_sensitive && upper(w) == "KWREFERENCE");
+        };
+        std::vector<std::string> words = {"kwreference", "plain_name_not_a_word"};
+        for (const std::vector<std::string>* set : {&keywords, &exact}) {
+            for (const std::string& k : *set) {
+                std::string mixed = k;
+                for (char& c : mixed)
+                    if (random() % 2) c = char(std::islower(uint8_t(c)) ? std::toupper(uint8_t(c))
+                                                                         : std::tolower(uint8_t(c)));
+                std::string near = k;
+                if (near.size() > 2) near[1 + random() % (near.size() - 2)] = '9';
+                for (const std::string& w : {k, upper(k), mixed, near}) words.push_back(w);
+            }
+        }
+        for (int n = 0; n < 3000; ++n) words.push_back(random_word(1 + int(random() % 14)));
+        const std::vector<ColouredLine> got = Colour(d, words);
+        const std::string keyword_colours = got[0].colours, plain_colours = got[1].colours;
+        ASSERT_NE(keyword_colours[0], plain_colours[0]);
+        for (size_t n = 0; n < words.size(); ++n) {
+            const char want = is_keyword(words[n]) ? keyword_colours[0] : plain_colours[0];
+            ASSERT_EQ(got[n].colours, std::string(words[n].size(), want)) << words[n];
+        }
+    }
+}
+
 }  // namespace
+

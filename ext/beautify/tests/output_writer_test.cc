@@ -73,6 +73,7 @@ TEST_F(Writer, LineStateFollowsThePieces) {
     EXPECT_EQ(out.Width(), 10);
     EXPECT_EQ(out.Indentation(), 6);
     EXPECT_FALSE(out.EndsWithBlank());
+    out.Flush();
     EXPECT_EQ(sink.text, "hello worldx\nab\n      x\ty");
 }
 
@@ -81,10 +82,12 @@ TEST_F(Writer, IndentationWithTabs) {
     options.Set(kTabSize, 4);
     Start();
     out.WriteIndent(10);
+    out.Flush();
     EXPECT_EQ(sink.text, "\t\t  ");
     EXPECT_EQ(out.Width(), 10);
     EXPECT_EQ(out.Indentation(), 10);
     out.WriteSpaces(3);  // never tabs
+    out.Flush();
     EXPECT_EQ(sink.text, "\t\t     ");
 }
 
@@ -95,6 +98,7 @@ TEST_F(Writer, LineBreaksUseTheInputsLineEnd) {
         out.WriteBuf("a");
         out.WriteNewline();
         out.WriteBuf("b");
+        out.Flush();
         EXPECT_EQ(sink.text, "a" + std::string(end) + "b");
         EXPECT_EQ(out.OutputLine(), 2);
         EXPECT_EQ(out.Width(), 1);
@@ -111,7 +115,49 @@ TEST_F(Writer, SuspendedOutputKeepsTheLineStateAndWritesNothing) {
     out.SetSuspended(false);
     out.ResetLine();
     out.WriteBuf("b");
+    out.Flush();
     EXPECT_EQ(sink.text, "a\nb");
+}
+
+// The writer gathers pieces into blocks: pieces that fill a block exactly, overflow it, or are
+// larger than a block must reach the sink whole and in order, and the line state must follow.
+TEST_F(Writer, PiecesOfEverySizeReachTheSinkInOrder) {
+    Start();
+    std::string want;
+    int lines = 1;
+    for (size_t size : {size_t(1), size_t(70000), size_t(65535), size_t(2), size_t(65536),
+                        size_t(131073), size_t(40000), size_t(30000), size_t(3)}) {
+        std::string piece(size, char('a' + size % 26));
+        piece.back() = '\n';
+        out.WriteBuf(piece);
+        want += piece;
+        ++lines;
+        EXPECT_EQ(out.OutputLine(), lines);
+        EXPECT_TRUE(out.Empty());
+    }
+    out.WriteBuf("tail");
+    out.Flush();
+    EXPECT_EQ(sink.text, want + "tail");
+    EXPECT_EQ(out.Width(), 4);
+}
+
+// A sink that fails keeps its first error for the run, whether it failed on a gathered block or
+// on a piece handed over whole.
+TEST_F(Writer, TheFirstSinkErrorIsKept) {
+    struct Failing {
+        int calls = 0;
+        static int Write(void* context, const char*, int32_t) {
+            return ++static_cast<Failing*>(context)->calls == 1 ? -34 : -36;
+        }
+    } failing;
+    out.Start(&options, OutputSink{&Failing::Write, &failing}, "\n");
+    out.WriteBuf("small");
+    EXPECT_EQ(out.SinkError(), 0);  // still gathered
+    out.WriteBuf(std::string(200000, 'x'));
+    out.WriteBuf("more");
+    out.Flush();
+    EXPECT_EQ(failing.calls, 3);
+    EXPECT_EQ(out.SinkError(), -34);
 }
 
 TEST_F(Writer, LineTranslationLandsOnTheNextCodeWritten) {

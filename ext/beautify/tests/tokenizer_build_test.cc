@@ -43,7 +43,7 @@ Scan ScanAll(Language language, const std::string& text, size_t chunk = 0) {
     Scan scan;
     for (f.Advance(); f.tk != EOF_TLTK; f.Advance()) {
         std::string t = std::to_string(f.tk);
-        if (f.tk == ID_TLTK) t += ":" + f.identifier;
+        if (f.tk == ID_TLTK) t += ":" + std::string(f.ScannedText());
         if (f.tk == STRING_TLTK || f.tk == COMMENT_TLTK) t += ":" + std::string(f.TokenText());
         scan.tokens.push_back(t);
     }

@@ -6,7 +6,7 @@
 //   save/cp_sync  the same `cp`, then the copy synced to the disk: what a save must also wait
 //               for before it may rename the new file over the old one
 // The pairs are timed by the wall clock (the Time column; cp runs in a child process).
-// Goal: ours at most 1.5x cp. A save that is to survive a crash waits for the disk, which `cp`
+// Goal: ours at most 1.0x cp. A save that is to survive a crash waits for the disk, which `cp`
 // never does: where the disk writes slower than the page cache copies, that wait sets the ratio
 // to cp, and cp_sync shows what the same copy costs when it is made to last. The counter
 // peak_mib is the largest growth of the resident set during a save; goal: at most the block

@@ -9,7 +9,8 @@
 // move it by other than one byte.
 //
 // The scan tests two offsets 64 starts at a time (16 without 32-byte vectors), each set as at
-// most three byte ranges or their complement, and checks each start that passes against every
+// most three byte ranges or their complement, or, for one byte or a letter in either case, by
+// one comparison after setting the bit its two forms differ in; it checks each start that passes against every
 // offset's full set. It picks the offsets whose sets are rarest in ordinary text by a fixed
 // weight per byte.
 #include "common/regex/regex_prefix.h"
@@ -187,6 +188,24 @@ int SetWeight(const uint8_t* map) {
     return weight;
 }
 
+// Notes the single comparison that tests a set of one byte, or of two bytes that differ in one
+// bit.
+void SetFold(const uint8_t* map, RegexPrefixProbe* probe) {
+    int members[2] = {};
+    int count = 0;
+    for (int c = 0; c < 256 && count <= 2; ++c) {
+        if (!RegexMapHas(map, uint8_t(c))) continue;
+        if (count < 2) members[count] = c;
+        ++count;
+    }
+    if (count == 0 || count > 2) return;
+    const int bit = count == 2 ? members[0] ^ members[1] : 0;
+    if ((bit & (bit - 1)) != 0) return;
+    probe->folded = 1;
+    probe->fold_bit = uint8_t(bit);
+    probe->fold_value = uint8_t(members[0] | bit);
+}
+
 // The set as at most kRegexProbeRanges ranges of members (or, negated, of non-members).
 bool MakeProbe(const uint8_t* map, int offset, RegexPrefixProbe* probe) {
     for (const bool negated : {false, true}) {
@@ -209,6 +228,7 @@ bool MakeProbe(const uint8_t* map, int offset, RegexPrefixProbe* probe) {
         }
         if (fits && ranges > 0) {
             p.ranges = uint8_t(ranges);
+            SetFold(map, &p);
             *probe = p;
             return true;
         }
@@ -256,7 +276,9 @@ bool Fits(const RegexPrefix& prefix, const uint8_t* s) {
 // A probe's ranges as vectors: a byte x is in range r when x - low[r] <= span[r], unsigned.
 struct VectorProbe {
     explicit VectorProbe(const RegexPrefixProbe& p)
-        : offset(p.offset), ranges(p.ranges), negated(p.negated != 0) {
+        : offset(p.offset), ranges(p.ranges), negated(p.negated != 0), folded(p.folded != 0),
+          fold_bit(_mm_set1_epi8(char(p.fold_bit))),
+          fold_value(_mm_set1_epi8(char(p.fold_value))) {
         for (int r = 0; r < ranges; ++r) {
             low[r] = _mm_set1_epi8(char(p.low[r]));
             span[r] = _mm_set1_epi8(char(p.high[r] - p.low[r]));
@@ -265,6 +287,10 @@ struct VectorProbe {
     // Bit k: the start at + k passes this probe.
     uint32_t Passing(const uint8_t* at) const {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
+        if (folded) {
+            return uint32_t(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, fold_bit), fold_value)));
+        }
         __m128i in = _mm_setzero_si128();
         for (int r = 0; r < ranges; ++r) {
             const __m128i d = _mm_sub_epi8(x, low[r]);
@@ -276,6 +302,9 @@ struct VectorProbe {
     int offset;
     int ranges;
     bool negated;
+    bool folded;
+    __m128i fold_bit;
+    __m128i fold_value;
     __m128i low[kRegexProbeRanges];
     __m128i span[kRegexProbeRanges];
 };
@@ -287,6 +316,8 @@ struct VectorProbe {
 struct WideRanges {
     __m256i low[kRegexProbeRanges];
     __m256i span[kRegexProbeRanges];
+    __m256i fold_bit;
+    __m256i fold_value;
 };
 
 [[gnu::target("avx2")]] inline uint64_t WidePassing(const RegexPrefixProbe& p,
@@ -295,6 +326,11 @@ struct WideRanges {
     for (int half = 0; half < 2; ++half) {
         const __m256i x =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.offset + 32 * half));
+        if (p.folded) {
+            const __m256i in = _mm256_cmpeq_epi8(_mm256_or_si256(x, r.fold_bit), r.fold_value);
+            mask |= uint64_t(uint32_t(_mm256_movemask_epi8(in))) << (32 * half);
+            continue;
+        }
         __m256i in = _mm256_setzero_si256();
         for (int k = 0; k < p.ranges; ++k) {
             const __m256i d = _mm256_sub_epi8(x, r.low[k]);
@@ -310,6 +346,8 @@ struct WideRanges {
         r->low[k] = _mm256_set1_epi8(char(p.low[k]));
         r->span[k] = _mm256_set1_epi8(char(p.high[k] - p.low[k]));
     }
+    r->fold_bit = _mm256_set1_epi8(char(p.fold_bit));
+    r->fold_value = _mm256_set1_epi8(char(p.fold_value));
 }
 
 // Scans from *s while 64 starts remain up to `last`: the first start that fits, else null with

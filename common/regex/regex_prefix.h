@@ -19,6 +19,12 @@ struct RegexPrefixProbe {
     uint8_t negated = 0;  // the set is every byte outside the ranges
     uint8_t low[kRegexProbeRanges] = {};
     uint8_t high[kRegexProbeRanges] = {};
+    // Set when the set is one byte, or two bytes that differ in one bit (a letter in either
+    // case): a byte x is in it when (x | fold_bit) == fold_value, one comparison where the
+    // ranges take one for each. The ranges describe the same set.
+    uint8_t folded = 0;
+    uint8_t fold_bit = 0;
+    uint8_t fold_value = 0;
 };
 
 struct RegexPrefix {

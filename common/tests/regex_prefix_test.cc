@@ -79,6 +79,32 @@ TEST(FindRegexPrefixCandidate, FindsTheFirstStartThatFits) {
     FreeRegexState(&state);
 }
 
+// A word without regard to case: each offset's set is a letter in both cases, tested by one
+// comparison with the case bit set. Starts one byte away from a match must not pass, in the
+// vector blocks or after them.
+TEST(FindRegexPrefixCandidate, FindsAWordInEitherCaseOnly) {
+    RegexState state;
+    RegexCompileOptions options;
+    options.syntax = 'U';
+    options.ignore_case = true;
+    ASSERT_EQ(CompileRegex(&state, "needle", 6, options), 0);
+    ASSERT_EQ(state.prefix.length, 6);
+    // Six bytes each, every one a byte away from a match: n as o, l as D, e as % (another
+    // bit), d as \x04, e as a blank, the last e as a NUL.
+    static const char kNearMisses[] = "oeedleneedDeneedl%nee\x04lene dleNEEDL";
+    const std::string near_misses = std::string(kNearMisses, sizeof kNearMisses);
+    for (const size_t lead : {size_t{0}, size_t{5}, size_t{70}, size_t{150}}) {
+        std::string text = std::string(lead, 'e') + near_misses + near_misses + "xx NeEdLe";
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+        const uint8_t* last = bytes + text.size() - state.prefix.length;
+        const uint8_t* found = FindRegexPrefixCandidate(state.prefix, bytes, last);
+        ASSERT_NE(found, nullptr) << lead;
+        EXPECT_EQ(found - bytes, int(text.size()) - 6) << lead;
+        EXPECT_EQ(FindRegexPrefixCandidate(state.prefix, bytes, last - 1), nullptr) << lead;
+    }
+    FreeRegexState(&state);
+}
+
 // The break hook as a work budget: a search that backtracks through more than about 300,000
 // frames is stopped and gives no verdict.
 int OverBudget(void* context) {

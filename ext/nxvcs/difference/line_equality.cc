@@ -7,16 +7,16 @@
 namespace nxvcs {
 namespace {
 
-Bytes RawLineBytes(int32_t view, int32_t line) {
+// Into `bytes`, whose memory is reused from line to line.
+void ReadRawLineBytes(int32_t view, int32_t line, Bytes& bytes) {
     MakeViewCurrent(view);
     GoToLine(line);
     NXPROPSETI(0, kPropCursorColumn, 1);
     NXPOSINIT(0);
-    Bytes bytes;
+    bytes.clear();
     WalkReadCursorLine(LineEndText(), [&bytes](const uint8_t* piece, size_t length) {
         bytes.insert(bytes.end(), piece, piece + length);
     });
-    return bytes;
 }
 
 }  // namespace
@@ -47,8 +47,9 @@ bool LineComparer::EqualNormalized(int32_t view_a, int32_t line_a, int32_t view_
 
 bool LineComparer::EqualRaw(int32_t view_a, int32_t line_a, int32_t view_b, int32_t line_b) {
     CurrentViewScope keep_view;
-    const Bytes a = RawLineBytes(view_a, line_a);
-    return a == RawLineBytes(view_b, line_b);
+    ReadRawLineBytes(view_a, line_a, text_a_);
+    ReadRawLineBytes(view_b, line_b, text_b_);
+    return text_a_ == text_b_;
 }
 
 void LineComparer::Release() {

@@ -9,8 +9,9 @@
 namespace nxvcs {
 
 // CRC-16/ARC (reflected polynomial 0xA001, initial value 0, no final exclusive-or) continued
-// from `crc` over `length` bytes. Computed a nibble at a time with two 16-entry tables, so each
-// byte costs two table lookups.
+// from `crc` over `length` bytes. Computed eight bytes at a time with eight byte tables, whose
+// lookups do not wait for one another, and the last bytes a nibble at a time with two 16-entry
+// tables (two lookups a byte).
 uint16_t Crc16Continue(uint16_t crc, const uint8_t* bytes, size_t length);
 
 // A finished CRC as a fingerprint: 0 never stands for a line, so a computed 0 becomes 1.

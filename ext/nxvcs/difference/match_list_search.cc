@@ -14,7 +14,7 @@ constexpr int32_t kProgressStride = 4096;
 // other fingerprints in the same bucket.
 struct LinesByFingerprint {
     explicit LinesByFingerprint(std::span<const uint16_t> b)
-        : lines(b), mask(BucketMask(b.size())), first(size_t(mask) + 2, 0), positions(b.size()) {
+        : mask(BucketMask(b.size())), first(size_t(mask) + 2, 0), positions(b.size()) {
         for (const uint16_t f : b) ++first[(f & mask) + 1];
         for (size_t bucket = 1; bucket < first.size(); ++bucket) first[bucket] += first[bucket - 1];
         std::vector<int32_t> next(first.begin(), first.end() - 1);
@@ -26,14 +26,7 @@ struct LinesByFingerprint {
         while (mask < count && mask < 0xFFFF) mask = mask << 1 | 1;
         return mask;
     }
-    int32_t Count(uint16_t f) const {
-        int32_t count = 0;
-        for (int32_t p = first[f & mask]; p < first[(f & mask) + 1]; ++p)
-            count += lines[size_t(positions[size_t(p)])] == f;
-        return count;
-    }
 
-    std::span<const uint16_t> lines;
     uint32_t mask;
     std::vector<int32_t> first;
     std::vector<int32_t> positions;
@@ -45,25 +38,26 @@ struct MatchNode {
     int32_t i, j, before;
 };
 
-int64_t PairCount(std::span<const uint16_t> a, const LinesByFingerprint& lines) {
-    int64_t pairs = 0;
-    for (const uint16_t f : a) pairs += lines.Count(f);
-    return pairs;
-}
-
 }  // namespace
 
+// By a count of b's lines per fingerprint: time linear in the lines, where walking the pairs
+// themselves costs their number, which for lines that recur all over both files (blank lines,
+// braces) is far more.
 int64_t MatchingPairCount(std::span<const uint16_t> a, std::span<const uint16_t> b) {
     if (a.empty() || b.empty()) return 0;
-    return PairCount(a, LinesByFingerprint(b));
+    std::vector<int32_t> in_b(size_t{1} << 16, 0);
+    for (const uint16_t f : b) ++in_b[f];
+    int64_t pairs = 0;
+    for (const uint16_t f : a) pairs += in_b[f];
+    return pairs;
 }
 
 bool PairCommonLinesByMatches(std::span<const uint16_t> a, std::span<const uint16_t> b,
                               std::vector<int32_t>& match, int32_t a_base, int32_t b_base,
                               int64_t max_pairs, const std::function<void(int32_t)>& progress) {
     if (a.empty() || b.empty()) return true;
+    if (MatchingPairCount(a, b) > max_pairs) return false;
     const LinesByFingerprint lines(b);
-    if (PairCount(a, lines) > max_pairs) return false;
 
     // ends[k]: the smallest b line that ends a common subsequence of length k + 1 so far;
     // strictly increasing. tails[k]: the node of that subsequence's last pair.

@@ -31,12 +31,19 @@ uint16_t BitwiseCrc(const std::string& text) {
 TEST(LineFingerprint, IsCrc16ArcAndNeverZero) {
     EXPECT_EQ(Hash("123456789"), 0xBB3D);  // the algorithm's check value
     EXPECT_EQ(Hash(""), 1);                // a computed 0 stands as 1
+    // Lengths below, at and past several groups of eight bytes, and the text taken in two
+    // pieces at any split, as the fast path continues the value over a line's pieces.
     std::mt19937 random(7);
-    for (int round = 0; round < 500; ++round) {
-        std::string text(random() % 40, ' ');
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 70, ' ');
         for (char& c : text) c = static_cast<char>(random() % 256);
         const uint16_t crc = BitwiseCrc(text);
         EXPECT_EQ(Hash(text), crc == 0 ? 1 : crc) << round;
+        const size_t split = text.empty() ? 0 : random() % (text.size() + 1);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+        EXPECT_EQ(Crc16Continue(Crc16Continue(0, bytes, split), bytes + split, text.size() - split),
+                  crc)
+            << round;
     }
 }
 

@@ -13,21 +13,40 @@
 #include <unistd.h>
 #define SYMSTORE_HAS_RING 1
 #endif
+#if defined(__linux__) && __has_include(<linux/aio_abi.h>)
+#include <linux/aio_abi.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#define SYMSTORE_HAS_CONTEXT 1
+#endif
 
 namespace symstore {
 
-BatchBlockReader::~BatchBlockReader() { TearDownRing(); }
+BatchBlockReader::~BatchBlockReader() {
+    TearDownRing();
+    TearDownContext();
+}
+
+namespace {
+
+void ReadOne(int fd, BatchBlockReader::Request& request) {
+    request.done = ReadFileAt(fd, request.into, request.bytes, request.offset) == request.bytes;
+}
+
+}  // namespace
 
 void BatchBlockReader::ReadBlocks(int fd, Request* requests, int32_t n) {
     if (n <= 0) return;
     for (int32_t i = 0; i < n; ++i) requests[i].done = false;
-    if (n > 1 && n <= kMaxBatch && !ring_refused_ && (ring_fd_ >= 0 || SetUpRing()) &&
-        ReadThroughRing(fd, requests, n))
-        return;
-    for (int32_t i = 0; i < n; ++i)
-        requests[i].done =
-            ReadFileAt(fd, requests[i].into, requests[i].bytes, requests[i].offset) ==
-            requests[i].bytes;
+    if (n > 1 && n <= kMaxBatch) {
+        if (!ring_refused_ && (ring_fd_ >= 0 || SetUpRing()) && ReadThroughRing(fd, requests, n))
+            return;
+        // The context only once the ring is refused for good: a reader uses one of them.
+        if (ring_refused_ && !context_refused_ && (context_ != 0 || SetUpContext()) &&
+            ReadThroughContext(fd, requests, n))
+            return;
+    }
+    for (int32_t i = 0; i < n; ++i) ReadOne(fd, requests[i]);
 }
 
 #ifdef SYMSTORE_HAS_RING
@@ -142,7 +161,90 @@ bool BatchBlockReader::ReadThroughRing(int fd, Request* requests, int32_t n) {
     return true;
 }
 
+#endif
+
+#ifdef SYMSTORE_HAS_CONTEXT
+
+namespace {
+
+int ContextSetup(unsigned events, aio_context_t* context) {
+    return static_cast<int>(syscall(__NR_io_setup, events, context));
+}
+
+}  // namespace
+
+bool BatchBlockReader::SetUpContext() {
+    aio_context_t context = 0;
+    if (ContextSetup(kMaxBatch, &context) != 0) {
+        context_refused_ = true;
+        return false;
+    }
+    context_ = context;
+    return true;
+}
+
+void BatchBlockReader::TearDownContext() {
+    if (context_ != 0) syscall(__NR_io_destroy, aio_context_t{context_});
+    context_ = 0;
+}
+
+bool BatchBlockReader::ReadThroughContext(int fd, Request* requests, int32_t n) {
+    iocb blocks[kMaxBatch];
+    iocb* pointers[kMaxBatch];
+    for (int32_t i = 0; i < n; ++i) {
+        std::memset(&blocks[i], 0, sizeof blocks[i]);
+        blocks[i].aio_lio_opcode = IOCB_CMD_PREAD;
+        blocks[i].aio_fildes = static_cast<uint32_t>(fd);
+        blocks[i].aio_buf = reinterpret_cast<uint64_t>(requests[i].into);
+        blocks[i].aio_nbytes = static_cast<uint64_t>(requests[i].bytes);
+        blocks[i].aio_offset = requests[i].offset;
+        blocks[i].aio_data = static_cast<uint64_t>(i);
+        pointers[i] = &blocks[i];
+    }
+    long taken = -1;
+    do {
+        taken = syscall(__NR_io_submit, aio_context_t{context_}, long{n}, pointers);
+    } while (taken < 0 && errno == EINTR);
+    if (taken <= 0) {
+        // Nothing went in: a context the system will not serve is given up for good, one that
+        // is only busy is kept for the next batch.
+        if (taken < 0 && errno != EAGAIN) {
+            TearDownContext();
+            context_refused_ = true;
+        }
+        return false;
+    }
+    // Every read that went in completes before this returns.
+    io_event events[kMaxBatch];
+    for (long reaped = 0; reaped < taken;) {
+        const long got = syscall(__NR_io_getevents, aio_context_t{context_}, taken - reaped,
+                                 taken - reaped, events, nullptr);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;  // cannot happen for a valid context and count; the reads are not trusted
+        }
+        for (long e = 0; e < got; ++e) {
+            const auto i = static_cast<int32_t>(events[e].data);
+            if (i >= 0 && i < n) requests[i].done = events[e].res == requests[i].bytes;
+        }
+        reaped += got;
+    }
+    for (auto i = static_cast<int32_t>(taken); i < n; ++i) ReadOne(fd, requests[i]);
+    return true;
+}
+
 #else
+
+bool BatchBlockReader::SetUpContext() {
+    context_refused_ = true;
+    return false;
+}
+void BatchBlockReader::TearDownContext() {}
+bool BatchBlockReader::ReadThroughContext(int, Request*, int32_t) { return false; }
+
+#endif
+
+#ifndef SYMSTORE_HAS_RING
 
 bool BatchBlockReader::SetUpRing() {
     ring_refused_ = true;

@@ -29,6 +29,10 @@ class FrontEndRefreshHost final : public RefreshHost {
     bool AtOutermostMacroLevel() override;
     void HideCommandLine() override;
     WindowRecord* ActiveMdiChild() override;
+    // Only a form's MDI windows may be arranged by the built-ins.
+    bool AllowsMdiArrangement(WindowRecord* window) override {
+        return window != nullptr && window->object_type == kTypeForm;
+    }
     // The main window's MDI client tiles (side by side with the H letter, else one above the
     // other) and cascades its editor windows itself.
     bool TileMdiChildren(uint32_t letters, int32_t argument) override;
@@ -45,6 +49,8 @@ class FrontEndRefreshHost final : public RefreshHost {
     // The pictures "_lbplus.bmp" (collapsed lines), "_lbminus.bmp" (expanded lines) and
     // "_stackex.bmp" (margin-marked lines) of the names table, when it has them.
     MarginPictureSet MarginPictures() override;
+    // No host program has switched margin pictures on for every buffer.
+    bool GlobalMarginPictures(const BufferRecord* buffer) override { return false; }
 
   private:
     Interpreter* in_;

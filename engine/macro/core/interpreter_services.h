@@ -39,6 +39,11 @@ class InterpreterServices final : public MacroServices {
     int32_t FindEventHandler(int32_t event, int32_t mode, int32_t* command) override;
     bool AtBaseLevel() override;
     void ContinueKeySequence(std::string_view text) override;
+    // No mode asks for every key.
+    bool WantsAllKeys() override { return false; }
+    int32_t CallCommandInPlace(int32_t index, const int32_t* arguments, int32_t count) override {
+        return CallMacroNested(index, arguments, count);
+    }
     bool IsCallable(int32_t index) override;
 
     Interpreter* interpreter() const { return in_; }

@@ -99,6 +99,10 @@ struct BufferRecord {
     uint8_t display_setting;    // prop 169
     uint8_t show_special;       // prop 200
     uint8_t hex_view;
+    // The margin-picture flag: non-zero when the buffer takes margin pictures while the global
+    // line-picture switch (NXCALLBACKSET type 19) is set. No editor operation sets it; the host
+    // that sets the switch marks the buffers it wants. 0 in a new buffer.
+    uint8_t margin_pictures;
     uint8_t read_only_flags;  // kBufferReadOnly (prop 199), kBufferReadOnlyForMacros (prop 183)
     uint8_t setting_byte_156;
     uint8_t setting_byte_182;  // 0..10: line-number digits shown, 0 none (prop 182)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/display/buffer_caption.h"
+#include "engine/editing/buffer_record.h"
 #include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/editing/record_tables.h"
@@ -10,6 +11,7 @@
 #include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
+#include "pm/frontend/callback_registry.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/input/input_wrappers.h"
@@ -127,6 +129,10 @@ MarginPictureSet FrontEndRefreshHost::MarginPictures() {
     // The column is sized by one of them (they are made alike): the stack picture first.
     set.column = set.mark != 0 ? set.mark : set.collapsed != 0 ? set.collapsed : set.expanded;
     return set;
+}
+
+bool FrontEndRefreshHost::GlobalMarginPictures(const BufferRecord* buffer) {
+    return LinePictureSwitchSet() && buffer != nullptr && buffer->margin_pictures != 0;
 }
 
 void FrontEndRefreshHost::HideCommandLine() {

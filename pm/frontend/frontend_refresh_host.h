@@ -48,8 +48,8 @@ class FrontEndRefreshHost final : public RefreshHost {
     // The pictures "_lbplus.bmp" (collapsed lines), "_lbminus.bmp" (expanded lines) and
     // "_stackex.bmp" (margin-marked lines) of the names table, when it has them.
     MarginPictureSet MarginPictures() override;
-    // No host program has switched margin pictures on for every buffer.
-    bool GlobalMarginPictures(const BufferRecord* buffer) override { return false; }
+    // The global line-picture switch is set and the buffer's margin-picture flag too.
+    bool GlobalMarginPictures(const BufferRecord* buffer) override;
 
   private:
     Interpreter* in_;

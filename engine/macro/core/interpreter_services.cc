@@ -132,6 +132,21 @@ bool InterpreterServices::IsCallable(int32_t index) {
     return index > 0 && index < 0x10000 && (IsValidNameIndex(in_->names, index) & kNameCallable);
 }
 
+bool InterpreterServices::WantsAllKeys() {
+    return false;
+}
+
+int32_t InterpreterServices::CallCommandInPlace(int32_t index, const int32_t* arguments,
+                                                int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (const int32_t rc = PushInt(in_->vm, arguments[i])) {
+            while (i-- > 0) PopCell(in_->vm);
+            return rc;
+        }
+    }
+    return CallNameIndex(*in_, index, count, false);
+}
+
 Interpreter* InstalledInterpreter() {
     auto* services = dynamic_cast<InterpreterServices*>(&Macros());
     return services != nullptr ? services->interpreter() : nullptr;

@@ -39,12 +39,13 @@ class InterpreterServices final : public MacroServices {
     int32_t FindEventHandler(int32_t event, int32_t mode, int32_t* command) override;
     bool AtBaseLevel() override;
     void ContinueKeySequence(std::string_view text) override;
-    // No mode asks for every key.
-    bool WantsAllKeys() override { return false; }
-    int32_t CallCommandInPlace(int32_t index, const int32_t* arguments, int32_t count) override {
-        return CallMacroNested(index, arguments, count);
-    }
     bool IsCallable(int32_t index) override;
+    // False: no built-in or start-up option of this interpreter asks for every key, so only
+    // the printable keys go through an editor window's key choice.
+    bool WantsAllKeys() override;
+    // The command's frame is pushed in the running level with the arguments (a library function
+    // is called at once): the running loop goes on into it, and what it returns lands in rc.
+    int32_t CallCommandInPlace(int32_t index, const int32_t* arguments, int32_t count) override;
 
     Interpreter* interpreter() const { return in_; }
 

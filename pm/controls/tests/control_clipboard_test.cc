@@ -18,6 +18,7 @@
 #include "engine/macro/core/value_cell.h"
 #include "pm/controls/tests/control_program_fixture.h"
 #include "pm/frontend/callback_registry.h"
+#include "pm/frontend/clipboard.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
@@ -96,6 +97,9 @@ class ControlClipboard : public ControlProgramTest {
     WindowRecord* frame = nullptr;
 
     void SetUp() override {
+        // The clipboard formats' atoms belong to the window system the program starts on: an
+        // earlier test of this process registered them in a window system that is gone.
+        PrivateClipboardFormats = {};
         Launch(kStartListing);
         if (HasFatalFailure()) return;
         NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&AnswerBox));
@@ -128,12 +132,16 @@ class ControlClipboard : public ControlProgramTest {
         EXPECT_EQ(CreateObjectWindow(*in, c, parent, kWindowChild), 0);
         return c;
     }
-    // Runs a procedure of the start module with `window` current: rc afterwards (the error of
-    // a built-in that stopped the macro).
+    // Runs a procedure of the start module with `window` current, as the command of a key runs:
+    // what the procedure makes current stays current (a call in a window would make the window
+    // current before it again). rc afterwards (the error of a built-in that stopped the macro).
     int32_t Run(WindowRecord* window, const char* name, std::vector<CallArgument> args = {}) {
         SetCellInt(in->vm, kRcCell, kUnsetRc);
         SetCurrentWindow(window);
-        CallNameInWindow(*in, window->id, name, false, int32_t(args.size()), args.data());
+        const int32_t index = FindCommandToRun(*in, name, kNameCallable, false);
+        EXPECT_GT(index, 0) << name;
+        if (index <= 0) return kUnsetRc;
+        CallIndexNested(*in, index, int32_t(args.size()), args.data(), false, false);
         int32_t rc = 0;
         ValueToInt(in->vm, kRcCell, &rc);
         return rc;

@@ -1,6 +1,7 @@
 // The running program draws the pictures of the names table in its editor windows: with the
 // stack picture "_stackex.bmp" loaded, a margin-marked line of a file's window opens the
-// picture column and shows the picture there, drawn transparently over the margin.
+// picture column and shows the picture there, drawn transparently over the margin; the global
+// line-picture switch of a host opens the column in the windows of the buffers that ask for it.
 //
 // The picture is a two-cell strip, as margin pictures are: cell 0 the image (a red diamond on
 // black), cell 1 its mask (black where the diamond is, white around it). The test writes a PNG
@@ -22,6 +23,7 @@
 #include "engine/macro/core/names_table.h"
 #include "pm/controls/controls_install.h"
 #include "pm/controls/tests/bitmap_files.h"
+#include "pm/frontend/callback_registry.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
 #include "pm/frontend/windows/utility_window.h"
@@ -139,6 +141,39 @@ TEST_F(MarginPictureWindow, AMarginMarkedLineShowsTheStackPictureInItsWindow) {
         for (int32_t x = 0; x < kCell; ++x)
             ASSERT_NE(pixels.Row(top + s.line_height + y)[left + x] & 0xFFFFFF, kDiamond)
                 << "a picture in the unmarked row";
+}
+
+void LinePictureSwitch() {}
+
+// The switch alone, or a buffer's flag alone, leaves the margin as it is; both open the column.
+TEST_F(MarginPictureWindow, TheGlobalLinePictureSwitchOpensTheColumnForABufferThatAsksForIt) {
+    Interpreter* in = UtilityInterpreter();
+    ASSERT_NE(in, nullptr);
+    const std::string picture_file = dir.Write("_stackex.bmp", MarginPictureFile());
+    ASSERT_GT(InsertNameChecked(in->names, picture_file, kNamePicture, nullptr, -1, 0), 0);
+    WindowRecord* w = CurrentWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->edit_screen, nullptr);
+    BufferRecord* buffer = w->current_view->buffer;
+    const int32_t plain_margin = w->edit_screen->text_margin;
+    struct Case {
+        bool switch_set;
+        bool buffer_flag;
+        bool column;
+    };
+    for (const Case c : {Case{true, false, false}, Case{false, true, false},
+                         Case{true, true, true}, Case{false, false, false}}) {
+        EXPECT_EQ(NXCALLBACKSET(0, char(kHookLinePictureSwitch),
+                                c.switch_set ? reinterpret_cast<void*>(&LinePictureSwitch)
+                                             : nullptr),
+                  c.switch_set ? 1 : 0);
+        buffer->margin_pictures = c.buffer_flag ? 1 : 0;
+        MarkViewRefresh(w->current_view, 0x1);
+        RefreshScreen();
+        DrainMessages();
+        EXPECT_EQ(w->edit_screen->text_margin, c.column ? plain_margin + kCell + 3 : plain_margin)
+            << "switch " << c.switch_set << ", buffer flag " << int(c.buffer_flag);
+    }
 }
 
 }  // namespace

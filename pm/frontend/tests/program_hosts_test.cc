@@ -3,7 +3,9 @@
 // answers its exit code; "+i:x y w h S" of the edit command places, sizes and shows the new window
 // as given; a run-time error stops a keyboard macro being played; and the question of a very
 // large regular-expression search is asked in a box whose answer decides whether the search
-// goes on; the host's docked-window layout fits the bars beside the one whose side changed.
+// goes on; a call in a window runs there and makes the window current before it current again;
+// a key called from a macro runs its command in the macro's own run; the host's docked-window
+// layout fits the bars beside the one whose side changed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include "engine/macro/core/environment.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/macro/modules/event_table.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/program_start.h"
@@ -45,9 +48,13 @@ namespace {
 // The start module: defmain opens the file arguments; "open" opens its argument as the edit
 // command does; F3 runs "fail", which halts with a run-time error;
 // "bigsearch" answers where its second argument, a pattern of the U syntax, first matches its
-// first (0: nowhere); "dock" hands its argument to the host's callback for the current window.
+// first (0: nowhere); "dock" hands its argument to the host's callback for the current window;
+// "here" answers the current window's id, "opennew" edits its argument and "close" closes the
+// current window, both answering the id current at their end; "callkey" calls the command of
+// its key from the macro (slot 357 runs "answer", which answers 42) and answers rc afterwards.
 constexpr char kStartListing[] = R"(listing 1
 entry defmain main
+global rc
 proc main params 1
 body
     push_var 0
@@ -83,19 +90,51 @@ body
     host_window_callback 1
     return_void
 endproc
-events "default-keys" parent none 356 fail
+proc here
+body
+    current_window_id
+    return
+endproc
+proc opennew params 1
+body
+    push_var 0
+    edit
+    current_window_id
+    return
+endproc
+proc close
+body
+    close_window 0
+    current_window_id
+    return
+endproc
+proc answer command
+body
+    push_short 42
+    return
+endproc
+proc callkey params 1
+body
+    push_var 0
+    call_key 1
+    push_var rc
+    return
+endproc
+events "default-keys" parent none 356 fail 357 answer
 )";
 
 // The message boxes the program showed, answered by the test (the message-box hook stands in
 // for the person in front of it).
 struct BoxAnswers {
     std::vector<std::string> texts;
+    std::vector<int32_t> flags;
     int32_t answer = kBoxAnswerOk;
 };
 BoxAnswers g_boxes;
 
-int32_t AnswerBox(const char* text, const char* /*caption*/, int32_t /*flags*/) {
+int32_t AnswerBox(const char* text, const char* /*caption*/, int32_t flags) {
     g_boxes.texts.emplace_back(text != nullptr ? text : "");
+    g_boxes.flags.push_back(flags);
     return g_boxes.answer;
 }
 
@@ -237,8 +276,47 @@ TEST_F(ProgramHosts, AVeryLargeSearchAsksAndTheAnswerDecides) {
                   std::string::npos)
             << g_boxes.texts[0];
         EXPECT_NE(g_boxes.texts[0].find("Continue?"), std::string::npos);
+        EXPECT_EQ(g_boxes.flags[0] & 0xF, 4) << "Yes and No buttons";
         EXPECT_EQ(Rc(), yes ? 1 : 0) << (yes ? "yes" : "no");
     }
+}
+
+// A call in a window runs with that window current and makes the window current before it current
+// again, also after the callee made another one current; when the callee closed that window, the
+// window the callee left current stays.
+TEST_F(ProgramHosts, ACallInAWindowRunsThereAndTheWindowBeforeComesBack) {
+    std::ofstream(dir.File("b.txt")) << "b\n";
+    std::ofstream(dir.File("c.txt")) << "c\n";
+    WindowRecord* a = CurrentWindow();
+    // "+i:" places each file in a new window.
+    ASSERT_EQ(CommandLine("open +i:10 10 200 150 N " + dir.File("b.txt")), 0);
+    WindowRecord* b = CurrentWindow();
+    ASSERT_NE(a, b);
+    const int32_t a_id = a->id, b_id = b->id;
+    SetCurrentWindow(a);
+    ASSERT_EQ(CallNameInWindow(In(), b_id, "here", false, 0, nullptr), 0);
+    EXPECT_EQ(Rc(), b_id) << "the callee runs in the window asked for";
+    EXPECT_EQ(CurrentWindow(), a);
+
+    const std::string open = "+i:20 20 200 150 N " + dir.File("c.txt");
+    const CallArgument file{kArgZText, 0, open.c_str()};
+    ASSERT_EQ(CallNameInWindow(In(), b_id, "opennew", false, 1, &file), 0);
+    EXPECT_NE(Rc(), a_id);
+    EXPECT_NE(Rc(), b_id) << "the callee made the new window current";
+    EXPECT_EQ(CurrentWindow(), a) << "and the window current before the call came back";
+
+    ASSERT_EQ(CallNameInWindow(In(), a_id, "close", false, 0, nullptr), 0);
+    ASSERT_EQ(GetWindowRecord(a_id), nullptr) << "the callee closed the window current before";
+    ASSERT_NE(CurrentWindow(), nullptr);
+    EXPECT_EQ(CurrentWindow()->id, Rc()) << "the window the callee left current stays";
+}
+
+// A key called from a macro runs its command in the macro's run, not in a level of its own: what
+// the command returns is rc when the macro goes on.
+TEST_F(ProgramHosts, AKeyCalledFromAMacroRunsItsCommandInTheMacrosRun) {
+    const CallArgument key{kArgInt, SlotToEventCode(357), nullptr};
+    ASSERT_EQ(CallNameInWindow(In(), CurrentWindow()->id, "callkey", false, 1, &key), 0);
+    EXPECT_EQ(Rc(), 42);
 }
 
 // Two bars docked on the left and at the top of the main frame: after the top one changed, the

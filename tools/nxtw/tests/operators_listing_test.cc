@@ -183,6 +183,19 @@ proc parse_pair params 1 locals 2
     concat
     return
 endproc
+; a pattern element of a parse template with no parse around it, with its arguments and without
+proc lone_pattern
+    push_str "="
+    push_str ""
+    parse_pattern
+    push_short 0
+    return
+endproc
+proc bare_pattern
+    parse_pattern
+    push_short 0
+    return
+endproc
 ; parse s into two variables: the first word and the rest
 proc parse_words params 1 locals 2
     push_var 0
@@ -218,6 +231,21 @@ TEST(StringListings, BuiltinsRunFromTheirCells) {
     EXPECT_EQ(m.Text(kRcCell), "12345|");
     EXPECT_TRUE(m.host.boxes.empty());
     EXPECT_EQ(m.in.StackTop(), 0);
+}
+
+// A pattern element run where no parse is going on (damaged or hand-made p-code) halts the macro
+// with a run-time error instead of reading a subject that is not there.
+TEST(StringListings, APatternOutsideAParseHalts) {
+    for (const char* proc : {"lone_pattern", "bare_pattern"}) {
+        Machine m;
+        ASSERT_TRUE(m.Load(kStrings));
+        EXPECT_LT(m.Run(proc), 0) << proc;
+        EXPECT_EQ(m.host.boxes.size(), 1u) << proc;
+        EXPECT_EQ(m.in.frames.depth, 0) << proc;
+        // The machine goes on working afterwards.
+        m.Run("parse_pair", {std::string("key=value")});
+        EXPECT_EQ(m.Text(kRcCell), "key|value") << proc;
+    }
 }
 
 TEST(StringListings, ABadStartHaltsWithInvalidArgument) {

@@ -603,6 +603,18 @@ int BuiltinLastPos(ValueMemory* vm, StringBuiltins* s, int32_t argc) {
 
 // ---- The parse statement ---------------------------------------------------------------------
 
+namespace {
+
+// The subject of the parse going on; null when none is: a template element run outside a parse
+// statement (p-code the compiler did not make) finds no subject cell, or one that a store
+// turned into something other than text.
+const lstr* ParseSubject(ValueMemory* vm, const MacroParseState& p) {
+    if (p.subject_cell <= 0 || Cell(vm, p.subject_cell).type != kCellString) return nullptr;
+    return CellString(vm, p.subject_cell);
+}
+
+}  // namespace
+
 int BuiltinParseBegin(ValueMemory* vm, StringBuiltins* s) {
     MacroParseState& p = s->parse;
     const lstr* subject = nullptr;
@@ -647,7 +659,8 @@ bool ParsePieceBegin(StringBuiltins* s) {
 int ParsePieceEnd(ValueMemory* vm, StringBuiltins* s, const int32_t* variables, int32_t count) {
     MacroParseState& p = s->parse;
     p.pending = false;
-    const lstr* subject = CellString(vm, p.subject_cell);
+    const lstr* subject = ParseSubject(vm, p);
+    if (subject == nullptr) return HaltValueError(vm, kErrIllegalOpcode);
     // The piece: [piece_start, end - 1], capped at the subject.
     const int64_t first = std::max<int64_t>(p.piece_start, 1) - 1;
     const int64_t last = std::min<int64_t>(int64_t(p.end) - 1, subject->len);
@@ -686,7 +699,8 @@ int BuiltinParsePattern(ValueMemory* vm, StringBuiltins* s) {
     int status = PopOptionBits(vm, &options, kSearchOptionLetters);
     if (status == 0) status = PopString(vm, &pattern);
     if (status != 0) return status;
-    const lstr* subject = CellString(vm, p.subject_cell);
+    const lstr* subject = ParseSubject(vm, p);
+    if (subject == nullptr) return HaltValueError(vm, kErrIllegalOpcode);
     int32_t matchStart = 0;
     int32_t matchLength = 0;
     const int32_t found =

@@ -28,6 +28,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/modules/module_loader.h"
+#include "engine/macro/testing/null_macro_host.h"
 #include "tools/nxtw/assembler.h"
 
 namespace {
@@ -304,7 +305,7 @@ void RunOurs(benchmark::State& state, const char* case_name, const std::string& 
     CreateNameHeap(&heap, 20000, 1000);
     InitNamesTable(&names, &heap);
     // Says yes to the question before a large string is made.
-    struct YesHost : MacroHost {
+    struct YesHost : NullMacroHost {
         bool AskYesNo(std::string_view, std::string_view) override { return true; }
     } host;
     Interpreter in(&host, &vm, &names);

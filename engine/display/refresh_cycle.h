@@ -59,53 +59,51 @@ class RefreshHost {
     virtual ~RefreshHost() = default;
     // Where the window's client paints; null when it cannot be painted now.
     virtual PaintTarget* PaintTargetFor(WindowRecord* window) = 0;
-    virtual bool IsVisible(WindowRecord* window) { return true; }
-    virtual bool HasKeyboardFocus(WindowRecord* window) { return false; }
+    virtual bool IsVisible(WindowRecord* window) = 0;
+    virtual bool HasKeyboardFocus(WindowRecord* window) = 0;
     // The status-line hook: a window and the bits that concern it, or (null) the global word.
-    virtual void StatusLine(WindowRecord* window, uint32_t bits) {}
+    virtual void StatusLine(WindowRecord* window, uint32_t bits) = 0;
     // The paint hook of a window that shows no view.
-    virtual void CallPaintHook(WindowRecord* window) {}
+    virtual void CallPaintHook(WindowRecord* window) = 0;
     // Invalidates the whole window and has it repainted by the window system.
-    virtual void InvalidateWindow(WindowRecord* window) {}
+    virtual void InvalidateWindow(WindowRecord* window) = 0;
     // Repaints the window's tree at once (objects that are not editor windows); for the command
     // line's object the host updates its command line instead, and the hidden default window
     // and the screen object are left alone.
-    virtual void UpdateWindowTree(WindowRecord* window) {}
+    virtual void UpdateWindowTree(WindowRecord* window) = 0;
     // Sets a scroll bar of the window ('H' horizontal, 'V' vertical): range, page and position.
-    virtual void SetScrollBar(WindowRecord* window, char bar, const ScrollBarRange& range) {}
+    virtual void SetScrollBar(WindowRecord* window, char bar, const ScrollBarRange& range) = 0;
 
     // The cycle's first steps, before it paints: let the input polling dispatch WM_PAINT
     // again; fix the focus up and deliver pending focus-change events.
-    virtual void ReleasePaintHoldBack() {}
-    virtual void FixUpFocus() {}
+    virtual void ReleasePaintHoldBack() = 0;
+    virtual void FixUpFocus() = 0;
     // Whether no macro runs below the outermost interpreter level (the start-up banner waits
     // for it); hides the command line for the banner.
-    virtual bool AtOutermostMacroLevel() { return true; }
-    virtual void HideCommandLine() {}
+    virtual bool AtOutermostMacroLevel() = 0;
+    virtual void HideCommandLine() = 0;
     // The active MDI child (selection tracking falls back to it); null when none.
-    virtual WindowRecord* ActiveMdiChild() { return nullptr; }
+    virtual WindowRecord* ActiveMdiChild() = 0;
     // Shows the text on the message line (already cut to its length).
-    virtual void MessageLine(std::string_view text) {}
+    virtual void MessageLine(std::string_view text) = 0;
     // Whether the window's view is hidden behind another program's maximised child (a window
     // hosted through the API while another child of its host is active and maximised): its
     // cursor is then left where it is.
-    virtual bool HiddenByHostedMaximisedChild(WindowRecord* window) { return false; }
+    virtual bool HiddenByHostedMaximisedChild(WindowRecord* window) = 0;
 
     // Built-ins 368-370: whether the current window's object type allows arranging MDI
     // windows; the host's tile, cascade and arrange-icons callbacks (false when it supplies
     // none); regrouping the MDI windows with numbering on or off.
-    virtual bool AllowsMdiArrangement(WindowRecord* window) {
-        return window != nullptr && window->object_type == kTypeForm;
-    }
-    virtual bool TileMdiChildren(uint32_t letters, int32_t argument) { return false; }
-    virtual bool CascadeMdiChildren(int32_t argument) { return false; }
-    virtual bool ArrangeMdiIcons(int32_t argument) { return false; }
-    virtual void GroupMdiChildren(bool numbered) {}
+    virtual bool AllowsMdiArrangement(WindowRecord* window) = 0;
+    virtual bool TileMdiChildren(uint32_t letters, int32_t argument) = 0;
+    virtual bool CascadeMdiChildren(int32_t argument) = 0;
+    virtual bool ArrangeMdiIcons(int32_t argument) = 0;
+    virtual void GroupMdiChildren(bool numbered) = 0;
 
-    virtual MarginPictureSet MarginPictures() { return {}; }
+    virtual MarginPictureSet MarginPictures() = 0;
     // The global margin-pictures switch (callback type 19) together with the buffer's own
     // picture flag.
-    virtual bool GlobalMarginPictures(const BufferRecord* buffer) { return false; }
+    virtual bool GlobalMarginPictures(const BufferRecord* buffer) = 0;
 };
 
 // The installed host; null when none is (the cycle then paints nothing and clears nothing).

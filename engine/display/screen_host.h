@@ -62,7 +62,7 @@ class ScreenHost {
     // The advance of a character beyond ISO-8859-1 (a code point) in the context's current
     // font, with the fallback fonts the window system draws it with; -1 when the host cannot
     // tell (the average width is used then).
-    virtual int32_t CharWidth(int32_t context, char32_t character) { return -1; }
+    virtual int32_t CharWidth(int32_t context, char32_t character) = 0;
     // Width and height of a picture entry; 0 x 0 when there is none.
     virtual void PictureSize(int32_t picture, int32_t* width, int32_t* height) = 0;
     virtual ClientArea QueryClientArea(uint32_t window, bool list_headers) = 0;

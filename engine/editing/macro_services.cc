@@ -15,6 +15,25 @@ class NeutralMacroServices final : public MacroServices {
     int32_t GetVariableInt(int32_t) override { return 0; }
     void GetVariableText(int32_t, LstrWork* out) override { out->len = 0; }
     void SetVariableInt(int32_t, int32_t) override {}
+    int32_t FindMacroProcedure(const char* /*name*/) override { return 0; }
+    int32_t CallMacroNested(int32_t /*index*/, const int32_t* /*arguments*/,
+                            int32_t /*count*/) override {
+        return 0;
+    }
+    uint32_t CommandFlags(int32_t /*command*/) override { return 0; }
+    void CommandName(int32_t /*command*/, LstrWork* out) override { out->len = 0; }
+    void EventName(int32_t /*event*/, LstrWork* out) override { out->len = 0; }
+    bool AtBaseLevel() override { return true; }
+    int32_t FindEventHandler(int32_t /*event*/, int32_t /*mode*/, int32_t* command) override {
+        *command = 0;
+        return 0;
+    }
+    bool IsCallable(int32_t /*index*/) override { return false; }
+    bool WantsAllKeys() override { return false; }
+    void ContinueKeySequence(std::string_view /*text*/) override {}
+    int32_t CallCommandInPlace(int32_t index, const int32_t* arguments, int32_t count) override {
+        return CallMacroNested(index, arguments, count);
+    }
 };
 
 NeutralMacroServices g_neutral;

@@ -39,40 +39,33 @@ class MacroServices {
     // nothing runs) so that an engine without an interpreter keeps working.
 
     // The names index of the macro procedure or command of that name, 0 when there is none.
-    virtual int32_t FindMacroProcedure(const char* /*name*/) { return 0; }
+    virtual int32_t FindMacroProcedure(const char* /*name*/) = 0;
     // Calls the procedure or command in a nested interpreter level with integer arguments and
     // runs it to its end; 0, or the error that ended the call.
     virtual int32_t CallMacroNested(int32_t /*index*/, const int32_t* /*arguments*/,
-                                    int32_t /*count*/) {
-        return 0;
-    }
+                                    int32_t /*count*/) = 0;
     // Flags of a command (the second field of its names-table information); 0 for none.
-    virtual uint32_t CommandFlags(int32_t /*command*/) { return 0; }
+    virtual uint32_t CommandFlags(int32_t /*command*/) = 0;
     // The command's name as the names table stores it; empty for none.
-    virtual void CommandName(int32_t /*command*/, LstrWork* out) { out->len = 0; }
+    virtual void CommandName(int32_t /*command*/, LstrWork* out) = 0;
     // The event's name as key tables write it (a key name such as "a_f2"); empty when unknown.
-    virtual void EventName(int32_t /*event*/, LstrWork* out) { out->len = 0; }
+    virtual void EventName(int32_t /*event*/, LstrWork* out) = 0;
     // True while no macro runs (the interpreter is at its base level).
-    virtual bool AtBaseLevel() { return true; }
+    virtual bool AtBaseLevel() = 0;
     // Finds the command bound to the event for the current window in lookup mode 1 (default),
     // 2 or 3; 0 and the names index in *command (0: no command, the key has a character to
     // type), or a negative status when the lookup failed.
-    virtual int32_t FindEventHandler(int32_t /*event*/, int32_t /*mode*/, int32_t* command) {
-        *command = 0;
-        return 0;
-    }
+    virtual int32_t FindEventHandler(int32_t /*event*/, int32_t /*mode*/, int32_t* command) = 0;
     // True for the names index of a procedure or command that can be called.
-    virtual bool IsCallable(int32_t /*index*/) { return false; }
+    virtual bool IsCallable(int32_t /*index*/) = 0;
     // True while the interpreter asks for every key (not only printable ones) to go through the
     // editor window's key choice.
-    virtual bool WantsAllKeys() { return false; }
+    virtual bool WantsAllKeys() = 0;
     // The key-sequence text shown on the message line becomes `text` (at most 30 bytes) and
     // the next lookup continues the prefix sequence from the current prefix table.
-    virtual void ContinueKeySequence(std::string_view /*text*/) {}
+    virtual void ContinueKeySequence(std::string_view /*text*/) = 0;
     // Calls a command from within a running macro (no new level) with integer arguments.
-    virtual int32_t CallCommandInPlace(int32_t index, const int32_t* arguments, int32_t count) {
-        return CallMacroNested(index, arguments, count);
-    }
+    virtual int32_t CallCommandInPlace(int32_t index, const int32_t* arguments, int32_t count) = 0;
 };
 
 MacroServices& Macros();

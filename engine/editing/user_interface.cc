@@ -33,6 +33,14 @@ class SilentUserInterface final : public UserInterface {
     void EnableHardErrorPopups() override {}
     void DisableHardErrorPopups() override {}
 
+    int32_t AskFileQuestion(std::string_view, std::string_view, FileQuestion buttons) override {
+        return UnattendedFileAnswer(buttons);
+    }
+    void RunCommandLater(std::string_view /*command*/) override {}
+    void RefreshScreen() override {}
+    void KeepScreenAlive() override {}
+    void HidePointerWhileTyping(WindowRecord* /*window*/) override {}
+
   private:
     uint32_t option_word_ = 0xFFFEFFFF;
 };
@@ -41,6 +49,10 @@ SilentUserInterface g_silent_ui;
 UserInterface* g_ui = &g_silent_ui;
 
 }  // namespace
+
+int32_t UnattendedFileAnswer(FileQuestion buttons) {
+    return buttons == FileQuestion::kYesNo ? 1 : buttons == FileQuestion::kOk ? 0 : 2;
+}
 
 UserInterface& Ui() {
     return *g_ui;

@@ -43,14 +43,12 @@ class UserInterface {
     virtual bool AskRetry(int32_t status) = 0;
     // Asks the question in a box captioned `caption` and answers the index of the button
     // chosen; Esc is the last button. Without a user to ask (the silent interface) the answer
-    // is the last button: Cancel, No or OK, which never writes or throws away anything.
+    // is UnattendedFileAnswer.
     virtual int32_t AskFileQuestion(std::string_view /*text*/, std::string_view /*caption*/,
-                                    FileQuestion buttons) {
-        return buttons == FileQuestion::kYesNo ? 1 : buttons == FileQuestion::kOk ? 0 : 2;
-    }
+                                    FileQuestion buttons) = 0;
     // Runs the command line in the current window once the command now running and its
     // macros are over (nothing without a message loop).
-    virtual void RunCommandLater(std::string_view /*command*/) {}
+    virtual void RunCommandLater(std::string_view /*command*/) = 0;
     // Waits hundredths of a second; with `watch_input`, returns early when a key or mouse
     // event arrives. True when it returned early because of input.
     virtual bool DelayWithInput(int32_t hundredths, bool watch_input) = 0;
@@ -72,14 +70,14 @@ class UserInterface {
     // line became hidden.
     virtual void ForceTopOfFileCheck() = 0;
     // Brings the screen up to date with the refresh bits set so far (after a key's command).
-    virtual void RefreshScreen() {}
+    virtual void RefreshScreen() = 0;
     // Long work (a save) is under way and will be for a while: windows repaint what needs
     // painting and follow size changes now, while keys and clicks stay queued for afterwards.
     // Nothing typed is taken or lost.
-    virtual void KeepScreenAlive() {}
+    virtual void KeepScreenAlive() = 0;
     // A key is typed into the window: the mouse pointer is hidden while it lies in the window,
     // until the mouse moves again.
-    virtual void HidePointerWhileTyping(WindowRecord* /*window*/) {}
+    virtual void HidePointerWhileTyping(WindowRecord* /*window*/) = 0;
 
     // --- Editor windows
     virtual void SetScrollBars(WindowRecord* mdi_child, bool vertical, bool horizontal) = 0;
@@ -112,6 +110,10 @@ class UserInterface {
     virtual void EnableHardErrorPopups() = 0;
     virtual void DisableHardErrorPopups() = 0;
 };
+
+// The answer to AskFileQuestion when no one can be asked: the last button (Cancel, No or OK),
+// which never writes or throws away anything.
+int32_t UnattendedFileAnswer(FileQuestion buttons);
 
 // The installed interface (the silent one when none is installed).
 UserInterface& Ui();

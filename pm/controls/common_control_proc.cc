@@ -65,6 +65,12 @@ class ObjectInputTarget : public InputTarget {
         if (!menu_owner) return 1;
         return ObjectBindsEvent(object_, code) ? 1 : 0;
     }
+    // A control has no editor screen whose slider is dragged: its scroll bars are objects of
+    // their own, whose notifications ScrollBarNotification takes before the translation.
+    void SetScrollTracking(bool) override {}
+    void ScrollVertically(int32_t) override {}
+    void ScrollHorizontally(int32_t) override {}
+    void EndScroll() override {}
 
   private:
     WindowRecord* object_;

@@ -101,6 +101,10 @@ int32_t FrontEndCommandEnvironment::RunCommandInSession(const ProgramStart& star
                                  start.keep_redirection);
 }
 
+std::string FrontEndCommandEnvironment::CommandProcessor() {
+    return UserCommandProcessor();
+}
+
 void FrontEndCommandEnvironment::RefreshScreen(int32_t) {
     ::RefreshScreen();
 }

@@ -46,6 +46,7 @@ class FrontEndCommandEnvironment final : public CommandEnvironment {
     // needs it) and, unless asynchronous, waits for it in the modal loop: its exit code, or the
     // negative error of a start that failed.
     int32_t RunCommandInSession(const ProgramStart& start) override;
+    std::string CommandProcessor() override;
     void RefreshScreen(int32_t flags) override;
     int32_t ReadNextKey() override;
     std::vector<int32_t> EventArguments() override;

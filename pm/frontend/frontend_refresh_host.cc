@@ -143,6 +143,10 @@ WindowRecord* FrontEndRefreshHost::ActiveMdiChild() {
     return FindWindowByHandle(ActiveEditorFrame());
 }
 
+bool FrontEndRefreshHost::AllowsMdiArrangement(WindowRecord* window) {
+    return window != nullptr && window->object_type == kTypeForm;
+}
+
 bool FrontEndRefreshHost::TileMdiChildren(uint32_t letters, int32_t) {
     constexpr uint32_t kHorizontalLetter = 2;  // "H" of the tile built-in's letters "VHS"
     const pm::Hwnd mdi = MainMdiClient();

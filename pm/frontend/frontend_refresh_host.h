@@ -24,11 +24,14 @@ class FrontEndRefreshHost final : public RefreshHost {
     void InvalidateWindow(WindowRecord* window) override;
     void UpdateWindowTree(WindowRecord* window) override;
     void SetScrollBar(WindowRecord* window, char bar, const ScrollBarRange& range) override;
+    // The input polling here never holds WM_PAINT back, so there is nothing to release.
     void ReleasePaintHoldBack() override {}
     void FixUpFocus() override;
     bool AtOutermostMacroLevel() override;
     void HideCommandLine() override;
     WindowRecord* ActiveMdiChild() override;
+    // The built-ins arrange MDI windows only from a form (an MDI editor window showing a view).
+    bool AllowsMdiArrangement(WindowRecord* window) override;
     // The main window's MDI client tiles (side by side with the H letter, else one above the
     // other) and cascades its editor windows itself.
     bool TileMdiChildren(uint32_t letters, int32_t argument) override;

@@ -74,7 +74,7 @@ bool FrontEndUserInterface::AskRetry(int32_t) {
 
 int32_t FrontEndUserInterface::AskFileQuestion(std::string_view text, std::string_view caption,
                                                FileQuestion buttons) {
-    if (!pm::IsInitialized()) return UserInterface::AskFileQuestion(text, caption, buttons);
+    if (!pm::IsInitialized()) return UnattendedFileAnswer(buttons);
     // Button sets and symbols in the message boxes' own flags (message_boxes.h).
     uint32_t flags = 0x30;  // a warning: the file is not what the buffer was taken from
     switch (buttons) {

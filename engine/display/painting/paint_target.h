@@ -37,51 +37,38 @@ class PaintTarget {
 
     // Draws characters each increments[i] pixels right of the previous one (a font whose own
     // advances differ from the row's columns), clipped to `clip`, which is filled with the
-    // background first. A target that cannot space characters draws them one by one.
+    // background first. A target that cannot space characters draws them one by one
+    // (DrawTextOneByOne).
     virtual void DrawTextSpaced(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
                                 int32_t count, const int32_t* increments, int32_t foreground,
-                                int32_t background, int32_t font) {
-        FillRect(clip, background);
-        for (int32_t i = 0; i < count; x += increments[i], ++i)
-            DrawText(clip, x, top, text + i, 1, foreground, background, font, false);
-    }
+                                int32_t background, int32_t font) = 0;
     // Draws a UTF-8 row's bytes: each valid sequence is one character drawn at its first byte,
     // each byte increments[i] pixels right of the previous one (the other bytes of a sequence
     // take 0), clipped to `clip`, which is filled with the background first when `fill`. A
     // target that cannot draw UTF-8 draws the first byte of each character that takes width.
     virtual void DrawUtf8Text(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
                               int32_t count, const int32_t* increments, int32_t foreground,
-                              int32_t background, int32_t font, bool fill) {
-        if (fill) FillRect(clip, background);
-        for (int32_t i = 0; i < count; x += increments[i], ++i)
-            if (increments[i] != 0)
-                DrawText(clip, x, top, text + i, 1, foreground, background, font, false);
-    }
-    // The outline of a rectangle drawn with a pen `pen` pixels wide, inside the rectangle.
-    virtual void FrameRect(const PaintRect& r, int32_t pen, int32_t rgb) {
-        if (r.Empty() || pen <= 0) return;
-        FillRect({r.left, r.top, r.right, std::min(r.top + pen, r.bottom)}, rgb);
-        FillRect({r.left, std::max(r.bottom - pen, r.top), r.right, r.bottom}, rgb);
-        FillRect({r.left, r.top, std::min(r.left + pen, r.right), r.bottom}, rgb);
-        FillRect({std::max(r.right - pen, r.left), r.top, r.right, r.bottom}, rgb);
-    }
+                              int32_t background, int32_t font, bool fill) = 0;
+    // The outline of a rectangle drawn with a pen `pen` pixels wide, inside the rectangle
+    // (FrameRectWithFills makes it of four fills).
+    virtual void FrameRect(const PaintRect& r, int32_t pen, int32_t rgb) = 0;
     // A dotted rectangle drawn opaquely, black dots on white: drawing it again changes
-    // nothing (row frames; the focus rectangle toggles instead).
-    virtual void DottedRect(const PaintRect& r, int32_t dot_rgb, int32_t gap_rgb) {
-        auto dot = [&](int32_t x, int32_t y) {
-            FillRect({x, y, x + 1, y + 1}, ((x + y) & 1) == 0 ? dot_rgb : gap_rgb);
-        };
-        for (int32_t x = r.left; x < r.right; ++x) {
-            dot(x, r.top);
-            if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
-        }
-        for (int32_t y = r.top + 1; y < r.bottom - 1; ++y) {
-            dot(r.left, y);
-            if (r.right - 1 > r.left) dot(r.right - 1, y);
-        }
-    }
+    // nothing (row frames; the focus rectangle toggles instead). DottedRectWithFills makes it
+    // of one-pixel fills.
+    virtual void DottedRect(const PaintRect& r, int32_t dot_rgb, int32_t gap_rgb) = 0;
     // Combines the `source` part of a picture of the names table with what `dest` shows, by
     // the raster operation `rop`, scaled to `dest`. A target without pictures draws nothing.
     virtual void DrawPicture(int32_t picture, const PaintRect& dest, const PaintRect& source,
-                             uint8_t rop) {}
+                             uint8_t rop) = 0;
 };
+
+// Drawings composed of a target's own primitives, for targets that have nothing better.
+// DrawTextSpaced: the clip filled, then each character drawn alone at its place.
+void DrawTextOneByOne(PaintTarget& target, const PaintRect& clip, int32_t x, int32_t top,
+                      const uint8_t* text, int32_t count, const int32_t* increments,
+                      int32_t foreground, int32_t background, int32_t font);
+// FrameRect: four fills, the top and bottom edges across the whole width.
+void FrameRectWithFills(PaintTarget& target, const PaintRect& r, int32_t pen, int32_t rgb);
+// DottedRect: one-pixel fills alternating between the dot and the gap colour, a pixel's
+// colour fixed by its position, so drawing it again changes nothing.
+void DottedRectWithFills(PaintTarget& target, const PaintRect& r, int32_t dot_rgb, int32_t gap_rgb);

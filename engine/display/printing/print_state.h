@@ -20,7 +20,7 @@ class PrinterHost {
     virtual void QueueChanged() = 0;
     // Makes *queue name a queue that can be printed on: an unknown one is forgotten, none
     // becomes the default queue. False when no printer can be had.
-    virtual bool UsableQueue(std::string* queue) { return !queue->empty(); }
+    virtual bool UsableQueue(std::string* queue) = 0;
     // Shows the queue dialog on *queue (empty: the default queue); a queue picked with OK
     // replaces it, Cancel keeps it.
     virtual void ChooseQueue(std::string* queue) = 0;
@@ -34,7 +34,7 @@ class PrinterHost {
     virtual void SetPrintModal(bool modal) = 0;
     // The printer translations of a print font asked for by name: face and size (points) may
     // change.
-    virtual void TranslatePrintFont(std::string* face, int32_t* size) {}
+    virtual void TranslatePrintFont(std::string* face, int32_t* size) = 0;
 };
 
 struct PrintState {

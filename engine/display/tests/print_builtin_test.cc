@@ -5,16 +5,18 @@
 #include "common/error_codes.h"
 #include "engine/display/printing/print_builtins.h"
 #include "engine/display/printing/print_state.h"
+#include "engine/display/testing/null_printer_host.h"
 #include "engine/display/tests/recording_print_device.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "engine/editing/settings/buffer_word_chars.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
+#include "engine/macro/testing/null_macro_host.h"
 #include "engine/macro/tests/view_values_fixture.h"
 
 namespace {
 
-struct RecordingPrinter : PrinterHost {
+struct RecordingPrinter : NullPrinterHost {
     void QueueChanged() override {}
     void ChooseQueue(std::string*) override {}
     int StartDocument(const std::string& queue, const std::string& job,
@@ -62,7 +64,7 @@ class PrintBuiltinTest : public ViewBuiltins {
         return Rc();
     }
 
-    MacroHost host;
+    NullMacroHost host;
     NamesTable names{};
     std::unique_ptr<Interpreter> interpreter;
     RecordingPrinter printer;

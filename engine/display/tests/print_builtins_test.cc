@@ -5,12 +5,13 @@
 
 #include "common/error_codes.h"
 #include "engine/display/printing/print_state.h"
+#include "engine/display/testing/null_printer_host.h"
 #include "engine/macro/tests/view_values_fixture.h"
 
 namespace {
 
 // A queue dialog that answers with a scripted choice ("" stands for Cancel).
-struct ScriptedQueues : PrinterHost {
+struct ScriptedQueues : NullPrinterHost {
     void QueueChanged() override { ++changes; }
     void ChooseQueue(std::string* queue) override {
         shown_on.push_back(*queue);

@@ -6,7 +6,19 @@
 
 namespace {
 
-InputSource g_no_input;
+// Before the front end installs its source (and in programs without one) no input ever comes.
+class NoInput final : public InputSource {
+  public:
+    int32_t ReadInputEvent() override { return kNoMoreInput; }
+    int32_t WaitInputEvent() override { return kNoMoreInput; }
+    int32_t PendingInputEvent(bool reading) override { return 0; }
+    void SetCurrentEvent(int32_t code) override {}
+    void CallKeyHook(int32_t code) override {}
+    bool FocusOnEditorView() override { return true; }
+    void ResetClickCount() override {}
+};
+
+NoInput g_no_input;
 InputSource* g_input = &g_no_input;
 
 // The next recorded event while a keyboard macro plays to an editor view: true and the event

@@ -19,20 +19,20 @@ class InputSource {
     virtual ~InputSource() = default;
     // Waits for the next input event: its code; 0 when the wait broke off without an event
     // (the caller polls the break key and may ask again); kNoMoreInput when the queue ended.
-    virtual int32_t ReadInputEvent() { return kNoMoreInput; }
+    virtual int32_t ReadInputEvent() = 0;
     // Waits until an event comes: its code, or kNoMoreInput.
-    virtual int32_t WaitInputEvent() { return kNoMoreInput; }
+    virtual int32_t WaitInputEvent() = 0;
     // The code of an event waiting in the queue, left there; 0 when none. `reading` marks the
     // engine as reading input meanwhile (a Ctrl+Alt+Break then requests a break).
-    virtual int32_t PendingInputEvent(bool reading) { return 0; }
+    virtual int32_t PendingInputEvent(bool reading) = 0;
     // Makes the code the current input event, with no arguments and a repeat count of 1.
-    virtual void SetCurrentEvent(int32_t code) {}
+    virtual void SetCurrentEvent(int32_t code) = 0;
     // The host's key hook: sees every key read for a macro.
-    virtual void CallKeyHook(int32_t code) {}
+    virtual void CallKeyHook(int32_t code) = 0;
     // Recorded keys are played only while the focus is on an editor view.
-    virtual bool FocusOnEditorView() { return true; }
+    virtual bool FocusOnEditorView() = 0;
     // Forgets the clicks counted so far, so the next click is a single one.
-    virtual void ResetClickCount() {}
+    virtual void ResetClickCount() = 0;
 };
 
 InputSource& Input();

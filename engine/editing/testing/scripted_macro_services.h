@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "engine/editing/macro_services.h"
+#include "engine/editing/testing/null_macro_services.h"
 
-class ScriptedMacroServices : public MacroServices {
+class ScriptedMacroServices : public NullMacroServices {
   public:
     struct Variable {
         bool is_text = false;

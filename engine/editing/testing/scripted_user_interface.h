@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/editing/testing/null_user_interface.h"
 #include "engine/editing/user_interface.h"
 
-class ScriptedUserInterface : public UserInterface {
+class ScriptedUserInterface : public NullUserInterface {
   public:
     // --- What happened
     std::vector<std::string> log;

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/editing/testing/null_window_host.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/window_host.h"
 
-class ScriptedWindowHost : public WindowHost {
+class ScriptedWindowHost : public NullWindowHost {
   public:
     // --- What happened
     std::vector<std::string> log;

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "engine/editing/keys/keystroke_recorder.h"
+#include "engine/editing/testing/null_input_source.h"
 
 namespace {
 
 // Input from a list; records what the engine made current and what the key hook saw.
-class ScriptedInput : public InputSource {
+class ScriptedInput : public NullInputSource {
   public:
     int32_t ReadInputEvent() override { return Next(); }
     int32_t WaitInputEvent() override {

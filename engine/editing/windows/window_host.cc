@@ -15,6 +15,13 @@ class SilentWindowHost final : public WindowHost {
     bool IsOnScreen(const WindowRecord*) override { return false; }
     void CallBufferDeleteHooks(BufferRecord*) override {}
     bool IsProtectedBuffer(const BufferRecord*) override { return false; }
+    bool IsVisible(const WindowRecord* /*window*/) override { return true; }
+    void PlaceNewWindow(WindowRecord* /*window*/, const WindowPlacement& /*placement*/) override {}
+    void RestoreProcessOutputLine() override {}
+    int32_t EditTextBox(WindowRecord* /*box*/, TextBoxEdit /*edit*/) override { return 0; }
+    int32_t InsertTextBoxText(WindowRecord* /*box*/, std::string_view /*text*/) override {
+        return 0;
+    }
 };
 
 SilentWindowHost g_silent_host;

@@ -54,10 +54,10 @@ class WindowHost {
     // Visible and not minimized (object properties 143 and 155).
     virtual bool IsOnScreen(const WindowRecord* window) = 0;
     // The object's visible property (property 11); minimized windows count as visible.
-    virtual bool IsVisible(const WindowRecord* /*window*/) { return true; }
+    virtual bool IsVisible(const WindowRecord* /*window*/) = 0;
     // Tells where the MDI editor window just made (no view yet) is to appear when
     // CreateViewWindow makes its frame.
-    virtual void PlaceNewWindow(WindowRecord* /*window*/, const WindowPlacement& /*placement*/) {}
+    virtual void PlaceNewWindow(WindowRecord* /*window*/, const WindowPlacement& /*placement*/) = 0;
 
     // Calls the delete hooks extension libraries registered for buffers.
     virtual void CallBufferDeleteHooks(BufferRecord* buffer) = 0;
@@ -67,13 +67,11 @@ class WindowHost {
     // Called after lines were deleted (selected text, the line deletion API, undo replay): while
     // the concurrent process writes into its buffer and its output position was left on the
     // top-of-file line, that buffer gets a first line again for the output to stand on.
-    virtual void RestoreProcessOutputLine() {}
+    virtual void RestoreProcessOutputLine() = 0;
     // A text box (the command line's object too) carries out a cursor primitive itself, and
     // typed text replaces its selection; 0, or an error. Without a front end nothing happens.
-    virtual int32_t EditTextBox(WindowRecord* /*box*/, TextBoxEdit /*edit*/) { return 0; }
-    virtual int32_t InsertTextBoxText(WindowRecord* /*box*/, std::string_view /*text*/) {
-        return 0;
-    }
+    virtual int32_t EditTextBox(WindowRecord* /*box*/, TextBoxEdit /*edit*/) = 0;
+    virtual int32_t InsertTextBoxText(WindowRecord* /*box*/, std::string_view /*text*/) = 0;
 };
 
 // The installed host (the silent one when none is installed).

@@ -22,22 +22,20 @@ class HostWindowServices {
     virtual ~HostWindowServices() = default;
     // The editor's name of `kind`: 1 the program as started, 2 its full path, 3 the state file,
     // 4 the restore file, 5 this instance's unique title, 6 the product title; empty otherwise.
-    virtual std::string EditorName(int32_t kind) { return {}; }
+    virtual std::string EditorName(int32_t kind) = 0;
     // The MDI client's rectangle in the main frame's client (the screen when the host cannot
     // tell).
-    virtual HostRect MdiClientRect() { return {}; }
+    virtual HostRect MdiClientRect() = 0;
     // The window's frame rectangle as its host keeps it: letter 'C' the current one, 'N' the
     // restored (normal-state) one.
-    virtual HostRect HostChildRect(WindowRecord* window, char letter) { return {}; }
+    virtual HostRect HostChildRect(WindowRecord* window, char letter) = 0;
     // The window's minimised (icon) position.
-    virtual void IconPosition(WindowRecord* window, int32_t* x, int32_t* y) { *x = *y = 0; }
-    virtual void SetIconPosition(WindowRecord* window, int32_t x, int32_t y) {}
+    virtual void IconPosition(WindowRecord* window, int32_t* x, int32_t* y) = 0;
+    virtual void SetIconPosition(WindowRecord* window, int32_t x, int32_t y) = 0;
     // Moves and sizes the hosted window (letter 'C' or 'N') and remembers the rectangle the host
     // then reports, keeping the window's group; 0, or -3015 when a hosted form is given 'C'
     // while it is not in normal state (nothing moves then).
-    virtual int32_t SetHostChildRect(WindowRecord* window, const HostRect& rect, char letter) {
-        return 0;
-    }
+    virtual int32_t SetHostChildRect(WindowRecord* window, const HostRect& rect, char letter) = 0;
 };
 
 HostWindowServices& HostWindows();

@@ -4,9 +4,10 @@
 // programs, reading the next key of a prefix sequence, the current input event and keyboard-
 // macro recording.
 //
-// The front end and the editing engine implement it; every method has a neutral default (no
-// window is special, nothing is recorded, no program starts, no key arrives), so the engine
-// runs headless and tests override only what they look at.
+// The front end implements it; until it does, the neutral environment answers (no window is
+// special, nothing is recorded, no program starts, no key arrives), so the engine runs
+// headless. Every method is the host's to define; tests derive from NullCommandEnvironment
+// (testing/) and override only what they look at.
 #pragma once
 
 #include <cstdint>
@@ -34,59 +35,58 @@ class CommandEnvironment {
     virtual ~CommandEnvironment() = default;
 
     // --- Windows (ids of window records; 0 when there is none)
-    virtual int32_t CurrentWindow() { return 0; }
+    virtual int32_t CurrentWindow() = 0;
     // Makes the window current for a call; returns what RestoreWindow needs to undo it.
-    virtual int32_t SelectWindow(int32_t window) { return CurrentWindow(); }
-    virtual void RestoreWindow(int32_t previous) {}
-    virtual bool CurrentIsCommandLine() { return false; }
+    virtual int32_t SelectWindow(int32_t window) = 0;
+    virtual void RestoreWindow(int32_t previous) = 0;
+    virtual bool CurrentIsCommandLine() = 0;
     // The window the command line's host names, 0 when none.
-    virtual int32_t CommandLineHostWindow() { return 0; }
+    virtual int32_t CommandLineHostWindow() = 0;
     // The placeholder that stands while no edit window exists.
-    virtual bool CurrentIsPlaceholder() { return false; }
-    virtual bool CurrentIsMinimised() { return false; }
-    virtual bool CurrentHasCommandLineRecord() { return false; }
+    virtual bool CurrentIsPlaceholder() = 0;
+    virtual bool CurrentIsMinimised() = 0;
+    virtual bool CurrentHasCommandLineRecord() = 0;
     // The current window shows a view in the editor text style.
-    virtual bool CurrentShowsEditorText() { return false; }
-    virtual bool CurrentTopDetached() { return false; }
-    virtual void UpdateCursorRow() {}
-    virtual bool CurrentReadOnly() { return false; }
-    virtual void CallReadOnlyHandler() {}
+    virtual bool CurrentShowsEditorText() = 0;
+    virtual bool CurrentTopDetached() = 0;
+    virtual void UpdateCursorRow() = 0;
+    virtual bool CurrentReadOnly() = 0;
+    virtual void CallReadOnlyHandler() = 0;
     // Removes the shown selection when it lies in the current window's buffer and is not
     // persistent.
-    virtual void DeselectInCurrent() {}
-    virtual void SelectHostCallbacks() {}
-    virtual void RefreshScreen(int32_t flags) {}
+    virtual void DeselectInCurrent() = 0;
+    virtual void SelectHostCallbacks() = 0;
+    virtual void RefreshScreen(int32_t flags) = 0;
 
     // --- Programs
     // Starts the program in a session of its own; its result, or the start's error.
-    virtual int32_t RunCommandInSession(const ProgramStart& start) { return kErrFileNotFound; }
-    // The command processor (the user's shell).
-    virtual std::string CommandProcessor();
+    virtual int32_t RunCommandInSession(const ProgramStart& start) = 0;
+    // The command processor (the user's shell; UserCommandProcessor finds it).
+    virtual std::string CommandProcessor() = 0;
 
     // The command bound to the event for the window (the object model's search of the window's
     // and its controls' tables): the binding and the object whose table held it; 0, or the
     // lookup's error. Nothing bound: binding 0.
     virtual int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
-                                     int32_t* object) {
-        *binding = 0;
-        *object = window;
-        return 0;
-    }
+                                     int32_t* object) = 0;
 
     // --- Input
     // Waits for the next input event. 0 and 65898 (a mouse move) are no key: the caller asks
     // again (polling the break key meanwhile); a negative value says no input will come (a
     // headless engine), which ends the wait as a break does.
-    virtual int32_t ReadNextKey() { return -1; }
+    virtual int32_t ReadNextKey() = 0;
     // The argument words of the current input event (at most four).
-    virtual std::vector<int32_t> EventArguments() { return {}; }
-    virtual void SetLastEventCode(int32_t code, bool clear_argument_valid) {}
+    virtual std::vector<int32_t> EventArguments() = 0;
+    virtual void SetLastEventCode(int32_t code, bool clear_argument_valid) = 0;
 
     // --- Keyboard macros
-    virtual bool IsMacroRecording() { return false; }
-    virtual void AppendRecordedLine(std::string_view line) {}
-    virtual void ClearMacroRunningFlag() {}
+    virtual bool IsMacroRecording() = 0;
+    virtual void AppendRecordedLine(std::string_view line) = 0;
+    virtual void ClearMacroRunningFlag() = 0;
 };
+
+// The user's shell as the environment names it, or "/bin/sh" when it names none.
+std::string UserCommandProcessor();
 
 // The neutral environment (what an interpreter uses until one is installed).
 CommandEnvironment* NeutralCommandEnvironment();

@@ -20,25 +20,20 @@ class CommandLineControl {
     // Sets the text and selects start..end (-1: no selection).
     virtual void SetText(std::string_view text, int32_t start, int32_t end) = 0;
 
-    // The same for a text-field object; the defaults serve the command line alone.
-    virtual std::string FieldText(const WindowRecord* /*field*/) { return Text(); }
+    // The same for a text-field object (a host with only the command line hands these to the
+    // methods above).
+    virtual std::string FieldText(const WindowRecord* /*field*/) = 0;
     virtual void SetFieldText(const WindowRecord* /*field*/, std::string_view text, int32_t start,
-                              int32_t end) {
-        SetText(text, start, end);
-    }
-    virtual void FieldSelection(const WindowRecord* /*field*/, int32_t* start, int32_t* end) {
-        *start = *end = 1;
-    }
+                              int32_t end) = 0;
+    virtual void FieldSelection(const WindowRecord* /*field*/, int32_t* start, int32_t* end) = 0;
     virtual void SelectInField(const WindowRecord* /*field*/, int32_t /*start*/,
-                               int32_t /*end*/) {}
+                               int32_t /*end*/) = 0;
     // The host's own text of the command line (at most 1024 bytes) and the text it is handed;
     // a text box has none.
-    virtual std::string HostText(const WindowRecord* /*field*/) { return {}; }
-    virtual int32_t SetHostText(const WindowRecord* /*field*/, std::string_view /*text*/) {
-        return 0;
-    }
+    virtual std::string HostText(const WindowRecord* /*field*/) = 0;
+    virtual int32_t SetHostText(const WindowRecord* /*field*/, std::string_view /*text*/) = 0;
     // The window id the command line's host names to return the focus to; 0 for none.
-    virtual int32_t HostWindow() { return 0; }
+    virtual int32_t HostWindow() = 0;
 };
 
 // Installs the control (null: none); the previous one.

@@ -65,7 +65,7 @@ std::string ReadCompilerOutput(int fd) {
 
 }  // namespace
 
-int32_t MacroHost::RunCompiler(std::string_view source) {
+int32_t EditingMacroHost::RunCompiler(std::string_view source) {
     std::string path(source);
     char program[4096];
     // nxtw is found where the editor's other programs are, never in the current directory.
@@ -100,8 +100,4 @@ int32_t MacroHost::RunCompiler(std::string_view source) {
         return kErrIncorrectVersion;
     }
     return 0;
-}
-
-std::string MacroHost::EventName(int32_t code, char) {
-    return std::to_string(code);
 }

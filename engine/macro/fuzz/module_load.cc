@@ -9,6 +9,7 @@
 #include "engine/macro/modules/module_event_tables.h"
 #include "engine/macro/modules/module_format.h"
 #include "engine/macro/modules/module_loader.h"
+#include "engine/macro/testing/null_macro_host.h"
 #include "fuzz/replay.h"
 
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
@@ -27,7 +28,7 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     NamesTable names;
     if (InitValueMemory(&vm, kStackMaximum) == 0 && CreateNameHeap(&heap, 20000, 1000) == 0 &&
         InitNamesTable(&names, &heap) == 0) {
-        MacroHost host;
+        NullMacroHost host;
         Interpreter in(&host, &vm, &names);
         ModuleImage* image =
             in.Init() == 0 ? CreateModuleImage(view.image, view.image_size) : nullptr;

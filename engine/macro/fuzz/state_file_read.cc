@@ -13,6 +13,7 @@
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/modules/module_cache.h"
 #include "engine/macro/modules/state_file.h"
+#include "engine/macro/testing/null_macro_host.h"
 #include "fuzz/replay.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct Engine {
     ValueMemory vm;
     NameHeap heap;
     NamesTable names;
-    MacroHost host;
+    NullMacroHost host;
     Interpreter* in = nullptr;
     bool ok = false;
     Engine() {

@@ -41,14 +41,10 @@ class ColorPoolSink {
     virtual void SetColorEntry(int32_t entry, const DefaultColor& color) = 0;
     // The entry's colour when the entry has been taken; false otherwise (a pool that cannot
     // tell knows no entries beyond the default ones).
-    virtual bool GetColorEntry(int32_t entry, DefaultColor* color) {
-        (void)entry;
-        (void)color;
-        return false;
-    }
+    virtual bool GetColorEntry(int32_t entry, DefaultColor* color) = 0;
     // Hands the status-line and message-line colours (editor colours 5 and 6) to the window
     // system after they changed.
-    virtual void ApplyStatusLineColors() {}
+    virtual void ApplyStatusLineColors() = 0;
 };
 
 // Hands the editor colours (`colors`, 35 entries: the default-colour setting) to the pool; with

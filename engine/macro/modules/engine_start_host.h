@@ -4,8 +4,8 @@
 // reading ini sections (the ini reader belongs to the display layer, above the interpreter),
 // the lexer colour maps, the focus and this instance's server name.
 //
-// Every method has a neutral default, so the engine starts headless; tests use a double that
-// records what was asked.
+// Without a front end a neutral host answers, so the engine starts headless. Every method is
+// the front end's to define.
 #pragma once
 
 #include <cstdint>
@@ -31,47 +31,42 @@ class EngineStartHost {
   public:
     virtual ~EngineStartHost() = default;
     // Hands the command line to a running instance; non-zero when one took it.
-    virtual int32_t ForwardCommandLine(std::string_view line) { return 0; }
+    virtual int32_t ForwardCommandLine(std::string_view line) = 0;
     // An error that stopped or hindered the start, in a message box (%s1 already set).
-    virtual void ShowErrorMessage(int32_t status) {}
+    virtual void ShowErrorMessage(int32_t status) = 0;
     // A text the user must read (what the start did to a file), in a message box with the
     // caption.
-    virtual void ShowNotice(std::string_view caption, std::string_view text) {}
+    virtual void ShowNotice(std::string_view caption, std::string_view text) = 0;
     // A Yes/No question in a message box with the caption; true for Yes. Without a window
     // system: No.
-    virtual bool AskYesNo(std::string_view caption, std::string_view text) { return false; }
+    virtual bool AskYesNo(std::string_view caption, std::string_view text) = 0;
     // What the start found to tell the user (the boxes of ShowNotice and AskYesNo): a host
-    // with windows keeps `tell` and runs it once its main window is up; this default runs it at
-    // once.
-    virtual void TellOnceShown(std::function<void()> tell) { tell(); }
+    // with windows keeps `tell` and runs it once its main window is up; one without runs it
+    // at once.
+    virtual void TellOnceShown(std::function<void()> tell) = 0;
     // The program ends with the code (the front end decides when).
-    virtual void ExitEditor(int32_t code) {}
-    virtual void GetScreenSize(int32_t* width, int32_t* height) {
-        *width = 0;
-        *height = 0;
-    }
+    virtual void ExitEditor(int32_t code) = 0;
+    virtual void GetScreenSize(int32_t* width, int32_t* height) = 0;
     // A font translation row: table 0 screen fonts, 1 printer fonts, 2 screen translations;
     // sizes in tenths of a point.
     virtual void AddFontTranslation(int32_t table, std::string_view face1, int32_t size1,
-                                    std::string_view face2, int32_t size2) {}
+                                    std::string_view face2, int32_t size2) = 0;
     // The non-comment lines of the section of the ini text, in order.
     virtual std::vector<std::string> IniSectionLines(std::string_view ini,
-                                                     std::string_view section) {
-        return {};
-    }
+                                                     std::string_view section) = 0;
     // Options changed at start: what depends on them is refreshed.
-    virtual void RefreshAfterOptionChange() {}
+    virtual void RefreshAfterOptionChange() = 0;
     // The display's colour pool; null while there is none (headless).
-    virtual ColorPoolSink* ColorPool() { return nullptr; }
+    virtual ColorPoolSink* ColorPool() = 0;
     // True while the program has the focus.
-    virtual bool AppHasFocus() { return true; }
+    virtual bool AppHasFocus() = 0;
     // The colour-pool entry that lexer colour slot `slot` of main text, or of embedded-language
     // text, is drawn in.
-    virtual void SetLexerColorMap(int32_t slot, int32_t colour) {}
-    virtual void SetEmbeddedColorMap(int32_t slot, int32_t colour) {}
+    virtual void SetLexerColorMap(int32_t slot, int32_t colour) = 0;
+    virtual void SetEmbeddedColorMap(int32_t slot, int32_t colour) = 0;
     // The main frames are to be made with the restored geometry, before the engine's buffers and
     // start macros.
-    virtual void CreateMainFrames(const ScreenGeometry& geometry) {}
+    virtual void CreateMainFrames(const ScreenGeometry& geometry) = 0;
     // This instance's server name (its unique title); empty while it has none.
-    virtual std::string ServerName() { return {}; }
+    virtual std::string ServerName() = 0;
 };

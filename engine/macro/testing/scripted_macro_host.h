@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "engine/macro/core/macro_host.h"
+#include "engine/macro/testing/null_macro_host.h"
 
-class ScriptedMacroHost : public MacroHost {
+class ScriptedMacroHost : public NullMacroHost {
   public:
     struct Box {
         std::string title;

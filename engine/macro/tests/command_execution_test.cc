@@ -14,6 +14,8 @@
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/exports/api_table.h"
+#include "engine/macro/testing/null_command_environment.h"
+#include "engine/macro/testing/null_command_line_control.h"
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "view_values_fixture.h"
 
@@ -49,14 +51,14 @@ TEST(CommandRetrieveList, StepsWrapAtBothEnds) {
     EXPECT_TRUE(list.stepped());
 }
 
-class ScriptedCommandLine : public CommandLineControl {
+class ScriptedCommandLine : public NullCommandLineControl {
   public:
     std::string Text() override { return text; }
     void SetText(std::string_view t, int32_t, int32_t) override { text = std::string(t); }
     std::string text;
 };
 
-class RecordingEnvironment : public CommandEnvironment {
+class RecordingEnvironment : public NullCommandEnvironment {
   public:
     bool IsMacroRecording() override { return recording; }
     void AppendRecordedLine(std::string_view line) override { recorded.emplace_back(line); }

@@ -9,12 +9,13 @@
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_line_control.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/macro/testing/null_command_line_control.h"
 #include "value_fixture.h"
 
 namespace {
 
 // One field's text and selection; what reached the host.
-class FieldDouble final : public CommandLineControl {
+class FieldDouble final : public NullCommandLineControl {
   public:
     std::string Text() override { return text; }
     void SetText(std::string_view t, int32_t s, int32_t e) override {

@@ -9,11 +9,12 @@
 #include "common/error_codes.h"
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/macro/testing/null_color_pool_sink.h"
 #include "value_fixture.h"
 
 namespace {
 
-struct Pool : ColorPoolSink {
+struct Pool : NullColorPoolSink {
     int32_t next = 1;
     std::map<int32_t, DefaultColor> entries;
     int status_line_applied = 0;

@@ -7,10 +7,11 @@
 #include <map>
 
 #include "common/error_codes.h"
+#include "engine/macro/testing/null_color_pool_sink.h"
 
 namespace {
 
-struct Pool : ColorPoolSink {
+struct Pool : NullColorPoolSink {
     int32_t next = 1;
     std::map<int32_t, DefaultColor> entries;
     int32_t AllocColorEntry() override { return next++; }

@@ -14,11 +14,12 @@
 #include "engine/macro/modules/dll_call.h"
 #include "engine/macro/modules/dll_loader.h"
 #include "engine/macro/modules/dll_registry.h"
+#include "engine/macro/testing/null_engine_start_host.h"
 #include "engine/macro/testing/scripted_macro_host.h"
 
 namespace {
 
-struct ScreenHost : EngineStartHost {
+struct ScreenHost : NullEngineStartHost {
     bool focus = false;
     std::string server = "Norvex 2";
     void GetScreenSize(int32_t* width, int32_t* height) override {

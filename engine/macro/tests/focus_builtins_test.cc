@@ -8,12 +8,14 @@
 #include "engine/macro/builtins/window_system_services.h"
 #include "engine/macro/commands/command_line_control.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/macro/testing/null_command_line_control.h"
+#include "engine/macro/testing/null_window_system_services.h"
 #include "value_fixture.h"
 
 namespace {
 
 // Remembers which object was current each time the focus events went out.
-class FocusRecorder final : public WindowSystemServices {
+class FocusRecorder final : public NullWindowSystemServices {
   public:
     void SendFocusChangeEvents() override {
         focused.push_back(CurrentWindow() ? CurrentWindow()->id : 0);
@@ -21,7 +23,7 @@ class FocusRecorder final : public WindowSystemServices {
     std::vector<int32_t> focused;
 };
 
-class HostNamesWindow final : public CommandLineControl {
+class HostNamesWindow final : public NullCommandLineControl {
   public:
     std::string Text() override { return {}; }
     void SetText(std::string_view, int32_t, int32_t) override {}

@@ -8,6 +8,7 @@
 #include "common/error_codes.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
+#include "engine/macro/testing/null_macro_host.h"
 #include "value_fixture.h"
 
 namespace {
@@ -52,7 +53,7 @@ class LastIndexTest : public ValuesTest {
 
     NameHeap heap;
     NamesTable names;
-    MacroHost host;
+    NullMacroHost host;
     Interpreter in{&host, &vm, &names};
     LastIndexState state;
     int32_t command = 0, other_command = 0, procedure = 0, table = 0;

@@ -14,6 +14,7 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/modules/module_loader.h"
+#include "engine/macro/testing/null_macro_host.h"
 #include "value_fixture.h"
 
 namespace {
@@ -105,7 +106,7 @@ class ProcedureCallsTest : public ValuesTest {
 
     NameHeap heap;
     NamesTable names;
-    MacroHost host;
+    NullMacroHost host;
     Interpreter in{&host, &vm, &names};
     ModuleImage* image = nullptr;
 };

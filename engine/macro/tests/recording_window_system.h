@@ -8,8 +8,9 @@
 
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtins/window_system_services.h"
+#include "engine/macro/testing/null_window_system_services.h"
 
-class RecordingWindowSystem : public WindowSystemServices {
+class RecordingWindowSystem : public NullWindowSystemServices {
   public:
     RecordingWindowSystem() { previous_ = InstallWindowSystemServices(this); }
     ~RecordingWindowSystem() override { InstallWindowSystemServices(previous_); }
@@ -56,7 +57,8 @@ class RecordingWindowSystem : public WindowSystemServices {
         *y += (a - b) * 50;
     }
     int32_t ActivateWindowByTitle(std::string_view title, std::string_view) override {
-        return title == known_title ? 0 : WindowSystemServices::ActivateWindowByTitle(title, "");
+        return title == known_title ? 0
+                                    : NullWindowSystemServices::ActivateWindowByTitle(title, "");
     }
     bool IsKeyDown(HeldKey key) override { return key == HeldKey::kCtrl ? ctrl_down : shift_down; }
     WindowRecord* FocusObject() override { return focus; }

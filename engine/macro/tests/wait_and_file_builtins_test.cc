@@ -12,6 +12,7 @@
 #include "engine/editing/keys/key_reading.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/messages/storage_reporting.h"
+#include "engine/editing/testing/null_input_source.h"
 #include "engine/macro/builtins/files/buffer_file_builtins.h"
 #include "engine/macro/builtins/files/file_builtins.h"
 #include "engine/macro/builtins/files/file_listing.h"
@@ -21,11 +22,12 @@
 #include "engine/macro/core/macro_host.h"
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/modules/event_table.h"
+#include "engine/macro/testing/null_macro_host.h"
 #include "view_values_fixture.h"
 
 namespace {
 
-class QueuedInput : public InputSource {
+class QueuedInput : public NullInputSource {
   public:
     int32_t ReadInputEvent() override { return Next(); }
     int32_t WaitInputEvent() override { return Next(); }
@@ -78,7 +80,7 @@ class WaitAndFileBuiltins : public ViewBuiltins {
         return lines;
     }
 
-    MacroHost host;
+    NullMacroHost host;
     Interpreter in{&host, &vm, nullptr};
     QueuedInput input;
     ScriptedUserInterface ui;

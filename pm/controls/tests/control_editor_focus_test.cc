@@ -9,6 +9,7 @@
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/status/status_line.h"
+#include "pm/frontend/testing/null_mdi_child_host.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/mdi.h"
 #include "pm/frontend/windows/mdi_child_window.h"
@@ -21,7 +22,7 @@ using Events = std::vector<std::pair<int32_t, int32_t>>;
 
 // The editor window's host as the program's: the window record comes with the window and the
 // focus notices go to the focus events.
-class EditorHost : public MdiChildHost {
+class EditorHost : public NullMdiChildHost {
   public:
     WindowRecord* AttachCreatedWindow(pm::Hwnd frame, pm::Hwnd client) override {
         window = AllocWindowRecord();

@@ -5,12 +5,13 @@
 
 #include "common/error_codes.h"
 #include "engine/display/printing/print_state.h"
+#include "engine/display/testing/null_printer_host.h"
 #include "engine/display/tests/recording_print_device.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
 
 namespace {
 
-class RecordingHost : public PrinterHost {
+class RecordingHost : public NullPrinterHost {
   public:
     RecordingPrintDevice device;
     bool refuse = false;

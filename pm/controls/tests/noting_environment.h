@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/macro/commands/command_environment.h"
+#include "engine/macro/testing/null_command_environment.h"
 
-struct NotingEnvironment : CommandEnvironment {
+struct NotingEnvironment : NullCommandEnvironment {
     std::vector<std::pair<int32_t, int32_t>> events;
     std::function<void(int32_t window, int32_t code)> on_event;
     int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,

@@ -181,8 +181,8 @@ class EditorInputTarget : public InputTarget {
 
 }  // namespace
 
-int32_t InputDispatchHost::TranslateInput(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
-                                          pm::MParam mp2, int32_t menu_mode) {
+int32_t EngineInputDispatch::TranslateInput(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
+                                            pm::MParam mp2, int32_t menu_mode) {
     const bool alt_opens_menu = QueryDefaultOption(kAltOpensMenuOption) != 0;
     EditorInputTarget target(this, window);
     if (msg != pm::WM_CHAR) {
@@ -206,24 +206,24 @@ KeyEvent TranslatedKeyEvent() {
     return event;
 }
 
-KeyEvent InputDispatchHost::CurrentEvent() {
+KeyEvent EngineInputDispatch::CurrentEvent() {
     return TranslatedKeyEvent();
 }
 
-WindowRecord* InputDispatchHost::ObjectFromHwnd(pm::Hwnd window) {
+WindowRecord* EngineInputDispatch::ObjectFromHwnd(pm::Hwnd window) {
     return WindowObjectFromHwnd(window);
 }
 
-void InputDispatchHost::RecordKeystroke(int32_t code) {
+void EngineInputDispatch::RecordKeystroke(int32_t code) {
     ::RecordKeystroke(code);
 }
 
-pm::MResult InputDispatchHost::CommonControlProc(pm::WindowProc previous, pm::Hwnd window,
-                                                 uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+pm::MResult EngineInputDispatch::CommonControlProc(pm::WindowProc previous, pm::Hwnd window,
+                                                   uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     return previous ? previous(window, msg, mp1, mp2) : DefaultWindowProc(window, msg, mp1, mp2);
 }
 
-void InputDispatchHost::SetWindowObjectId(pm::Hwnd window, int32_t id) {
+void EngineInputDispatch::SetWindowObjectId(pm::Hwnd window, int32_t id) {
     SetWindowWord32(window, ObjectWordOffset, uint32_t(id));
 }
 

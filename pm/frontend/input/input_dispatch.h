@@ -45,11 +45,11 @@ class InputDispatchHost {
     // The input translation: 0 drop the message, 1 an event is in `LastEvent`, 2 ordinary
     // processing.
     virtual int32_t TranslateInput(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2,
-                                   int32_t menu_mode);
+                                   int32_t menu_mode) = 0;
     // The translated event (code, argument, repeats).
-    virtual KeyEvent CurrentEvent();
-    virtual WindowRecord* ObjectFromHwnd(pm::Hwnd window);
-    virtual void RecordKeystroke(int32_t code);
+    virtual KeyEvent CurrentEvent() = 0;
+    virtual WindowRecord* ObjectFromHwnd(pm::Hwnd window) = 0;
+    virtual void RecordKeystroke(int32_t code) = 0;
     // The command bound to the event for the object: 0 and the names index (0: none) and the
     // object whose table holds it, or a negative lookup error.
     virtual int32_t FindEventHandler(WindowRecord* object, int32_t code, int32_t* command,
@@ -57,9 +57,7 @@ class InputDispatchHost {
     // The same for a command line (every window that feeds NXGUICMDLINEEVENTS is one; the
     // object may be null when the command line has no window record).
     virtual int32_t FindCommandLineHandler(WindowRecord* object, int32_t code, int32_t* command,
-                                           WindowRecord** holder) {
-        return FindEventHandler(object, code, command, holder);
-    }
+                                           WindowRecord** holder) = 0;
     virtual int32_t KeyNotDefinedCommand() = 0;
     virtual void StageLastCommand(int32_t command) = 0;
     virtual int32_t ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command,
@@ -73,17 +71,23 @@ class InputDispatchHost {
     virtual WindowRecord* CommandLineObject() = 0;
     virtual pm::MResult MainClientDefault(uint32_t msg, pm::MParam mp1, pm::MParam mp2) = 0;
     virtual pm::MResult CommonControlProc(pm::WindowProc previous, pm::Hwnd window, uint32_t msg,
-                                          pm::MParam mp1, pm::MParam mp2);
-    virtual void SetWindowObjectId(pm::Hwnd window, int32_t id);
+                                          pm::MParam mp1, pm::MParam mp2) = 0;
+    virtual void SetWindowObjectId(pm::Hwnd window, int32_t id) = 0;
     // The command line's own keys (event codes) when nothing is bound to them; false for a key
     // that has none.
-    virtual bool CommandLineKey(int32_t code) { return false; }
+    virtual bool CommandLineKey(int32_t code) = 0;
 };
 
 // The program's host over the interpreter and the engine's records.
 class EngineInputDispatch : public InputDispatchHost {
   public:
     explicit EngineInputDispatch(Interpreter* in) : in_(in) {}
+    // The front end's input translation, with Alt opening the menu as the default option says.
+    int32_t TranslateInput(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2,
+                           int32_t menu_mode) override;
+    KeyEvent CurrentEvent() override;
+    WindowRecord* ObjectFromHwnd(pm::Hwnd window) override;
+    void RecordKeystroke(int32_t code) override;
     int32_t FindEventHandler(WindowRecord* object, int32_t code, int32_t* command,
                              WindowRecord** holder) override;
     int32_t FindCommandLineHandler(WindowRecord* object, int32_t code, int32_t* command,
@@ -99,6 +103,10 @@ class EngineInputDispatch : public InputDispatchHost {
     WindowRecord* CommandLineObject() override;
     pm::MResult MainClientDefault(uint32_t msg, pm::MParam mp1, pm::MParam mp2) override;
     bool CommandLineKey(int32_t code) override;
+    // The window's previous procedure, or the default one when it had none.
+    pm::MResult CommonControlProc(pm::WindowProc previous, pm::Hwnd window, uint32_t msg,
+                                  pm::MParam mp1, pm::MParam mp2) override;
+    void SetWindowObjectId(pm::Hwnd window, int32_t id) override;
 
   private:
     // The object model's lookup (when installed): an unbound event answers 0 with command 0.

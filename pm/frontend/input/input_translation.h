@@ -87,14 +87,14 @@ class InputTarget {
     virtual ~InputTarget() = default;
     // 1 when the code is bound in the event tables of the window's object (kOwnObjectMenu) or of
     // the active MDI child (kActiveChildMenu), 0 when not, -1 when there is no such object.
-    virtual int32_t MenuKeyBound(int32_t code, int32_t menu_mode) { return -1; }
+    virtual int32_t MenuKeyBound(int32_t code, int32_t menu_mode) = 0;
     // The object's "slider being dragged" flag.
-    virtual void SetScrollTracking(bool on) {}
+    virtual void SetScrollTracking(bool on) = 0;
     // Scrolls the editor window at once while its slider is dragged (the slider position).
-    virtual void ScrollVertically(int32_t position) {}
-    virtual void ScrollHorizontally(int32_t position) {}
+    virtual void ScrollVertically(int32_t position) = 0;
+    virtual void ScrollHorizontally(int32_t position) = 0;
     // Horizontal scrolling ended.
-    virtual void EndScroll() {}
+    virtual void EndScroll() = 0;
 };
 
 // WM_CHAR, the mouse messages and the scroll-bar messages; everything else answers

@@ -53,8 +53,27 @@ void SelectStatusWindowFont(StatusLineState& s) {
     ReleasePS(&c);
 }
 
+// Before the program installs its host the status line has no editor to run in and no tips to show.
+class NeutralLineHost final : public StatusLineHost {
+  public:
+    bool HasActiveEditor() override { return false; }
+    int32_t RunInActiveEditor(std::string_view command) override { return 0; }
+    pm::Hwnd CreateCommandLine(pm::Hwnd status, const TopDownRect& rect) override { return 0; }
+    int32_t CommandLineOwnHeight() override { return 0; }
+    // No command-line events: the control's own procedure takes the message.
+    pm::MResult CommandLineEvents(pm::WindowProc own, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,
+                                  pm::MParam mp2) override {
+        return own ? own(hwnd, msg, mp1, mp2) : 0;
+    }
+    bool TipsEnabled() override { return true; }
+    int32_t TipDelayTenths() override { return 5; }
+    void ShowTip(std::string_view text, int32_t screen_x, int32_t screen_y) override {}
+    void HideTip() override {}
+    bool ProgramHasFocus() override { return true; }
+};
+
 StatusLineHost& LineHost() {
-    static StatusLineHost neutral;
+    static NeutralLineHost neutral;
     return StatusLine().host ? *StatusLine().host : neutral;
 }
 
@@ -264,11 +283,6 @@ void ResetStatusLine() {
 
 void SetStatusLineHost(StatusLineHost* host) {
     StatusLine().host = host;
-}
-
-pm::MResult StatusLineHost::CommandLineEvents(pm::WindowProc own, pm::Hwnd hwnd, uint32_t msg,
-                                              pm::MParam mp1, pm::MParam mp2) {
-    return own ? own(hwnd, msg, mp1, mp2) : 0;
 }
 
 const StatusFieldAction& StatusFieldActionOf(int32_t field) {

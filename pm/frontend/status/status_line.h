@@ -46,24 +46,24 @@ class StatusLineHost {
   public:
     virtual ~StatusLineHost() = default;
     // True while the main frame has an active editor window.
-    virtual bool HasActiveEditor() { return false; }
+    virtual bool HasActiveEditor() = 0;
     // Runs the command line text in the active editor window ("SMD").
-    virtual int32_t RunInActiveEditor(std::string_view command) { return 0; }
+    virtual int32_t RunInActiveEditor(std::string_view command) = 0;
     // Makes the command-line control (window record 4) as a child of the status window.
-    virtual pm::Hwnd CreateCommandLine(pm::Hwnd status, const TopDownRect& rect) { return 0; }
+    virtual pm::Hwnd CreateCommandLine(pm::Hwnd status, const TopDownRect& rect) = 0;
     // The command line's own height (the control's autoresize answer); 0 when it has none.
-    virtual int32_t CommandLineOwnHeight() { return 0; }
+    virtual int32_t CommandLineOwnHeight() = 0;
     // The command line's messages after the hook: the key and change events of the command
     // line (NXGUICMDLINEEVENTS) in front of the control's own procedure.
     virtual pm::MResult CommandLineEvents(pm::WindowProc own, pm::Hwnd hwnd, uint32_t msg,
-                                          pm::MParam mp1, pm::MParam mp2);
+                                          pm::MParam mp1, pm::MParam mp2) = 0;
     // Default options 23 (tips on) and 24 (tip delay in tenths of a second).
-    virtual bool TipsEnabled() { return true; }
-    virtual int32_t TipDelayTenths() { return 5; }
-    virtual void ShowTip(std::string_view text, int32_t screen_x, int32_t screen_y) {}
-    virtual void HideTip() {}
+    virtual bool TipsEnabled() = 0;
+    virtual int32_t TipDelayTenths() = 0;
+    virtual void ShowTip(std::string_view text, int32_t screen_x, int32_t screen_y) = 0;
+    virtual void HideTip() = 0;
     // True while a window of this program has the focus.
-    virtual bool ProgramHasFocus() { return true; }
+    virtual bool ProgramHasFocus() = 0;
 };
 
 // The field values: pending ones are set by the engine's status callbacks, shown ones are what

@@ -9,6 +9,7 @@
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/status/command_line_ops.h"
 #include "pm/frontend/status/status_line.h"
+#include "pm/frontend/testing/null_status_line_host.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/input_field_text.h"
 
@@ -152,7 +153,7 @@ TEST_F(InputFieldTest, AClickPutsTheCursorBetweenTheNearestCharacters) {
 }
 
 // The status line with the real field, and the program's operations table installed.
-class CommandLineHost : public StatusLineHost {
+class CommandLineHost : public NullStatusLineHost {
   public:
     pm::Hwnd CreateCommandLine(pm::Hwnd status, const TopDownRect& r) override {
         return NXGUICREATEINPUTFIELD(r.left, r.top, r.right - r.left, r.bottom - r.top, status,

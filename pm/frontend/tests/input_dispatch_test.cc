@@ -7,6 +7,7 @@
 
 #include "engine/editing/window_record.h"
 #include "pm/frontend/input/event_codes.h"
+#include "pm/frontend/testing/null_input_dispatch_host.h"
 #include "winsys/pm_constants.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr int32_t kMouseMove = 65898;
 constexpr int32_t kKeyState = 65976;
 
 // A dispatch host with a table of bindings; it records what ran where.
-class ScriptedDispatch : public InputDispatchHost {
+class ScriptedDispatch : public NullInputDispatchHost {
   public:
     struct Ran {
         int32_t window;

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "engine/macro/commands/command_environment.h"
+#include "engine/macro/testing/null_command_environment.h"
 #include "host_services_fixture.h"
 #include "pm/frontend/status/command_line_ops.h"
 #include "pm/frontend/status/status_line.h"
+#include "pm/frontend/testing/null_status_line_host.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/input_field_text.h"
 #include "winsys/window.h"
@@ -103,7 +105,7 @@ TEST_F(FieldChange, EachChangeOfTheTextNotifiesOnceAndCursorMovesNotAtAll) {
 
 // The command line: typing raises the notice, the engine's own edits through the operations
 // table pass the procedure in front by, and replacing the text through the table raises it.
-class CommandLineHost : public StatusLineHost {
+class CommandLineHost : public NullStatusLineHost {
   public:
     pm::Hwnd CreateCommandLine(pm::Hwnd status, const TopDownRect& r) override {
         return NXGUICREATEINPUTFIELD(r.left, r.top, r.right - r.left, r.bottom - r.top, status,
@@ -168,7 +170,7 @@ TEST_F(CommandLineChange, TypingRaisesTheNoticeButTheEnginesOwnEditsDoNot) {
 // never deeper than 20 notices inside one another.
 class DeferredEvents : public HostServicesTest {
   protected:
-    struct Events : CommandEnvironment {
+    struct Events : NullCommandEnvironment {
         int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
                                  int32_t* object) override {
             raised.push_back({window, code});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pm/frontend/input/event_codes.h"
+#include "pm/frontend/testing/null_input_target.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
 #include "winsys/pm_constants.h"
@@ -208,7 +209,7 @@ TEST_F(InputMessages, AltTabCapsLockAndShiftEscAreLeftToTheWindowSystem) {
 namespace {
 
 // Records what the translation asked of the window's object.
-class RecordingTarget : public InputTarget {
+class RecordingTarget : public NullInputTarget {
   public:
     int32_t MenuKeyBound(int32_t code, int32_t) override { return bound_code == code ? 1 : 0; }
     void SetScrollTracking(bool on) override { tracking = on; }

@@ -1,10 +1,13 @@
+#include "pm/frontend/windows/main_frame.h"
+
 #include <string>
 #include <vector>
 
 #include "frontend_fixture.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/status/status_line.h"
-#include "pm/frontend/windows/main_frame.h"
+#include "pm/frontend/testing/null_main_frame_host.h"
+#include "pm/frontend/testing/null_status_line_host.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
 
@@ -14,7 +17,7 @@ pm::MResult FakeInputField(pm::Hwnd h, uint32_t m, pm::MParam a, pm::MParam b) {
     return DefaultWindowProc(h, m, a, b);
 }
 
-class CommandLineHost : public StatusLineHost {
+class CommandLineHost : public NullStatusLineHost {
   public:
     pm::Hwnd CreateCommandLine(pm::Hwnd status, const TopDownRect& r) override {
         return CreateStdWindow(kCreateWithParent, 0, "test_input_field", "", pm::WS_VISIBLE, r.left, r.top,
@@ -23,7 +26,7 @@ class CommandLineHost : public StatusLineHost {
     }
 };
 
-class RecordingHost : public MainFrameHost {
+class RecordingHost : public NullMainFrameHost {
   public:
     void RequestExit() override { ++exits; }
     int32_t ExecuteInWindow(int32_t, std::string_view line) override {

@@ -1,3 +1,5 @@
+#include "pm/frontend/windows/mdi_child_window.h"
+
 #include <string>
 #include <vector>
 
@@ -7,15 +9,16 @@
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/status/status_line.h"
+#include "pm/frontend/testing/null_input_dispatch_host.h"
+#include "pm/frontend/testing/null_mdi_child_host.h"
 #include "pm/frontend/windows/main_frame.h"
-#include "pm/frontend/windows/mdi_child_window.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/window_state.h"
 #include "winsys/menu.h"
 
 namespace {
 
-class ChildHost : public MdiChildHost {
+class ChildHost : public NullMdiChildHost {
   public:
     WindowRecord* AttachCreatedWindow(pm::Hwnd frame, pm::Hwnd client) override {
         WindowRecord* w = AllocWindowRecord();
@@ -41,7 +44,7 @@ class ChildHost : public MdiChildHost {
 };
 
 // Every WM_CHAR is an event; everything else is ordinary.
-class KeyDispatch : public InputDispatchHost {
+class KeyDispatch : public NullInputDispatchHost {
   public:
     int32_t TranslateInput(pm::Hwnd, uint32_t msg, pm::MParam mp1, pm::MParam, int32_t) override {
         if (msg != pm::WM_CHAR) return 2;

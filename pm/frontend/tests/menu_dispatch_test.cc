@@ -1,3 +1,5 @@
+#include "pm/frontend/windows/menu_dispatch.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -7,7 +9,7 @@
 #include "frontend_fixture.h"
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/frontend/status/command_line_ops.h"
-#include "pm/frontend/windows/menu_dispatch.h"
+#include "pm/frontend/testing/null_menu_dispatch_host.h"
 #include "pm/frontend/windows/menus.h"
 
 namespace {
@@ -18,7 +20,7 @@ constexpr int32_t kEditMenu = 12;
 constexpr int32_t kPopupMenu = 13;
 
 // A menu table: item 100 opens the File menu, 101 the Edit menu, 102 is a plain item with help.
-class TableHost : public MenuDispatchHost {
+class TableHost : public NullMenuDispatchHost {
   public:
     struct Update {
         int32_t menu, window;

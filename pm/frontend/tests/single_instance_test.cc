@@ -1,4 +1,7 @@
+#include "pm/frontend/single_instance.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,11 +13,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/os/os_child.h"
 #include "platform/os/os_local_socket.h"
-#include "pm/frontend/single_instance.h"
+#include "pm/frontend/testing/null_main_frame_host.h"
 #include "pm/frontend/windows/main_frame.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +24,7 @@ namespace {
 
 constexpr char kProduct[] = "NorvexTest";
 
-class CapturingHost : public MainFrameHost {
+class CapturingHost : public NullMainFrameHost {
   public:
     int32_t ExecuteInWindow(int32_t, std::string_view line) override {
         lines.emplace_back(line);

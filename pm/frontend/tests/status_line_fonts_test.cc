@@ -12,6 +12,7 @@
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/status/command_line_ops.h"
 #include "pm/frontend/status/status_line.h"
+#include "pm/frontend/testing/null_status_line_host.h"
 #include "pm/frontend/windows/input_field.h"
 
 namespace {
@@ -22,7 +23,7 @@ pm::MResult PlainClient(pm::Hwnd h, uint32_t m, pm::MParam a, pm::MParam b) {
     return DefaultWindowProc(h, m, a, b);
 }
 
-class FieldHost : public StatusLineHost {
+class FieldHost : public NullStatusLineHost {
   public:
     pm::Hwnd CreateCommandLine(pm::Hwnd status, const TopDownRect& r) override {
         return NXGUICREATEINPUTFIELD(r.left, r.top, r.right - r.left, r.bottom - r.top, status,

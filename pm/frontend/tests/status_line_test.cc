@@ -1,9 +1,11 @@
+#include "pm/frontend/status/status_line.h"
+
 #include <string>
 #include <vector>
 
 #include "frontend_fixture.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/status/status_line.h"
+#include "pm/frontend/testing/null_status_line_host.h"
 #include "pm/frontend/windows/window_geometry.h"
 
 namespace {
@@ -38,7 +40,7 @@ pm::MResult PlainClient(pm::Hwnd h, uint32_t m, pm::MParam a, pm::MParam b) {
     return DefaultWindowProc(h, m, a, b);
 }
 
-class TestHost : public StatusLineHost {
+class TestHost : public NullStatusLineHost {
   public:
     bool HasActiveEditor() override { return editor; }
     int32_t RunInActiveEditor(std::string_view command) override {

@@ -1,10 +1,12 @@
+#include "pm/frontend/windows/window_object_geometry.h"
+
 #include <cstring>
 #include <map>
 
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/windows/window_object_geometry.h"
+#include "pm/frontend/testing/null_object_geometry_host.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ pm::MResult Plain(pm::Hwnd h, uint32_t m, pm::MParam a, pm::MParam b) {
 }
 
 // Properties in a map, twips on request.
-class MapProperties : public ObjectGeometryHost {
+class MapProperties : public NullObjectGeometryHost {
   public:
     int32_t GetIntProperty(WindowRecord*, int32_t n) override { return ints[n]; }
     void SetIntProperty(WindowRecord*, int32_t n, int32_t v) override { ints[n] = v; }

@@ -106,6 +106,8 @@ class FrameHosts::MainHost : public MainFrameHost {
                          has_argument ? &arg : nullptr);
     }
     bool MacroRunning() override { return in_.level_count > 0; }
+    // While the program ends, the frame's activation raises no more events.
+    bool Terminating() override { return IsTerminating(); }
     // Any window holds the mouse capture (a control's drag, or an object's for a macro).
     bool MouseCaptured() override { return GetMouseCaptureState() != kCaptureNone; }
     bool MessageBoxOpen() override { return ::MessageBoxOpen(); }

@@ -39,8 +39,33 @@ constexpr uint32_t kXorRop = 7;
 constexpr uint32_t kRubberBandColor = 0xCCCCCC;
 constexpr uint32_t kSystemPlacedX = 0x7FFFFFFF;
 
+// Before the program installs its host the frame runs no macro and has no window to act in.
+class NeutralFrameHost final : public MainFrameHost {
+  public:
+    void RequestExit() override {}
+    int32_t ExecuteInWindow(int32_t window_id, std::string_view line) override { return 0; }
+    void RaiseActivateApp(bool has_argument, int32_t argument) override {}
+    bool MacroRunning() override { return false; }
+    bool MouseCaptured() override { return false; }
+    bool MessageBoxOpen() override { return false; }
+    bool Terminating() override { return false; }
+    pm::Hwnd ModalFormClient() override { return 0; }
+    void RunMenuItem(uint16_t id) override {}
+    void MoreWindows() override {}
+    int32_t CurrentWindowId() override { return 0; }
+    void InitMenu() override {}
+    void MenuSelect(pm::MParam mp1, pm::MParam mp2) override {}
+    void FilesDropped(pm::MParam mp1, pm::MParam mp2) override {}
+    pm::MResult HookedClientMessage(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
+                                    pm::MParam mp2) override {
+        return 0;
+    }
+    int32_t BufferIdOfFrame(pm::Hwnd child_frame) override { return 0; }
+    bool HasFramelessEditor() override { return false; }
+};
+
 MainFrameHost& FrameHost() {
-    static MainFrameHost neutral;
+    static NeutralFrameHost neutral;
     return MainFrame().host ? *MainFrame().host : neutral;
 }
 

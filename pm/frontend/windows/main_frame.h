@@ -38,37 +38,35 @@ class MainFrameHost {
   public:
     virtual ~MainFrameHost() = default;
     // The exit request of a close or a quit (the macros decide).
-    virtual void RequestExit() {}
+    virtual void RequestExit() = 0;
     // Runs a command line in the window (0: the current one) with "SMD"; its status.
-    virtual int32_t ExecuteInWindow(int32_t window_id, std::string_view line) { return 0; }
+    virtual int32_t ExecuteInWindow(int32_t window_id, std::string_view line) = 0;
     // Raises "-on-activate-app" in the current window: with no argument, or with `argument`.
-    virtual void RaiseActivateApp(bool has_argument, int32_t argument) {}
-    virtual bool MacroRunning() { return false; }
-    virtual bool MouseCaptured() { return false; }
-    virtual bool MessageBoxOpen() { return false; }
-    virtual bool Terminating() { return false; }
+    virtual void RaiseActivateApp(bool has_argument, int32_t argument) = 0;
+    virtual bool MacroRunning() = 0;
+    virtual bool MouseCaptured() = 0;
+    virtual bool MessageBoxOpen() = 0;
+    virtual bool Terminating() = 0;
     // The client of an open modal form whose frame is enabled; 0 when there is none.
-    virtual pm::Hwnd ModalFormClient() { return 0; }
+    virtual pm::Hwnd ModalFormClient() = 0;
     // A menu item of the current window's menu (its command runs in that window).
-    virtual void RunMenuItem(uint16_t id) {}
+    virtual void RunMenuItem(uint16_t id) = 0;
     // The window list's "more windows" item: "_on_more_windows" in the active editor window.
-    virtual void MoreWindows() {}
-    virtual int32_t CurrentWindowId() { return 0; }
-    virtual void InitMenu() {}
-    virtual void MenuSelect(pm::MParam mp1, pm::MParam mp2) {}
+    virtual void MoreWindows() = 0;
+    virtual int32_t CurrentWindowId() = 0;
+    virtual void InitMenu() = 0;
+    virtual void MenuSelect(pm::MParam mp1, pm::MParam mp2) = 0;
     // mp1: the DropVector of the dropped names, valid during the call only.
-    virtual void FilesDropped(pm::MParam mp1, pm::MParam mp2) {}
+    virtual void FilesDropped(pm::MParam mp1, pm::MParam mp2) = 0;
     // The hosted client messages the MDI client's hook hands on (NXGUIHOOKEDCLIENTMESSAGE);
     // non-zero when consumed.
     virtual pm::MResult HookedClientMessage(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
-                                            pm::MParam mp2) {
-        return 0;
-    }
+                                            pm::MParam mp2) = 0;
     // The buffer id of an editor window (0: none).
-    virtual int32_t BufferIdOfFrame(pm::Hwnd child_frame) { return 0; }
+    virtual int32_t BufferIdOfFrame(pm::Hwnd child_frame) = 0;
     // True while an editor window exists that has no MDI frame of its own: the keys that reach
     // the main client go to it, so the client keeps the focus.
-    virtual bool HasFramelessEditor() { return false; }
+    virtual bool HasFramelessEditor() = 0;
 };
 
 // The process-wide state of the top-level windows (user-interface thread only).

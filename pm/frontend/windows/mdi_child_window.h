@@ -29,40 +29,37 @@ class MdiChildHost {
   public:
     virtual ~MdiChildHost() = default;
     // The window record being created, attached to its frame and client; null refuses it.
-    virtual WindowRecord* AttachCreatedWindow(pm::Hwnd frame, pm::Hwnd client) { return nullptr; }
+    virtual WindowRecord* AttachCreatedWindow(pm::Hwnd frame, pm::Hwnd client) = 0;
     // The screen record, fonts and guide line of a new editor window.
-    virtual void SetUpScreen(WindowRecord* window) {}
+    virtual void SetUpScreen(WindowRecord* window) = 0;
     // Whether the buffer's mode event table binds the event to the command.
-    virtual bool KeyBoundTo(WindowRecord* window, int32_t event, std::string_view command) {
-        return false;
-    }
-    virtual void FreeWindowObject(WindowRecord* window) {}
+    virtual bool KeyBoundTo(WindowRecord* window, int32_t event, std::string_view command) = 0;
+    virtual void FreeWindowObject(WindowRecord* window) = 0;
     // Raises an on-event in the window (with one argument when argc is 1).
-    virtual void RaiseEvent(WindowRecord* window, int32_t event, int32_t argc, int32_t argument) {}
-    virtual bool ResizeSuppressed() { return false; }
+    virtual void RaiseEvent(WindowRecord* window, int32_t event, int32_t argc,
+                            int32_t argument) = 0;
+    virtual bool ResizeSuppressed() = 0;
     // The window's state letter changed (update reason, title, view refresh).
-    virtual void StateChanged(WindowRecord* window, char old_state, char new_state) {}
-    virtual void HandleObjectResize(WindowRecord* window) {}
-    virtual void MakeViewCurrent(WindowRecord* window) {}
-    virtual void SetActiveChild(WindowRecord* window) {}
-    virtual void EndRecordStep() {}
-    virtual void UpdateFocusState(WindowRecord* window, bool gained) {}
-    virtual bool Terminating() { return false; }
-    virtual void RelayoutView(WindowRecord* window) {}
+    virtual void StateChanged(WindowRecord* window, char old_state, char new_state) = 0;
+    virtual void HandleObjectResize(WindowRecord* window) = 0;
+    virtual void MakeViewCurrent(WindowRecord* window) = 0;
+    virtual void SetActiveChild(WindowRecord* window) = 0;
+    virtual void EndRecordStep() = 0;
+    virtual void UpdateFocusState(WindowRecord* window, bool gained) = 0;
+    virtual bool Terminating() = 0;
+    virtual void RelayoutView(WindowRecord* window) = 0;
     // True while a popup menu of the utility window runs, and after it until its chosen item's
     // command has come; its window procedure then.
-    virtual bool PopupRunning() { return false; }
-    virtual pm::MResult UtilWindowMessage(uint32_t msg, pm::MParam mp1, pm::MParam mp2) { return 0; }
-    virtual void MenuSelect(pm::Hwnd window, pm::MParam mp1, pm::MParam mp2) {}
+    virtual bool PopupRunning() = 0;
+    virtual pm::MResult UtilWindowMessage(uint32_t msg, pm::MParam mp1, pm::MParam mp2) = 0;
+    virtual void MenuSelect(pm::Hwnd window, pm::MParam mp1, pm::MParam mp2) = 0;
     // Property 24: the window handles its pointer itself.
-    virtual bool OwnPointer(WindowRecord* window) { return false; }
+    virtual bool OwnPointer(WindowRecord* window) = 0;
     // The text area of the window (top-down, client pixels).
     virtual bool TextArea(WindowRecord* window, int32_t* left, int32_t* top, int32_t* right,
-                          int32_t* bottom) {
-        return false;
-    }
+                          int32_t* bottom) = 0;
     // The mouse-activate byte of the window (0 means 4).
-    virtual int32_t MouseActivateByte(WindowRecord* window) { return 4; }
+    virtual int32_t MouseActivateByte(WindowRecord* window) = 0;
 };
 
 void SetMdiChildHost(MdiChildHost* host);

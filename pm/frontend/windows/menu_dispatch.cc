@@ -13,8 +13,41 @@ constexpr int32_t kMainFrameCallbackFirst = 3;
 constexpr int kSubmenuKind = 2;
 constexpr uint16_t kSystemCommandBit = 0x8000;
 
+// Before the object model installs its host no menu is known and no menu command runs.
+class NeutralMenuHost final : public MenuDispatchHost {
+  public:
+    int32_t RaiseInitMenu(int32_t window_id) override { return 0; }
+    int32_t ShowSysMenuItemHelp(uint16_t id, pm::Hwnd menu_window, bool show_help) override {
+        return 1;
+    }
+    int32_t FindMenuInfo(int32_t menu, uint16_t id, MenuItemInfo* out) override { return -1; }
+    void RunMenuOnUpdate(int32_t menu, int32_t window_id, bool first_call,
+                         int32_t fourth) override {}
+    int32_t MainFrameMenu() override { return 0; }
+    int32_t ActiveChildIdForMenu() override { return 0; }
+    int32_t ObjectIdOfWindow(pm::Hwnd window) override { return 0; }
+    bool PopupShowsHelp(int32_t window_id) override { return false; }
+    void DisplayMessage(std::string_view text) override {}
+    pm::Hwnd PopupOwner(WindowRecord* object) override { return 0; }
+    bool IsMenuBarWithMaximizedChild(pm::Hwnd menu_window) override { return false; }
+    uint16_t AllocMenuItemId() override { return 0; }
+    bool RunMenuCommand(int32_t menu, uint16_t id, int32_t window_id) override { return false; }
+    int32_t MenuOfWindow(int32_t window_id) override { return 0; }
+    void DestroyMenu(int32_t menu) override {}
+    void DestroyAllMenus() override {}
+    void MainFrameSysCommand(int32_t first, int32_t code) override {}
+    void MdiChildSysCommand(int32_t window_id, int32_t code) override {}
+    void SetMainSysMenuText(int32_t first, int32_t code, std::string_view text) override {}
+    void SetMdiSysMenuText(int32_t window_id, int32_t code, std::string_view text) override {}
+    int32_t ShowBubbleHelp(char option, pm::Hwnd owner, int32_t x, int32_t y, std::string_view text,
+                           std::string_view face, int32_t size, int32_t style, uint32_t text_color,
+                           uint32_t back_color) override {
+        return 0;
+    }
+};
+
 MenuDispatchHost& DispatchHost() {
-    static MenuDispatchHost neutral;
+    static NeutralMenuHost neutral;
     return MenuDispatch().host ? *MenuDispatch().host : neutral;
 }
 

@@ -36,46 +36,43 @@ class MenuDispatchHost {
   public:
     virtual ~MenuDispatchHost() = default;
     // ON-INIT-MENU for the window with the last-index registers kept; the lookup's answer.
-    virtual int32_t RaiseInitMenu(int32_t window_id) { return 0; }
+    virtual int32_t RaiseInitMenu(int32_t window_id) = 0;
     // The system-menu item help; 0 when the id was a system-menu item.
-    virtual int32_t ShowSysMenuItemHelp(uint16_t id, pm::Hwnd menu_window, bool show_help) {
-        return 1;
-    }
+    virtual int32_t ShowSysMenuItemHelp(uint16_t id, pm::Hwnd menu_window, bool show_help) = 0;
     // The item by id in the menu and its submenus: 0 and the item, or -2055 / -1.
-    virtual int32_t FindMenuInfo(int32_t menu, uint16_t id, MenuItemInfo* out) { return -1; }
-    virtual void RunMenuOnUpdate(int32_t menu, int32_t window_id, bool first_call, int32_t fourth) {}
+    virtual int32_t FindMenuInfo(int32_t menu, uint16_t id, MenuItemInfo* out) = 0;
+    virtual void RunMenuOnUpdate(int32_t menu, int32_t window_id, bool first_call,
+                                 int32_t fourth) = 0;
     // The main MDI frame's menu handle, its active editor window's id (0 when hidden or none).
-    virtual int32_t MainFrameMenu() { return 0; }
-    virtual int32_t ActiveChildIdForMenu() { return 0; }
-    virtual int32_t ObjectIdOfWindow(pm::Hwnd window) { return 0; }
+    virtual int32_t MainFrameMenu() = 0;
+    virtual int32_t ActiveChildIdForMenu() = 0;
+    virtual int32_t ObjectIdOfWindow(pm::Hwnd window) = 0;
     // Whether help of a popup opened by the window is shown (message-line hook owner, hosted,
     // property 161).
-    virtual bool PopupShowsHelp(int32_t window_id) { return false; }
+    virtual bool PopupShowsHelp(int32_t window_id) = 0;
     // The message line (the menu-help flag is 0 meanwhile).
-    virtual void DisplayMessage(std::string_view text) {}
+    virtual void DisplayMessage(std::string_view text) = 0;
     // The owner of a popup of the object: its form's client, else the utility window's client.
-    virtual pm::Hwnd PopupOwner(WindowRecord* object) { return 0; }
-    virtual bool IsMenuBarWithMaximizedChild(pm::Hwnd menu_window) { return false; }
-    virtual uint16_t AllocMenuItemId() { return 0; }
+    virtual pm::Hwnd PopupOwner(WindowRecord* object) = 0;
+    virtual bool IsMenuBarWithMaximizedChild(pm::Hwnd menu_window) = 0;
+    virtual uint16_t AllocMenuItemId() = 0;
     // Runs the command of the item with the id in the menu, in the window (or, when it is gone,
     // the active editor window). False when the menu has no such item with a command.
-    virtual bool RunMenuCommand(int32_t menu, uint16_t id, int32_t window_id) { return false; }
+    virtual bool RunMenuCommand(int32_t menu, uint16_t id, int32_t window_id) = 0;
     // The menu of the window's menu bar, 0 none.
-    virtual int32_t MenuOfWindow(int32_t window_id) { return 0; }
+    virtual int32_t MenuOfWindow(int32_t window_id) = 0;
     // Destroys the menu record with its window (a posted WM_DESTROY_MENU_RECORD).
-    virtual void DestroyMenu(int32_t menu) {}
+    virtual void DestroyMenu(int32_t menu) = 0;
     // At shut-down, while the frames still stand: every menu record goes.
-    virtual void DestroyAllMenus() {}
+    virtual void DestroyAllMenus() = 0;
     // The init record's system-menu callbacks (nothing when not set).
-    virtual void MainFrameSysCommand(int32_t first, int32_t code) {}
-    virtual void MdiChildSysCommand(int32_t window_id, int32_t code) {}
-    virtual void SetMainSysMenuText(int32_t first, int32_t code, std::string_view text) {}
-    virtual void SetMdiSysMenuText(int32_t window_id, int32_t code, std::string_view text) {}
+    virtual void MainFrameSysCommand(int32_t first, int32_t code) = 0;
+    virtual void MdiChildSysCommand(int32_t window_id, int32_t code) = 0;
+    virtual void SetMainSysMenuText(int32_t first, int32_t code, std::string_view text) = 0;
+    virtual void SetMdiSysMenuText(int32_t window_id, int32_t code, std::string_view text) = 0;
     virtual int32_t ShowBubbleHelp(char option, pm::Hwnd owner, int32_t x, int32_t y,
                                    std::string_view text, std::string_view face, int32_t size,
-                                   int32_t style, uint32_t text_color, uint32_t back_color) {
-        return 0;
-    }
+                                   int32_t style, uint32_t text_color, uint32_t back_color) = 0;
 };
 
 struct PopupMenuState {

@@ -35,21 +35,20 @@ inline constexpr int32_t kMeasureNoSpace = 30;
 class ObjectGeometryHost {
   public:
     virtual ~ObjectGeometryHost() = default;
-    virtual int32_t GetIntProperty(WindowRecord* object, int32_t number) { return 0; }
-    virtual void SetIntProperty(WindowRecord* object, int32_t number, int32_t value) {}
-    virtual void SetStringProperty(WindowRecord* object, int32_t number, std::string_view value) {}
+    virtual int32_t GetIntProperty(WindowRecord* object, int32_t number) = 0;
+    virtual void SetIntProperty(WindowRecord* object, int32_t number, int32_t value) = 0;
+    virtual void SetStringProperty(WindowRecord* object, int32_t number,
+                                   std::string_view value) = 0;
     // Scale mode 1 (twips) of the object's position, size and measures.
-    virtual bool UsesTwips(WindowRecord* object) { return false; }
+    virtual bool UsesTwips(WindowRecord* object) = 0;
     // The font the object's properties describe; false when it has none.
-    virtual bool ObjectFontKey(WindowRecord* object, FontKey* key) { return false; }
+    virtual bool ObjectFontKey(WindowRecord* object, FontKey* key) = 0;
     // The combo box a part of a combo box belongs to (null for anything else).
-    virtual WindowRecord* ComboBoxOf(WindowRecord* object) { return nullptr; }
-    virtual bool RedrawEnabled(WindowRecord* object) { return true; }
+    virtual WindowRecord* ComboBoxOf(WindowRecord* object) = 0;
+    virtual bool RedrawEnabled(WindowRecord* object) = 0;
     // The main frame's dock-rectangle callback (pixels); false when none is set.
     virtual bool QueryDockRect(int32_t window_id, int32_t side, int32_t* x, int32_t* y,
-                               int32_t* width, int32_t* height) {
-        return false;
-    }
+                               int32_t* width, int32_t* height) = 0;
 };
 
 void SetObjectGeometryHost(ObjectGeometryHost* host);

@@ -28,10 +28,23 @@ class WindowPaintTarget final : public PaintTarget {
     void DrawUtf8Text(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
                       int32_t count, const int32_t* increments, int32_t foreground,
                       int32_t background, int32_t font, bool fill) override;
+    // Characters in a font whose advances differ from the columns go one by one.
+    void DrawTextSpaced(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
+                        int32_t count, const int32_t* increments, int32_t foreground,
+                        int32_t background, int32_t font) override {
+        DrawTextOneByOne(*this, clip, x, top, text, count, increments, foreground, background,
+                         font);
+    }
     PaintRect ScrollRect(const PaintRect& rect, int32_t dy, const PaintRect& clip) override;
     void VerticalLine(int32_t x, int32_t top, int32_t bottom, int32_t rgb) override;
     void ToggleFocusRect(const PaintRect& r) override;
     void ShowTextCursor(bool show) override;
+    void FrameRect(const PaintRect& r, int32_t pen, int32_t rgb) override {
+        FrameRectWithFills(*this, r, pen, rgb);
+    }
+    void DottedRect(const PaintRect& r, int32_t dot_rgb, int32_t gap_rgb) override {
+        DottedRectWithFills(*this, r, dot_rgb, gap_rgb);
+    }
     // Pictures of the names table, from the installed picture source (picture_source.h).
     void DrawPicture(int32_t picture, const PaintRect& dest, const PaintRect& source,
                      uint8_t rop) override;

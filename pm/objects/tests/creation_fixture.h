@@ -18,6 +18,7 @@
 #include "engine/macro/builtins/installed/object_creation_cells.h"
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/modules/form_template.h"
+#include "engine/macro/testing/null_command_environment.h"
 #include "pm/frontend/tests/fresh_window_ids.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_classes.h"
@@ -43,7 +44,7 @@ inline std::vector<RaisedEvent> g_raised_events;
 inline std::set<std::string> g_refused_classes;
 
 // Notes every event looked up for an object; nothing is bound.
-class EventNotingEnvironment : public CommandEnvironment {
+class EventNotingEnvironment : public NullCommandEnvironment {
   public:
     int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
                              int32_t* object) override {

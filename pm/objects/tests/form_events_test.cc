@@ -11,6 +11,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "engine/macro/commands/command_environment.h"
+#include "engine/macro/testing/null_command_environment.h"
 #include "pm/objects/forms/default_button.h"
 #include "pm/objects/forms/event_table_binding.h"
 #include "pm/objects/forms/first_focus.h"
@@ -25,7 +26,7 @@ namespace {
 
 // Notes every event looked up (object id, event, argument count); can destroy an object when it
 // sees a given event.
-struct NotingEnvironment : CommandEnvironment {
+struct NotingEnvironment : NullCommandEnvironment {
     std::vector<std::pair<int32_t, int32_t>> events;
     std::vector<int32_t> argument_counts;
     int32_t destroy_id = 0;

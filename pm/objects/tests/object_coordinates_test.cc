@@ -13,6 +13,7 @@
 #include "common/property_numbers.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_environment.h"
+#include "engine/macro/testing/null_command_environment.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_defaults.h"
@@ -27,7 +28,7 @@ constexpr int32_t kTwips = kScaleModeTwips;
 class ObjectCoordinates : public PropertyTest {
   protected:
     // Records the events looked up; nothing is bound.
-    struct Events : CommandEnvironment {
+    struct Events : NullCommandEnvironment {
         int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
                                  int32_t* object) override {
             raised.push_back({window, code});

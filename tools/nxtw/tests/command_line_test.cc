@@ -1,7 +1,9 @@
 // The command-line interpreter: how a line becomes a command and its argument, the split of a
 // library command's argument text, and where programs and macro files are looked for.
-#include <gtest/gtest.h>
+#include "engine/macro/commands/command_line.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,12 +13,12 @@
 #include "common/tests/temp_dir.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/macro/commands/command_calls.h"
-#include "engine/macro/commands/command_line.h"
 #include "engine/macro/core/environment.h"
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/macro_call_exports.h"
 #include "engine/macro/modules/dll_registry.h"
 #include "engine/macro/modules/state_or_pcode_file.h"
+#include "engine/macro/testing/null_command_environment.h"
 #include "machine.h"
 
 namespace {
@@ -62,7 +64,7 @@ body
 endproc
 )";
 
-struct RecordingEnvironment : CommandEnvironment {
+struct RecordingEnvironment : NullCommandEnvironment {
     std::vector<ProgramStart> started;
     int32_t bound = 0;
     std::vector<int32_t> selected;

@@ -10,11 +10,12 @@
 #include "engine/editing/spelling/spell_checker.h"
 #include "engine/macro/core/environment.h"
 #include "engine/macro/modules/engine_startup.h"
+#include "engine/macro/testing/null_engine_start_host.h"
 #include "machine.h"
 
 namespace {
 
-struct ColourMapHost : EngineStartHost {
+struct ColourMapHost : NullEngineStartHost {
     std::map<int32_t, int32_t> main, embedded;
     std::vector<int32_t> errors;
     void SetLexerColorMap(int32_t slot, int32_t colour) override { main[slot] = colour; }

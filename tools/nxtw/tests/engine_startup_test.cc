@@ -13,13 +13,14 @@
 #include "common/messages.h"
 #include "common/tests/temp_dir.h"
 #include "engine/macro/core/environment.h"
+#include "engine/macro/testing/null_engine_start_host.h"
 #include "engine/storage/text_storage.h"
 #include "machine.h"
 
 namespace {
 
 // The init record's callbacks, recorded; ini sections read the simple way.
-struct StartHost : EngineStartHost {
+struct StartHost : NullEngineStartHost {
     std::vector<int32_t> errors;
     std::vector<std::string> forwarded;
     int32_t forward_answer = 0;

@@ -1,5 +1,7 @@
 // Key-binding resolution: mode tables over "default-keys", prefix keys with the typed keys on
 // the message line, probe mode and the staged last-index registers.
+#include "engine/macro/commands/key_binding.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -7,7 +9,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/macro/commands/command_calls.h"
-#include "engine/macro/commands/key_binding.h"
+#include "engine/macro/testing/null_command_environment.h"
 #include "machine.h"
 
 namespace {
@@ -31,7 +33,7 @@ events "mode" 98 cmd_b
 )";
 
 // Keys typed while a prefix waits, and the message line seen at each wait.
-struct KeyEnvironment : CommandEnvironment {
+struct KeyEnvironment : NullCommandEnvironment {
     std::deque<int32_t> keys;
     std::vector<std::string> shown;
     int32_t ReadNextKey() override {

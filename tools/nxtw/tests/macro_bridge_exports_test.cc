@@ -1,5 +1,7 @@
 // The API exports that the macros answer: global variables read by name, macros called by
 // name with their arguments and variables, and the quoting of names put into command text.
+#include "engine/macro/exports/macro_bridge_exports.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,7 @@
 #include "engine/editing/saving/save_options.h"
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/exports/api_table.h"
-#include "engine/macro/exports/macro_bridge_exports.h"
+#include "engine/macro/testing/null_command_environment.h"
 #include "machine.h"
 
 namespace {
@@ -99,7 +101,7 @@ body
 endproc
 )";
 
-struct HostCallbackEnvironment : CommandEnvironment {
+struct HostCallbackEnvironment : NullCommandEnvironment {
     std::vector<int32_t> selected;
     int host_selections = 0;
     int32_t SelectWindow(int32_t window) override {

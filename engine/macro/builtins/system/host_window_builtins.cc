@@ -14,7 +14,19 @@ namespace {
 
 constexpr int32_t kCommandLineWindowId = 4;
 
-class NeutralHostWindows : public HostWindowServices {};
+// Without a front end no editor is hosted in another program's window: no names, no
+// rectangles, no icons.
+class NeutralHostWindows final : public HostWindowServices {
+  public:
+    std::string EditorName(int32_t kind) override { return {}; }
+    HostRect MdiClientRect() override { return {}; }
+    HostRect HostChildRect(WindowRecord* window, char letter) override { return {}; }
+    void IconPosition(WindowRecord* window, int32_t* x, int32_t* y) override { *x = *y = 0; }
+    void SetIconPosition(WindowRecord* window, int32_t x, int32_t y) override {}
+    int32_t SetHostChildRect(WindowRecord* window, const HostRect& rect, char letter) override {
+        return 0;
+    }
+};
 
 HostWindowServices*& InstalledHostWindows() {
     static NeutralHostWindows neutral;

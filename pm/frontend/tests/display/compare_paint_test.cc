@@ -15,6 +15,7 @@
 #include "engine/display/painting/row_scroll.h"
 #include "engine/display/rows/screen_line_image.h"
 #include "engine/display/rows/window_rows.h"
+#include "engine/display/testing/null_paint_target.h"
 #include "engine/display/tests/line_states.h"
 #include "engine/display/text_geometry.h"
 #include "engine/editing/buffer_text.h"
@@ -37,7 +38,7 @@ const char* const kC =
     "STYLES=DQBACKSLASH\n";
 
 // Records what the painter drew, to check that it drew only what changed.
-class RecordingTarget : public PaintTarget {
+class RecordingTarget : public NullPaintTarget {
   public:
     void FillRect(const PaintRect& r, int32_t) override {
         calls.push_back("fill " + Text(r));

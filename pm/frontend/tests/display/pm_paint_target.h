@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/display/painting/paint_target.h"
+#include "engine/display/testing/null_paint_target.h"
 #include "winsys/font.h"
 #include "winsys/png_io.h"
 #include "winsys/pres_space.h"
@@ -15,7 +16,7 @@
 
 inline constexpr int32_t kUncoveredRgb = 0xFF00FF;
 
-class PmPaintTarget : public PaintTarget {
+class PmPaintTarget : public NullPaintTarget {
   public:
     PmPaintTarget(int32_t width, int32_t height, bool proportional = false)
         : width_(width), height_(height) {

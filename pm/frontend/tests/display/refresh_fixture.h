@@ -15,6 +15,7 @@
 #include "engine/display/refresh_cycle.h"
 #include "engine/display/rows/screen_line_image.h"
 #include "engine/display/rows/window_rows.h"
+#include "engine/display/testing/null_refresh_host.h"
 #include "engine/display/text_geometry.h"
 #include "engine/display/views/view_scroll.h"
 #include "engine/editing/buffer_text.h"
@@ -43,7 +44,7 @@ class CountingTarget : public PmPaintTarget {
     int texts = 0;
 };
 
-class TestRefreshHost : public RefreshHost {
+class TestRefreshHost : public NullRefreshHost {
   public:
     PaintTarget* PaintTargetFor(WindowRecord* w) override {
         auto it = targets.find(w);

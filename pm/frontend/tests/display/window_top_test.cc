@@ -470,9 +470,11 @@ TEST_F(WindowTop, ACursorOnAHiddenLineMovesToTheNearestVisibleLine) {
 
 namespace {
 
-// A host that records the MDI arrangement callbacks it supplies.
+// A host that records the MDI arrangement callbacks it supplies, and allows arranging while
+// `allows` is set.
 class ArrangingHost : public TestRefreshHost {
   public:
+    bool AllowsMdiArrangement(WindowRecord*) override { return allows; }
     bool TileMdiChildren(uint32_t letters, int32_t argument) override {
         calls.push_back("tile " + std::to_string(letters) + " " + std::to_string(argument));
         return supplies;
@@ -489,6 +491,7 @@ class ArrangingHost : public TestRefreshHost {
         calls.push_back(numbered ? "group numbered" : "group");
     }
     bool supplies = true;
+    bool allows = true;
     std::vector<std::string> calls;
 };
 
@@ -505,9 +508,8 @@ TEST_F(WindowTop, TheMdiBuiltinsCallTheHostAndRegroupAsTheyMay) {
     EXPECT_EQ(arranging.calls,
               (std::vector<std::string>{"tile 2 3", "group", "cascade 3", "group numbered",
                                         "icons 3", "tile 0 3", "group", "cascade 3"}));
-    window_->object_type = kTypeList;
+    arranging.allows = false;
     EXPECT_EQ(ArrangeIconsBuiltin(&vm), kErrNotAllowedOnObject);
-    window_->object_type = kTypeForm;
     EXPECT_EQ(halts, (std::vector<int32_t>{kErrNotAllowedOnObject}));
 }
 

@@ -9,6 +9,7 @@
 #include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/keys/keyin.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/windows/mdi_windows.h"
 #include "engine/editing/windows/window_close.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int32_t kMdiFrameRecordId = 3;
 constexpr int32_t kFirstWindowId = 1;
 constexpr int32_t kUpdateWindowsChanged = 5;
 constexpr uint32_t kStatusIndicatorBits = 0x10000 | 0x20000;

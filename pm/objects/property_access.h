@@ -44,11 +44,26 @@ using PropertyHandler = int (*)(Interpreter& in);
 // files call this from their install functions. A null setter leaves the row read-only.
 void SetPropertyHandlers(int property, PropertyHandler getter, PropertyHandler setter);
 
-// One row of a handler file's table, installed with SetPropertyHandlerRows.
+// One row of a handler file's table, installed with SetPropertyHandlerRows. A row is written
+// {property, getter, setter}, with nullptr for a missing handler. Which handlers a row has is
+// decided by the constructor chosen for a literal nullptr, not by comparing the pointers: the
+// undefined-behaviour sanitizer makes "is this function's address null" a question the compiler
+// no longer answers while it compiles, and the table's check must hold in every build.
 struct PropertyHandlerRow {
+    constexpr PropertyHandlerRow(int property, PropertyHandler getter, PropertyHandler setter)
+        : property(property), getter(getter), setter(setter), has_getter(true), has_setter(true) {}
+    constexpr PropertyHandlerRow(int property, PropertyHandler getter, std::nullptr_t)
+        : property(property), getter(getter), setter(nullptr), has_getter(true), has_setter(false) {}
+    constexpr PropertyHandlerRow(int property, std::nullptr_t, PropertyHandler setter)
+        : property(property), getter(nullptr), setter(setter), has_getter(false), has_setter(true) {}
+    constexpr PropertyHandlerRow(int property, std::nullptr_t, std::nullptr_t)
+        : property(property), getter(nullptr), setter(nullptr), has_getter(false), has_setter(false) {}
+
     int property;
     PropertyHandler getter;
     PropertyHandler setter;
+    bool has_getter;
+    bool has_setter;
 };
 
 // The check each handler file makes of its table when it is compiled: every row names a
@@ -57,9 +72,9 @@ struct PropertyHandlerRow {
 template <std::size_t N>
 consteval bool HandlerRowsFitPropertyTable(const PropertyHandlerRow (&rows)[N]) {
     for (const PropertyHandlerRow& row : rows) {
-        if (!PropertyExists(row.property) || row.getter == nullptr) return false;
+        if (!PropertyExists(row.property) || !row.has_getter) return false;
         const bool settable = (PropertyRow(row.property).flags & kPropHasSetter) != 0;
-        if ((row.setter != nullptr) != settable) return false;
+        if (row.has_setter != settable) return false;
     }
     return true;
 }

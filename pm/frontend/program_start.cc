@@ -34,6 +34,7 @@
 #include "engine/editing/records/fixed_records.h"
 #include "engine/editing/selections/selections.h"
 #include "engine/editing/user_interface.h"
+#include "engine/editing/windows/window_close_hooks.h"
 #include "engine/editing/windows/window_host.h"
 #include "engine/macro/builtins/installed/lexer_file_builtin.h"
 #include "engine/macro/builtins/update_reason.h"
@@ -716,6 +717,9 @@ void ShutDownProgram(ProgramSession& program) {
     // (their string properties live in the block heap) go first, the interpreter and its
     // memory after them.
     RemoveFrontEndHooks(program);
+    // The object model's close hooks point into the layer that installed them: the next start
+    // installs its own, or closes windows plainly when it has no object model.
+    SetWindowCloseHooks({});
     program.frames.reset();
     program.lexer_errors.reset();
     program.refresh_host.reset();

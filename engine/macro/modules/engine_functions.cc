@@ -7,39 +7,12 @@
 #include "common/text_out.h"
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_registry.h"
+#include "engine/macro/modules/neutral_start_host.h"
 
 namespace {
 
 EngineStartHost* g_start_host = nullptr;
 HelpKeywordDump g_help_keyword_dump = nullptr;
-
-// Without a front end there is no screen, no box to show and nothing to forward to.
-class NeutralStartHost final : public EngineStartHost {
-  public:
-    int32_t ForwardCommandLine(std::string_view line) override { return 0; }
-    void ShowErrorMessage(int32_t status) override {}
-    void ShowNotice(std::string_view caption, std::string_view text) override {}
-    bool AskYesNo(std::string_view caption, std::string_view text) override { return false; }
-    void TellOnceShown(std::function<void()> tell) override { tell(); }
-    void ExitEditor(int32_t code) override {}
-    void GetScreenSize(int32_t* width, int32_t* height) override {
-        *width = 0;
-        *height = 0;
-    }
-    void AddFontTranslation(int32_t table, std::string_view face1, int32_t size1,
-                            std::string_view face2, int32_t size2) override {}
-    std::vector<std::string> IniSectionLines(std::string_view ini,
-                                             std::string_view section) override {
-        return {};
-    }
-    void RefreshAfterOptionChange() override {}
-    ColorPoolSink* ColorPool() override { return nullptr; }
-    bool AppHasFocus() override { return true; }
-    void SetLexerColorMap(int32_t slot, int32_t colour) override {}
-    void SetEmbeddedColorMap(int32_t slot, int32_t colour) override {}
-    void CreateMainFrames(const ScreenGeometry& geometry) override {}
-    std::string ServerName() override { return {}; }
-};
 
 EngineStartHost& StartHost() {
     static NeutralStartHost neutral;

@@ -198,7 +198,11 @@ endfunction()
 #   the test files are mostly long assertion sequences, whose optimisation under both
 #   sanitizers took about two thirds of their compile and most of the whole build, and bought
 #   little at run time, where the libraries do the work. Both sanitizers check unoptimised code
-#   as fully.
+#   as fully. Three of the undefined-behaviour checks are left out of the tests' own code: the
+#   dynamic type of every member access and call (vptr), and the alignment and non-null checks
+#   of every pointer use. At -O0 they took half the compile of the test files; the libraries keep
+#   them, so every pointer the engine uses is still checked wherever a test drives it, and the
+#   address sanitizer still checks every access of the tests' code.
 function(nx_test_code_unoptimised directory)
   if(NOT NX_SANITIZE)
     return()
@@ -206,7 +210,7 @@ function(nx_test_code_unoptimised directory)
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     if(target MATCHES "_(tests|testing)$")
-      target_compile_options(${target} PRIVATE -O0)
+      target_compile_options(${target} PRIVATE -O0 -fno-sanitize=vptr,alignment,null)
     endif()
   endforeach()
   get_property(folders DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)

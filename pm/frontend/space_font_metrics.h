@@ -1,6 +1,5 @@
-// The measurements of a presentation space's current font, as the display's geometry takes
-// them (engine/display/screen/screen_host.h): the front end's screen host reads its fonts this
-// way.
+// The measurements of a presentation space's current font, as the display's geometry takes them
+// (engine/display/screen/screen_host.h): the front end's screen host reads its fonts this way.
 #pragma once
 
 #include "engine/display/screen/screen_host.h"

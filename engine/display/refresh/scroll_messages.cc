@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/display/refresh/refresh_cycle.h"
+#include "engine/display/rows/scroll_bars.h"
+#include "engine/display/rows/view_scroll.h"
+#include "engine/display/rows/window_top.h"
 #include "engine/display/screen/edit_screen.h"
 #include "engine/display/screen/refresh_host.h"
-#include "engine/display/views/scroll_bars.h"
-#include "engine/display/views/view_scroll.h"
-#include "engine/display/views/window_top.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/storage/text_store.h"
 

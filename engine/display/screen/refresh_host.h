@@ -12,7 +12,7 @@
 #include "engine/editing/window_record.h"
 
 class PaintTarget;      // engine/display/painting/paint_target.h
-struct ScrollBarRange;  // engine/display/views/view_scroll.h
+struct ScrollBarRange;  // engine/display/rows/view_scroll.h
 
 // Bits of the refresh words (hexadecimal values are what callers combine).
 inline constexpr uint32_t kRefreshText = 0x1;           // buffer: text, selection or colours

@@ -2,11 +2,11 @@
 
 #include "engine/display/painting/compare_paint.h"
 #include "engine/display/rows/hex_view.h"
+#include "engine/display/rows/view_scroll.h"
 #include "engine/display/rows/window_rows.h"
+#include "engine/display/rows/window_top.h"
 #include "engine/display/screen/screen_line_image.h"
 #include "engine/display/screen/text_cursor.h"
-#include "engine/display/views/view_scroll.h"
-#include "engine/display/views/window_top.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/settings/cursor_shape.h"
 #include "engine/editing/settings/default_options.h"

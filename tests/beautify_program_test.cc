@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/cursor/text_at_cursor.h"
 #include "engine/editing/files/edit_command.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
 #include "pm/frontend/fonts/font_table.h"

@@ -13,7 +13,7 @@
 
 #include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/commands/command_calls.h"

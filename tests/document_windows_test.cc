@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/status/status_line.h"
 #include "pm/frontend/windows/mdi.h"

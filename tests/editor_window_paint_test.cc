@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "engine/display/edit_screen.h"
-#include "engine/display/refresh_cycle.h"
-#include "engine/display/views/window_top.h"
+#include "engine/display/refresh/refresh_cycle.h"
+#include "engine/display/rows/window_top.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/cursor/text_at_cursor.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/windows/view_id.h"
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/names_api.h"

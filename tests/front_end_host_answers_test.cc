@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/object_types.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
 #include "engine/editing/records/modal_state.h"

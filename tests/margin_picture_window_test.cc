@@ -13,8 +13,8 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
-#include "engine/display/edit_screen.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/cursor/line_marks.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "engine/display/colour_pool.h"
+#include "engine/display/screen/colour_pool.h"
 #include "engine/editing/cursor/text_at_cursor.h"
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/macro/commands/command_retrieve_list.h"

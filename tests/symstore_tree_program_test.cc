@@ -12,7 +12,7 @@
 #include "common/handle_table.h"
 #include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/exports/names_api.h"

@@ -162,6 +162,36 @@ class RealTable(unittest.TestCase):
         self.assertEqual(out, 'engine/storage/tests/planted_test.cc:1: includes '
                               'pm/frontend/program_start.h, which engine/storage may not use\n')
 
+    def test_an_upward_include_between_display_rooms_fails(self):
+        root = tempfile.mkdtemp(dir=os.environ.get('TEST_TMPDIR'))
+        self.addCleanup(shutil.rmtree, root)
+        shutil.copy(os.path.join(PROJECT, 'ARCHITECTURE.md'), root)
+        shutil.copytree(os.path.join(PROJECT, 'engine/display'),
+                        os.path.join(root, 'engine/display'),
+                        ignore=shutil.ignore_patterns('tests', 'fuzz', 'testing'))
+        self.assertEqual(run_check(root), (0, ''))
+        # (room that plants the include, the header of a room above or beside it)
+        cases = [
+            ('screen', 'painting/paint_target.h'),
+            ('painting', 'colouring/recolour.h'),
+            ('colouring', 'rows/window_rows.h'),
+            ('printing', 'rows/window_rows.h'),
+            ('rows', 'views/cursor_placement.h'),
+            ('rows', 'printing/print_pages.h'),
+            ('views', 'refresh/refresh_cycle.h'),
+        ]
+        for room, header in cases:
+            with self.subTest(room=room, header=header):
+                planted = os.path.join(root, 'engine/display', room, 'planted.cc')
+                with open(planted, 'w', encoding='utf-8') as f:
+                    f.write(f'#include "engine/display/{header}"\n')
+                status, out = run_check(root)
+                os.remove(planted)
+                self.assertEqual(status, 1, out)
+                self.assertEqual(out, f'engine/display/{room}/planted.cc:1: includes '
+                                      f'engine/display/{header}, which engine/display/{room} '
+                                      'may not use\n')
+
 
 if __name__ == '__main__':
     unittest.main()

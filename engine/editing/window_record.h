@@ -128,7 +128,7 @@ struct WindowRecord {
     // answer, which for an editor window leaves the cursor where it was).
     uint8_t mouse_activation;
 
-    // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
+    // The row images and geometry of a window that shows rows (display/screen/edit_screen.h);
     // null until the display sets the window up. Owned by the display.
     EditScreen* edit_screen;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/window_record.h"
 #include "pm/controls/list_window_screen.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/display/views/text_cursor.h"
+#include "engine/display/screen/text_cursor.h"
 #include "engine/editing/keys/command_step.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"

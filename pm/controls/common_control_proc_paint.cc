@@ -2,7 +2,7 @@
 // handles), and the pointer shape over a control.
 #include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/window_record.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/display/edit_screen.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/edit_screen.h"
+#include "engine/display/screen/text_geometry.h"
 #include "pm/controls/column_headers.h"
 #include "pm/frontend/windows/window_paint_target.h"
 

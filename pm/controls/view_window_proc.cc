@@ -4,9 +4,9 @@
 
 #include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/display/colour_pool.h"
-#include "engine/display/edit_screen.h"
 #include "engine/display/painting/compare_paint.h"
+#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 #include "winsys/pm_constants.h"
 #include "winsys/pm_types.h"
 

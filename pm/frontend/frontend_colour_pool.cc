@@ -1,6 +1,6 @@
 #include "pm/frontend/frontend_colour_pool.h"
 
-#include "engine/display/colour_pool.h"
+#include "engine/display/screen/colour_pool.h"
 #include "engine/macro/modules/default_color_settings.h"
 #include "pm/frontend/status/status_line.h"
 #include "pm/frontend/windows/colors.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/display/refresh_cycle.h"
-#include "engine/display/views/window_top.h"
+#include "engine/display/refresh/refresh_cycle.h"
+#include "engine/display/rows/window_top.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/keys/key_dispatch.h"
 #include "engine/editing/keys/key_reading.h"

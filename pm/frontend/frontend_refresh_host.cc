@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/display/buffer_caption.h"
+#include "engine/display/refresh/buffer_caption.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/keys/keystroke_recorder.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "engine/display/screen_host.h"
+#include "engine/display/screen/screen_host.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/space_font_metrics.h"
 #include "winsys/font.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/display/colour_pool.h"
-#include "engine/display/edit_screen.h"
-#include "engine/display/refresh_cycle.h"
-#include "engine/display/views/text_cursor.h"
+#include "engine/display/refresh/refresh_cycle.h"
+#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/edit_screen.h"
+#include "engine/display/screen/text_cursor.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"

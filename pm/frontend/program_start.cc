@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "common/dir_paths.h"
-#include "engine/display/colour_pool.h"
 #include "engine/display/colouring/colour_maps.h"
 #include "engine/display/colouring/colour_search.h"
 #include "engine/display/colouring/ini_reader.h"
 #include "engine/display/colouring/lexer_file_install.h"
 #include "engine/display/colouring/search_colour_source.h"
-#include "engine/display/display_install.h"
 #include "engine/display/printing/print_builtins.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/display_install.h"
+#include "engine/display/refresh/refresh_cycle.h"
+#include "engine/display/screen/colour_pool.h"
 #include "engine/editing/files/disk_file.h"
 #include "engine/editing/keys/key_dispatch.h"
 #include "engine/editing/keys/key_reading.h"

@@ -1,8 +1,8 @@
-// The measurements of a presentation space's current font, as the display's geometry takes
-// them (engine/display/screen_host.h): the front end's screen host reads its fonts this way.
+// The measurements of a presentation space's current font, as the display's geometry takes them
+// (engine/display/screen/screen_host.h): the front end's screen host reads its fonts this way.
 #pragma once
 
-#include "engine/display/screen_host.h"
+#include "engine/display/screen/screen_host.h"
 #include "winsys/pres_space.h"
 
 // Reads the current font of the space into `out` (control characters have no glyph: their

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "common/error_codes.h"
-#include "engine/display/colour_pool.h"
 #include "engine/display/colouring/color_line.h"
 #include "engine/display/colouring/recolour.h"
-#include "engine/display/display_hooks.h"
+#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/display_hooks.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"

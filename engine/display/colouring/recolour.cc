@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/display/colouring/color_line.h"
-#include "engine/display/rows/window_rows.h"
+#include "engine/display/screen/display_flags.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"

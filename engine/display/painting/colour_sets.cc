@@ -1,7 +1,7 @@
 #include "engine/display/painting/colour_sets.h"
 
-#include "engine/display/colour_pool.h"
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/edit_screen.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/utf8.h"
-#include "engine/display/colour_pool.h"
 #include "engine/display/painting/frame_colours.h"
 #include "engine/display/painting/list_columns.h"
 #include "engine/display/painting/paint_pass.h"
@@ -13,8 +12,9 @@
 #include "engine/display/painting/row_frames.h"
 #include "engine/display/painting/row_scroll.h"
 #include "engine/display/painting/view_border.h"
-#include "engine/display/pixel_columns.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/pixel_columns.h"
+#include "engine/display/screen/text_geometry.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "engine/display/edit_screen.h"
 #include "engine/display/painting/paint_target.h"
+#include "engine/display/screen/edit_screen.h"
 
 // Compares and paints rows 0 .. row_count - 1 of the screen.
 void ComparePaintRows(EditScreen* screen, int32_t row_count, PaintTarget& target);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/display/colour_pool.h"  // kBlackRgb
+#include "engine/display/screen/colour_pool.h"  // kBlackRgb
 
 inline constexpr int32_t kWindowRgb = 0xFFFFFF;
 inline constexpr int32_t kButtonFaceRgb = 0xC0C0C0;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 
 namespace {
 

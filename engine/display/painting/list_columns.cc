@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/display/colour_pool.h"
 #include "engine/display/painting/compare_paint.h"
 #include "engine/display/painting/frame_colours.h"
 #include "engine/display/painting/view_border.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/text_geometry.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "engine/display/edit_screen.h"
 #include "engine/display/painting/paint_pass.h"
 #include "engine/display/painting/paint_target.h"
+#include "engine/display/screen/edit_screen.h"
 
 // True when the rows of the screen are drawn in columns.
 bool DrawsListColumns(const EditScreen& screen);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/display/edit_screen.h"
 #include "engine/display/painting/paint_target.h"
+#include "engine/display/screen/edit_screen.h"
 
 struct PaintPass {
     PaintPass(EditScreen* s, PaintTarget& t)

@@ -1,6 +1,6 @@
 #include "engine/display/painting/picture_cells.h"
 
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 
 void DrawPictureCell(PaintTarget& target, int32_t picture, int32_t x, int32_t y, int32_t width,
                      int32_t height, uint8_t rop, int32_t cells, int32_t cell, int32_t src_x,

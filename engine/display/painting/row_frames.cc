@@ -5,7 +5,7 @@
 
 #include "engine/display/painting/compare_paint.h"
 #include "engine/display/painting/frame_colours.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 
 namespace {
 

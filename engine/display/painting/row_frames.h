@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "engine/display/edit_screen.h"
 #include "engine/display/painting/paint_pass.h"
 #include "engine/display/painting/paint_target.h"
+#include "engine/display/screen/edit_screen.h"
 
 // The rectangle a frame around the row takes.
 PaintRect RowFrameRect(const EditScreen& screen, int32_t row);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/display/painting/compare_paint.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 
 namespace {
 

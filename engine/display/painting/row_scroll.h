@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "engine/display/edit_screen.h"
 #include "engine/display/painting/paint_target.h"
+#include "engine/display/screen/edit_screen.h"
 
 void DetectWindowScroll(EditScreen* screen, PaintTarget& target, int32_t row_count);
 bool SameRowImage(const EditScreen& screen, const ScreenLine& n, const ScreenLine& p);

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/display/colour_pool.h"
 #include "engine/display/colouring/recolour.h"
 #include "engine/display/printing/print_buffer_source.h"
 #include "engine/display/printing/print_options.h"
 #include "engine/display/printing/print_pages.h"
 #include "engine/display/printing/print_state.h"
 #include "engine/display/printing/print_word_chars.h"
+#include "engine/display/screen/colour_pool.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/error_codes.h"
-#include "engine/display/colour_pool.h"
+#include "engine/display/screen/colour_pool.h"
 
 namespace {
 // The first line of a file that holds this (any case) is a note for the editor, not printed.

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/display/painting/compare_paint.h"
-#include "engine/display/rows/screen_line_image.h"
+#include "engine/display/rows/scroll_bars.h"
 #include "engine/display/rows/window_rows.h"
-#include "engine/display/views/scroll_bars.h"
-#include "engine/display/views/window_top.h"
+#include "engine/display/rows/window_top.h"
+#include "engine/display/screen/screen_line_image.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor/view_points.h"
 #include "engine/editing/position_updates.h"

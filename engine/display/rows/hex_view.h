@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/window_record.h"
 
 inline constexpr int32_t kDefaultHexGroups = 4;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 
 inline constexpr char kLineNumberOverflowFill = '#';
 

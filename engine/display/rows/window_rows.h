@@ -17,21 +17,14 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/display/edit_screen.h"
-#include "engine/display/pixel_columns.h"
+#include "engine/display/screen/display_flags.h"
+#include "engine/display/screen/edit_screen.h"
+#include "engine/display/screen/pixel_columns.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
 #include "engine/storage/line_position.h"
 
 inline constexpr const char* kTopOfFileText = "-------------- Top of File --------------";
-
-// Display flag bits of a buffer (its display setting byte).
-inline constexpr uint8_t kDisplayColourCoding = 0x1;
-inline constexpr uint8_t kDisplayModifiedLines = 0x2;
-inline constexpr uint8_t kDisplayCurrentLine = 0x4;
-// Window flags overriding the buffer's current-line highlight: 0x10 set, then 0x20 decides.
-inline constexpr uint32_t kWindowHighlightOverride = 0x10;
-inline constexpr uint32_t kWindowHighlightOn = 0x20;
 
 // What the refresh knows of the window beyond its records.
 struct RowBuildOptions {

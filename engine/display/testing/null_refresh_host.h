@@ -4,7 +4,7 @@
 // holds it to every method.
 #pragma once
 
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 
 class NullRefreshHost : public RefreshHost {
   public:

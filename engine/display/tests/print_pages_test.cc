@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/colour_pool.h"
 #include "engine/display/printing/print_options.h"
+#include "engine/display/screen/colour_pool.h"
 #include "engine/display/tests/recording_print_device.h"
 #include "engine/display/tests/string_print_source.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/colour_pool.h"
 #include "engine/display/colouring/color_line.h"
 #include "engine/display/colouring/colour_maps.h"
 #include "engine/display/colouring/colour_search.h"
 #include "engine/display/colouring/lexer_registry.h"
-#include "engine/display/display_hooks.h"
+#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/display_hooks.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/refresh_flags.h"

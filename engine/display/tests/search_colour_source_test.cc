@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/colour_pool.h"
 #include "engine/display/colouring/color_line.h"
 #include "engine/display/colouring/colour_maps.h"
 #include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/screen/colour_pool.h"
 #include "engine/editing/modified_range.h"
 #include "engine/editing/search/buffer_search_command.h"
 #include "engine/editing/search/search_colours.h"

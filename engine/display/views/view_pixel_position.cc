@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/error_codes.h"
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"

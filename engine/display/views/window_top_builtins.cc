@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "common/error_codes.h"
-#include "engine/display/views/view_scroll.h"
-#include "engine/display/views/window_top.h"
+#include "engine/display/rows/view_scroll.h"
+#include "engine/display/rows/window_top.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/value_cell.h"

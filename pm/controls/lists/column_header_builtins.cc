@@ -5,7 +5,7 @@
 
 #include "common/error_codes.h"
 #include "common/object_types.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/record_tables.h"

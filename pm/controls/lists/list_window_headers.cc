@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "common/object_types.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"

@@ -5,7 +5,7 @@
 
 #include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/record_tables.h"
 #include "pm/controls/list_window_screen.h"
 #include "pm/controls/lists/column_header_builtins.h"

@@ -7,7 +7,7 @@
 
 #include "common/property_numbers.h"
 #include "common/suballoc.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/window_record.h"
 #include "pm/controls/pictures/picture_entry_bitmaps.h"
 #include "pm/controls/pictures/picture_record.h"

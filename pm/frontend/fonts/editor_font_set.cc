@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "engine/display/edit_screen.h"
 #include "engine/display/painting/compare_paint.h"
 #include "engine/display/painting/list_colour.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"

@@ -1,9 +1,9 @@
 // Finding and running the command bound to a translated input event.
 #include "pm/frontend/input/input_dispatch.h"
 
-#include "engine/display/edit_screen.h"
-#include "engine/display/views/scroll_bars.h"
-#include "engine/display/views/window_top.h"
+#include "engine/display/refresh/scroll_messages.h"
+#include "engine/display/rows/window_top.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/keys/choose_key_table.h"
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/editing/macro_services.h"

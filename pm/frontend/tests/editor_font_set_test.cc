@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"

@@ -1,8 +1,8 @@
 #include "pm/frontend/frontend_screen_host.h"
 
-#include "engine/display/edit_screen.h"
-#include "engine/display/text_geometry.h"
-#include "engine/display/views/text_cursor.h"
+#include "engine/display/screen/edit_screen.h"
+#include "engine/display/screen/text_cursor.h"
+#include "engine/display/screen/text_geometry.h"
 #include "frontend_fixture.h"
 #include "winsys/input.h"
 

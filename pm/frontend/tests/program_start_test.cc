@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/display/colour_pool.h"
+#include "engine/display/screen/colour_pool.h"
 #include "engine/editing/records/engine_records_release.h"
 #include "engine/macro/core/environment.h"
 #include "engine/macro/core/eval_stack.h"

@@ -3,9 +3,9 @@
 #include <memory>
 #include <unordered_map>
 
-#include "engine/display/edit_screen.h"
-#include "engine/display/refresh_cycle.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/refresh/refresh_cycle.h"
+#include "engine/display/screen/edit_screen.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
 #include "pm/frontend/fonts/editor_font_set.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/display/buffer_caption.h"
-#include "engine/display/edit_screen.h"
+#include "engine/display/refresh/buffer_caption.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/cursor/cursor_line.h"
 #include "engine/editing/files/disk_file.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/frontend_screen_host.h"
 #include "pm/frontend/picture_source.h"

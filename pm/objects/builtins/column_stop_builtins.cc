@@ -2,8 +2,8 @@
 
 #include "common/error_codes.h"
 #include "common/object_types.h"
-#include "engine/display/edit_screen.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/edit_screen.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_call.h"

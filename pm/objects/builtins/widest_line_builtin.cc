@@ -5,8 +5,8 @@
 
 #include "common/error_codes.h"
 #include "common/property_numbers.h"
-#include "engine/display/edit_screen.h"
 #include "engine/display/rows/picture_line_prefix.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_record.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "common/error_codes.h"
-#include "engine/display/views/window_top.h"
+#include "engine/display/rows/window_top.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/record_tables.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/macro/core/eval_stack.h"

@@ -4,8 +4,8 @@
 
 #include "common/error_codes.h"
 #include "engine/display/rows/hex_view.h"
-#include "engine/display/views/view_scroll.h"
-#include "engine/display/views/window_top.h"
+#include "engine/display/rows/view_scroll.h"
+#include "engine/display/rows/window_top.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor/cursor_line.h"
 #include "engine/editing/refresh_flags.h"

@@ -2,7 +2,7 @@
 
 #include "common/error_codes.h"
 #include "common/object_types.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/keys/keyin.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"

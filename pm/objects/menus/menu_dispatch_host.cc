@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/object_types.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/mdi_windows.h"

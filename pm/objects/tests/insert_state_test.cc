@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/keys/keyin.h"
 #include "engine/editing/refresh_flags.h"
 #include "pm/objects/tests/creation_fixture.h"

@@ -6,7 +6,7 @@
 
 #include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/display/colour_pool.h"
+#include "engine/display/screen/colour_pool.h"
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/property_block.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/property_numbers.h"
-#include "engine/display/colour_pool.h"
+#include "engine/display/screen/colour_pool.h"
 #include "engine/editing/window_record.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/windows/paint_context.h"

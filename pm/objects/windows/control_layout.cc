@@ -4,8 +4,8 @@
 
 #include "common/object_types.h"
 #include "common/property_numbers.h"
-#include "engine/display/edit_screen.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/edit_screen.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/settings/default_options.h"

@@ -1,7 +1,7 @@
 #include "pm/objects/windows/object_colours.h"
 
 #include "common/object_types.h"
-#include "engine/display/colour_pool.h"
+#include "engine/display/screen/colour_pool.h"
 #include "engine/editing/window_record.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/objects/object_property.h"

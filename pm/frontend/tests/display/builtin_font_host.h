@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/display/screen_host.h"
+#include "engine/display/screen/screen_host.h"
 #include "pm/frontend/space_font_metrics.h"
 #include "winsys/font.h"
 #include "winsys/pres_space.h"

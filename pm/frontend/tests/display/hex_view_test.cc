@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "engine/display/views/scroll_bars.h"
-#include "engine/display/views/window_top.h"
+#include "engine/display/refresh/scroll_messages.h"
+#include "engine/display/rows/window_top.h"
 #include "engine/editing/cursor/view_points.h"
 #include "refresh_fixture.h"
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "builtin_font_host.h"
-#include "engine/display/colour_pool.h"
 #include "engine/display/painting/compare_paint.h"
 #include "engine/display/painting/frame_colours.h"
 #include "engine/display/painting/picture_cells.h"
 #include "engine/display/painting/row_frames.h"
-#include "engine/display/rows/screen_line_image.h"
 #include "engine/display/rows/window_rows.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/screen_line_image.h"
+#include "engine/display/screen/text_geometry.h"
 #include "pm_paint_target.h"
 
 namespace {

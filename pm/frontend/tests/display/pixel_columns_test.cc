@@ -1,10 +1,10 @@
-#include "engine/display/pixel_columns.h"
+#include "engine/display/screen/pixel_columns.h"
 
 #include <random>
 #include <string>
 
 #include "builtin_font_host.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/tab_stops.h"
 

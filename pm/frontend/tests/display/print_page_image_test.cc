@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/colour_pool.h"
 #include "engine/display/printing/print_pages.h"
+#include "engine/display/screen/colour_pool.h"
 #include "engine/display/tests/string_print_source.h"
 #include "pm/frontend/tests/display/pm_print_device.h"
 #include "winsys/window.h"

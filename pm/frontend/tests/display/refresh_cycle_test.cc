@@ -1,4 +1,4 @@
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 
 #include <map>
 #include <random>
@@ -7,13 +7,13 @@
 
 #include "builtin_font_host.h"
 #include "common/error_codes.h"
-#include "engine/display/colour_pool.h"
 #include "engine/display/painting/colour_sets.h"
 #include "engine/display/painting/compare_paint.h"
-#include "engine/display/rows/screen_line_image.h"
+#include "engine/display/rows/view_scroll.h"
 #include "engine/display/rows/window_rows.h"
-#include "engine/display/text_geometry.h"
-#include "engine/display/views/view_scroll.h"
+#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/screen_line_image.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/messages/message_line.h"

@@ -8,7 +8,7 @@
 #include "engine/display/colouring/color_line.h"
 #include "engine/display/colouring/lexer_registry.h"
 #include "engine/display/rows/window_rows.h"
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/selections/selections.h"
 #include "engine/editing/tests/text_view_fixture.h"
 

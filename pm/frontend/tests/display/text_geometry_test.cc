@@ -1,11 +1,11 @@
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "builtin_font_host.h"
-#include "engine/display/rows/screen_line_image.h"
-#include "engine/display/views/text_cursor.h"
+#include "engine/display/screen/screen_line_image.h"
+#include "engine/display/screen/text_cursor.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "common/utf8.h"
 #include "engine/display/painting/paint_pass.h"
-#include "engine/display/pixel_columns.h"
-#include "engine/display/views/window_top.h"
+#include "engine/display/rows/window_top.h"
+#include "engine/display/screen/pixel_columns.h"
 #include "refresh_fixture.h"
 
 namespace {

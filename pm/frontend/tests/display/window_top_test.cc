@@ -1,13 +1,13 @@
-#include "engine/display/views/window_top.h"
+#include "engine/display/rows/window_top.h"
 
 #include <cstring>
 #include <random>
 #include <string>
 
-#include "engine/display/display_install.h"
-#include "engine/display/mdi_arrange_builtins.h"
-#include "engine/display/views/scroll_bars.h"
-#include "engine/display/views/text_cursor.h"
+#include "engine/display/refresh/display_install.h"
+#include "engine/display/refresh/mdi_arrange_builtins.h"
+#include "engine/display/refresh/scroll_messages.h"
+#include "engine/display/screen/text_cursor.h"
 #include "engine/display/views/view_pixel_position.h"
 #include "engine/display/views/window_top_builtins.h"
 #include "engine/editing/position_updates.h"

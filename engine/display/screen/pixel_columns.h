@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 
 enum class RowCoding : uint8_t { kBytes = 0, kUtf8 = 1 };
 

@@ -1,5 +1,5 @@
 // Built-ins 368-370: tiling, cascading and arranging the icons of the MDI windows through the
-// host's callbacks (refresh_cycle.h, RefreshHost). Each needs a current window whose object type
+// host's callbacks (refresh_host.h, RefreshHost). Each needs a current window whose object type
 // allows arranging, else halts with -2073.
 #pragma once
 

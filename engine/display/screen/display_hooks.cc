@@ -1,4 +1,4 @@
-#include "engine/display/display_hooks.h"
+#include "engine/display/screen/display_hooks.h"
 
 bool AskMarginPicturesHook(const BufferRecord& buffer) {
     auto hook = reinterpret_cast<MarginPicturesHook>(DisplayHook(buffer, kMarginPicturesHook));

@@ -1,4 +1,4 @@
-#include "engine/display/colour_pool.h"
+#include "engine/display/screen/colour_pool.h"
 
 #include "common/record_pool.h"
 

@@ -1,4 +1,4 @@
-#include "engine/display/screen_host.h"
+#include "engine/display/screen/screen_host.h"
 
 namespace {
 ScreenHost* g_host = nullptr;

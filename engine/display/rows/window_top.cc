@@ -1,14 +1,14 @@
-#include "engine/display/views/window_top.h"
+#include "engine/display/rows/window_top.h"
 
 #include <algorithm>
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/display/edit_screen.h"
 #include "engine/display/painting/compare_paint.h"
-#include "engine/display/pixel_columns.h"
 #include "engine/display/rows/hex_view.h"
-#include "engine/display/views/view_scroll.h"
+#include "engine/display/rows/view_scroll.h"
+#include "engine/display/screen/edit_screen.h"
+#include "engine/display/screen/pixel_columns.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/position_updates.h"

@@ -1,8 +1,8 @@
-#include "engine/display/display_install.h"
+#include "engine/display/refresh/display_install.h"
 
-#include "engine/display/buffer_caption.h"
-#include "engine/display/mdi_arrange_builtins.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/buffer_caption.h"
+#include "engine/display/refresh/mdi_arrange_builtins.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "engine/display/views/view_pixel_position.h"
 #include "engine/display/views/window_top_builtins.h"
 #include "engine/macro/builtins/installed/display_cells.h"

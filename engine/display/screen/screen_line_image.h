@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 
 // The bytes of a row's text (and of its colour) buffer for a capacity of `characters`.
 inline int32_t RowBufferBytes(int32_t characters) { return characters * kRowBytesPerCharacter; }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/display/edit_screen.h"
+#include "engine/display/screen/edit_screen.h"
 #include "engine/editing/window_record.h"
 
 // Scrolls the window's view horizontally so that the cursor column is visible; a change marks

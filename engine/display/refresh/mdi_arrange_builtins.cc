@@ -1,7 +1,7 @@
-#include "engine/display/mdi_arrange_builtins.h"
+#include "engine/display/refresh/mdi_arrange_builtins.h"
 
 #include "common/error_codes.h"
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/screen/refresh_host.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/value_cell.h"

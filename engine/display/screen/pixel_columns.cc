@@ -1,11 +1,11 @@
-#include "engine/display/pixel_columns.h"
+#include "engine/display/screen/pixel_columns.h"
 
 #include <algorithm>
 #include <climits>
 
 #include "common/utf8.h"
-#include "engine/display/rows/screen_line_image.h"
-#include "engine/display/screen_host.h"
+#include "engine/display/screen/screen_host.h"
+#include "engine/display/screen/screen_line_image.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/display/buffer_caption.h"
+#include "engine/display/refresh/buffer_caption.h"
 
 #include <algorithm>
 #include <map>

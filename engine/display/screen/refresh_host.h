@@ -1,24 +1,18 @@
-// The refresh cycle: nothing that changes text, cursor or properties paints. Each change only
-// ORs bits into three refresh words (the view's, its buffer's and the global one: MarkViewRefresh
-// and MarkBufferRefresh); after every command, key and macro-requested refresh RefreshScreen
-// brings every displayed window up to date from those bits: it lets the colouring catch up with
-// the modified range, rebuilds the row images of each window whose buffer has pending bits,
-// paints only what differs from what the screen shows, and places the text cursor.
-//
-// A buffer shown in several windows is refreshed once per cycle in all of them, and its bits
-// are cleared only after all were painted. When one of its windows still has a repaint pending
-// from the window system, the buffer keeps every bit for the next cycle.
+// What the refresh cycle needs of the window system (RefreshHost), the bits of the refresh
+// words that ask for its work, and the pictures of editor views' margins. The rooms reach the
+// host here without the cycle itself: the scroll bars are set and the MDI windows arranged
+// through it.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "engine/display/painting/paint_target.h"
-#include "engine/display/views/view_scroll.h"
 #include "engine/editing/buffer_record.h"
-#include "engine/editing/position_record.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
+
+class PaintTarget;      // engine/display/painting/paint_target.h
+struct ScrollBarRange;  // engine/display/rows/view_scroll.h
 
 // Bits of the refresh words (hexadecimal values are what callers combine).
 inline constexpr uint32_t kRefreshText = 0x1;           // buffer: text, selection or colours
@@ -118,30 +112,3 @@ class ScopedRefreshHost {
   private:
     RefreshHost* old_;
 };
-
-// The refresh cycle over the display ring. A call while a cycle runs returns at once.
-void RefreshScreen();
-bool RefreshCycleRunning();
-
-// Refreshes the current window from its buffer's bits. `force`: place the cursor as if the
-// window had the focus. When the window has a repaint pending, ORs `defer_bit` into the
-// buffer's word, sets *deferred and paints nothing. True when it painted.
-bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit);
-
-// Refreshes one window now, outside the cycle (scrolling, WM_PAINT); never clears its bits.
-void RepaintEditWindow(WindowRecord* window, bool force);
-
-// The refresh request of macros and the API. Window id 0: the current window. Option letters
-// (either case): 'R' invalidate the window and stop, 'F' no immediate repaint of the window's
-// tree, 'W' no refresh cycle; any other letter does both. An unknown window: nothing.
-void NXREFRESH(int32_t window_id, char option);
-
-// The start-up banner shows again at the next cycle (a new engine start).
-void ForgetStartBanner();
-
-// Clears the waiting-message bit and shows the text on the message line (cut to 499 bytes).
-void DisplayMessageText(std::string_view text);
-inline constexpr size_t kMessageLineLimit = 499;
-
-// Hands the refresh request of built-in 205 to the interpreter (NXREFRESH of the current window).
-void InstallRefreshBuiltin();

@@ -1,5 +1,4 @@
-// The two scroll bars of a window that shows rows, and the handlers of the window system's
-// scroll messages.
+// The two scroll bars of a window that shows rows.
 //
 // The vertical bar counts lines (line mode) or bytes (byte mode, for large buffers whose line
 // count is not known or too large); the horizontal bar counts columns (fixed-pitch editor
@@ -8,8 +7,8 @@
 // screen record so that a thumb position maps back. Nothing is sent while the user drags a
 // thumb (the screen's tracking flag). The bars go to the window system through the refresh host.
 //
-// Every handler moves the window's top (detaching it from the cursor) and repaints the window
-// at once.
+// The handlers of the scroll messages are the refresh's (scroll_messages.h): they repaint at
+// once.
 #pragma once
 
 #include <cstdint>
@@ -23,20 +22,16 @@ void UpdateHorizontalScrollBar(WindowRecord* window, int32_t left, int32_t wides
 void UpdateVerticalScrollBar(WindowRecord* window);
 // Whether the window's vertical bar counts lines (kept in the screen record).
 bool CheckLineScrollMode(WindowRecord* window);
+// Horizontal font resolution in pixels per inch (1440 twips per inch). List views' horizontal
+// bar has kListStepsPerInch steps per inch of it.
+int32_t FontResolutionX();
+inline constexpr int32_t kListStepsPerInch = 300;
 // Both bars after a row build of a text view (the vertical one only on full builds).
 void UpdateWindowScrollBars(WindowRecord* window, bool full);
 
 // Hex views: the vertical bar counts bytes from the top offset, the horizontal one columns.
 void UpdateHexVerticalScrollBar(WindowRecord* window, int64_t top, int32_t row_bytes);
 void UpdateHexHorizontalScrollBar(WindowRecord* window, int32_t left, int32_t columns);
-
-// Handlers of the scroll messages: a thumb moved to `pos`, the window scrolled n rows down or
-// up, the end of a scroll (clears the tracking flag).
-void ScrollEditWindowHorizontally(WindowRecord* window, int32_t pos);
-void ScrollEditWindowVertically(WindowRecord* window, int32_t pos);
-void ScrollEditWindowDown(WindowRecord* window, int32_t n);
-void ScrollEditWindowUp(WindowRecord* window, int32_t n);
-void EndScrollEditWindow(WindowRecord* window);
 
 // Puts the focus rectangle of a list view on the cursor's row (removed when the cursor lies
 // outside the window).

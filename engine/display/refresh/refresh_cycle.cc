@@ -1,20 +1,20 @@
-#include "engine/display/refresh_cycle.h"
+#include "engine/display/refresh/refresh_cycle.h"
 
 #include <algorithm>
 
 #include "engine/display/colouring/recolour.h"
-#include "engine/display/display_hooks.h"
 #include "engine/display/painting/colour_sets.h"
 #include "engine/display/painting/compare_paint.h"
 #include "engine/display/painting/list_colour.h"
 #include "engine/display/rows/hex_view.h"
+#include "engine/display/rows/scroll_bars.h"
+#include "engine/display/rows/view_scroll.h"
 #include "engine/display/rows/window_rows.h"
-#include "engine/display/screen_host.h"
-#include "engine/display/text_geometry.h"
-#include "engine/display/views/scroll_bars.h"
-#include "engine/display/views/text_cursor.h"
-#include "engine/display/views/view_scroll.h"
-#include "engine/display/views/window_top.h"
+#include "engine/display/rows/window_top.h"
+#include "engine/display/screen/display_hooks.h"
+#include "engine/display/screen/screen_host.h"
+#include "engine/display/screen/text_geometry.h"
+#include "engine/display/views/cursor_placement.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/keys/command_step.h"
@@ -30,7 +30,10 @@
 
 namespace {
 
-RefreshHost* g_host = nullptr;
+RefreshHost* Host() {
+    return CurrentRefreshHost();
+}
+
 // Guards the cycle against re-entry from paint hooks, status hooks and focus events.
 bool g_cycle_running = false;
 // The start-up banner is handled once for the program's life, at the first cycle that runs
@@ -79,7 +82,7 @@ bool CursorLineRebuildsAll(const WindowRecord* w, const BufferRecord* b, const E
 // row of the window; a scrolled window whose cursor moved since shows the cursor again.
 void PrepareWindowPaint(WindowRecord* w) {
     PositionRecord* view = w->current_view;
-    if (view->buffer->hex_view || g_host->HiddenByHostedMaximisedChild(w)) return;
+    if (view->buffer->hex_view || Host()->HiddenByHostedMaximisedChild(w)) return;
     FollowMovedCursor(w);
     MoveCursorOffHiddenLine(w);
     ScrollCursorIntoView(w, nullptr);
@@ -140,7 +143,7 @@ void SizeLineNumberColumn(WindowRecord* w) {
 void SizeMarginColumns(WindowRecord* w, bool picture_hook, PaintTarget& target) {
     const BufferRecord* b = w->current_view->buffer;
     EditScreen* s = w->edit_screen;
-    const MarginPictureSet pictures = g_host->MarginPictures();
+    const MarginPictureSet pictures = Host()->MarginPictures();
     const TextStore* store = b->text;
     const bool marked = store != nullptr && (store->selective_lines > 0 || store->margin_mark_lines > 0);
     const int32_t picture =
@@ -178,7 +181,7 @@ void KnowCursorLineNumber(WindowRecord* w) {
 }
 
 void ShowOnMessageLine(std::string_view text) {
-    g_host->MessageLine(text.substr(0, std::min(text.size(), kMessageLineLimit)));
+    Host()->MessageLine(text.substr(0, std::min(text.size(), kMessageLineLimit)));
 }
 
 // The pending message (an error status's text, or the kept message) goes to the message line.
@@ -196,14 +199,14 @@ void FlushMessageLine() {
 }
 
 void ShowStartBannerOnce() {
-    if (g_banner_handled || !g_host->AtOutermostMacroLevel()) return;
+    if (g_banner_handled || !Host()->AtOutermostMacroLevel()) return;
     g_banner_handled = true;
     if (Options().quiet_start) return;
     // What the start said itself (a file named that could not be opened, and why) stays: the
     // banner only fills a message line that holds nothing.
     const MessageLineState& line = MessageLine();
     if (line.current.len != 0 || line.pending_status != 0) return;
-    g_host->HideCommandLine();
+    Host()->HideCommandLine();
     NXMESSAGE(kStartBanner);
 }
 
@@ -262,7 +265,7 @@ void RefreshDisplayedWindows() {
 
 void CallWindowPaintHooks() {
     ForEachRingWindow([](WindowRecord* w) {
-        if (w->current_view == nullptr && w->hook != nullptr) g_host->CallPaintHook(w);
+        if (w->current_view == nullptr && w->hook != nullptr) Host()->CallPaintHook(w);
     });
 }
 
@@ -275,7 +278,7 @@ void PlaceCursorOrMarkCell(WindowRecord* w, bool force, bool* cell_marked) {
     if (!IsEditorTextView(w)) {
         // List views: the focus rectangle follows the cursor row while the window has the
         // focus, and is removed otherwise.
-        if (force || g_host->HasKeyboardFocus(w)) {
+        if (force || Host()->HasKeyboardFocus(w)) {
             PlaceListFocusRow(w);
         } else {
             s->focus_row = -1;
@@ -283,7 +286,7 @@ void PlaceCursorOrMarkCell(WindowRecord* w, bool force, bool* cell_marked) {
         *cell_marked = true;
         return;
     }
-    if (force || g_host->HasKeyboardFocus(w)) {
+    if (force || Host()->HasKeyboardFocus(w)) {
         if (w->cursor_hidden) return;
         PlaceTextCursor(w);
         // A hex view colours the cursor's byte in the other pane.
@@ -301,7 +304,7 @@ void PlaceCursorOrMarkCell(WindowRecord* w, bool force, bool* cell_marked) {
 void TrackSelectionInFocusWindow() {
     WindowRecord* target = nullptr;
     ForEachRingWindow([&target](WindowRecord* w) {
-        if (target == nullptr && w->current_view != nullptr && g_host->HasKeyboardFocus(w)) {
+        if (target == nullptr && w->current_view != nullptr && Host()->HasKeyboardFocus(w)) {
             target = w;
         }
     });
@@ -310,7 +313,7 @@ void TrackSelectionInFocusWindow() {
         target = current;
     }
     if (target == nullptr) {
-        WindowRecord* child = g_host->ActiveMdiChild();
+        WindowRecord* child = Host()->ActiveMdiChild();
         if (child != nullptr && child->current_view != nullptr) target = child;
     }
     if (target == nullptr) return;
@@ -321,26 +324,16 @@ void TrackSelectionInFocusWindow() {
 
 }  // namespace
 
-RefreshHost* CurrentRefreshHost() {
-    return g_host;
-}
-ScopedRefreshHost::ScopedRefreshHost(RefreshHost* host) : old_(g_host) {
-    g_host = host;
-}
-ScopedRefreshHost::~ScopedRefreshHost() {
-    g_host = old_;
-}
-
 bool RefreshCycleRunning() {
     return g_cycle_running;
 }
 
 void RefreshScreen() {
     LeaveTopOfFileLine();
-    if (g_host == nullptr) return;
-    g_host->ReleasePaintHoldBack();
+    if (Host() == nullptr) return;
+    Host()->ReleasePaintHoldBack();
     ShowStartBannerOnce();
-    g_host->FixUpFocus();
+    Host()->FixUpFocus();
     if (g_cycle_running) return;
     g_cycle_running = true;
     WindowRecord* const current = CurrentWindow();
@@ -348,7 +341,7 @@ void RefreshScreen() {
     RefreshDisplayedWindows();
     CallWindowPaintHooks();
     SetCurrentWindow(current);
-    g_host->StatusLine(nullptr, GlobalRefreshFlags());
+    Host()->StatusLine(nullptr, GlobalRefreshFlags());
     ClearGlobalRefreshBits(kRefreshStatusBits);
     FlushMessageLine();
     g_cycle_running = false;
@@ -360,17 +353,17 @@ void ForgetStartBanner() {
 
 void DisplayMessageText(std::string_view text) {
     ClearGlobalRefreshBits(kRefreshMessage);
-    if (g_host != nullptr) ShowOnMessageLine(text);
+    if (Host() != nullptr) ShowOnMessageLine(text);
 }
 
 bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     WindowRecord* w = CurrentWindow();
-    if (w == nullptr || w->current_view == nullptr || g_host == nullptr) return false;
+    if (w == nullptr || w->current_view == nullptr || Host() == nullptr) return false;
     PositionRecord* view = w->current_view;
     BufferRecord* b = view->buffer;
     EditScreen* s = w->edit_screen;
     if (w->window_flags & kWindowNotRefreshed) return false;
-    if (!g_host->IsVisible(w) && !w->design_mode) return false;
+    if (!Host()->IsVisible(w) && !w->design_mode) return false;
     if (!NeedsRefresh(b->refresh_flags)) return false;
     if (s == nullptr || !s->width_table || !s->new_rows) return false;
     if (w->repaint_pending) {
@@ -378,11 +371,11 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
         b->refresh_flags |= defer_bit;
         return false;
     }
-    PaintTarget* target = g_host->PaintTargetFor(w);
+    PaintTarget* target = Host()->PaintTargetFor(w);
     if (target == nullptr) return false;
 
     SelectWindowColorSet(s->colour_set);
-    const bool picture_hook = AskMarginPicturesHook(*b) || g_host->GlobalMarginPictures(b);
+    const bool picture_hook = AskMarginPicturesHook(*b) || Host()->GlobalMarginPictures(b);
     if (IsEditorTextView(w)) {
         PrepareHexMargins(w);
         SizeLineNumberColumn(w);
@@ -392,9 +385,9 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     PrepareWindowPaint(w);
     // Everything above may have marked more: read the buffer's bits only now.
     const uint32_t bits = b->refresh_flags;
-    g_host->StatusLine(w, (view->refresh_flags & 0x30) | (bits & 0xE));
+    Host()->StatusLine(w, (view->refresh_flags & 0x30) | (bits & 0xE));
 
-    const bool focus = force || g_host->HasKeyboardFocus(w);
+    const bool focus = force || Host()->HasKeyboardFocus(w);
     const bool cursor_bits = (bits & kRefreshCursorBits) != 0 ||
                              ((bits & kRefreshCursorLine) && CursorLineRebuildsAll(w, b, s));
     bool hid_cursor = false;
@@ -408,7 +401,7 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     const bool full = (bits & (kRefreshText | kRefreshRowsMoved)) ||
                       ((bits & kRefreshCursorLine) && CursorLineRebuildsAll(w, b, s));
     if (full || (bits & kRefreshCursorRow)) {
-        const MarginPictureSet pictures = g_host->MarginPictures();
+        const MarginPictureSet pictures = Host()->MarginPictures();
         RowBuildOptions options;
         // A list's rows are built and painted now, in its colour set for it now.
         if (s->list_mode != 0) options.list_colour = PrepareListColour(w);
@@ -439,14 +432,14 @@ void RepaintEditWindow(WindowRecord* window, bool force) {
 
 void NXREFRESH(int32_t window_id, char option) {
     WindowRecord* w = window_id == 0 ? CurrentWindow() : GetWindowRecord(window_id);
-    if (w == nullptr || g_host == nullptr) return;
+    if (w == nullptr || Host() == nullptr) return;
     const char letter = char(option >= 'a' && option <= 'z' ? option - 'a' + 'A' : option);
     if (letter == 'R') {
-        g_host->InvalidateWindow(w);
+        Host()->InvalidateWindow(w);
         return;
     }
     if (letter != 'F' && w->frame_handle != 0 && w->object_type != kTypeForm) {
-        g_host->UpdateWindowTree(w);
+        Host()->UpdateWindowTree(w);
     }
     if (letter != 'W') RefreshScreen();
 }

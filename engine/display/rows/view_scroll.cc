@@ -1,12 +1,12 @@
-#include "engine/display/views/view_scroll.h"
+#include "engine/display/rows/view_scroll.h"
 
 #include <algorithm>
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/display/pixel_columns.h"
 #include "engine/display/rows/window_rows.h"
-#include "engine/display/views/window_top.h"
+#include "engine/display/rows/window_top.h"
+#include "engine/display/screen/pixel_columns.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/position_updates.h"

@@ -1,4 +1,4 @@
-#include "engine/display/rows/screen_line_image.h"
+#include "engine/display/screen/screen_line_image.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,9 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/display/edit_screen.h"
-#include "engine/editing/position_record.h"
-#include "engine/editing/window_record.h"
+#include "engine/display/screen/edit_screen.h"
 
 // Width 0: the default, 35 twips at the horizontal layout twips per pixel. Nothing before the
 // rows exist.
@@ -21,15 +19,3 @@ void CreateBlockCursor(EditScreen* screen, int32_t from, int32_t to, bool halfto
 // Moves the cursor to (x, y + the band's offset) when y >= 0, and remembers (x, y).
 void MoveTextCursor(EditScreen* screen, int32_t x, int32_t y);
 void DestroyTextCursor(EditScreen* screen);
-
-// With the option that shows the cursor of inactive windows (flag byte 0x20), the cell under the
-// cursor of an editor view gets the cursor-cell colour in the new row images: the cursor's
-// column in the cursor's row (a detached window: where the cursor shows, nothing when it lies
-// outside); in hex views the cell of the cursor's byte in both panes.
-void MarkInactiveCursorCell(WindowRecord* window);
-
-// Places the text cursor of an editor window, re-created in the shape of the insert/overwrite
-// state: an attached window at the cursor column's x (scrolled into view first) and the top of
-// the cursor row; a detached one where the cursor shows (destroyed when it lies outside); a hex
-// view at the cursor's cell, with its byte in the other pane coloured as the cursor cell.
-void PlaceTextCursor(WindowRecord* window);

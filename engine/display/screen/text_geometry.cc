@@ -1,10 +1,10 @@
-#include "engine/display/text_geometry.h"
+#include "engine/display/screen/text_geometry.h"
 
 #include <algorithm>
 #include <new>
 
-#include "engine/display/rows/screen_line_image.h"
-#include "engine/display/views/text_cursor.h"
+#include "engine/display/screen/screen_line_image.h"
+#include "engine/display/screen/text_cursor.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "engine/display/edit_screen.h"
-#include "engine/display/screen_host.h"
+#include "engine/display/screen/edit_screen.h"
+#include "engine/display/screen/screen_host.h"
 
 // What the object model and the controls pass from window properties.
 struct GeometryInputs {

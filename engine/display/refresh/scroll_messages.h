@@ -1,0 +1,16 @@
+// The handlers of the window system's scroll messages for a window that shows rows: each moves
+// the window's top (detaching it from the cursor) and repaints the window at once, outside the
+// refresh cycle.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/editing/window_record.h"
+
+// Handlers of the scroll messages: a thumb moved to `pos`, the window scrolled n rows down or
+// up, the end of a scroll (clears the tracking flag).
+void ScrollEditWindowHorizontally(WindowRecord* window, int32_t pos);
+void ScrollEditWindowVertically(WindowRecord* window, int32_t pos);
+void ScrollEditWindowDown(WindowRecord* window, int32_t n);
+void ScrollEditWindowUp(WindowRecord* window, int32_t n);
+void EndScrollEditWindow(WindowRecord* window);

@@ -258,22 +258,8 @@ int QueryOffset(int) {
     return static_cast<int>(e.CursorOffset(e.current_));
 }
 
-// Puts the cursor of the current view on `offset` (its line and column).
 int PlaceAtOffset(int64_t offset) {
-    Editor& e = E();
-    const Buffer& b = e.current_buffer();
-    if (b.lines.empty()) return offset == 0 ? 0 : -2026;
-    int64_t start = 0;
-    for (int k = 1; k <= static_cast<int>(b.lines.size()); ++k) {
-        const int64_t next = start + b.lines[k - 1].size() + b.line_end.size();
-        if (offset < next || k == static_cast<int>(b.lines.size())) {
-            e.current().line = k;
-            e.current().column = static_cast<int>(offset - start) + 1;
-            return 0;
-        }
-        start = next;
-    }
-    return -2026;
+    return E().MoveCursorTo(E().current_, offset);
 }
 int GotoPoint(int, int offset, int, int) {
     return PlaceAtOffset(offset);
@@ -915,8 +901,28 @@ int64_t Editor::CursorOffset(int view) {
     const Buffer& b = BufferOfView(view);
     if (b.lines.empty()) return 0;
     const int line = std::max(v.line, 1);
-    const int64_t column = std::min<int64_t>(v.column - 1, b.lines[size_t(line - 1)].size());
-    return LineStart(b, line) + column;
+    // A column past the line's end is at its end; on the last line of a text that ends in a
+    // line end, the column past that line end is the end of the text.
+    int64_t end = int64_t(b.lines[size_t(line - 1)].size());
+    if (line == int(b.lines.size()) && b.last_line_ended) end += int64_t(b.line_end.size());
+    return LineStart(b, line) + std::min<int64_t>(v.column - 1, end);
+}
+
+int Editor::MoveCursorTo(int view, int64_t offset) {
+    const Buffer& b = BufferOfView(view);
+    View& v = views_[view];
+    if (b.lines.empty()) return offset == 0 ? 0 : -2026;
+    int64_t start = 0;
+    for (int k = 1; k <= static_cast<int>(b.lines.size()); ++k) {
+        const int64_t next = start + b.lines[k - 1].size() + b.line_end.size();
+        if (offset < next || k == static_cast<int>(b.lines.size())) {
+            v.line = k;
+            v.column = static_cast<int>(offset - start) + 1;
+            return 0;
+        }
+        start = next;
+    }
+    return -2026;
 }
 
 int Editor::LineOf(int view, int64_t offset) {

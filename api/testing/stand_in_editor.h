@@ -98,8 +98,10 @@ class Editor {
     // The view's text, and its text replaced (the cursor goes to the first line).
     std::string ViewText(int view) { return stand_in::TextOf(BufferOfView(view)); }
     void SetViewText(int view, const std::string& text);
-    // The cursor of a view as an offset into its text, and the line of an offset (from 1).
+    // The cursor of a view as an offset into its text, that cursor moved to `offset` (0, or
+    // -2026 past the end), and the line of an offset (from 1).
     int64_t CursorOffset(int view);
+    int MoveCursorTo(int view, int64_t offset);
     int LineOf(int view, int64_t offset);
     // The colours the buffer's line-colour callback gives for a line of `length` characters
     // (empty when it has none).

@@ -63,6 +63,7 @@ struct TreeNode {
 struct Registration {
     std::string prototype;
     int flags = 0;
+    bool operator==(const Registration&) const = default;
 };
 
 // The window id of the hidden view.

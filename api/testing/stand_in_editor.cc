@@ -30,9 +30,27 @@ bool LineHasEnd(const Buffer& b, int line) {
     return line < static_cast<int>(b.lines.size()) || b.last_line_ended;
 }
 
-// ---- Properties.
+// ---- Properties: of the current view (object 0), of a view given by its id, or of another
+// object (a control: what was set, and 7000 for property 142).
+
+// Runs `get_or_set` with view `object` current, when it is one.
+template <typename F>
+int OnView(int object, F get_or_set) {
+    Editor& e = E();
+    const int saved = e.current_;
+    e.current_ = object;
+    const int answer = get_or_set();
+    e.current_ = saved;
+    return answer;
+}
+
+bool IsOtherView(int object) {
+    return object != 0 && E().views_.count(object) != 0;
+}
+
 int PropGetI(int object, int property) {
     Editor& e = E();
+    if (IsOtherView(object)) return OnView(object, [&] { return PropGetI(0, property); });
     if (object != 0) {
         if (property == 142) return 7000;
         return e.object_values[{object, property}];
@@ -54,6 +72,7 @@ int PropGetI(int object, int property) {
 
 int PropSetI(int object, int property, int value) {
     Editor& e = E();
+    if (IsOtherView(object)) return OnView(object, [&] { return PropSetI(0, property, value); });
     if (object != 0) {
         e.object_values[{object, property}] = value;
         return 0;
@@ -80,6 +99,8 @@ int PropSetI(int object, int property, int value) {
 
 int PropGetZ(int object, int property, char* buffer, int size, int* length) {
     Editor& e = E();
+    if (IsOtherView(object))
+        return OnView(object, [&] { return PropGetZ(0, property, buffer, size, length); });
     std::string value;
     if (object == 0 && property == 121) value = e.current_buffer().line_end;
     if (object == 0 && property == 110) value = e.current_buffer().name;
@@ -528,11 +549,11 @@ int HvarSetI(int cell, int value) {
     return 0;
 }
 int HvarSetB(int cell, const char* text, int length) {
-    E().SetText(cell, text, size_t(std::max(length, 0)));
+    E().SetText(cell, std::string(text, size_t(std::max(length, 0))));
     return 0;
 }
 int HvarSetZ(int cell, const char* text) {
-    E().SetText(cell, text, std::strlen(text));
+    E().SetText(cell, text);
     return 0;
 }
 int HvarAlloc(int) {
@@ -543,12 +564,7 @@ int HvarFree(int cell) {
     return 0;
 }
 int HvarArrayEl(int cell, int index) {
-    Editor& e = E();
-    while (int(e.At(cell).elements.size()) <= index) {
-        const int element = e.NewCell();
-        e.At(cell).elements.push_back(element);
-    }
-    return e.At(cell).elements[size_t(index)];
+    return E().Element(cell, index);
 }
 int HvarArrayLength(int cell) {
     return int(E().At(cell).elements.size());
@@ -943,7 +959,7 @@ int Editor::Int(int value) {
 }
 int Editor::Text(const std::string& value) {
     const int handle = NewCell();
-    SetText(handle, value.data(), value.size());
+    SetText(handle, value);
     return handle;
 }
 int Editor::Array(const std::vector<std::string>& texts) {
@@ -959,10 +975,17 @@ void Editor::SetInt(int handle, int value) {
     c.is_text = false;
     c.number = value;
 }
-void Editor::SetText(int handle, const char* bytes, size_t length) {
+void Editor::SetText(int handle, const std::string& value) {
     Cell& c = At(handle);
     c.is_text = true;
-    c.text.assign(bytes, length);
+    c.text = value;
+}
+int Editor::Element(int handle, int index) {
+    while (int(At(handle).elements.size()) <= index) {
+        const int element = NewCell();
+        At(handle).elements.push_back(element);
+    }
+    return At(handle).elements[size_t(index)];
 }
 std::string Editor::TextOf(int handle) {
     Cell& c = At(handle);

@@ -115,7 +115,9 @@ class Editor {
     int Text(const std::string& value);
     int Array(const std::vector<std::string>& texts);
     void SetInt(int handle, int value);
-    void SetText(int handle, const char* bytes, size_t length);
+    void SetText(int handle, const std::string& value);
+    // Element `index` (from 0) of an array cell, made (with those before it) when missing.
+    int Element(int handle, int index);
     std::string TextOf(int handle);
     int IntOf(int handle);
     // The arguments of the next call: each text a cell of its own (a number cell reads it as

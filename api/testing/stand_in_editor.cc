@@ -591,7 +591,8 @@ int32_t FileWrite(int handle, const void* from, int32_t size) {
     return n < 0 ? -34 : 0;
 }
 int64_t FileSeek(int handle, int64_t offset, int method) {
-    const off_t at = lseek(handle, offset, method == 2 ? SEEK_END : method == 1 ? SEEK_CUR : SEEK_SET);
+    const int whence = method == 2 ? SEEK_END : method == 1 ? SEEK_CUR : SEEK_SET;
+    const off_t at = lseek(handle, offset, whence);
     return at < 0 ? -33 : at;
 }
 

@@ -133,7 +133,8 @@ TEST(HelpIndexLibrary, RegistersItsFunctionsOnLoad) {
     ASSERT_EQ(editor.registered.size(), std::size(nxhlp::kHelpPrototypes));
     for (size_t i = 0; i < editor.registered.size(); ++i) {
         EXPECT_EQ(editor.registered[i].prototype, nxhlp::kHelpPrototypes[i]);
-        const bool version = editor.registered[i].prototype == "_command void nxhlp:nxhlp_version()";
+        const bool version =
+            editor.registered[i].prototype == "_command void nxhlp:nxhlp_version()";
         EXPECT_EQ(editor.registered[i].flags, version ? 0x12 : 0) << i;
     }
     for (const char* name : {"_HI_ADD_FILES", "_HI_INSERT_HELPFILE_LIST", "_HI_NEW_IDX_FILE",

@@ -57,7 +57,8 @@ class DifferenceEngineTest : public testing::Test {
     }
 
     std::vector<std::string> ListingLines() {
-        const stand_in::Buffer* listing = editor().FindBuffer(editor().cells[kListingVariable].number);
+        const stand_in::Buffer* listing =
+            editor().FindBuffer(editor().cells[kListingVariable].number);
         EXPECT_NE(listing, nullptr);
         return listing ? listing->lines : std::vector<std::string>{};
     }
@@ -248,7 +249,8 @@ TEST_F(DifferenceEngineTest, TheListingOfASmallPair) {
               0);
     EXPECT_EQ(ListingLines(),
               (std::vector<std::string>{"one", "+2", "-two", "three", "four", "+five"}));
-    const stand_in::Buffer* listing = editor().FindBuffer(editor().cells[kListingVariable].number);
+    const stand_in::Buffer* listing =
+        editor().FindBuffer(editor().cells[kListingVariable].number);
     EXPECT_EQ(listing->flags, (std::vector<int>{0, 0x800, 0x400, 0, 0, 0x800}));
     EXPECT_EQ(listing->name, "diff.lst");
     EXPECT_EQ(editor().BufferOfView(a).flags[0], 0) << "listed lines lose their difference flags";

@@ -123,8 +123,8 @@ TEST_F(SocketFunctions, AWaitRunningOutAfterDataKeepsTheData) {
 TEST_F(SocketFunctions, AResetAfterDataKeepsTheDataAndIsReportedNext) {
     ASSERT_EQ(NXSSOCKETACCEPTCONN(kServerVar), 0);
     ClientSends(std::string(kChunkBytes, 'r'));
-    ASSERT_TRUE(test::ResetOnceArrived(editor_->cells[kClientVar].number, editor_->cells[kServerVar].number,
-                                       kChunkBytes));
+    ASSERT_TRUE(test::ResetOnceArrived(editor_->cells[kClientVar].number,
+                                       editor_->cells[kServerVar].number, kChunkBytes));
     editor_->cells[kClientVar].number = -1;
     EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 2, 0), 0);
     EXPECT_EQ(editor_->cells[kTextVar].text, std::string(kChunkBytes, 'r'));

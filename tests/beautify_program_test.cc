@@ -106,16 +106,12 @@ endproc
 )";
 }
 
-class BeautifyInTheProgram : public PmTest {
+class BeautifyInTheProgram : public ProgramTest {
   protected:
     // Starts the whole program on a start module assembled from `listing`, with the extension
     // libraries of this build where the macros load them from.
     void Launch(const std::string& listing) {
-        const std::string start_file = WriteStartModule(dir, listing.c_str());
-        ASSERT_FALSE(start_file.empty());
-        ASSERT_EQ(
-            LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
-            -1);
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(listing.c_str()));
         DrainMessages();
         ASSERT_EQ(SetEnvValue(EngineEnvironment(), "NORVEXBIN", NX_TEST_EXTENSION_DIR), 0);
         ASSERT_NE(CurrentWindow(), nullptr);
@@ -141,10 +137,6 @@ class BeautifyInTheProgram : public PmTest {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-
-    TempDir dir;
-    ProgramSession session;
-    ProgramLaunch launch;
 };
 
 TEST_F(BeautifyInTheProgram, AMacroFormatsAFileAndABuffer) {
@@ -184,7 +176,6 @@ TEST_F(BeautifyInTheProgram, AMacroFormatsAFileAndABuffer) {
     EXPECT_EQ(Global("st_bad"), 0);
     EXPECT_EQ(GlobalText("st_bad_error"), "2 : Unexpected case");
     EXPECT_EQ(FileText(bad), "x;\ncase 1: y;\n");
-    EndLaunchedProgram(session);
 }
 
 // A class template whose head gives a default argument formats like any other class: the "="
@@ -207,7 +198,6 @@ TEST_F(BeautifyInTheProgram, AClassTemplateAndARawStringFormat) {
               "   class Vec {\n      T v[N];\n   };\n}\n"
               "int f() {\n   const char* k = R\"x(a {\n  b; }  )\" c\n)x\";\n"
               "   return 1;\n}\n");
-    EndLaunchedProgram(session);
 }
 
 }  // namespace

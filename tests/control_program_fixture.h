@@ -41,30 +41,23 @@ body
 endproc
 )";
 
-class ControlProgramTest : public ::testing::Test {
+class ControlProgramTest : public ProgramTest {
   protected:
     // Call from SetUp: starts the program from the listing and finds its interpreter.
     void Launch(const char* start_listing) {
         InstallObjectModel();
         InstallControls();
-        pm::InitOptions o;
-        o.width = 640;
-        o.height = 480;
-        o.clock = &clock;
-        ASSERT_TRUE(pm::Initialize(std::move(o)));
-        const std::string start_file = WriteStartModule(dir, start_listing);
-        ASSERT_FALSE(start_file.empty());
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "+new", "-x", start_file}),
-                  -1);
+        desktopWidth = 640;
+        desktopHeight = 480;
+        ProgramTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(start_listing));
         DrainMessages();
         in = UtilityInterpreter();
         ASSERT_NE(in, nullptr);
     }
     void TearDown() override {
         if (in != nullptr && saved_commands != nullptr) in->commands = saved_commands;
-        EndLaunchedProgram(session);
-        if (pm::IsInitialized()) pm::Terminate();
+        ProgramTest::TearDown();
     }
     // Events go to `env` until the test ends.
     void NoteEvents() {
@@ -101,10 +94,6 @@ class ControlProgramTest : public ::testing::Test {
         SetCurrentWindow(previous);
     }
 
-    pm::ManualClock clock;
-    TempDir dir;
-    ProgramLaunch launch;
-    ProgramSession session;
     Interpreter* in = nullptr;
     CommandEnvironment* saved_commands = nullptr;
     NotingEnvironment env;

@@ -63,10 +63,10 @@ inline std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-class DefaultMacros : public PmTest {
+class DefaultMacros : public ProgramTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        ProgramTest::SetUp();
         InstallObjectModel();  // the default macros read and set properties
         InstallControls();     // as nx does: the forms and controls macros make have windows
         // The API library, which the macros call for message boxes and the focus, sits
@@ -75,19 +75,16 @@ class DefaultMacros : public PmTest {
         file = dir.File("demo.c");
         std::ofstream(file, std::ios::binary) << kSource;
         // The program as the build leaves it: the start file and the lexer definitions beside it.
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {std::string(NX_TOOLS_DIR) + "/nx", "-q", "+new", "-x",
-                                 std::string(NX_TOOLS_DIR) + "/norvex.sta", file}),
-                  -1);
+        ASSERT_NO_FATAL_FAILURE(LaunchWords({std::string(NX_TOOLS_DIR) + "/nx", "-q", "+new", "-x",
+                                             std::string(NX_TOOLS_DIR) + "/norvex.sta", file}));
         ForgetBoxesAndAnswers();
         NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&AnswerBox));
         Pump();
     }
     void TearDown() override {
         NXCALLBACKSET(0, kHookMessageBox, nullptr);
-        EndLaunchedProgram(session);
+        ProgramTest::TearDown();
         SetDllFallbackDirectories({});
-        PmTest::TearDown();
     }
 
     // Dispatches everything queued, as the message loop does, and says whether the macros
@@ -215,10 +212,7 @@ class DefaultMacros : public PmTest {
         return RunAnsweringForm([&] { Command(command); }, title, TypedAndEntered(typed, tabs));
     }
 
-    TempDir dir;
     std::string file;
-    ProgramLaunch launch;
-    ProgramSession session;
 };
 
 // The default macros with the API's interpreter current, as during a macro's call of an

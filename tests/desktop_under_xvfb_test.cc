@@ -50,37 +50,6 @@ class DesktopUnderXvfb : public xvfb::NxXvfbFixture {
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(StartOpenbox()) << "openbox did not take the screen";
     }
-    void TearDown() override {
-        NxXvfbFixture::TearDown();
-        if (window_manager_ > 0) {
-            kill(window_manager_, SIGTERM);
-            waitpid(window_manager_, nullptr, 0);
-        }
-    }
-
-    // Starts openbox on the test's display with its default configuration; false when it is
-    // not installed or never took the screen.
-    bool StartOpenbox() {
-        if (access("/usr/bin/openbox", X_OK) != 0) return false;
-        setenv("XDG_CONFIG_HOME", dir_.File("wm-config").c_str(), 1);
-        window_manager_ = xvfb::Spawn({"/usr/bin/openbox", "--sm-disable"}, -1, false).pid;
-        if (window_manager_ <= 0) return false;
-        const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
-        return WaitFor(
-            [&] {
-                Atom type = None;
-                int format = 0;
-                unsigned long count = 0, after = 0;
-                unsigned char* data = nullptr;
-                const bool has = XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False,
-                                                    AnyPropertyType, &type, &format, &count,
-                                                    &after, &data) == Success &&
-                                 count == 1;
-                if (data != nullptr) XFree(data);
-                return has;
-            },
-            kPatienceMs);
-    }
 
     // The editor started on the file, which holds `text`, holding the keyboard and settled;
     // the main window's X window and where it stands on the screen are kept.
@@ -143,7 +112,6 @@ class DesktopUnderXvfb : public xvfb::NxXvfbFixture {
         return WaitFor([&] { return FocusTitle().find(name) != std::string::npos; }, kPatienceMs);
     }
 
-    pid_t window_manager_ = -1;
     Window main_ = 0;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };

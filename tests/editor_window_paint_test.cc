@@ -95,31 +95,20 @@ bool Ink(uint32_t argb) {
     return (argb & 0xFFFFFF) != 0xFFFFFF && (argb & 0xFFFFFF) != kCurrentLineBand;
 }
 
-class EditorWindowPaint : public ::testing::Test {
+class EditorWindowPaint : public ProgramTest {
   protected:
     void SetUp() override {
-        pm::InitOptions o;
-        o.width = 800;
-        o.height = 600;
-        o.clock = &clock;
-        ASSERT_TRUE(pm::Initialize(std::move(o)));
-        const std::string start_file = WriteStartModule(dir, kStartListing);
-        ASSERT_FALSE(start_file.empty());
+        desktopWidth = 800;
+        desktopHeight = 600;
+        ProgramTest::SetUp();
         const std::string text_file = dir.File("count.c");
         {
             std::ofstream out(text_file);
             out << kSource;
         }
         // "+w": the file gets an editor window of its own, as the start macros open files.
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "+new", "-x", start_file, "+w", text_file}),
-                  -1);
-        ASSERT_NE(session.frame, 0u);
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing, {"+w", text_file}));
         Drain();
-    }
-    void TearDown() override {
-        EndLaunchedProgram(session);
-        if (pm::IsInitialized()) pm::Terminate();
     }
     void Drain() {
         pm::QueueMessage m;
@@ -182,11 +171,6 @@ class EditorWindowPaint : public ::testing::Test {
         }
         return out;
     }
-
-    pm::ManualClock clock;
-    TempDir dir;
-    ProgramLaunch launch;
-    ProgramSession session;
 };
 
 TEST_F(EditorWindowPaint, TheFileShowsInItsOwnWindowAndTypedKeysShowAtOnce) {

@@ -33,13 +33,13 @@ body
 endproc
 )";
 
-class FilesProgram : public PmTest {
+class FilesProgram : public ProgramTest {
   protected:
     // Starts the program on the files (paths); a test's SetUp calls it once. A start module of
     // the test's own must edit the files its main is given as kEditFilesListing does.
     void StartEditing(const std::vector<std::string>& files,
                       const char* start_listing = kEditFilesListing) {
-        PmTest::SetUp();
+        ProgramTest::SetUp();
         InstallObjectModel();
         InstallControls();
         SetDllFallbackDirectories({NX_TOOLS_DIR});
@@ -51,16 +51,17 @@ class FilesProgram : public PmTest {
             words.push_back("+i");
             words.push_back(file);
         }
-        ASSERT_EQ(LaunchProgram(session, launch, dir, words), -1);
+        ASSERT_NO_FATAL_FAILURE(LaunchWords(std::move(words)));
         DrainMessages();
     }
     void TearDown() override {
-        EndLaunchedProgram(session);
+        ProgramTest::TearDown();
         SetDllFallbackDirectories({});
-        PmTest::TearDown();
     }
 
-  public:
+  public:  // the helpers of the tests outside the fixture reach these
+    using ProgramTest::dir;
+    using ProgramTest::session;
     Interpreter& In() { return *session.in; }
 
     // The id of the window that shows the file (0, and a failure, when none does).
@@ -85,8 +86,4 @@ class FilesProgram : public PmTest {
         GoToLine(window, n);
         ASSERT_EQ(NXSETLINEFLAGS(window, flags, mask), 0);
     }
-
-    TempDir dir;
-    ProgramLaunch launch;
-    ProgramSession session;
 };

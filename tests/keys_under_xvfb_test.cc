@@ -50,14 +50,6 @@ class KeysUnderXvfb : public xvfb::NxXvfbFixture {
   protected:
     KeysUnderXvfb() : NxXvfbFixture(kKeysScreenWidth, kKeysScreenHeight, "nxkeys") {}
 
-    void TearDown() override {
-        NxXvfbFixture::TearDown();
-        if (window_manager_ > 0) {
-            kill(window_manager_, SIGTERM);
-            waitpid(window_manager_, nullptr, 0);
-        }
-    }
-
     // The editor started on the file, which holds `text`, holding the keyboard and settled.
     void StartOn(const std::string& name, const std::string& text) {
         std::ofstream(dir_.File(name), std::ios::binary) << text;
@@ -166,32 +158,6 @@ class KeysUnderXvfb : public xvfb::NxXvfbFixture {
             if (before.count(w) == 0) return true;
         return false;
     }
-
-    // Starts openbox on the test's display with its default configuration; false when it is
-    // not installed or never took the screen.
-    bool StartOpenbox() {
-        if (access("/usr/bin/openbox", X_OK) != 0) return false;
-        setenv("XDG_CONFIG_HOME", dir_.File("wm-config").c_str(), 1);
-        window_manager_ = xvfb::Spawn({"/usr/bin/openbox", "--sm-disable"}, -1, false).pid;
-        if (window_manager_ <= 0) return false;
-        const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
-        return WaitFor(
-            [&] {
-                Atom type = None;
-                int format = 0;
-                unsigned long count = 0, after = 0;
-                unsigned char* data = nullptr;
-                const bool has =
-                    XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False, AnyPropertyType,
-                                       &type, &format, &count, &after, &data) == Success &&
-                    count == 1;
-                if (data != nullptr) XFree(data);
-                return has;
-            },
-            kPatienceMs);
-    }
-
-    pid_t window_manager_ = -1;
 };
 
 // Three lines; on the third "zz2" is typed, the cursor moves right and "abc" is typed. Ctrl+Z

@@ -53,10 +53,10 @@ endproc
 // process. The tests that run after it in this process make and free plain records: the hooks
 // that decide what a new object holds (the default font face among its strings) and what
 // freeing a record releases are put back as they were.
-class MacroTimersInTheProgram : public PmTest {
+class MacroTimersInTheProgram : public ProgramTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        ProgramTest::SetUp();
         ASSERT_EQ(EngineRecordsInUse(), 0) << "an earlier test left engine records in use";
         StartWithFreshRecordTables();
         previous_store_ = SetDefaultStringStore(nullptr);
@@ -67,23 +67,17 @@ class MacroTimersInTheProgram : public PmTest {
         SetDefaultStringStore(previous_store_);
         SetEditorWindowInitHook(previous_init_);
         SetWindowObjectFreeHook(previous_free_);
-        PmTest::TearDown();
+        ProgramTest::TearDown();
     }
 
     DefaultStringStore previous_store_ = nullptr;
     WindowObjectInitHook previous_init_ = nullptr;
     WindowObjectFreeHook previous_free_ = nullptr;
-    TempDir dir;
-    ProgramSession session;
-    ProgramLaunch launch;
 };
 
 TEST_F(MacroTimersInTheProgram, AStartedTimerTicksAndShutDownFreesIt) {
     InstallObjectModel();
-    const std::string start_file = WriteStartModule(dir, kStartListing);
-    ASSERT_FALSE(start_file.empty());
-    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
-              -1);
+    ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing));
     DrainMessages();
     const MacroTimer* timer = FindMacroTimer(0);
     ASSERT_NE(timer, nullptr);
@@ -99,9 +93,9 @@ TEST_F(MacroTimersInTheProgram, AStartedTimerTicksAndShutDownFreesIt) {
     EXPECT_EQ(std::string(text->view()), "x+++");
 
     ShutDownProgram(session);
+    shut_down = true;
     EXPECT_EQ(FindMacroTimer(0), nullptr);
     EXPECT_EQ(UtilityWindow(), 0u);
-    EndLaunchedProgram(session, true);
 }
 
 }  // namespace

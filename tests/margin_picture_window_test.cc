@@ -70,34 +70,18 @@ std::string MarginPictureFile() {
     return AsString(MakeBitmapFile(s));
 }
 
-class MarginPictureWindow : public ::testing::Test {
+class MarginPictureWindow : public ProgramTest {
   protected:
     void SetUp() override {
         InstallControls();
-        pm::InitOptions o;
-        o.width = 640;
-        o.height = 480;
-        o.clock = &clock;
-        ASSERT_TRUE(pm::Initialize(std::move(o)));
-        const std::string start_file = WriteStartModule(dir, kStartListing);
-        ASSERT_FALSE(start_file.empty());
+        desktopWidth = 640;
+        desktopHeight = 480;
+        ProgramTest::SetUp();
         const std::string text_file = dir.File("marked.c");
         std::ofstream(text_file) << "int marked;\nint plain;\n";
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "+new", "-x", start_file, "+w", text_file}),
-                  -1);
-        ASSERT_NE(session.frame, 0u);
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing, {"+w", text_file}));
         DrainMessages();
     }
-    void TearDown() override {
-        EndLaunchedProgram(session);
-        if (pm::IsInitialized()) pm::Terminate();
-    }
-
-    pm::ManualClock clock;
-    TempDir dir;
-    ProgramLaunch launch;
-    ProgramSession session;
 };
 
 TEST_F(MarginPictureWindow, AMarginMarkedLineShowsTheStackPictureInItsWindow) {

@@ -54,11 +54,39 @@ class NxXvfbFixture : public ::testing::Test {
         unsetenv("NORVEX_HEADLESS");
     }
     // The editor started by StartHoldingKeys must have ended by now (a test ends it by Leave,
-    // or sets editor_ to -1 once it saw it end).
+    // or sets editor_ to -1 once it saw it end). A window manager started goes with the display.
     void TearDown() override {
         if (editor_ > 0 && AwaitExit(editor_, 100) == -1) ADD_FAILURE() << "nx was still running";
         round_trip_.reset();
         if (x_ != nullptr) XCloseDisplay(x_);
+        if (window_manager_ > 0) {
+            kill(window_manager_, SIGTERM);
+            waitpid(window_manager_, nullptr, 0);
+        }
+    }
+
+    // Starts openbox on the test's display with its default configuration; false when it is
+    // not installed or never took the screen.
+    bool StartOpenbox() {
+        if (access("/usr/bin/openbox", X_OK) != 0) return false;
+        setenv("XDG_CONFIG_HOME", dir_.File("wm-config").c_str(), 1);
+        window_manager_ = Spawn({"/usr/bin/openbox", "--sm-disable"}, -1, false).pid;
+        if (window_manager_ <= 0) return false;
+        const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
+        return WaitFor(
+            [&] {
+                Atom type = None;
+                int format = 0;
+                unsigned long count = 0, after = 0;
+                unsigned char* data = nullptr;
+                const bool has = XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False,
+                                                    AnyPropertyType, &type, &format, &count,
+                                                    &after, &data) == Success &&
+                                 count == 1;
+                if (data != nullptr) XFree(data);
+                return has;
+            },
+            kPatienceMs);
     }
 
     // A file's bytes ("" when it cannot be read).
@@ -200,6 +228,7 @@ class NxXvfbFixture : public ::testing::Test {
     std::unique_ptr<EditorRoundTrip> round_trip_;
     TempDir dir_;
     pid_t editor_ = -1;  // the editor StartHoldingKeys started, until it ended
+    pid_t window_manager_ = -1;  // the window manager StartOpenbox started
     bool burst_ = false;
 };
 

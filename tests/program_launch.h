@@ -87,6 +87,11 @@ class ProgramTest : public PmTest {
         ASSERT_FALSE(start_file.empty());
         std::vector<std::string> words = {dir.File("nx"), "-q", "+new", "-x", start_file};
         words.insert(words.end(), files.begin(), files.end());
+        LaunchWords(std::move(words));
+    }
+    // Starts the program on `words` (the program's path first); the test fails unless it runs
+    // with its main window.
+    void LaunchWords(std::vector<std::string> words) {
         ASSERT_EQ(LaunchProgram(session, launch, dir, std::move(words)), -1);
         ASSERT_NE(session.frame, 0u);
     }

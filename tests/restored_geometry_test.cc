@@ -23,29 +23,24 @@ body
 endproc
 )";
 
-TEST(RestoredGeometry, TheMainWindowTakesTheSavedPlaceAndSize) {
-    pm::InitOptions o;
-    o.width = 800;
-    o.height = 600;
-    ASSERT_TRUE(pm::Initialize(std::move(o)));
-    TempDir dir{"nxgeometry"};
-    const std::string start_file = WriteStartModule(dir, kStartListing);
-    ASSERT_FALSE(start_file.empty());
-    std::ofstream(dir.File("qrestore.nrv")) << "SCREEN: 800 600 40 30 500 400 0 0 N\n";
+class RestoredGeometry : public ProgramTest {
+  protected:
+    void SetUp() override {
+        desktopWidth = 800;
+        desktopHeight = 600;
+        ProgramTest::SetUp();
+    }
+};
 
-    ProgramSession session;
-    ProgramLaunch launch;
-    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
-              -1);
-    ASSERT_NE(session.frame, 0u);
+TEST_F(RestoredGeometry, TheMainWindowTakesTheSavedPlaceAndSize) {
+    std::ofstream(dir.File("qrestore.nrv")) << "SCREEN: 800 600 40 30 500 400 0 0 N\n";
+    ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing));
     pm::WindowPos pos;
     ASSERT_TRUE(pm::QueryWindowPos(session.frame, &pos));
     EXPECT_EQ(pos.x, 40);
     EXPECT_EQ(pos.cx, 500);
     EXPECT_EQ(pos.cy, 400);
     EXPECT_EQ(pos.fl & (pm::SWP_MINIMIZE | pm::SWP_MAXIMIZE), 0u);
-    EndLaunchedProgram(session);
-    pm::Terminate();
 }
 
 }  // namespace

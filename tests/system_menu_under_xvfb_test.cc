@@ -57,38 +57,6 @@ class SystemMenuUnderXvfb : public xvfb::NxXvfbFixture {
   protected:
     SystemMenuUnderXvfb() : NxXvfbFixture(kScreenWidth, kScreenHeight, "nxsysmenu") {}
 
-    void TearDown() override {
-        NxXvfbFixture::TearDown();
-        if (window_manager_ > 0) {
-            kill(window_manager_, SIGTERM);
-            waitpid(window_manager_, nullptr, 0);
-        }
-    }
-
-    // openbox on the test's display with its default configuration; false when it is not
-    // installed or never took the screen.
-    bool StartOpenbox() {
-        if (access("/usr/bin/openbox", X_OK) != 0) return false;
-        setenv("XDG_CONFIG_HOME", dir_.File("wm-config").c_str(), 1);
-        window_manager_ = xvfb::Spawn({"/usr/bin/openbox", "--sm-disable"}, -1, false).pid;
-        if (window_manager_ <= 0) return false;
-        const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
-        return WaitFor(
-            [&] {
-                Atom type = None;
-                int format = 0;
-                unsigned long count = 0, after = 0;
-                unsigned char* data = nullptr;
-                const bool has = XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False,
-                                                    AnyPropertyType, &type, &format, &count,
-                                                    &after, &data) == Success &&
-                                 count == 1;
-                if (data != nullptr) XFree(data);
-                return has;
-            },
-            kPatienceMs);
-    }
-
     // Where the window that has the keyboard (the editor's main window) stands on the screen.
     Point Origin() {
         Window focus = 0, child = 0;
@@ -158,7 +126,6 @@ class SystemMenuUnderXvfb : public xvfb::NxXvfbFixture {
                                  GrabScreen(0, 0, kScreenWidth, kScreenHeight)));
     }
 
-    pid_t window_manager_ = -1;
     Point origin_{0, 0};
 };
 

@@ -286,7 +286,7 @@ endproc
 )";
 }
 
-class VersionControlInTheProgram : public PmTest {
+class VersionControlInTheProgram : public ProgramTest {
   protected:
     int32_t Global(const char* name) {
         const int32_t index = NXFINDINDEX(name, kNameGlobal);
@@ -299,10 +299,6 @@ class VersionControlInTheProgram : public PmTest {
         text.resize(n > 0 ? size_t(n) : 0);
         return text;
     }
-
-    TempDir dir;
-    ProgramSession session;
-    ProgramLaunch launch;
 };
 
 TEST_F(VersionControlInTheProgram, AMacroReadsLockStatesAndListsTheLockFile) {
@@ -314,9 +310,7 @@ TEST_F(VersionControlInTheProgram, AMacroReadsLockStatesAndListsTheLockFile) {
     std::ofstream(root + "p/nxlocks.nrv", std::ios::binary)
         << a_line << "\n\tCV:2\n\t2\t0\tBOB\t/w/\t01/02/2026 11:00\nb.c\x02t\x02x\x02y\n\tCV:1\n";
     const std::string listing = StartListing(root);
-    const std::string start_file = WriteStartModule(dir, listing.c_str());
-    ASSERT_FALSE(start_file.empty());
-    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}), -1);
+    ASSERT_NO_FATAL_FAILURE(LaunchFrom(listing.c_str()));
     DrainMessages();
     for (const auto& [name, value] : {std::pair<const char*, std::string>{"NORVEXBIN", NX_TEST_EXTENSION_DIR},
                                       {"KESTOUSERID", "bob"},
@@ -361,7 +355,6 @@ TEST_F(VersionControlInTheProgram, AMacroReadsLockStatesAndListsTheLockFile) {
     EXPECT_EQ(stat((root + "q").c_str(), &info), 0);
     EXPECT_NE(stat((root + "p/c.c").c_str(), &info), 0);
     EXPECT_NE(stat((root + "p/nxdelta/c.c").c_str(), &info), 0);
-    EndLaunchedProgram(session);
 }
 
 TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFile) {
@@ -380,10 +373,7 @@ TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFi
     const std::string ann_work = dir.File("ann/p/c.c");
     const std::string listing =
         ReloadListing(work, ann_work, dir.File("merged.c"), dir.File("tmp/c.0"));
-    const std::string start_file = WriteStartModule(dir, listing.c_str());
-    ASSERT_FALSE(start_file.empty());
-    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
-              -1);
+    ASSERT_NO_FATAL_FAILURE(LaunchFrom(listing.c_str()));
     DrainMessages();
     auto set_user = [&](const char* user, const char* work_root) {
         for (const auto& [name, value] :
@@ -440,16 +430,15 @@ TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFi
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rewritten), {}),
               "int a;\n/* $Revision: 4 $ */\nint h;\n");
     EXPECT_EQ(Text(), typed);
-    EndLaunchedProgram(session);
 }
 
 // The library in the program as a user starts it: the default start macros with a few test
 // commands added that call the library. Its messages and questions reach real message boxes
 // (answered by the test), and the answer given is the answer the library acts on.
-class VersionControlWithTheDefaultMacros : public PmTest {
+class VersionControlWithTheDefaultMacros : public ProgramTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        ProgramTest::SetUp();
         InstallObjectModel();
         InstallControls();  // as nx does: the forms the macros make have windows
         SetDllFallbackDirectories({NX_TOOLS_DIR});  // the API library the macros bind
@@ -458,11 +447,7 @@ class VersionControlWithTheDefaultMacros : public PmTest {
         std::ifstream in(NX_START_LISTING, std::ios::binary);
         std::stringstream listing;
         listing << in.rdbuf() << TestCommands();
-        const std::string start_file = WriteStartModule(dir, listing.str().c_str());
-        ASSERT_FALSE(start_file.empty());
-        ASSERT_EQ(
-            LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
-            -1);
+        ASSERT_NO_FATAL_FAILURE(LaunchFrom(listing.str().c_str()));
         DrainMessages();
         for (const auto& [name, value] :
              {std::pair<const char*, std::string>{"NORVEXBIN", NX_TEST_EXTENSION_DIR},
@@ -476,9 +461,8 @@ class VersionControlWithTheDefaultMacros : public PmTest {
     }
     void TearDown() override {
         NXCALLBACKSET(0, kHookMessageBox, nullptr);
-        EndLaunchedProgram(session);
+        ProgramTest::TearDown();
         SetDllFallbackDirectories({});
-        PmTest::TearDown();
     }
     // `vc_folder` makes the folder "q" and deletes it; `vc_purge` purges it, which asks first;
     // `vc_listing` lists the differences of a.txt and b.txt in a buffer of their own.
@@ -605,10 +589,7 @@ endproc
         DrainMessages();
     }
 
-    TempDir dir;
     std::string root;
-    ProgramSession session;
-    ProgramLaunch launch;
 };
 
 TEST_F(VersionControlWithTheDefaultMacros, TheLibrarysQuestionIsAnsweredByTheUser) {

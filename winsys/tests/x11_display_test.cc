@@ -174,24 +174,52 @@ class X11DisplayTest : public ::testing::Test {
         return out;
     }
 
-    // The viewable top-level X window whose _NET_WM_NAME is `utf8Name`.
-    Window AwaitWindow(const std::string& utf8Name) {
-        Atom netName = XInternAtom(test_, "_NET_WM_NAME", False);
+    // The viewable top-level X window whose _NET_WM_NAME is `utf8Name`, as the server has it
+    // now (0 when there is none).
+    Window ViewableWindowNamed(const std::string& utf8Name) {
+        const Atom netName = XInternAtom(test_, "_NET_WM_NAME", False);
         Window found = 0;
-        RunUntil([&] {
-            Window root, parent, *children = nullptr;
-            unsigned n = 0;
-            XQueryTree(test_, DefaultRootWindow(test_), &root, &parent, &children, &n);
-            for (unsigned i = 0; i < n && !found; ++i) {
-                XWindowAttributes a;
-                if (Property(children[i], netName) == utf8Name &&
-                    XGetWindowAttributes(test_, children[i], &a) && a.map_state == IsViewable)
-                    found = children[i];
-            }
-            XFree(children);
-            return found != 0;
-        });
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(test_, DefaultRootWindow(test_), &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a;
+            if (Property(children[i], netName) == utf8Name &&
+                XGetWindowAttributes(test_, children[i], &a) && a.map_state == IsViewable)
+                found = children[i];
+        }
+        XFree(children);
         return found;
+    }
+    // That window, once the program has shown it (running the program's loop meanwhile).
+    Window AwaitWindow(const std::string& utf8Name) {
+        Window found = 0;
+        RunUntil([&] { return (found = ViewableWindowNamed(utf8Name)) != 0; });
+        return found;
+    }
+    // That window, once the server has mapped it, while the program reads none of its input.
+    Window AwaitWindowUnread(const std::string& utf8Name) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(xvfb::kPatienceMs);
+        Window found = 0;
+        while (!found && std::chrono::steady_clock::now() < deadline)
+            found = ViewableWindowNamed(utf8Name);
+        return found;
+    }
+    // A dialog-bordered frame of class `window_class` titled `title`, owned by the test's frame
+    // and shown at (200, 200), 150 by 100. An answered box also comes to the top, active, with
+    // the focus on its client.
+    Hwnd OpenOwnedBox(const char* window_class, const char* title, bool activate) {
+        Hwnd boxClient = 0;
+        const Hwnd box = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_DLGBORDER, window_class,
+                                        title, 0, 0, &boxClient);
+        if (box == 0) return 0;
+        SetOwner(box, frame);
+        SetWindowPos(box, HWND_TOP, 200, 200, 150, 100,
+                     SWP_MOVE | SWP_SIZE | SWP_SHOW |
+                         (activate ? SWP_ZORDER | SWP_ACTIVATE : 0u));
+        if (activate) SetFocus(boxClient);
+        return box;
     }
 
     void Key(KeySym keysym, bool down) {
@@ -211,6 +239,12 @@ class X11DisplayTest : public ::testing::Test {
         for (const Seen& s : g_seen)
             if (s.msg == WM_CHAR && !(LowWord(s.mp1) & KC_KEYUP)) out.push_back(s);
         return out;
+    }
+    // The characters of the presses seen so far.
+    std::string Typed() {
+        std::string text;
+        for (const Seen& s : Presses()) text += char(LowWord(s.mp2));
+        return text;
     }
 
     void CheckScreenshot(const std::string& name);
@@ -312,11 +346,8 @@ TEST_F(X11DisplayTest, FrameIsAnUndecoratedWindowThatFollowsTheFrame) {
 }
 
 TEST_F(X11DisplayTest, DialogIsTransientForItsOwner) {
-    Hwnd dialogClient = 0;
-    Hwnd dialog = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_DLGBORDER, "x11scene", "A dialog",
-                                 0, 0, &dialogClient);
-    SetOwner(dialog, frame);
-    SetWindowPos(dialog, HWND_TOP, 200, 200, 150, 100, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const Hwnd dialog = OpenOwnedBox("x11scene", "A dialog", false);
+    ASSERT_NE(dialog, 0u);
     Window dw = AwaitWindow("A dialog");
     ASSERT_NE(dw, 0u);
     Window owner = 0;
@@ -416,49 +447,22 @@ TEST_F(X11DisplayTest, KeysTypedAheadOfABoxAnsweredAtOnceAllArrive) {
     ASSERT_TRUE(RegisterClass("x11answer", AnsweredOnEnterProc, 0, 0));
     XTestFakeMotionEvent(test_, -1, kScreenWidth - 2, kScreenHeight - 2, CurrentTime);  // outside
     XSync(test_, False);
-    Hwnd boxClient = 0;
-    Hwnd box = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_DLGBORDER, "x11answer", "Question",
-                              0, 0, &boxClient);
+    const Hwnd box = OpenOwnedBox("x11answer", "Question", true);
     ASSERT_NE(box, 0u);
-    SetOwner(box, frame);
-    SetWindowPos(box, HWND_TOP, 200, 200, 150, 100,
-                 SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
-    SetFocus(boxClient);
     // The box's X window is mapped, and the answer and the text are typed while the program
     // has not yet read so: it reads them together with the box's mapping.
     pm::PumpInput();
-    Atom netName = XInternAtom(test_, "_NET_WM_NAME", False);
-    Window boxWindow = 0;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(xvfb::kPatienceMs);
-    while (!boxWindow && std::chrono::steady_clock::now() < deadline) {
-        Window root, parent, *children = nullptr;
-        unsigned n = 0;
-        XQueryTree(test_, DefaultRootWindow(test_), &root, &parent, &children, &n);
-        for (unsigned i = 0; i < n && !boxWindow; ++i) {
-            XWindowAttributes a;
-            if (Property(children[i], netName) == "Question" &&
-                XGetWindowAttributes(test_, children[i], &a) && a.map_state == IsViewable)
-                boxWindow = children[i];
-        }
-        XFree(children);
-    }
-    ASSERT_NE(boxWindow, 0u) << "the box was never mapped";
+    ASSERT_NE(AwaitWindowUnread("Question"), 0u) << "the box was never mapped";
     Tap(XK_Return);
     for (KeySym k : {XK_x, XK_y, XK_z}) Tap(k);
     XSync(test_, False);
-    auto typed = [&] {
-        std::string text;
-        for (const Seen& s : Presses()) text += char(LowWord(s.mp2));
-        return text;
-    };
-    EXPECT_TRUE(RunUntil([&] { return typed() == "xyz"; })) << "typed: " << typed();
+    EXPECT_TRUE(RunUntil([&] { return Typed() == "xyz"; })) << "typed: " << Typed();
     EXPECT_FALSE(IsWindow(box));
     g_focusLosses = 0;
     // The X focus is back on the frame, and what is typed from now on arrives too.
     EXPECT_TRUE(RunUntil([&] { return XFocus() == xwin; })) << "the X focus is on " << XFocus();
     for (KeySym k : {XK_u, XK_v, XK_w}) Tap(k);
-    EXPECT_TRUE(RunUntil([&] { return typed() == "xyzuvw"; })) << "typed: " << typed();
+    EXPECT_TRUE(RunUntil([&] { return Typed() == "xyzuvw"; })) << "typed: " << Typed();
     EXPECT_EQ(QueryActiveWindow(), frame);
     EXPECT_EQ(QueryFocus(), client);
     // The box's focus events, read late, took nothing from the window the keys went back to.
@@ -471,33 +475,14 @@ TEST_F(X11DisplayTest, KeysTypedAheadOfABoxAnsweredAtOnceAllArrive) {
 // anything first (as it does while it works); every key typed after the answer arrives and the
 // X focus comes back to the frame.
 TEST_F(X11DisplayTest, KeysTypedAfterABoxAnsweredBeforeItsFocusEventsWereReadAllArrive) {
-    Hwnd boxClient = 0;
-    Hwnd box = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_DLGBORDER, "x11other", "Answered",
-                              0, 0, &boxClient);
+    const Hwnd box = OpenOwnedBox("x11other", "Answered", true);
     ASSERT_NE(box, 0u);
-    SetOwner(box, frame);
-    SetWindowPos(box, HWND_TOP, 200, 200, 150, 100,
-                 SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
-    SetFocus(boxClient);
     // The box's X window is mapped; the program reads nothing until the server has done so.
     pm::PumpInput();
+    const Window boxWindow = AwaitWindowUnread("Answered");
+    ASSERT_NE(boxWindow, 0u) << "the box was never mapped";
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(xvfb::kPatienceMs);
-    Window boxWindow = 0;
-    const Atom netName = XInternAtom(test_, "_NET_WM_NAME", False);
-    while (!boxWindow && std::chrono::steady_clock::now() < deadline) {
-        Window root, parent, *children = nullptr;
-        unsigned n = 0;
-        XQueryTree(test_, DefaultRootWindow(test_), &root, &parent, &children, &n);
-        for (unsigned i = 0; i < n && !boxWindow; ++i) {
-            XWindowAttributes a;
-            if (Property(children[i], netName) == "Answered" &&
-                XGetWindowAttributes(test_, children[i], &a) && a.map_state == IsViewable)
-                boxWindow = children[i];
-        }
-        XFree(children);
-    }
-    ASSERT_NE(boxWindow, 0u) << "the box was never mapped";
     // The program asks the X focus for the box once it read that the box is mapped; the server
     // moves it, and the focus events of that move wait unread: the program reads its input
     // again only while the focus has not moved for a good while.
@@ -516,15 +501,10 @@ TEST_F(X11DisplayTest, KeysTypedAfterABoxAnsweredBeforeItsFocusEventsWereReadAll
     for (KeySym k : {XK_x, XK_y, XK_z}) Tap(k);
     XSync(test_, False);
     pm::PumpInput();
-    auto typed = [&] {
-        std::string text;
-        for (const Seen& s : Presses()) text += char(LowWord(s.mp2));
-        return text;
-    };
-    EXPECT_TRUE(RunUntil([&] { return typed() == "xyz"; })) << "typed: " << typed();
+    EXPECT_TRUE(RunUntil([&] { return Typed() == "xyz"; })) << "typed: " << Typed();
     EXPECT_TRUE(RunUntil([&] { return XFocus() == xwin; })) << "the X focus is on " << XFocus();
     for (KeySym k : {XK_u, XK_v, XK_w}) Tap(k);
-    EXPECT_TRUE(RunUntil([&] { return typed() == "xyzuvw"; })) << "typed: " << typed();
+    EXPECT_TRUE(RunUntil([&] { return Typed() == "xyzuvw"; })) << "typed: " << Typed();
     EXPECT_EQ(QueryActiveWindow(), frame);
     EXPECT_EQ(QueryFocus(), client);
     EXPECT_EQ(g_focusLosses, 0);

@@ -112,6 +112,27 @@ class DiskFileTest : public SaveWindowTest {
         for (int i = 0; i < count; ++i) text += word + " " + std::to_string(i) + "\n";
         return text;
     }
+    // A second editor: a child process that inserts `text` at the top of `buffer` and saves it
+    // over its file, answering `answer` to a question, with a file layer that calls `at_call`
+    // before each changing call. The child's exit status says whether the save did what `ok`
+    // expects of its result. The parent's answer is the child's id.
+    pid_t SaveInChildEditor(BufferRecord* buffer, int answer, const std::string& text,
+                            std::function<void(const std::string&)> at_call,
+                            std::function<bool(int32_t)> ok) {
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        FaultingFileLayer layer;
+        layer.before_call = std::move(at_call);
+        ui_.log.clear();
+        ui_.file_answers = {answer};
+        InsertAt(buffer, 1, text);
+        _exit(ok(SaveBufferFile("+o")) ? 0 : 1);
+    }
+    // Whether the child editor `pid` ended, having done what was expected of it.
+    static bool ChildEditorSucceeded(pid_t pid) {
+        int status = 0;
+        return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
 };
 
 // Whether a save's temporary file is in `dir`.
@@ -220,21 +241,9 @@ TEST_F(DiskFileTest, TwoEditorsSavingOneFileAtOnceAlwaysAskTheSecond) {
         ASSERT_EQ(pipe(held), 0);
         ASSERT_EQ(pipe(go), 0);
         ASSERT_EQ(pipe(locking), 0);
-        // Runs `save` in a child whose file layer calls `at_call` before each changing call;
-        // the child's exit status says whether the save did what `ok` expects.
-        auto editor = [&](const std::string& text, std::function<void(const std::string&)> at_call,
-                          std::function<bool(int32_t)> ok) {
-            const pid_t pid = fork();
-            if (pid != 0) return pid;
-            FaultingFileLayer layer;
-            layer.before_call = std::move(at_call);
-            ui_.file_answers = {answer};
-            InsertAt(buffer, 1, text);
-            _exit(ok(SaveBufferFile("+o")) ? 0 : 1);
-        };
         char byte = 0;
-        const pid_t first = editor(
-            "first ",
+        const pid_t first = SaveInChildEditor(
+            buffer, answer, "first ",
             [&](const std::string& call) {
                 if (call.rfind("rename ", 0) != 0 || call.find(" " + path) == std::string::npos) {
                     return;
@@ -244,8 +253,8 @@ TEST_F(DiskFileTest, TwoEditorsSavingOneFileAtOnceAlwaysAskTheSecond) {
             },
             [](int32_t rc) { return rc == 0; });
         ASSERT_EQ(read(held[0], &byte, 1), 1) << "the first save reached its rename";
-        const pid_t second = editor(
-            "second ",
+        const pid_t second = SaveInChildEditor(
+            buffer, answer, "second ",
             [&](const std::string& call) {
                 if (call == "lock " + path) (void)!write(locking[1], "l", 1);
             },
@@ -256,12 +265,8 @@ TEST_F(DiskFileTest, TwoEditorsSavingOneFileAtOnceAlwaysAskTheSecond) {
             });
         ASSERT_EQ(read(locking[0], &byte, 1), 1) << "the second save wrote its new text";
         ASSERT_EQ(write(go[1], "g", 1), 1);
-        int status = 0;
-        ASSERT_EQ(waitpid(first, &status, 0), first);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first save worked";
-        ASSERT_EQ(waitpid(second, &status, 0), second);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "the second save asked and did as answered";
+        EXPECT_TRUE(ChildEditorSucceeded(first)) << "the first save worked";
+        EXPECT_TRUE(ChildEditorSucceeded(second)) << "the second save asked and did as answered";
         EXPECT_EQ(TempDir::Read(path), (answer == 0 ? "second " : "first ") + original);
         EXPECT_FALSE(HasTempFile(dir_.path())) << "no temporary file is left";
         for (int fd : {held[0], held[1], go[0], go[1], locking[0], locking[1]}) close(fd);
@@ -283,22 +288,9 @@ TEST_F(DiskFileTest, TwoEditorsCreatingOneNewFileAskTheOneThatComesSecond) {
         int held[2], go[2];
         ASSERT_EQ(pipe(held), 0);
         ASSERT_EQ(pipe(go), 0);
-        // Saves `text` as the new file in a child whose file layer calls `at_call` before each
-        // changing call; the child's exit status says whether the save did what `ok` expects.
-        auto editor = [&](const std::string& text, std::function<void(const std::string&)> at_call,
-                          std::function<bool(int32_t)> ok) {
-            const pid_t pid = fork();
-            if (pid != 0) return pid;
-            FaultingFileLayer layer;
-            layer.before_call = std::move(at_call);
-            ui_.log.clear();
-            ui_.file_answers = {answer};
-            InsertAt(buffer, 1, text);
-            _exit(ok(SaveBufferFile("+o")) ? 0 : 1);
-        };
         char byte = 0;
-        const pid_t first = editor(
-            "first",
+        const pid_t first = SaveInChildEditor(
+            buffer, answer, "first",
             [&](const std::string& call) {
                 // The first rename that makes the name: the check is done by then. (Overwrite
                 // renames once more, over the second editor's file.)
@@ -317,17 +309,14 @@ TEST_F(DiskFileTest, TwoEditorsCreatingOneNewFileAskTheOneThatComesSecond) {
                        (buffer->modified & 1) == (answer == 0 ? 0 : 1);
             });
         ASSERT_EQ(read(held[0], &byte, 1), 1) << "the first save found the name free";
-        const pid_t second = editor("second", [](const std::string&) {}, [&](int32_t rc) {
-            return rc == 0 && Questions().empty();
-        });
-        int status = 0;
-        ASSERT_EQ(waitpid(second, &status, 0), second);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        const pid_t second = SaveInChildEditor(
+            buffer, answer, "second", [](const std::string&) {},
+            [&](int32_t rc) { return rc == 0 && Questions().empty(); });
+        EXPECT_TRUE(ChildEditorSucceeded(second))
             << "the second save made the file without a question";
         EXPECT_EQ(TempDir::Read(path), "second\n");
         ASSERT_EQ(write(go[1], "g", 1), 1);
-        ASSERT_EQ(waitpid(first, &status, 0), first);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        EXPECT_TRUE(ChildEditorSucceeded(first))
             << "the first save asked before it wrote over the second one's file";
         EXPECT_EQ(TempDir::Read(path), answer == 0 ? "first\n" : "second\n");
         EXPECT_FALSE(HasTempFile(dir_.path())) << "no temporary file is left";

@@ -13,11 +13,10 @@
 #include <string>
 
 #include "api/extension_entries.h"
-#include "beautify_editor.h"
+#include "api/testing/stand_in_editor.h"
 
 namespace {
 
-using beautify_test::BeautifyEditor;
 namespace fs = std::filesystem;
 
 std::string Read(const fs::path& path) {
@@ -35,7 +34,10 @@ void Write(const fs::path& path, const std::string& text) {
 class Exports : public ::testing::Test {
   protected:
     void SetUp() override {
-        editor = &BeautifyEditor::Reset();
+        // View 1, current, takes the output; view 2 holds the input.
+        editor = &stand_in::Editor::Reset();
+        editor->AddView("output", "");
+        editor->AddView("input", "");
         std::string pattern = ::testing::TempDir() + "beautify_test_XXXXXX";
         dir = mkdtemp(pattern.data());
         old_cwd = fs::current_path();
@@ -46,7 +48,7 @@ class Exports : public ::testing::Test {
         fs::remove_all(dir);
         beautify::StopBeautifyLibrary();
     }
-    BeautifyEditor* editor = nullptr;
+    stand_in::Editor* editor = nullptr;
     fs::path dir;
     fs::path old_cwd;
 };
@@ -91,17 +93,18 @@ TEST_F(Exports, AFailedRunLeavesTheTargetAlone) {
 }
 
 TEST_F(Exports, BufferToBufferOnlyOnSuccess) {
-    editor->views[2].text = "{\nx;\n\n   y;\n}\n";
+    editor->SetViewText(2, "{\nx;\n\n   y;\n}\n");
     ASSERT_EQ(NXC_FORMAT(nullptr, 2, nullptr, 0, 4, const_cast<char*>("+si 2"), 0), 0);
-    EXPECT_EQ(editor->views[1].text, "{\n  x;\n\n  y;\n}\n");
-    EXPECT_EQ(editor->current, 1);  // the reads went through view 2 and came back
-    EXPECT_GT(editor->views[2].reads, 0);
+    EXPECT_EQ(editor->ViewText(1), "{\n  x;\n\n  y;\n}\n");
+    EXPECT_EQ(editor->current_, 1);  // the reads went through view 2 and came back
+    EXPECT_GT(editor->views_[2].text_reads, 0);
     EXPECT_EQ(NXCF_ADJUSTED_LINENUM(), 4);
-    editor->views[1] = BeautifyEditor::View{"before", 6};
-    editor->views[2].text = "{\n}\n}\nx;\n";
+    editor->SetViewText(1, "before");
+    editor->MoveCursorTo(1, 6);
+    editor->SetViewText(2, "{\n}\n}\nx;\n");
     ASSERT_EQ(NXC_FORMAT(nullptr, 2, nullptr, 0, 0, const_cast<char*>(""), 0), 0);
     EXPECT_STREQ(NXCF_ISERROR(), "3 : Unexpected right brace, possible missing ;");
-    EXPECT_EQ(editor->views[1].text, "before");
+    EXPECT_EQ(editor->ViewText(1), "before");
 }
 
 TEST_F(Exports, EachLanguageKeepsItsOwnTable) {
@@ -136,7 +139,9 @@ TEST_F(Exports, TraceOnlyWhereAsked) {
 }
 
 TEST(BeautifyLibrary, RegistersItsFunctionsOnLoad) {
-    BeautifyEditor& editor = BeautifyEditor::Reset();
+    stand_in::Editor& editor = stand_in::Editor::Reset();
+    editor.AddView("", "7 chars");  // the current line's length is asked for
+    editor.current().line = 1;
     void* library = dlopen(NX_BEAUTIFY_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto init = reinterpret_cast<LibraryInitEntry>(dlsym(library, kLibraryInitEntry));
@@ -145,9 +150,9 @@ TEST(BeautifyLibrary, RegistersItsFunctionsOnLoad) {
     ASSERT_EQ(init(), 1);
     ASSERT_EQ(editor.registered.size(), std::size(beautify::kBeautifyPrototypes));
     for (size_t i = 0; i < editor.registered.size(); ++i) {
-        EXPECT_EQ(editor.registered[i].first, beautify::kBeautifyPrototypes[i]);
-        const bool version = editor.registered[i].first == "_command void beautify_version()";
-        EXPECT_EQ(editor.registered[i].second, version ? 0x12 : 0) << i;
+        EXPECT_EQ(editor.registered[i].prototype, beautify::kBeautifyPrototypes[i]);
+        const bool version = editor.registered[i].prototype == "_command void beautify_version()";
+        EXPECT_EQ(editor.registered[i].flags, version ? 0x12 : 0) << i;
     }
     for (const char* name : {"NXC_FORMAT", "NXJAVA_FORMAT", "NXNORVC_FORMAT", "NXCF_ISERROR",
                              "NXCF_ADJUSTED_LINENUM", "NXCF_QLINELENGTH", "BEAUTIFY_VERSION"})

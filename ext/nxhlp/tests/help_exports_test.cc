@@ -10,11 +10,10 @@
 
 #include "api/extension_entries.h"
 #include "ext/nxhlp/nxhlp_exports.h"
-#include "help_editor.h"
+#include "help_stand_in.h"
 
 namespace {
 
-using help_test::HelpEditor;
 
 std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + "nxhlp_exports_" + name;
@@ -28,21 +27,22 @@ struct Windows {
 };
 
 // Two help files listed (one with a folder), their keywords given to the dump command.
-Windows TwoHelpFiles(HelpEditor& editor) {
-    editor.help_keywords["c:\\help\\api.hlp"] = {"OpenFile", "openfile", "CloseFile",
+Windows TwoHelpFiles(stand_in::Editor& editor, HelpKeywords& help_keywords) {
+    help_keywords["c:\\help\\api.hlp"] = {"OpenFile", "openfile", "CloseFile",
                                                  std::string("draw\x01Shape")};
-    editor.help_keywords["lib.hlp"] = {"OpenFile", "Seek"};
+    help_keywords["lib.hlp"] = {"OpenFile", "Seek"};
     Windows w;
-    w.main = editor.AddWindow({"text"});
-    w.list = editor.AddWindow({" c:\\help\\api.hlp\tThe API", " lib.hlp\tLibrary"});
-    w.dump = editor.AddWindow({});
-    w.hits = editor.AddWindow({});
+    w.main = AddWindow(editor, {"text"});
+    w.list = AddWindow(editor, {" c:\\help\\api.hlp\tThe API", " lib.hlp\tLibrary"});
+    w.dump = AddWindow(editor, {});
+    w.hits = AddWindow(editor, {});
     return w;
 }
 
 TEST(HelpIndexExports, BuildListAndSearch) {
-    HelpEditor& editor = HelpEditor::Reset();
-    const Windows w = TwoHelpFiles(editor);
+    HelpKeywords help_keywords;
+    stand_in::Editor& editor = ResetHelpEditor(&help_keywords);
+    const Windows w = TwoHelpFiles(editor, help_keywords);
     const std::string index = TempPath("two.idx");
     ASSERT_EQ(_HI_ADD_FILES(const_cast<char*>(index.c_str()), w.list, w.dump, 0), 0);
     EXPECT_EQ(editor.current_, w.main);
@@ -85,13 +85,14 @@ TEST(HelpIndexExports, BuildListAndSearch) {
 }
 
 TEST(HelpIndexExports, LongHelpFilesShowProgress) {
-    HelpEditor& editor = HelpEditor::Reset();
+    HelpKeywords help_keywords;
+    stand_in::Editor& editor = ResetHelpEditor(&help_keywords);
     std::vector<std::string> keywords;
     for (int i = 0; i < 250; ++i) keywords.push_back("key" + std::to_string(i));
-    editor.help_keywords["big.hlp"] = keywords;
-    editor.AddWindow({});
-    const int list = editor.AddWindow({" big.hlp\tBig"});
-    const int dump = editor.AddWindow({});
+    help_keywords["big.hlp"] = keywords;
+    AddWindow(editor, {});
+    const int list = AddWindow(editor, {" big.hlp\tBig"});
+    const int dump = AddWindow(editor, {});
     const std::string index = TempPath("big.idx");
     ASSERT_EQ(_HI_ADD_FILES(const_cast<char*>(index.c_str()), list, dump, 0), 0);
     EXPECT_EQ(editor.messages, (std::vector<std::string>{"Adding big.hlp (40%)",
@@ -100,8 +101,8 @@ TEST(HelpIndexExports, LongHelpFilesShowProgress) {
 }
 
 TEST(HelpIndexExports, OtherFilesAndMissingFiles) {
-    HelpEditor& editor = HelpEditor::Reset();
-    const int hits = editor.AddWindow({});
+    stand_in::Editor& editor = stand_in::Editor::Reset();
+    const int hits = AddWindow(editor, {});
     const std::string other = TempPath("other.txt");
     std::ofstream(other, std::ios::binary) << "plain text";
     const std::string tiny = TempPath("tiny.txt");
@@ -121,7 +122,7 @@ TEST(HelpIndexExports, OtherFilesAndMissingFiles) {
 }
 
 TEST(HelpIndexLibrary, RegistersItsFunctionsOnLoad) {
-    HelpEditor& editor = HelpEditor::Reset();
+    stand_in::Editor& editor = stand_in::Editor::Reset();
     void* library = dlopen(NX_HLP_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto init = reinterpret_cast<LibraryInitEntry>(dlsym(library, kLibraryInitEntry));
@@ -131,9 +132,10 @@ TEST(HelpIndexLibrary, RegistersItsFunctionsOnLoad) {
     ASSERT_EQ(init(), 1);
     ASSERT_EQ(editor.registered.size(), std::size(nxhlp::kHelpPrototypes));
     for (size_t i = 0; i < editor.registered.size(); ++i) {
-        EXPECT_EQ(editor.registered[i].first, nxhlp::kHelpPrototypes[i]);
-        const bool version = editor.registered[i].first == "_command void nxhlp:nxhlp_version()";
-        EXPECT_EQ(editor.registered[i].second, version ? 0x12 : 0) << i;
+        EXPECT_EQ(editor.registered[i].prototype, nxhlp::kHelpPrototypes[i]);
+        const bool version =
+            editor.registered[i].prototype == "_command void nxhlp:nxhlp_version()";
+        EXPECT_EQ(editor.registered[i].flags, version ? 0x12 : 0) << i;
     }
     for (const char* name : {"_HI_ADD_FILES", "_HI_INSERT_HELPFILE_LIST", "_HI_NEW_IDX_FILE",
                              "_HI_HIT_LIST", "NXHLP_VERSION", "_SAVESELDISP", "_RESTORESELDISP"})

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ext/nxhlp/selective_display_file.h"
-#include "help_editor.h"
+#include "api/testing/stand_in_editor.h"
+#include "help_stand_in.h"
 
 namespace {
 
-using help_test::HelpEditor;
 
 constexpr int kHidden = 0x1000;
 constexpr int kLevel = 0x4000;
@@ -32,11 +32,11 @@ char* Text(const std::string& text) {
 }
 
 TEST(SelectiveDisplayFile, SavedLayoutAndRestoreOfBothGroups) {
-    HelpEditor& editor = HelpEditor::Reset();
-    const int window = editor.AddWindow({"one", "two", "pad", "three"});
+    stand_in::Editor& editor = stand_in::Editor::Reset();
+    const int window = AddWindow(editor, {"one", "two", "pad", "three"});
     // Line 2 hidden at a level, line 3 an imaginary line, line 4 modified; low bytes are the
     // colour state.
-    editor.Flags(window) = {0, 0x05, kHidden | kLevel | 0x07, kImaginary, kModified};
+    editor.SetFlagsFromTop(window, {0, 0x05, kHidden | kLevel | 0x07, kImaginary, kModified});
     const std::string path = TempPath("save.sd");
     ASSERT_EQ(_SAVESELDISP(Text(path), Text("20261215")), 0);
     const uint16_t hidden_word = (kHidden | kLevel) >> 5;
@@ -48,16 +48,16 @@ TEST(SelectiveDisplayFile, SavedLayoutAndRestoreOfBothGroups) {
     EXPECT_EQ(ReadFile(path), expected);
 
     // The same buffer with every flag gone gets them back; the imaginary line keeps its own.
-    editor.Flags(window) = {0, 0x05, 0x07, kImaginary, 0};
+    editor.SetFlagsFromTop(window, {0, 0x05, 0x07, kImaginary, 0});
     ASSERT_EQ(_RESTORESELDISP(Text(path), Text("20261215"), 1, 1), 0);
-    EXPECT_EQ(editor.Flags(window),
+    EXPECT_EQ(editor.FlagsFromTop(window),
               (std::vector<int>{0, 0x05, kHidden | kLevel | 0x07, kImaginary, kModified}));
 }
 
 TEST(SelectiveDisplayFile, SwitchesDatesAndLengths) {
-    HelpEditor& editor = HelpEditor::Reset();
-    const int window = editor.AddWindow({"a", "b", "c"});
-    editor.Flags(window) = {0, 0, kHidden | kModified, kModified};
+    stand_in::Editor& editor = stand_in::Editor::Reset();
+    const int window = AddWindow(editor, {"a", "b", "c"});
+    editor.SetFlagsFromTop(window, {0, 0, kHidden | kModified, kModified});
     const std::string path = TempPath("switches.sd");
     ASSERT_EQ(_SAVESELDISP(Text(path), Text("d1")), 0);
 
@@ -76,27 +76,27 @@ TEST(SelectiveDisplayFile, SwitchesDatesAndLengths) {
         {"d1", 0, 0, 3, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        editor.Flags(window) = {0, 0, 0, 0};
+        editor.SetFlagsFromTop(window, {0, 0, 0, 0});
         EXPECT_EQ(_RESTORESELDISP(Text(path), Text(c.date), c.sel_disp, c.line_modify), c.result)
             << c.date << c.sel_disp << c.line_modify;
-        EXPECT_EQ(editor.Flags(window), c.flags) << c.date << c.sel_disp << c.line_modify;
+        EXPECT_EQ(editor.FlagsFromTop(window), c.flags) << c.date << c.sel_disp << c.line_modify;
     }
 
     // Restoring never clears a flag already set; a longer buffer keeps its extra lines as they
     // are, a shorter one takes only its own lines' words.
     editor.Lines(window).push_back("d");
-    editor.Flags(window) = {0, kModified, 0, 0, kHidden};
+    editor.SetFlagsFromTop(window, {0, kModified, 0, 0, kHidden});
     ASSERT_EQ(_RESTORESELDISP(Text(path), Text("d1"), 1, 1), 0);
-    EXPECT_EQ(editor.Flags(window),
+    EXPECT_EQ(editor.FlagsFromTop(window),
               (std::vector<int>{0, kModified, kHidden | kModified, kModified, kHidden}));
     editor.Lines(window) = {"a"};
-    editor.windows_[window].flags = {0, 0};
+    editor.SetFlagsFromTop(window, {0, 0});
     ASSERT_EQ(_RESTORESELDISP(Text(path), Text("d1"), 1, 1), 0);
-    EXPECT_EQ(editor.Flags(window), (std::vector<int>{0, 0}));
+    EXPECT_EQ(editor.FlagsFromTop(window), (std::vector<int>{0, 0}));
 }
 
 TEST(SelectiveDisplayFile, ForeignShortAndMissingFiles) {
-    HelpEditor::Reset().AddWindow({"a"});
+    AddWindow(stand_in::Editor::Reset(), {"a"});
     const std::string other = TempPath("other.sd");
     std::ofstream(other, std::ios::binary) << "V200date";
     const std::string tiny = TempPath("tiny.sd");

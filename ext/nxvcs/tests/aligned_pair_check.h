@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ext/nxvcs/editor_text.h"
-#include "fake_editor.h"
+#include "vcs_stand_in.h"
 
 namespace nxvcs {
 
@@ -31,7 +31,7 @@ inline std::string AsText(const std::vector<std::string>& lines) {
     return text;
 }
 
-inline void ExpectAlignedLineForLine(const fake::Buffer& ba, const fake::Buffer& bb,
+inline void ExpectAlignedLineForLine(const stand_in::Buffer& ba, const stand_in::Buffer& bb,
                                      const std::vector<std::string>& la,
                                      const std::vector<std::string>& lb, int round) {
     ASSERT_EQ(ba.lines.size(), bb.lines.size()) << "round " << round;

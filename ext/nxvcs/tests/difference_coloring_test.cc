@@ -11,7 +11,7 @@
 #include "ext/nxvcs/difference/color_info_store.h"
 #include "ext/nxvcs/difference/difference_coloring.h"
 #include "ext/nxvcs/difference/nxvcs_exports.h"
-#include "fake_editor.h"
+#include "vcs_stand_in.h"
 
 namespace nxvcs {
 namespace {
@@ -23,11 +23,11 @@ const std::string kPad = "Imaginary Buffer Line";
 class DifferenceColoringTest : public testing::Test {
   protected:
     void SetUp() override {
-        fake::Editor::Reset(16);
+        ResetVcsEditor(16);
         StartDifferenceLibrary();
     }
     void TearDown() override { StopDifferenceLibrary(); }
-    fake::Editor& editor() { return fake::Editor::Get(); }
+    stand_in::Editor& editor() { return stand_in::Editor::Get(); }
 
     int Color(int a, int b, int gauge = 0) {
         DifferenceRequest request;
@@ -69,7 +69,7 @@ TEST_F(DifferenceColoringTest, RandomPairsAlignLineForLine) {
     const std::vector<std::string> words = {"a", "b", "c", "d", ""};
     std::mt19937 random(5);
     for (int round = 0; round < 200; ++round) {
-        fake::Editor::Reset(1 + random() % 10);
+        ResetVcsEditor(1 + random() % 10);
         std::vector<std::string> la, lb;
         RandomLinePair(random, words, 9, &la, &lb);
         const int a = editor().AddView("a", AsText(la));

@@ -13,7 +13,7 @@
 #include "ext/nxvcs/difference/nxvcs_exports.h"
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/line_normalizer.h"
-#include "fake_editor.h"
+#include "vcs_stand_in.h"
 
 namespace nxvcs {
 namespace {
@@ -30,12 +30,12 @@ struct Outcome {
 class DifferenceEngineTest : public testing::Test {
   protected:
     void SetUp() override {
-        fake::Editor::Reset(8);
+        ResetVcsEditor(8);
         StartDifferenceLibrary();
     }
     void TearDown() override { StopDifferenceLibrary(); }
 
-    fake::Editor& editor() { return fake::Editor::Get(); }
+    stand_in::Editor& editor() { return stand_in::Editor::Get(); }
 
     Outcome Run(int view_a, int view_b, uint32_t options, int start_a = 0, int start_b = 0,
                 int size_limit_kb = 0) {
@@ -57,7 +57,8 @@ class DifferenceEngineTest : public testing::Test {
     }
 
     std::vector<std::string> ListingLines() {
-        const fake::Buffer* listing = editor().FindBuffer(editor().cell_values[kListingVariable]);
+        const stand_in::Buffer* listing =
+            editor().FindBuffer(editor().cells[kListingVariable].number);
         EXPECT_NE(listing, nullptr);
         return listing ? listing->lines : std::vector<std::string>{};
     }
@@ -122,7 +123,7 @@ TEST_F(DifferenceEngineTest, AFinalLineWithoutLineEnd) {
 // Two-byte line ends read in place, split across blocks of every small size.
 TEST_F(DifferenceEngineTest, TwoByteLineEndsReadInPieces) {
     for (size_t block_bytes = 1; block_bytes <= 8; ++block_bytes) {
-        fake::Editor::Reset(block_bytes);
+        ResetVcsEditor(block_bytes);
         const int a = editor().AddView("a", "ab\r\n\r\ncd\r\nef\r\n", "\r\n");
         const int b = editor().AddView("b", "ab\r\nXX\r\n\r\ncd\r\nef", "\r\n");
         const Outcome o = Run(a, b, 0);
@@ -166,7 +167,7 @@ TEST_F(DifferenceEngineTest, EqualFingerprintsOfDifferentLinesDoNotPair) {
     const Case cases[] = {{in_place_twin, 0, 0}, {text_twin, kCompareText, 0},
                           {text_twin, kCompareText, 1}};
     for (const Case& c : cases) {
-        fake::Editor::Reset(8);
+        ResetVcsEditor(8);
         const int a = editor().AddView("a", "alpha\n" + long_line + "\n");
         const int b = editor().AddView("b", c.twin + "\n" + long_line + "\n");
         const Outcome o = Run(a, b, c.options, 0, 0, c.size_limit_kb);
@@ -174,7 +175,7 @@ TEST_F(DifferenceEngineTest, EqualFingerprintsOfDifferentLinesDoNotPair) {
         EXPECT_EQ(o.files_matched, 0);
     }
     // Asked only whether they are the same, the answer holds for the text too.
-    fake::Editor::Reset(8);
+    ResetVcsEditor(8);
     const int a = editor().AddView("a", "alpha\nsame\n");
     const int b = editor().AddView("b", in_place_twin + "\nsame\n");
     EXPECT_EQ(Run(a, b, kOnlySameOrNot).result, 1);
@@ -203,7 +204,7 @@ TEST_F(DifferenceEngineTest, EachOptionDecidesWhichLinesAreEqual) {
     };
     for (const Case& c : cases) {
         for (int too_large = 0; too_large < 2; ++too_large) {
-            fake::Editor::Reset(8);
+            ResetVcsEditor(8);
             const int a = editor().AddView("a", "head\n" + c.a + "\ntail\n");
             const int b = editor().AddView("b", "head\n" + c.b + "\ntail\n");
             // A size limit of 1 KB below the buffers' size keeps no copies.
@@ -248,7 +249,8 @@ TEST_F(DifferenceEngineTest, TheListingOfASmallPair) {
               0);
     EXPECT_EQ(ListingLines(),
               (std::vector<std::string>{"one", "+2", "-two", "three", "four", "+five"}));
-    const fake::Buffer* listing = editor().FindBuffer(editor().cell_values[kListingVariable]);
+    const stand_in::Buffer* listing =
+        editor().FindBuffer(editor().cells[kListingVariable].number);
     EXPECT_EQ(listing->flags, (std::vector<int>{0, 0x800, 0x400, 0, 0, 0x800}));
     EXPECT_EQ(listing->name, "diff.lst");
     EXPECT_EQ(editor().BufferOfView(a).flags[0], 0) << "listed lines lose their difference flags";
@@ -275,7 +277,7 @@ TEST_F(DifferenceEngineTest, RandomPairsRoundTripThroughTheListing) {
     std::mt19937 random(99);
     for (int round = 0; round < 300; ++round) {
         const uint32_t options = option_sets[round % 4];
-        fake::Editor::Reset(1 + random() % 12);
+        ResetVcsEditor(1 + random() % 12);
         std::vector<std::string> lines_a(random() % 10), lines_b(random() % 10);
         for (auto& l : lines_a) l = words[random() % words.size()];
         for (auto& l : lines_b) l = words[random() % words.size()];
@@ -293,7 +295,7 @@ TEST_F(DifferenceEngineTest, RandomPairsRoundTripThroughTheListing) {
 
         // The model: lines compared as the engine's path sees them.
         const bool text_path = (options & kNormalizingMask) != 0;
-        auto key = [&](const fake::Buffer& buffer, size_t i) {
+        auto key = [&](const stand_in::Buffer& buffer, size_t i) {
             std::string s = buffer.lines[i];
             if (!text_path) {
                 if (i + 1 < buffer.lines.size() || buffer.last_line_ended) s += "\n";
@@ -303,8 +305,8 @@ TEST_F(DifferenceEngineTest, RandomPairsRoundTripThroughTheListing) {
             NormalizeExpandedText(bytes, options);
             return std::string(bytes.begin(), bytes.end());
         };
-        const fake::Buffer& ba = editor().BufferOfView(a);
-        const fake::Buffer& bb = editor().BufferOfView(b);
+        const stand_in::Buffer& ba = editor().BufferOfView(a);
+        const stand_in::Buffer& bb = editor().BufferOfView(b);
         const size_t n = ba.lines.size(), m = bb.lines.size();
         std::vector<std::vector<int>> lcs(n + 1, std::vector<int>(m + 1, 0));
         for (size_t i = 1; i <= n; ++i)

@@ -13,7 +13,7 @@
 #include "api/extension_entries.h"
 #include "ext/nxvcs/comparison_options.h"
 #include "ext/nxvcs/versions/version_control_exports.h"
-#include "fake_editor.h"
+#include "vcs_stand_in.h"
 #include "server_tree_fixture.h"
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 using DiffEntry = int (*)(int, int, int, int, int, int, char*, int, int, int, int, int);
 
 TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
-    fake::Editor& editor = fake::Editor::Reset(16);
+    stand_in::Editor& editor = ResetVcsEditor(16);
     void* library = dlopen(NX_VCS_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto init = reinterpret_cast<LibraryInitEntry>(dlsym(library, kLibraryInitEntry));
@@ -31,7 +31,7 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
     ASSERT_EQ(init(), 1);
     std::vector<std::string> prototypes;
     for (const nxvcs::RegisteredPrototype& p : nxvcs::kLibraryPrototypes) prototypes.push_back(p.text);
-    EXPECT_EQ(editor.registered, prototypes);
+    EXPECT_EQ(editor.RegisteredPrototypes(), prototypes);
     EXPECT_EQ(prototypes.front(), "void Diff(int,int,int,int,int,int,NXPSZ,int,NXHREFVAR,int,int,int)");
     EXPECT_EQ(prototypes.back(), "NXPSZ _ntBrowseForFolder()");
 

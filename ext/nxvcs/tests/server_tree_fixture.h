@@ -11,12 +11,12 @@
 #include "common/file_time.h"
 #include "common/tests/temp_dir.h"
 #include "ext/nxvcs/versions/delta_archive_format.h"
-#include "fake_editor.h"
+#include "vcs_stand_in.h"
 
 class ServerTreeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        editor_ = &fake::Editor::Reset();
+        editor_ = &ResetVcsEditor();
         ASSERT_FALSE(dir_.path().empty());
         root_ = dir_.File("server/");
         work_ = dir_.File("work/");
@@ -65,7 +65,7 @@ class ServerTreeTest : public ::testing::Test {
         return when;
     }
 
-    fake::Editor* editor_ = nullptr;
+    stand_in::Editor* editor_ = nullptr;
     TempDir dir_{"nxvcs."};
     std::string root_;
     std::string work_;

@@ -8,7 +8,7 @@
 
 #include "ext/nxvcs/difference/nxvcs_exports.h"
 #include "ext/nxvcs/difference/three_way_merge.h"
-#include "fake_editor.h"
+#include "vcs_stand_in.h"
 
 namespace nxvcs {
 namespace {
@@ -27,11 +27,11 @@ std::string Text(const Lines& lines) {
 class ThreeWayMergeTest : public testing::Test {
   protected:
     void SetUp() override {
-        fake::Editor::Reset(16);
+        ResetVcsEditor(16);
         StartDifferenceLibrary();
     }
     void TearDown() override { StopDifferenceLibrary(); }
-    fake::Editor& editor() { return fake::Editor::Get(); }
+    stand_in::Editor& editor() { return stand_in::Editor::Get(); }
 
     // Merges and returns the output view.
     int Merge(const Lines& base, const Lines& first, const Lines& second, int options,
@@ -98,7 +98,7 @@ TEST_F(ThreeWayMergeTest, MergeCases) {
          {0, 0, 0, 0, 0, 0, 0}, 1},
     };
     for (const Case& c : cases) {
-        fake::Editor::Reset(16);
+        ResetVcsEditor(16);
         const int out = Merge(c.base, c.first, c.second, c.options);
         EXPECT_EQ(editor().BufferOfView(out).lines, c.output) << c.what;
         EXPECT_EQ(editor().BufferOfView(out).flags, c.flags) << c.what;
@@ -145,7 +145,7 @@ TEST_F(ThreeWayMergeTest, EveryPairOfRegionChanges) {
          {"a", "c", "b", "d"}, {0, 0x800, 0x400, 0}, 1},
     };
     for (const Case& c : cases) {
-        fake::Editor::Reset(16);
+        ResetVcsEditor(16);
         const int out = Merge(c.base, c.first, c.second, 0);
         EXPECT_EQ(editor().BufferOfView(out).lines, c.output) << c.pair;
         EXPECT_EQ(editor().BufferOfView(out).flags, c.flags) << c.pair;
@@ -162,7 +162,7 @@ TEST_F(ThreeWayMergeTest, TheAlignedViewShowsPaddingAtConflicts) {
     EXPECT_EQ(editor().BufferOfView(aligned).flags, (std::vector<int>{0, P, P, 0}));
 
     // No conflicts: the second view is left alone.
-    fake::Editor::Reset(16);
+    ResetVcsEditor(16);
     Merge({"a"}, {"a", "x"}, {"a"}, kMergeFlagConflicts, &aligned);
     EXPECT_EQ(editor().BufferOfView(aligned).lines, (Lines{"old"}));
 }
@@ -184,7 +184,7 @@ TEST_F(ThreeWayMergeTest, BaseWithItselfAndARevisionGivesTheRevision) {
             }
         }
         for (int side = 1; side <= 2; ++side) {
-            fake::Editor::Reset(1 + random() % 12);
+            ResetVcsEditor(1 + random() % 12);
             const int out = side == 1 ? Merge(base, revision, base, kMergeMarkers)
                                       : Merge(base, base, revision, kMergeMarkers);
             EXPECT_EQ(editor().BufferOfView(out).lines, revision)

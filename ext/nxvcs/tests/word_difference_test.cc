@@ -13,7 +13,7 @@
 #include "ext/nxvcs/difference/nxvcs_exports.h"
 #include "ext/nxvcs/difference/word_tokens.h"
 #include "ext/nxvcs/editor_text.h"
-#include "fake_editor.h"
+#include "vcs_stand_in.h"
 
 namespace nxvcs {
 namespace {
@@ -26,15 +26,15 @@ const std::string kPad = "Imaginary Buffer Line";
 class WordDifferenceTest : public testing::Test {
   protected:
     void SetUp() override {
-        fake::Editor::Reset(16);
+        ResetVcsEditor(16);
         StartDifferenceLibrary();
     }
     void TearDown() override { StopDifferenceLibrary(); }
-    fake::Editor& editor() { return fake::Editor::Get(); }
+    stand_in::Editor& editor() { return stand_in::Editor::Get(); }
     int BufferId(int view) { return editor().BufferOfView(view).id; }
     // '^' for a character coloured as differing, '.' for the others.
     std::string Marks(int view, int line) {
-        const fake::Buffer& b = editor().BufferOfView(view);
+        const stand_in::Buffer& b = editor().BufferOfView(view);
         const int length = static_cast<int>(b.lines[line - 1].size());
         std::string marks;
         for (uint8_t c : editor().LineColors(b.id, line, length)) marks += c == 13 ? '^' : '.';
@@ -151,8 +151,8 @@ TEST_F(WordDifferenceTest, ALineSpreadEvenlyPairsWithNoLine) {
     const int a = editor().AddView("a", "x\none two three four\ny\n");
     const int b = editor().AddView("b", "x\nthree four\none two\ny\n");
     EXPECT_EQ(Smart(a, b), 1);
-    const fake::Buffer& ba = editor().BufferOfView(a);
-    const fake::Buffer& bb = editor().BufferOfView(b);
+    const stand_in::Buffer& ba = editor().BufferOfView(a);
+    const stand_in::Buffer& bb = editor().BufferOfView(b);
     ASSERT_EQ(ba.lines.size(), bb.lines.size());
     EXPECT_EQ(ba.lines.front(), "x");
     EXPECT_EQ(ba.flags.front(), 0);
@@ -179,7 +179,7 @@ TEST_F(WordDifferenceTest, RandomBuffersAlignLineForLine) {
     const std::vector<std::string> words = {"a", "b c", "c;", "", "a b", "d(e)"};
     std::mt19937 random(11);
     for (int round = 0; round < 300; ++round) {
-        fake::Editor::Reset(1 + random() % 12);
+        ResetVcsEditor(1 + random() % 12);
         std::vector<std::string> la, lb;
         RandomLinePair(random, words, 8, &la, &lb);
         const int a = editor().AddView("a", AsText(la));

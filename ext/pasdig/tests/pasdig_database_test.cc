@@ -17,13 +17,12 @@
 #include "common/tests/temp_dir.h"
 #include "ext/pasdig/pasdig_exports.h"
 #include "ext/pasdig/tag_output.h"
-#include "pascal_editor.h"
+#include "api/testing/stand_in_editor.h"
 #include "recorded_parse.h"
 
 namespace pasdig {
 namespace {
 
-using pasdig_test::PascalEditor;
 
 template <typename Fn>
 Fn Entry(void* module, const char* name) {
@@ -33,7 +32,7 @@ Fn Entry(void* module, const char* name) {
 class LoadedLibraries : public ::testing::Test {
   protected:
     void SetUp() override {
-        editor = &PascalEditor::Reset();
+        editor = &stand_in::Editor::Reset();
         // The tag library first, as the macros load it.
         symstore = dlopen(NX_SYMSTORE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(symstore, nullptr) << dlerror();
@@ -58,14 +57,14 @@ class LoadedLibraries : public ::testing::Test {
         }
     }
 
-    PascalEditor* editor = nullptr;
+    stand_in::Editor* editor = nullptr;
     void* symstore = nullptr;
     void* pasdig = nullptr;
 };
 
 TEST_F(LoadedLibraries, StartRegistersTheFiveFunctionsAndTheVersionShowsItself) {
-    std::vector<std::pair<std::string, int>> want;
-    for (const char* prototype : kPasdigPrototypes) want.emplace_back(prototype, 0);
+    std::vector<stand_in::Registration> want;
+    for (const char* prototype : kPasdigPrototypes) want.push_back({prototype, 0});
     EXPECT_EQ(editor->registered, want);
     Entry<void (*)()>(pasdig, "PASDIG_VERSION")();
     EXPECT_EQ(editor->messages, std::vector<std::string>{"pasdig.dll Version 4.0 Revision 15"});
@@ -88,7 +87,7 @@ TEST_F(LoadedLibraries, AUnitListedIntoATagDatabaseStoresEveryDeclaration) {
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     ASSERT_FALSE(text.empty());
     const std::string buffer_name = "/project/src/shapes.pas";
-    editor->AddWindow(buffer_name, text);
+    editor->SetViewText(editor->AddView(buffer_name, ""), text);
 
     TempDir dir;
     std::string database = dir.File("project.vtg");
@@ -111,21 +110,21 @@ TEST_F(LoadedLibraries, AUnitListedIntoATagDatabaseStoresEveryDeclaration) {
     const auto find_in_file = Entry<int (*)(char*)>(symstore, "TAG_FIND_IN_FILE");
     const auto next_in_file = Entry<int (*)()>(symstore, "TAG_NEXT_IN_FILE");
     const auto detail = Entry<void (*)(int, int)>(symstore, "TAG_GET_DETAIL");
-    const int cell = editor->NewCell("");
+    const int cell = editor->Text("");
     std::vector<StoredTag> stored;
     std::string file = buffer_name;
     for (int rc = find_in_file(file.data()); rc == 0; rc = next_in_file()) {
         StoredTag tag;
         detail(0, cell);
-        tag.name = editor->CellText(cell);
+        tag.name = editor->TextOf(cell);
         detail(2, cell);
-        tag.type = editor->CellNumber(cell);
+        tag.type = editor->IntOf(cell);
         detail(7, cell);
-        tag.class_name = editor->CellText(cell);
+        tag.class_name = editor->TextOf(cell);
         detail(5, cell);
-        tag.line = editor->CellNumber(cell);
+        tag.line = editor->IntOf(cell);
         detail(3, cell);
-        tag.file = editor->CellText(cell);
+        tag.file = editor->TextOf(cell);
         stored.push_back(tag);
     }
     std::sort(want.begin(), want.end());
@@ -140,10 +139,10 @@ TEST_F(LoadedLibraries, AUnitListedIntoATagDatabaseStoresEveryDeclaration) {
               stored.end());
 
     std::string shape = "Shapes/TShape";
-    const int parents = editor->NewCell("");
+    const int parents = editor->Text("");
     ASSERT_EQ(Entry<int (*)(char*, int)>(symstore, "TAG_GET_INHERITANCE")(shape.data(), parents),
               0);
-    EXPECT_EQ(editor->CellText(parents), "TObject");
+    EXPECT_EQ(editor->TextOf(parents), "TObject");
     EXPECT_EQ(Entry<int (*)()>(symstore, "TAG_CLOSE_ALL_DB")(), 0);
 }
 

@@ -13,12 +13,12 @@
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
 #include "ext/pasdig/tests/nested_procedures.h"
-#include "pascal_editor.h"
+#include "api/testing/stand_in_editor.h"
+#include "symstore_stand_in.h"
 
 namespace pasdig {
 namespace {
 
-using pasdig_test::PascalEditor;
 using pasdig_test::SymstoreStandIn;
 using Lines = std::vector<std::string>;
 
@@ -47,9 +47,9 @@ constexpr char kUnit[] =
 class PasdigExports : public ::testing::Test {
   protected:
     void SetUp() override {
-        editor = &PascalEditor::Reset();
-        source = editor->AddWindow("/src/unit1.pas", kUnit);
-        output = editor->AddWindow("output", "");
+        editor = &stand_in::Editor::Reset();
+        source = AddWindow("/src/unit1.pas", kUnit);
+        output = AddWindow("output", "");
         StartPasdigLibrary();
         symstore = &SymstoreStandIn::Install(&BoundSymstore().entries);
     }
@@ -64,29 +64,52 @@ class PasdigExports : public ::testing::Test {
     // A search for `description`; the answer and what the description variable then holds.
     std::pair<int, std::string> Search(const std::string& description, int restart,
                                        bool locals = false) {
-        const int cell = editor->NewCell(description);
+        const int cell = editor->Text(description);
         editor->SetArguments({description, std::to_string(restart)});
         const int rc = locals ? PAS_LVAR_SEARCH(cell, restart) : PAS_PROC_SEARCH(cell, restart);
-        return {rc, editor->CellText(cell)};
+        return {rc, editor->TextOf(cell)};
     }
-    int CursorLine() { return editor->LineOf(source, editor->window(source).cursor); }
+    int CursorLine() { return editor->cursor_line(source); }
+    // A window showing `text` as the buffer `name`, its cursor on the first line; its id.
+    int AddWindow(const std::string& name, const std::string& text) {
+        const int id = editor->AddView(name, "");
+        editor->SetViewText(id, text);
+        return id;
+    }
+    // The lines the library inserted into the (empty) output window, in order.
+    Lines Inserted() { return editor->Lines(output); }
+    // Whether the source window shows the text it was given: the library inserted nothing.
+    bool SourceUnchanged() { return editor->ViewText(source) == source_text; }
+    void SetSource(const std::string& text) {
+        source_text = text;
+        editor->SetViewText(source, text);
+    }
+    // The nodes given user information and the cells given to them, by node.
+    std::vector<std::pair<int, int>> TreeUserInfo() {
+        std::vector<std::pair<int, int>> given;
+        for (size_t node = 0; node < editor->tree.size(); ++node)
+            if (editor->tree[node].user_info != 0)
+                given.emplace_back(int(node), editor->tree[node].user_info);
+        return given;
+    }
 
-    PascalEditor* editor = nullptr;
+    stand_in::Editor* editor = nullptr;
+    std::string source_text = kUnit;
     SymstoreStandIn* symstore = nullptr;
     int source = 0, output = 0;
 };
 
 TEST_F(PasdigExports, LinesGoAfterTheCursorOfTheTargetWindow) {
     EXPECT_EQ(ListTags(std::to_string(output), ""), 0);
-    EXPECT_EQ(editor->window(output).inserted,
+    EXPECT_EQ(Inserted(),
               (Lines{" Unit1(package)", " TFoo(Unit1:class)", " Create(Unit1/TFoo:proto)",
                      " TForm1(Unit1:class)", " Button1Click(Unit1/TForm1:procproto)",
                      " Button1Click(Unit1/TForm1:proc)", " Max(Unit1:func)", " Max(Unit1:func)"}));
-    EXPECT_TRUE(editor->window(source).inserted.empty());
+    EXPECT_TRUE(SourceUnchanged());
     // Line numbers instead of names, only with a target.
-    editor->window(output).inserted.clear();
+    editor->SetViewText(output, "");
     EXPECT_EQ(ListTags(std::to_string(output), "", 1), 0);
-    EXPECT_EQ(editor->window(output).inserted,
+    EXPECT_EQ(Inserted(),
               (Lines{"1", "4", "5", "7", "8", "11", "14", "17"}));
     EXPECT_EQ(ListTags("0", "/no/such/target/file.pas", 1), -2);
     // Parents go to the database's class list in line output.
@@ -120,7 +143,7 @@ TEST_F(PasdigExports, SearchesFindTheNextMatchAndResume) {
     EXPECT_EQ(Search("Absent", 1), std::make_pair(kErrStringNotFound, std::string("Absent")));
     // Searches write nowhere.
     EXPECT_TRUE(symstore->calls.empty());
-    EXPECT_TRUE(editor->window(output).inserted.empty());
+    EXPECT_TRUE(Inserted().empty());
 }
 
 // A walk over every declaration (an empty description, restart 0 after the first) answers
@@ -156,10 +179,10 @@ TEST_F(PasdigExports, AWalkResumedInsideListsAnswersWhatTheListingLists) {
         "begin\n"
         "end;\n"
         "end.\n";
-    source = editor->AddWindow("/src/geo.pas", kShapes);
+    source = AddWindow("/src/geo.pas", kShapes);
     editor->current_ = source;
     ASSERT_EQ(ListTags(std::to_string(output), ""), 0);
-    const Lines listed = editor->window(output).inserted;
+    const Lines listed = Inserted();
     ASSERT_GE(listed.size(), 12u);
     Lines walked;
     for (int restart = 1;; restart = 0) {
@@ -175,10 +198,10 @@ TEST_F(PasdigExports, AWalkResumedInsideListsAnswersWhatTheListingLists) {
 // bodies around it, so each enclosing procedure is still found, after its own nested ones as
 // the listing gives it, and its statements are never read as declarations.
 TEST_F(PasdigExports, AWalkThroughNestedProceduresFindsEachEnclosingOne) {
-    source = editor->AddWindow("/src/deep.pas", pasdig_test::kNestedProceduresUnit);
+    source = AddWindow("/src/deep.pas", pasdig_test::kNestedProceduresUnit);
     editor->current_ = source;
     ASSERT_EQ(ListTags(std::to_string(output), ""), 0);
-    const Lines listed = editor->window(output).inserted;
+    const Lines listed = Inserted();
     ASSERT_EQ(listed, (Lines{" Deep(package)", " Inner(Deep:proc)", " Middle(Deep:proc)",
                              " Sibling(Deep:func)", " Outer(Deep:proc)", " Last(Deep:func)"}));
     Lines walked;
@@ -223,7 +246,7 @@ TEST_F(PasdigExports, NestedProceduresAndDirectivesKeepTheirOwnFlags) {
         "begin\n"
         "end;\n"
         "end.\n";
-    source = editor->AddWindow("/src/m.pas", kMethods);
+    source = AddWindow("/src/m.pas", kMethods);
     editor->current_ = source;
     EXPECT_EQ(ListTags("0", "", 0x40), 0);
     EXPECT_EQ(symstore->calls,
@@ -277,7 +300,7 @@ TEST_F(PasdigExports, TheContextStackRefusesDepth33Cleanly) {
     std::string text = "type\n";
     for (int i = 1; i <= 40; ++i) text += "C" + std::to_string(i) + " = class\n";
     for (int i = 40; i >= 1; --i) text += "end;\n";
-    editor->window(source).text = text;
+    SetSource(text);
     EXPECT_EQ(ListTags("0", "", 0x40), 0);
     Lines ends;
     for (const std::string& call : symstore->calls)
@@ -296,9 +319,8 @@ TEST_F(PasdigExports, AContextWithoutIdClosesNothing) {
 }
 
 TEST_F(PasdigExports, LocalsAreTheProcedureAtTheStart) {
-    editor->window(source).text =
-        "function Sum(const A: Integer; B: TShape): Integer;\n"
-        "type TLocal = class(TBase) end;\nvar I: Integer;\nbegin\nend;\n";
+    SetSource("function Sum(const A: Integer; B: TShape): Integer;\n"
+              "type TLocal = class(TBase) end;\nvar I: Integer;\nbegin\nend;\n");
     editor->SetArguments({"0", "", "", "64"});
     EXPECT_EQ(PAS_LIST_LOCALS(0, nullptr, nullptr), 0);
     EXPECT_EQ(symstore->calls,
@@ -315,26 +337,25 @@ TEST_F(PasdigExports, LocalsAreTheProcedureAtTheStart) {
 // a var list of several names, an enumeration's values, the const and var sections, and the
 // labels of the statement block.
 TEST_F(PasdigExports, AWalkOfLocalSearchesAnswersWhatTheLocalsListingLists) {
-    editor->window(source).text =
-        "procedure TForm1.Paint(const A, B: Integer; var C: TShape);\n"
-        "label 10;\n"
-        "const Limit = 3; Step = 1;\n"
-        "type TMode = (mRed, mGreen);\n"
-        "var I, J: Integer;\n"
-        "    Mode: TMode;\n"
-        "  procedure Inner(X: Integer);\n"
-        "  begin\n"
-        "  end;\n"
-        "var Last: Char;\n"
-        "begin\n"
-        "  begin I := 1; end;\n"
-        "  label 20;\n"
-        "end;\n";
+    SetSource("procedure TForm1.Paint(const A, B: Integer; var C: TShape);\n"
+              "label 10;\n"
+              "const Limit = 3; Step = 1;\n"
+              "type TMode = (mRed, mGreen);\n"
+              "var I, J: Integer;\n"
+              "    Mode: TMode;\n"
+              "  procedure Inner(X: Integer);\n"
+              "  begin\n"
+              "  end;\n"
+              "var Last: Char;\n"
+              "begin\n"
+              "  begin I := 1; end;\n"
+              "  label 20;\n"
+              "end;\n");
     ASSERT_EQ(ListTags(std::to_string(output), ""), 0);
-    editor->window(output).inserted.clear();
+    editor->SetViewText(output, "");
     editor->SetArguments({std::to_string(output), "", ""});
     ASSERT_EQ(PAS_LIST_LOCALS(output, nullptr, nullptr), 0);
-    const Lines listed = editor->window(output).inserted;
+    const Lines listed = Inserted();
     ASSERT_EQ(listed, (Lines{" A(param)", " B(param)", " C(param)", " 10(label)", " Limit(const)",
                              " Step(const)", " TMode(enum)", " mRed(TMode:enumc)",
                              " mGreen(TMode:enumc)", " I(lvar)", " J(lvar)", " Mode(lvar)",
@@ -354,16 +375,15 @@ TEST_F(PasdigExports, AWalkOfLocalSearchesAnswersWhatTheLocalsListingLists) {
 }
 
 TEST_F(PasdigExports, TreeOutputShowsTheTypesOfTheProctreeMask) {
-    editor->has_proctree_flags = true;
-    editor->proctree_flags = 0x2;
+    editor->globals["def_proctree_flags"] = editor->Int(0x2);
     EXPECT_EQ(ListTags("3", "", 0x4 | 0x8, 77), 0);
     EXPECT_EQ(symstore->calls,
               (Lines{"tree 77 3 1 -1 1 Button1Click proc 11 Unit1/TForm1",
                      "tree 77 3 1 -1 1 Max func 14 Unit1", "tree 77 3 1 -1 1 Max func 17 Unit1"}));
     // Each node holds its start line in a cell of its own.
-    ASSERT_EQ(editor->tree_user_info.size(), 3u);
-    EXPECT_EQ(editor->CellNumber(editor->tree_user_info[0].second), 11);
-    EXPECT_EQ(editor->tree_user_info[2].first, 3);
+    ASSERT_EQ(TreeUserInfo().size(), 3u);
+    EXPECT_EQ(editor->IntOf(TreeUserInfo()[0].second), 11);
+    EXPECT_EQ(TreeUserInfo()[2].first, 3);
     // Without a control nothing is shown.
     symstore->calls.clear();
     EXPECT_EQ(ListTags("3", "", 0x4, 0), 0);
@@ -384,14 +404,14 @@ TEST_F(PasdigExports, AFileThatCannotBeOpenedChangesNothing) {
     const std::string file = dir.File("small.pas");
     std::ofstream(file) << "program Small;\nbegin\nend.\n";
     EXPECT_EQ(ListTags(std::to_string(output), file), 0);
-    EXPECT_EQ(editor->window(output).inserted, (Lines{" Small(prog)"}));
+    EXPECT_EQ(Inserted(), (Lines{" Small(prog)"}));
 }
 
 TEST_F(PasdigExports, WithoutTheTagLibraryDatabaseOutputStoresNothing) {
     BoundSymstore().entries = dllglue::SymstoreEntries{};
     EXPECT_EQ(ListTags("0", ""), 0);
     EXPECT_EQ(ListTags("0", "", 0x40), 0);
-    EXPECT_TRUE(editor->window(source).inserted.empty());
+    EXPECT_TRUE(SourceUnchanged());
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(SymbolListings, ContextGlobalsAndStaticOnly) {
     EXPECT_EQ(Matches(), (std::vector<std::string>{"|glocal|", "g.vtg|gfunc|",
                                                    "g.vtg|gRED|Color"}));
     TAG_CLEAR_MATCHES();
-    tag_stand_in::HvarSetI(count, 0);
+    editor.SetInt(count, 0);
     TAG_LIST_CONTEXT_GLOBALS(0, 0, g, 1, files, kAllTypes, 0x40 | 0x2, count, 100, 0, 0);
     EXPECT_EQ(editor.IntOf(count), 0);  // glocal is not static; the tag files are not searched
     EXPECT_EQ(Matches(), std::vector<std::string>{});
@@ -157,7 +157,7 @@ TEST_F(SymbolListings, ClassMembersOfListsWithMatchTypes) {
     EXPECT_EQ(editor.IntOf(count), 3);
     // Into a tree instead: one node each.
     editor.tree.resize(1);
-    TAG_LIST_CLASS_CONTEXT(tag_stand_in::kTreeWindow, 0, files, empty, pt, kAllTypes, 0x2, count,
+    TAG_LIST_CLASS_CONTEXT(stand_in::kTreeWindow, 0, files, empty, pt, kAllTypes, 0x2, count,
                            100, 0, 1);
     EXPECT_EQ(editor.tree.size(), 4u);  // draw, secret (visible with 0x2), val
     EXPECT_EQ(editor.tree[1].caption, "draw()");

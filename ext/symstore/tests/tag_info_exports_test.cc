@@ -154,7 +154,7 @@ class TagInfoExports : public TagLibraryTest {
 };
 
 // Variables that hold something, then TAG_GET_INFO: what it left in each.
-std::vector<std::string> InfoOverOldValues(tag_stand_in::Editor& editor) {
+std::vector<std::string> InfoOverOldValues(stand_in::Editor& editor) {
     std::vector<int> variables;
     for (int i = 0; i < 6; ++i)
         variables.push_back(i == 3 || i == 5 ? editor.Int(9) : editor.Text("old"));

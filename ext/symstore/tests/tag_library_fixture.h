@@ -10,14 +10,13 @@
 #include "common/tests/temp_dir.h"
 #include "ext/symstore/exports/symstore_exports.h"
 #include "ext/symstore/tags/tag_databases.h"
-#include "ext/symstore/tests/tag_editor_stand_in.h"
+#include "ext/symstore/tests/tag_stand_in.h"
 
 namespace symstore {
 
 class TagLibraryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        tag_stand_in::Install(&editor);
         TAG_CLEAR_CONTEXT();
     }
     void TearDown() override {
@@ -39,7 +38,7 @@ class TagLibraryTest : public ::testing::Test {
             << name;
     }
 
-    tag_stand_in::Editor editor;
+    stand_in::Editor& editor = ResetTagEditor();
     TempDir dir;
 };
 

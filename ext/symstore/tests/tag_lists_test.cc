@@ -20,22 +20,21 @@ namespace {
 
 class TagLists : public TagLibraryTest {
   protected:
-    // A context entry of the file "a.c" over the byte range [start, end) on lines start/10..
+    // A context entry of the file "a.c" over the byte range [start, end) on the lines of
+    // those offsets (10 bytes a line, from line 1).
     int Context(const char* name, int start, int end, int outer = 0, const char* type = "proc",
                 const char* klass = "", const char* signature = "") {
         return TAG_INSERT_CONTEXT(outer, const_cast<char*>(name), const_cast<char*>(type),
-                                  const_cast<char*>("a.c"), start / 10, start, start / 10, start,
-                                  end / 10, end, const_cast<char*>(klass), 0,
-                                  const_cast<char*>(signature));
+                                  const_cast<char*>("a.c"), start / 10 + 1, start,
+                                  start / 10 + 1, start, end / 10 + 1, end,
+                                  const_cast<char*>(klass), 0, const_cast<char*>(signature));
     }
     int Local(const char* name, int line = 1) {
         return TAG_INSERT_LOCAL(const_cast<char*>(name), const_cast<char*>("lvar"),
                                 const_cast<char*>("a.c"), line, nullptr, 0, nullptr);
     }
     int CursorAt(int offset) {
-        editor.buffer_name = "a.c";
-        editor.cursor_line = offset / 10;
-        editor.cursor_offset = offset;
+        ShowBuffer(editor, "a.c", offset);
         return TAG_CURRENT_CONTEXT();
     }
     std::string LocalName(int id) {
@@ -128,9 +127,9 @@ TEST_F(TagLists, CurrentContextIsTheInnermostAndTheFirstOnTies) {
     EXPECT_EQ(CursorAt(300), f);  // the end is outside
     EXPECT_EQ(CursorAt(999), outer);
     EXPECT_EQ(CursorAt(1000), 0);
-    editor.buffer_name = "b.c";
+    ShowBuffer(editor, "b.c");
     EXPECT_EQ(TAG_CURRENT_CONTEXT(), 0);
-    editor.buffer_name = "";
+    ShowBuffer(editor, "");
     EXPECT_EQ(TAG_CURRENT_CONTEXT(), 0);
     // A later entry inside the range the cache holds is seen at once.
     EXPECT_EQ(CursorAt(600), outer);
@@ -157,9 +156,7 @@ TEST_F(TagLists, CurrentContextAgreesWithAPlainScan) {
         int offset = int(random() % 1000);
         for (int step = 0; step < 200; ++step) {
             offset = std::clamp(offset + int(random() % 41) - 20, 0, 1300);
-            editor.buffer_name = "a.c";
-            editor.cursor_offset = offset;
-            editor.cursor_line = offset / 10;
+            ShowBuffer(editor, "a.c", offset);
             int expected = 0;
             for (int i = 0; i < count; ++i) {
                 const Range& r = ranges[size_t(i)];
@@ -175,14 +172,14 @@ TEST_F(TagLists, CurrentContextAgreesWithAPlainScan) {
 }
 
 TEST_F(TagLists, NearestContextStartsAtOrBeforeTheLine) {
-    Context("a", 100, 200);  // line 10
-    Context("b", 300, 400);  // line 30
-    Context("c", 300, 350);  // line 30 too
-    EXPECT_EQ(TAG_NEAREST_CONTEXT(5), 0);
-    EXPECT_EQ(TAG_NEAREST_CONTEXT(10), 1);
-    EXPECT_EQ(TAG_NEAREST_CONTEXT(29), 1);
-    EXPECT_EQ(TAG_NEAREST_CONTEXT(30), 2);
-    EXPECT_EQ(TAG_NEAREST_CONTEXT(99), 2);
+    Context("a", 100, 200);  // line 11
+    Context("b", 300, 400);  // line 31
+    Context("c", 300, 350);  // line 31 too
+    EXPECT_EQ(TAG_NEAREST_CONTEXT(6), 0);
+    EXPECT_EQ(TAG_NEAREST_CONTEXT(11), 1);
+    EXPECT_EQ(TAG_NEAREST_CONTEXT(30), 1);
+    EXPECT_EQ(TAG_NEAREST_CONTEXT(31), 2);
+    EXPECT_EQ(TAG_NEAREST_CONTEXT(100), 2);
 }
 
 TEST_F(TagLists, DetailsByNumber) {
@@ -207,7 +204,7 @@ TEST_F(TagLists, DetailsByNumber) {
     ASSERT_EQ(TAG_INSERT_MATCH(const_cast<char*>("t.vtg"), const_cast<char*>("m"), nullptr,
                                nullptr, 3, nullptr, 0, nullptr),
               1);
-    tag_stand_in::HvarSetZ(v, "probe");
+    editor.SetText(v, "probe");
     TAG_GET_DETAIL2(3 * 256 + 14, 1, v);
     EXPECT_EQ(editor.TextOf(v), "probe");
     TAG_GET_DETAIL2(5 * 256, 1, v);
@@ -275,12 +272,12 @@ TEST_F(TagLists, TransferWritesTheContextOfItsOwnFile) {
     EXPECT_EQ(TAG_GET_INHERITANCE(geo_shape, v), 0);
     EXPECT_EQ(editor.TextOf(v), "Base;Drawable");
     // The current buffer's check compares with the context's file.
-    editor.buffer_name = "a.c";
+    ShowBuffer(editor, "a.c");
     EXPECT_EQ(TAG_CHECK_CONTEXT(), -1);
-    editor.buffer_name = "A.c";
+    ShowBuffer(editor, "A.c");
     EXPECT_EQ(TAG_CHECK_CONTEXT(), 0);
     TAG_CLEAR_CONTEXT();
-    editor.buffer_name = "a.c";
+    ShowBuffer(editor, "a.c");
     EXPECT_EQ(TAG_CHECK_CONTEXT(), 0);
 }
 

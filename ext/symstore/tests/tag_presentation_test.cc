@@ -12,21 +12,19 @@
 #include "common/error_codes.h"
 #include "ext/symstore/exports/symstore_exports.h"
 #include "ext/symstore/symbols/tag_list.h"
-#include "ext/symstore/tests/tag_editor_stand_in.h"
+#include "ext/symstore/tests/tag_stand_in.h"
 
 namespace symstore {
 namespace {
 
-using tag_stand_in::Editor;
 
 class TagPresentation : public ::testing::Test {
   protected:
     void SetUp() override {
-        tag_stand_in::Install(&editor);
         TAG_CLEAR_CONTEXT();
     }
     void TearDown() override { TAG_CLEAR_CONTEXT(); }
-    Editor editor;
+    stand_in::Editor& editor = ResetTagEditor();
 };
 
 TEST(TagTypeTests, KindsOfTypeWords) {
@@ -132,7 +130,7 @@ TEST_F(TagPresentation, UserInfoUnpacksToTheLocation) {
     };
     for (const Case& c : cases) {
         editor.tree.resize(2);
-        TAG_TREE_SET_USER_INFO(tag_stand_in::kTreeWindow, 1, c.tag_file, c.file, c.line);
+        TAG_TREE_SET_USER_INFO(stand_in::kTreeWindow, 1, c.tag_file, c.file, c.line);
         const int cell = editor.tree[1].user_info;
         ASSERT_GT(cell, 0);
         EXPECT_EQ(editor.TextOf(cell), c.expected) << c.tag_file << " " << c.file;
@@ -144,7 +142,7 @@ TEST_F(TagPresentation, UserInfoUnpacksToTheLocation) {
         EXPECT_EQ(value & 0xFFFFF, c.line % (1 << 20));
     }
     editor.tree[1].user_info = 0;
-    TAG_TREE_SET_USER_INFO(tag_stand_in::kTreeWindow, -1, 0, 1, 1);
+    TAG_TREE_SET_USER_INFO(stand_in::kTreeWindow, -1, 0, 1, 1);
     TAG_TREE_SET_USER_INFO(0, 1, 0, 1, 1);
     EXPECT_EQ(editor.tree[1].user_info, 0);
 }
@@ -190,60 +188,57 @@ TEST_F(TagPresentation, ListLinesCarryIndentAndBitmap) {
     const int icons = editor.NewCell();
     for (int a = 0; a < 4; ++a)
         for (int j = 0; j < 50; ++j)
-            tag_stand_in::HvarSetI(tag_stand_in::HvarArrayEl(tag_stand_in::HvarArrayEl(icons, a), j),
-                                   100 * a + j);
+            editor.SetInt(editor.Element(editor.Element(icons, a), j), 100 * a + j);
     TheBitmapTable().Load(icons);
     char name[] = "count", type[] = "var", klass[] = "Num";
     // A var in a class, private (level 2): picture 2, bitmap 202.
-    EXPECT_EQ(TAG_LIST_INSERT_TAG(tag_stand_in::kListWindow, 0, 0, name, type, nullptr, 3, klass,
-                                  0x8, nullptr),
+    EXPECT_EQ(TAG_LIST_INSERT_TAG(kListWindow, 0, 0, name, type, nullptr, 3, klass, 0x8, nullptr),
               1);
-    EXPECT_EQ(editor.list_lines[0], std::string("      60  202:Num::count"));
-    EXPECT_EQ(editor.list_lines[0].size(), 14u + 10u);
+    EXPECT_EQ(editor.Lines(kListWindow)[0], std::string("      60  202:Num::count"));
+    EXPECT_EQ(editor.Lines(kListWindow)[0].size(), 14u + 10u);
     EXPECT_EQ(TAG_LIST_INSERT_TAG(0, 0, 0, name, type, nullptr, 3, klass, 0, nullptr), 0);
     char proc[] = "proc";
-    EXPECT_EQ(TAG_LIST_INSERT_TAG(tag_stand_in::kListWindow, 1, 25, name, proc, nullptr, 3, klass,
-                                  0, nullptr),
+    EXPECT_EQ(TAG_LIST_INSERT_TAG(kListWindow, 1, 25, name, proc, nullptr, 3, klass, 0, nullptr),
               2);
-    EXPECT_EQ(editor.list_lines[1], std::string("      25   19:count()\tNum::count()"));
+    EXPECT_EQ(editor.Lines(kListWindow)[1], std::string("      25   19:count()\tNum::count()"));
     // The name column was widened for the tab form: name + "()" + 200.
-    EXPECT_EQ(editor.column_widths[tag_stand_in::kListWindow * 100], 5 * 7 + 2 * 7 + 200);
+    EXPECT_EQ(editor.column_widths[kListWindow * 100], 5 * 7 + 2 * 7 + 200);
     TheBitmapTable().Load(0);
 }
 
 TEST_F(TagPresentation, TreeInsertsOfTagsAndListEntries) {
     char name[] = "Shape", type[] = "class", file[] = "s.c", sig[] = "";
-    const int node = TAG_TREE_INSERT_TAG(tag_stand_in::kTreeWindow, 0, 0, 0, 4, name, type, file,
+    const int node = TAG_TREE_INSERT_TAG(stand_in::kTreeWindow, 0, 0, 0, 4, name, type, file,
                                          12, nullptr, 0, sig);
     ASSERT_EQ(node, 1);
     EXPECT_EQ(editor.tree[1].caption, "Shape");
     EXPECT_EQ(editor.tree[1].show_children, 0);  // a container, not forced
     EXPECT_EQ(editor.tree[1].flags, 4);
     char area[] = "area", proc[] = "proc", args[] = "double\x01" "int  n";
-    EXPECT_EQ(TAG_TREE_INSERT_TAG(tag_stand_in::kTreeWindow, node, 0, 1, 0, area, proc, file, 13,
+    EXPECT_EQ(TAG_TREE_INSERT_TAG(stand_in::kTreeWindow, node, 0, 1, 0, area, proc, file, 13,
                                   name, 0x1000, args),
               2);
     EXPECT_EQ(editor.tree[2].caption, "Shape::area(int n)");
     EXPECT_EQ(editor.tree[2].show_children, -1);
     EXPECT_EQ(TAG_TREE_INSERT_TAG(0, 0, 0, 0, 0, area, proc, file, 1, nullptr, 0, nullptr), 0);
-    EXPECT_EQ(TAG_TREE_INSERT_TAG(tag_stand_in::kTreeWindow, -1, 0, 0, 0, area, proc, file, 1,
+    EXPECT_EQ(TAG_TREE_INSERT_TAG(stand_in::kTreeWindow, -1, 0, 0, 0, area, proc, file, 1,
                                   nullptr, 0, nullptr),
               0);
     // List entries: the start line as integer user info.
     TAG_INSERT_CONTEXT(0, area, proc, file, 40, 0, 40, 0, 44, 100, name, 0, args);
     TAG_INSERT_CONTEXT(0, area, proc, file, 50, 0, 50, 0, 54, 100, name,
                        int(kFlagNotDeclaration), args);
-    EXPECT_EQ(TAG_TREE_INSERT_FAST(tag_stand_in::kTreeWindow, 0, 1, 1, 0, 1, 0, 1, 1), 3);
+    EXPECT_EQ(TAG_TREE_INSERT_FAST(stand_in::kTreeWindow, 0, 1, 1, 0, 1, 0, 1, 1), 3);
     EXPECT_EQ(editor.tree[3].caption, "Shape::area(int n)");
     EXPECT_EQ(editor.IntOf(editor.tree[3].user_info), 40);
-    EXPECT_EQ(TAG_TREE_INSERT_FAST(tag_stand_in::kTreeWindow, 0, 1, 1, 0, 1, 0, 0, 0), 4);
+    EXPECT_EQ(TAG_TREE_INSERT_FAST(stand_in::kTreeWindow, 0, 1, 1, 0, 1, 0, 0, 0), 4);
     EXPECT_EQ(editor.tree[4].caption, "area()");
-    EXPECT_EQ(TAG_TREE_INSERT_FAST(tag_stand_in::kTreeWindow, 0, 1, 7, 0, 1, 0, 0, 0),
+    EXPECT_EQ(TAG_TREE_INSERT_FAST(stand_in::kTreeWindow, 0, 1, 7, 0, 1, 0, 0, 0),
               kErrDbRecordNotFound);
-    EXPECT_EQ(TAG_TREE_INSERT_FAST(tag_stand_in::kTreeWindow, 0, 4, 1, 0, 1, 0, 0, 0),
+    EXPECT_EQ(TAG_TREE_INSERT_FAST(stand_in::kTreeWindow, 0, 4, 1, 0, 1, 0, 0, 0),
               kErrInvalidArgument);
     // The whole context: entries that are no declarations are left out.
-    EXPECT_EQ(TAG_TREE_INSERT_CONTEXT(tag_stand_in::kTreeWindow, 0, -1, 0, 0, 0), 5);
+    EXPECT_EQ(TAG_TREE_INSERT_CONTEXT(stand_in::kTreeWindow, 0, -1, 0, 0, 0), 5);
     EXPECT_EQ(editor.tree.size(), 6u);
 }
 

@@ -13,18 +13,16 @@
 #include "ext/symstore/exports/symstore_exports.h"
 #include "ext/symstore/symbols/tag_presentation.h"
 #include "ext/symstore/tags/tag_databases.h"
-#include "ext/symstore/tests/tag_editor_stand_in.h"
+#include "ext/symstore/tests/tag_stand_in.h"
 
 namespace symstore {
 namespace {
 
-using tag_stand_in::Editor;
-using tag_stand_in::kTreeWindow;
+using stand_in::kTreeWindow;
 
 class TreeExpansionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        tag_stand_in::Install(&editor);
         // The thresholds are the library's settings: each test states them.
         editor.globals["def_cb_low_refresh"] = editor.Int(400);
         editor.globals["def_cb_high_refresh"] = editor.Int(2000);
@@ -33,8 +31,7 @@ class TreeExpansionTest : public ::testing::Test {
         icons = editor.NewCell();
         for (int a = 0; a < 4; ++a)
             for (int j = 0; j < 50; ++j)
-                tag_stand_in::HvarSetI(
-                    tag_stand_in::HvarArrayEl(tag_stand_in::HvarArrayEl(icons, a), j), 1000 + j);
+                editor.SetInt(editor.Element(editor.Element(icons, a), j), 1000 + j);
     }
     void TearDown() override {
         TheTagDatabases().CloseAll();
@@ -60,7 +57,7 @@ class TreeExpansionTest : public ::testing::Test {
         return captions;
     }
 
-    Editor editor;
+    stand_in::Editor& editor = ResetTagEditor();
     TempDir dir;
     int icons = 0;
 };
@@ -78,7 +75,7 @@ TEST_F(TreeExpansionTest, RefreshStopsAtTheLowThreshold) {
     EXPECT_EQ(editor.tree.size(), 401u);
     // Without the refresh flag it goes on; at the high threshold the overflow macro is asked.
     editor.tree.resize(1);
-    tag_stand_in::HvarSetI(editor.globals["def_cb_high_refresh"], 420);
+    editor.SetInt(editor.globals["def_cb_high_refresh"], 420);
     std::vector<int> asked;
     editor.procedures["cb_warn_overflow"] = [&](int n, const NXCALLARG* args) {
         EXPECT_EQ(n, 4);
@@ -87,14 +84,14 @@ TEST_F(TreeExpansionTest, RefreshStopsAtTheLowThreshold) {
         return 0;
     };
     Prepare(0);
-    tag_stand_in::HvarSetI(count, 0);
+    editor.SetInt(count, 0);
     EXPECT_EQ(TAG_TREE_ADD_MEMBERS_OF(big, no_file, 0, count), 0);
     EXPECT_EQ(editor.IntOf(count), 450);
     EXPECT_EQ(asked, std::vector<int>{420});
     // A missing overflow macro stops the expansion there.
     editor.procedures.clear();
     editor.tree.resize(1);
-    tag_stand_in::HvarSetI(count, 0);
+    editor.SetInt(count, 0);
     EXPECT_EQ(TAG_TREE_ADD_MEMBERS_OF(big, no_file, 0, count), kErrLinesTruncated);
     EXPECT_EQ(editor.tree.size(), 421u);
     EXPECT_EQ(editor.IntOf(count), kStoppedCount);
@@ -136,7 +133,7 @@ TEST_F(TreeExpansionTest, PatternsExceptionAndPictures) {
     // with tag flag 0x1000, which it lacks.
     std::set<std::string> names;
     for (size_t i = 1; i < editor.tree.size(); ++i) {
-        const tag_stand_in::TreeNode& node = editor.tree[i];
+        const stand_in::TreeNode& node = editor.tree[i];
         const std::string name = node.caption.substr(0, node.caption.find('\t'));
         names.insert(name);
         if (name == "Circle" || name == "Square") {
@@ -156,7 +153,7 @@ TEST_F(TreeExpansionTest, PatternsExceptionAndPictures) {
     // A class filter that "Circle" fails; "Square" passes it.
     editor.tree.resize(1);
     Prepare(0, "q", "zzz", "area");
-    tag_stand_in::HvarSetI(count, 0);
+    editor.SetInt(count, 0);
     EXPECT_EQ(TAG_TREE_ADD_MEMBERS_OF(shape, no_file, 0, count), 0);
     names.clear();
     for (size_t i = 1; i < editor.tree.size(); ++i)

@@ -16,7 +16,7 @@
 #include "rt/sock/nxsockapi_exports.h"
 #include "rt/sock/socket_error.h"
 #include "rt/sock/socket_layer.h"
-#include "socket_editor.h"
+#include "api/testing/stand_in_editor.h"
 
 namespace nxsock {
 namespace {
@@ -38,58 +38,60 @@ void WriteFile(const std::string& name, const std::string& bytes) {
 class SocketFunctions : public ::testing::Test {
   protected:
     void SetUp() override {
-        editor_ = &sockfake::Editor::Reset();
+        editor_ = &stand_in::Editor::Reset();
+        editor_->AddViewWithId(-1, "", "");  // current
+        editor_->AddViewWithId(-2, "", "");  // where a receive may insert
         NXSEXIT();
         NXSINIT(5);
         ASSERT_EQ(NXSSOCKETOPEN(const_cast<char*>("127.0.0.1"), const_cast<char*>("0"), kServerVar, 1), 0);
-        ASSERT_EQ(NXSGETLOCALSOCKETINFO(editor_->numbers[kServerVar], kTextVar, 4), 0);
-        EXPECT_EQ(editor_->texts[kTextVar], "127.0.0.1");
-        const std::string port = std::to_string(editor_->numbers[4]);
+        ASSERT_EQ(NXSGETLOCALSOCKETINFO(editor_->cells[kServerVar].number, kTextVar, 4), 0);
+        EXPECT_EQ(editor_->cells[kTextVar].text, "127.0.0.1");
+        const std::string port = std::to_string(editor_->cells[4].number);
         ASSERT_EQ(NXSSOCKETOPEN(const_cast<char*>("127.0.0.1"), const_cast<char*>(port.c_str()), kClientVar, 0), 0);
         file_ = ::testing::TempDir() + "nxsock_test_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
     void TearDown() override {
-        NXSSOCKETCLOSE(editor_->numbers[kServerVar]);
-        NXSSOCKETCLOSE(editor_->numbers[kClientVar]);
+        NXSSOCKETCLOSE(editor_->cells[kServerVar].number);
+        NXSSOCKETCLOSE(editor_->cells[kClientVar].number);
         std::remove(file_.c_str());
         NXSEXIT();
     }
     // Sends raw bytes from the client side.
     void ClientSends(const std::string& bytes) {
-        int socket = editor_->numbers[kClientVar];
+        int socket = editor_->cells[kClientVar].number;
         ASSERT_EQ(nxsockSocketSend(&socket, bytes.data(), static_cast<int>(bytes.size())), 0);
     }
     void ClientCloses() {
-        NXSSOCKETCLOSE(editor_->numbers[kClientVar]);
-        editor_->numbers[kClientVar] = -1;
+        NXSSOCKETCLOSE(editor_->cells[kClientVar].number);
+        editor_->cells[kClientVar].number = -1;
     }
     // Everything the client gets until the server side closes.
     std::string ClientReceivesAll() {
-        NXSSOCKETCLOSE(editor_->numbers[kServerVar]);
-        editor_->numbers[kServerVar] = -1;
+        NXSSOCKETCLOSE(editor_->cells[kServerVar].number);
+        editor_->cells[kServerVar].number = -1;
         std::string all;
-        int socket = editor_->numbers[kClientVar];
+        int socket = editor_->cells[kClientVar].number;
         char buffer[4096];
         int got = 0;
         while (nxsockSocketRecv(&socket, buffer, sizeof buffer, &got, 2, 0) == 0) all.append(buffer, got);
         return all;
     }
-    sockfake::Editor* editor_ = nullptr;
+    stand_in::Editor* editor_ = nullptr;
     std::string file_;
 };
 
 TEST_F(SocketFunctions, ReceivingIntoAStringAcceptsTheConnectionAndKeepsDataBeforeTheClose) {
-    const int listening = editor_->numbers[kServerVar];
+    const int listening = editor_->cells[kServerVar].number;
     ClientSends(std::string(kChunkBytes, 'a'));
     ClientCloses();
     EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 2, 0), 0);
-    EXPECT_NE(editor_->numbers[kServerVar], listening);  // the accepted connection
-    EXPECT_EQ(editor_->texts[kTextVar], std::string(kChunkBytes, 'a'));
+    EXPECT_NE(editor_->cells[kServerVar].number, listening);  // the accepted connection
+    EXPECT_EQ(editor_->cells[kTextVar].text, std::string(kChunkBytes, 'a'));
     // Nothing more: the peer has closed, the string is empty.
-    editor_->texts[kTextVar] = "old";
+    editor_->cells[kTextVar].text = "old";
     EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 2, 0), 0);
-    EXPECT_EQ(editor_->texts[kTextVar], "");
+    EXPECT_EQ(editor_->cells[kTextVar].text, "");
 }
 
 TEST_F(SocketFunctions, ReceivingIntoAStringGrowsWithTheDataAndPeeksWithoutTaking) {
@@ -99,12 +101,12 @@ TEST_F(SocketFunctions, ReceivingIntoAStringGrowsWithTheDataAndPeeksWithoutTakin
     // Give the loopback time to deliver it all.
     usleep(100000);
     EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 0, 1), 0);
-    EXPECT_EQ(editor_->texts[kTextVar], data);
+    EXPECT_EQ(editor_->cells[kTextVar].text, data);
     EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 0, 0), 0);
-    EXPECT_EQ(editor_->texts[kTextVar], data);
+    EXPECT_EQ(editor_->cells[kTextVar].text, data);
     // A wait that runs out with nothing received is an error and leaves the string alone.
     EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 1, 0), kTimedOut);
-    EXPECT_EQ(editor_->texts[kTextVar], data);
+    EXPECT_EQ(editor_->cells[kTextVar].text, data);
 }
 
 // Exactly one chunk from a peer that stays connected: the receive that looks for more runs out
@@ -113,7 +115,7 @@ TEST_F(SocketFunctions, AWaitRunningOutAfterDataKeepsTheData) {
     ClientSends(std::string(kChunkBytes, 'b'));
     usleep(100000);
     EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 1, 0), 0);
-    EXPECT_EQ(editor_->texts[kTextVar], std::string(kChunkBytes, 'b'));
+    EXPECT_EQ(editor_->cells[kTextVar].text, std::string(kChunkBytes, 'b'));
 }
 
 // A peer that resets right after exactly one chunk: the chunk taken from the socket reaches the
@@ -121,13 +123,13 @@ TEST_F(SocketFunctions, AWaitRunningOutAfterDataKeepsTheData) {
 TEST_F(SocketFunctions, AResetAfterDataKeepsTheDataAndIsReportedNext) {
     ASSERT_EQ(NXSSOCKETACCEPTCONN(kServerVar), 0);
     ClientSends(std::string(kChunkBytes, 'r'));
-    ASSERT_TRUE(test::ResetOnceArrived(editor_->numbers[kClientVar], editor_->numbers[kServerVar],
-                                       kChunkBytes));
-    editor_->numbers[kClientVar] = -1;
+    ASSERT_TRUE(test::ResetOnceArrived(editor_->cells[kClientVar].number,
+                                       editor_->cells[kServerVar].number, kChunkBytes));
+    editor_->cells[kClientVar].number = -1;
     EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 2, 0), 0);
-    EXPECT_EQ(editor_->texts[kTextVar], std::string(kChunkBytes, 'r'));
+    EXPECT_EQ(editor_->cells[kTextVar].text, std::string(kChunkBytes, 'r'));
     EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 2, 0), kConnectionReset);
-    EXPECT_EQ(editor_->texts[kTextVar], std::string(kChunkBytes, 'r'));
+    EXPECT_EQ(editor_->cells[kTextVar].text, std::string(kChunkBytes, 'r'));
 }
 
 TEST_F(SocketFunctions, SentFilesTranslateLineEndsAcrossChunks) {
@@ -152,12 +154,12 @@ TEST_F(SocketFunctions, ReceivedFilesAndViewsTranslateLineEnds) {
 
 TEST_F(SocketFunctions, ReceivingIntoAViewInsertsThereAndRestoresTheCurrentView) {
     EXPECT_EQ(NXSSOCKETRECVTOVIEW(kServerVar, 5, 2, 0), kInvalidNumberArgument);
-    EXPECT_EQ(editor_->views[-1], "");
+    EXPECT_EQ(editor_->ViewText(-1), "");
     ClientSends("one\r\ntwo");
     ClientCloses();
     EXPECT_EQ(NXSSOCKETRECVTOVIEW(kServerVar, -2, 2, 2), 0);
-    EXPECT_EQ(editor_->views[-2], "one\ntwo");
-    EXPECT_EQ(editor_->current_view, -1);
+    EXPECT_EQ(editor_->ViewText(-2), "one\ntwo");
+    EXPECT_EQ(editor_->current_, -1);
 }
 
 TEST_F(SocketFunctions, SendingStringsNeverReadsPastTheText) {
@@ -167,21 +169,21 @@ TEST_F(SocketFunctions, SendingStringsNeverReadsPastTheText) {
 }
 
 TEST(SocketFunctionTexts, ErrorTextsAndScrambledStringsGoToTheMacro) {
-    sockfake::Editor& editor = sockfake::Editor::Reset();
+    stand_in::Editor& editor = stand_in::Editor::Reset();
     EXPECT_STREQ(NXSERRORMSG(0), "");
     EXPECT_STREQ(NXSERRORMSG(7), "");
     EXPECT_STREQ(NXSERRORMSG(-5005), "Socket timed out");
     EXPECT_STREQ(NXSERRORMSG(-8), "Editor message -8");
 
     ASSERT_EQ(NXSENCRYPT(const_cast<char*>("a string"), kTextVar), 0);
-    const std::string text = editor.texts[kTextVar];
+    const std::string text = editor.cells[kTextVar].text;
     EXPECT_EQ(text.size(), 45u);
     EXPECT_EQ(NXSDECRYPT(const_cast<char*>(text.c_str()), 9), 0);
-    EXPECT_EQ(editor.texts[9], "a string");
+    EXPECT_EQ(editor.cells[9].text, "a string");
     const std::string long_text(256, 'z');
     EXPECT_EQ(NXSENCRYPT(const_cast<char*>(long_text.c_str()), 10), 1);
     EXPECT_EQ(NXSDECRYPT(const_cast<char*>("not scrambled"), 10), 1);
-    EXPECT_EQ(editor.texts.count(10), 0u);
+    EXPECT_EQ(editor.cells.count(10), 0u);
 
     NXSOCKAPI_VERSION();
     EXPECT_EQ(editor.messages, (std::vector<std::string>{"nxsockapi.dll Version 4.0 Revision 1"}));
@@ -213,7 +215,7 @@ TEST(LineEndTranslationTable, EachFlagWritesItsLineEnd) {
 }
 
 TEST(SocketLibrary, RegistersItsFunctionsInOrder) {
-    sockfake::Editor& editor = sockfake::Editor::Reset();
+    stand_in::Editor& editor = stand_in::Editor::Reset();
     void* library = dlopen(NX_SOCK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto init = reinterpret_cast<LibraryInitEntry>(dlsym(library, kLibraryInitEntry));
@@ -232,7 +234,7 @@ TEST(SocketLibrary, RegistersItsFunctionsInOrder) {
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     auto encrypt = reinterpret_cast<int (*)(char*, int)>(dlsym(library, "NXSENCRYPT"));
     ASSERT_EQ(encrypt(const_cast<char*>("x"), 1), 0);
-    EXPECT_EQ(editor.texts[1].size(), 45u);
+    EXPECT_EQ(editor.cells[1].text.size(), 45u);
     EXPECT_EQ(exit(), 1);
     dlclose(library);
 }

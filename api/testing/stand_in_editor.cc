@@ -1,13 +1,19 @@
-#include "fake_editor.h"
+#include "api/testing/stand_in_editor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "api/api_slots.h"
 #include "api/nxapi.h"
 #include "api/testing/stand_in_api_table.h"
 
-namespace fake {
+namespace stand_in {
 namespace {
 
 Editor* g_editor = nullptr;
@@ -24,16 +30,35 @@ bool LineHasEnd(const Buffer& b, int line) {
     return line < static_cast<int>(b.lines.size()) || b.last_line_ended;
 }
 
-// ---- Properties.
+// ---- Properties: of the current view (object 0), of a view given by its id, or of another
+// object (a control: what was set, and 7000 for property 142).
+
+// Runs `get_or_set` with view `object` current, when it is one.
+template <typename F>
+int OnView(int object, F get_or_set) {
+    Editor& e = E();
+    const int saved = e.current_;
+    e.current_ = object;
+    const int answer = get_or_set();
+    e.current_ = saved;
+    return answer;
+}
+
+bool IsOtherView(int object) {
+    return object != 0 && E().views_.count(object) != 0;
+}
+
 int PropGetI(int object, int property) {
     Editor& e = E();
+    if (IsOtherView(object)) return OnView(object, [&] { return PropGetI(0, property); });
     if (object != 0) {
         if (property == 142) return 7000;
         return e.object_values[{object, property}];
     }
     switch (property) {
         case 103: return e.current_ > 0 ? e.current_ : 0;
-        case 107: return e.current().line;
+        case 107:
+        case 206: return e.current().line;
         case 108: return LineCount();
         case 109: return e.current().column;
         case 112: return e.current_buffer().id;
@@ -47,18 +72,25 @@ int PropGetI(int object, int property) {
 
 int PropSetI(int object, int property, int value) {
     Editor& e = E();
+    if (IsOtherView(object)) return OnView(object, [&] { return PropSetI(0, property, value); });
     if (object != 0) {
         e.object_values[{object, property}] = value;
         return 0;
     }
     switch (property) {
         case 107: e.current().line = std::clamp(value, 0, LineCount()); break;
+        case 206:  // the cursor line, at its start
+            e.current().line = std::clamp(value, 0, LineCount());
+            e.current().column = 1;
+            break;
         case 109: e.current().column = std::max(value, 1); break;
         case 111:
             e.current_buffer().modified = value;
             break;
+        case 103:
         case 155:
-            if (e.views_.count(value)) e.current_ = value;
+            if (!e.views_.count(value)) return -3009;
+            e.current_ = value;
             break;
         default: break;
     }
@@ -67,6 +99,8 @@ int PropSetI(int object, int property, int value) {
 
 int PropGetZ(int object, int property, char* buffer, int size, int* length) {
     Editor& e = E();
+    if (IsOtherView(object))
+        return OnView(object, [&] { return PropGetZ(0, property, buffer, size, length); });
     std::string value;
     if (object == 0 && property == 121) value = e.current_buffer().line_end;
     if (object == 0 && property == 110) value = e.current_buffer().name;
@@ -114,7 +148,8 @@ int InsertLine(const char* text, int length) {
     Editor& e = E();
     Buffer& b = e.current_buffer();
     const size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-    const int at = e.current().line;
+    e.Flags(e.current_);
+    const int at = std::min(e.current().line, LineCount());  // the test may empty a buffer
     b.lines.insert(b.lines.begin() + at, std::string(text, n));
     b.flags.insert(b.flags.begin() + at, 0);
     e.current().line = at + 1;
@@ -130,6 +165,7 @@ int DeleteLine() {
     Buffer& b = e.current_buffer();
     const int at = e.current().line;
     if (at < 1) return 0;
+    e.Flags(e.current_);
     b.lines.erase(b.lines.begin() + at - 1);
     b.flags.erase(b.flags.begin() + at - 1);
     e.current().line = std::min(at, LineCount());
@@ -157,18 +193,26 @@ int ReplaceLine(const char* text, int length) {
     return 0;
 }
 
-int QueryLineFlags(int) {
+// The flags word of the current line (the top-of-file line's above the first line).
+int& CurrentFlags() {
     Editor& e = E();
-    if (e.current().line < 1) return 0;
-    return e.current_buffer().flags[e.current().line - 1];
+    const int line = e.current().line;
+    return line < 1 ? e.current_buffer().top_flags : e.Flags(e.current_)[size_t(line - 1)];
 }
 
+int QueryLineFlags(int) {
+    return CurrentFlags();
+}
+
+// As the editor sets them: the low byte is kept, bits 0x200 to 0x400000 are settable, and
+// 0x1000 is never on the first line.
 int SetLineFlags(int, int flags, int mask) {
     Editor& e = E();
-    if (e.current().line < 1) return 0;
-    int& word = e.current_buffer().flags[e.current().line - 1];
+    int& word = CurrentFlags();
     word &= ~((mask != 0 ? mask : flags) & ~0xff);
-    word |= flags & 0x7ffe00;
+    int settable = flags & 0x7ffe00;
+    if (e.current().line == 1) settable &= ~0x1000;
+    word |= settable;
     return 0;
 }
 
@@ -200,6 +244,12 @@ int Bottom() {
     E().current().line = LineCount();
     return 0;
 }
+int Up(int count) {
+    Editor& e = E();
+    if (e.current().line - count < 0) return -2025;
+    e.current().line -= count;
+    return 0;
+}
 int Down(int count) {
     Editor& e = E();
     if (e.current().line + count > LineCount()) return -2024;
@@ -210,6 +260,12 @@ int BeginLine(int) {
     E().current().column = 1;
     return 0;
 }
+int EndLine(int) {
+    Editor& e = E();
+    const int line = e.current().line;
+    e.current().column = line < 1 ? 1 : int(e.current_buffer().lines[size_t(line - 1)].size()) + 1;
+    return 0;
+}
 
 int64_t LineStart(const Buffer& b, int line) {
     int64_t offset = 0;
@@ -217,33 +273,25 @@ int64_t LineStart(const Buffer& b, int line) {
     return offset;
 }
 
+// The cursor of the current view as an offset into its text.
 int QueryOffset(int) {
     Editor& e = E();
-    const Buffer& b = e.current_buffer();
-    const int line = std::max(e.current().line, 1);
-    if (b.lines.empty()) return 0;
-    const int64_t column = std::min<int64_t>(e.current().column - 1, b.lines[line - 1].size());
-    return static_cast<int>(LineStart(b, line) + column);
+    return static_cast<int>(e.CursorOffset(e.current_));
 }
 
+int PlaceAtOffset(int64_t offset) {
+    return E().MoveCursorTo(E().current_, offset);
+}
 int GotoPoint(int, int offset, int, int) {
-    Editor& e = E();
-    const Buffer& b = e.current_buffer();
-    int64_t start = 0;
-    for (int k = 1; k <= static_cast<int>(b.lines.size()); ++k) {
-        const int64_t next = start + b.lines[k - 1].size() + b.line_end.size();
-        if (offset < next || k == static_cast<int>(b.lines.size())) {
-            e.current().line = k;
-            e.current().column = static_cast<int>(offset - start) + 1;
-            return 0;
-        }
-        start = next;
-    }
-    return -2026;
+    return PlaceAtOffset(offset);
+}
+int GotoROffset(int, int offset) {
+    return PlaceAtOffset(offset);
 }
 
 int GetText(int, int count, int offset, char* buffer) {
     if (count < 0) return -3015;
+    ++E().current().text_reads;
     const std::string text = TextOf(E().current_buffer());
     if (offset < 0 || offset > static_cast<int>(text.size())) return -2026;
     const int copied = std::min<int>(count, static_cast<int>(text.size()) - offset);
@@ -251,25 +299,55 @@ int GetText(int, int count, int offset, char* buffer) {
     buffer[copied] = '\0';
     return copied;
 }
-
-// The only macro the library runs by name: "delete-all" (index 1), which empties the buffer.
-int FindIndex(const char* name, int) {
-    return std::strcmp(name, "delete-all") == 0 && E().has_delete_all ? 1 : 0;
-}
-int CallIndex(int window, int index, int, const void*) {
-    Editor& e = E();
-    if (index != 1 || !e.views_.count(window)) return 0;
-    Buffer& b = e.buffers_[e.views_[window].buffer];
-    b.lines.clear();
-    b.flags.clear();
-    e.views_[window].line = 0;
-    e.blocks_of_ = -1;
-    return 0;
+int GetText2(int window, int count, int offset, char* buffer, int* passed) {
+    const int copied = GetText(window, count, offset, buffer);
+    if (passed) *passed = std::max(copied, 0);
+    return copied;
 }
 
-int SavePos(int, char* buffer, int) {
+// Inserts at the cursor of the current view; the cursor goes after the text.
+int InsertText(const char* text, int length, int, char, char) {
     Editor& e = E();
-    std::snprintf(buffer, 150, "%d %d", e.current().line, e.current().column);
+    const int64_t at = e.CursorOffset(e.current_);
+    std::string all = TextOf(e.current_buffer());
+    all.insert(size_t(at), text, size_t(length));
+    e.SetViewText(e.current_, all);
+    return PlaceAtOffset(at + length);
+}
+
+// Global variables (kind 4: their index is their cell) and procedures (kinds with bit 1).
+int FindIndex(const char* name, int kind) {
+    Editor& e = E();
+    if (kind == 4) {
+        auto it = e.globals.find(name);
+        return it == e.globals.end() ? 0 : it->second;
+    }
+    if ((kind & 1) == 0 || !e.procedures.count(name)) return 0;
+    auto it = std::find(e.procedure_names.begin(), e.procedure_names.end(), name);
+    if (it == e.procedure_names.end()) {
+        e.procedure_names.push_back(name);
+        return int(e.procedure_names.size()) | 0x10000;
+    }
+    return int(it - e.procedure_names.begin() + 1) | 0x10000;
+}
+int GetVar(int index) {
+    return index;
+}
+int CallIndex(int window, int index, int count, const NXCALLARG* args) {
+    Editor& e = E();
+    const size_t k = size_t((index & 0xFFFF) - 1);
+    if ((index & 0x10000) == 0 || k >= e.procedure_names.size()) return 0;
+    if (window != 0 && !e.views_.count(window)) return 0;
+    const int saved = e.current_;
+    if (window != 0) e.current_ = window;
+    const int rc = e.procedures[e.procedure_names[k]](count, args);
+    if (e.views_.count(saved)) e.current_ = saved;
+    return rc;
+}
+
+int SavePos(int, char* buffer, int size) {
+    Editor& e = E();
+    std::snprintf(buffer, size_t(size), "%d %d", e.current().line, e.current().column);
     return 0;
 }
 int RestorePos(int, const char* text) {
@@ -449,8 +527,129 @@ int BufMatch(const char*, int*, int, void*, int) {
     return -3022;
 }
 
+// ---- Value cells and the call's arguments.
+int Arg(int n) {
+    const int count = int(E().arguments.size());
+    if (n < 1) return count;
+    return n > count ? 0 : E().arguments[size_t(n - 1)];
+}
+int HvarGetI(int cell) {
+    return cell > 0 ? E().IntOf(cell) : 0;
+}
+const lstr* HvarGetLstr(int cell) {
+    Cell& c = E().At(cell);
+    const std::string text = E().TextOf(cell);
+    const int32_t length = int32_t(text.size());
+    c.lstr.assign(reinterpret_cast<const char*>(&length), sizeof length);
+    c.lstr += text;
+    return reinterpret_cast<const lstr*>(c.lstr.data());
+}
 int HvarSetI(int cell, int value) {
-    E().cell_values[cell] = value;
+    E().SetInt(cell, value);
+    return 0;
+}
+int HvarSetB(int cell, const char* text, int length) {
+    E().SetText(cell, std::string(text, size_t(std::max(length, 0))));
+    return 0;
+}
+int HvarSetZ(int cell, const char* text) {
+    E().SetText(cell, text);
+    return 0;
+}
+int HvarAlloc(int) {
+    return E().NewCell();
+}
+int HvarFree(int cell) {
+    E().cells.erase(cell);
+    return 0;
+}
+int HvarArrayEl(int cell, int index) {
+    return E().Element(cell, index);
+}
+int HvarArrayLength(int cell) {
+    return int(E().At(cell).elements.size());
+}
+
+// ---- Files of the machine, with the editor's error numbers. Types 0, 3 and 4 open an
+// existing file, the others create or replace one.
+int FileOpen(const char* name, int type) {
+    const bool existing = type == 0 || type == 3 || type == 4;
+    const int access = type == 0 || type == 4 ? O_RDONLY : type == 1 ? O_WRONLY : O_RDWR;
+    const int fd = existing ? open(name, access | O_CLOEXEC)
+                            : open(name, access | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd < 0 ? -2 : fd;
+}
+int FileClose(int handle) {
+    return close(handle) == 0 ? 0 : -35;
+}
+int32_t FileRead(int handle, void* into, int32_t size) {
+    const ssize_t n = read(handle, into, static_cast<size_t>(size));
+    return n < 0 ? -33 : static_cast<int32_t>(n);
+}
+int32_t FileWrite(int handle, const void* from, int32_t size) {
+    const ssize_t n = write(handle, from, static_cast<size_t>(size));
+    return n < 0 ? -34 : 0;
+}
+int64_t FileSeek(int handle, int64_t offset, int method) {
+    const int whence = method == 2 ? SEEK_END : method == 1 ? SEEK_CUR : SEEK_SET;
+    const off_t at = lseek(handle, offset, whence);
+    return at < 0 ? -33 : at;
+}
+
+// ---- The tree control, list columns and text widths.
+int TreeAddItem(int window, int parent, const char* caption, int flags, int bitmap, int,
+                int show_children, int node_flags) {
+    if (window != kTreeWindow || flags != 2) return -3015;
+    Editor& e = E();
+    if (parent < 0 || parent >= int(e.tree.size())) return -3015;
+    e.tree.push_back({parent, caption, bitmap, show_children, node_flags, 0});
+    return int(e.tree.size() - 1);
+}
+int TreeSetUserInfo(int, int node, int cell) {
+    Editor& e = E();
+    if (node < 0) return -3015;
+    if (size_t(node) >= e.tree.size()) e.tree.resize(size_t(node) + 1);
+    e.tree[size_t(node)].user_info = cell;
+    return 0;
+}
+int ColWidthGet(int window, int column, int* width) {
+    *width = E().column_widths[window * 100 + column];
+    return 0;
+}
+int ColWidthSet(int window, int column, int width) {
+    E().column_widths[window * 100 + column] = width;
+    return 0;
+}
+int TextWidth(int, const char* text, int) {
+    return int(std::strlen(text)) * kCharWidth;
+}
+int StrPos(const char* pattern, int plen, const char* text, int tlen, int start, int options) {
+    std::string p(pattern, plen < 0 ? std::strlen(pattern) : size_t(plen));
+    std::string t(text, tlen < 0 ? std::strlen(text) : size_t(tlen));
+    if (options & 1) {
+        for (char& c : p) c = char(std::tolower(uint8_t(c)));
+        for (char& c : t) c = char(std::tolower(uint8_t(c)));
+    }
+    const size_t at = t.find(p, size_t(start - 1));
+    return at == std::string::npos ? 0 : int(at + 1);
+}
+
+// ---- The editor itself.
+int GetMessage(int code, char* buffer, int size, int* length) {
+    const std::string text = "Editor message " + std::to_string(code);
+    if (length != nullptr) *length = static_cast<int>(text.size()) + 1;
+    if (buffer != nullptr && size > 0) {
+        std::strncpy(buffer, text.c_str(), static_cast<size_t>(size) - 1);
+        buffer[size - 1] = '\0';
+    }
+    return 0;
+}
+int EditorName(int kind, char* buffer, int size, int* length) {
+    const std::string text = kind == 2 ? E().editor_path : std::string();
+    const int n = std::min<int>(int(text.size()), size - 1);
+    std::memcpy(buffer, text.data(), size_t(n));
+    buffer[n] = '\0';
+    if (length) *length = n;
     return 0;
 }
 
@@ -474,11 +673,12 @@ int Refresh(int, char) {
     return 0;
 }
 
+// Window 0 is the current one.
 int SelectWindow(int window, int* saved) {
     Editor& e = E();
-    if (!e.views_.count(window)) return -2088;
+    if (window != 0 && !e.views_.count(window)) return -2088;
     *saved = e.current_;
-    e.current_ = window;
+    if (window != 0) e.current_ = window;
     return 0;
 }
 
@@ -518,59 +718,88 @@ int BufRefresh(int, int) {
     return 0;
 }
 
-int DllExport(const char* prototype, const char*, int) {
-    E().registered.emplace_back(prototype);
+int DllExport(const char* prototype, const char*, int flags) {
+    E().registered.push_back({prototype, flags});
     return 0;
 }
 void InstallTable() {
     static ApiFunction table[kApiTableSlots] = {};
-    stand_in::PutApi(table, "NXPROPGETI", &PropGetI);
-    stand_in::PutApi(table, "NXPROPSETI", &PropSetI);
-    stand_in::PutApi(table, "NXPROPGETZ", &PropGetZ);
-    stand_in::PutApi(table, "NXPROPSETZ", &PropSetZ);
-    stand_in::PutApi(table, "NXGETLINE", &GetLine);
-    stand_in::PutApi(table, "NXQLINELENGTH", &QueryLineLength);
-    stand_in::PutApi(table, "NXINSERTLINE", &InsertLine);
-    stand_in::PutApi(table, "NXDELETELINE", &DeleteLine);
-    stand_in::PutApi(table, "NXREPLACELINE", &ReplaceLine);
-    stand_in::PutApi(table, "NXGETTEXT", &GetText);
-    stand_in::PutApi(table, "NXFINDINDEX", &FindIndex);
-    stand_in::PutApi(table, "NXCALLINDEX", &CallIndex);
-    stand_in::PutApi(table, "NXQLINEFLAGS", &QueryLineFlags);
-    stand_in::PutApi(table, "NXSETLINEFLAGS", &SetLineFlags);
-    stand_in::PutApi(table, "NXEXPANDTABS", &ExpandTabs);
-    stand_in::PutApi(table, "NXQMAXTABCOL", &QueryMaxTabColumn);
-    stand_in::PutApi(table, "NXTOP", &Top);
-    stand_in::PutApi(table, "NXBOTTOM", &Bottom);
-    stand_in::PutApi(table, "NXDOWN", &Down);
-    stand_in::PutApi(table, "NXBEGINLINE", &BeginLine);
-    stand_in::PutApi(table, "NXQOFFSET", &QueryOffset);
-    stand_in::PutApi(table, "NXGOTOPOINT", &GotoPoint);
-    stand_in::PutApi(table, "NXSAVEPOS", &SavePos);
-    stand_in::PutApi(table, "NXRESTOREPOS", &RestorePos);
-    stand_in::PutApi(table, "NXPOSINIT", &PosInit);
-    stand_in::PutApi(table, "NXPOSGETLINEPOINTERS", &GetLinePointers);
-    stand_in::PutApi(table, "NXPOSGETPOINTERS", &GetPointers);
-    stand_in::PutApi(table, "NXPOSSETPOINTER", &SetPointer);
-    stand_in::PutApi(table, "NXPOSRELPGOTO", &RelGoto);
-    stand_in::PutApi(table, "NXPOSNEXTBOL", &NextBol);
-    stand_in::PutApi(table, "NXPOSISEOL", &IsEol);
-    stand_in::PutApi(table, "NXPOSSAVE", &PosSave);
-    stand_in::PutApi(table, "NXPOSRESTORE", &PosRestore);
-    stand_in::PutApi(table, "NXLOADFILES", &LoadFiles);
-    stand_in::PutApi(table, "NXACTIVATEVIEW", &ActivateView);
-    stand_in::PutApi(table, "NXBUFMATCH", &BufMatch);
-    stand_in::PutApi(table, "NXHVARSETI", &HvarSetI);
-    stand_in::PutApi(table, "NXEXECUTE", &Execute);
-    stand_in::PutApi(table, "NXGETENV", &GetEnv);
-    stand_in::PutApi(table, "NXMESSAGE", &Message);
-    stand_in::PutApi(table, "NXREFRESH", &Refresh);
-    stand_in::PutApi(table, "NXDLLEXPORT", &DllExport);
-    stand_in::PutApi(table, "NXCALLBACKSET", &CallbackSet);
-    stand_in::PutApi(table, "NXCALLBACKADD", &CallbackAdd);
-    stand_in::PutApi(table, "NXCALLBACKREMOVE", &CallbackRemove);
-    stand_in::PutApi(table, "NXBUFREFRESH", &BufRefresh);
-    stand_in::PutMemoryCalls(table);
+    PutApi(table, "NXPROPGETI", &PropGetI);
+    PutApi(table, "NXPROPSETI", &PropSetI);
+    PutApi(table, "NXPROPGETZ", &PropGetZ);
+    PutApi(table, "NXPROPSETZ", &PropSetZ);
+    PutApi(table, "NXGETLINE", &GetLine);
+    PutApi(table, "NXQLINELENGTH", &QueryLineLength);
+    PutApi(table, "NXINSERTLINE", &InsertLine);
+    PutApi(table, "NXDELETELINE", &DeleteLine);
+    PutApi(table, "NXREPLACELINE", &ReplaceLine);
+    PutApi(table, "NXGETTEXT", &GetText);
+    PutApi(table, "NXFINDINDEX", &FindIndex);
+    PutApi(table, "NXCALLINDEX", &CallIndex);
+    PutApi(table, "NXQLINEFLAGS", &QueryLineFlags);
+    PutApi(table, "NXSETLINEFLAGS", &SetLineFlags);
+    PutApi(table, "NXEXPANDTABS", &ExpandTabs);
+    PutApi(table, "NXQMAXTABCOL", &QueryMaxTabColumn);
+    PutApi(table, "NXTOP", &Top);
+    PutApi(table, "NXBOTTOM", &Bottom);
+    PutApi(table, "NXDOWN", &Down);
+    PutApi(table, "NXBEGINLINE", &BeginLine);
+    PutApi(table, "NXQOFFSET", &QueryOffset);
+    PutApi(table, "NXGOTOPOINT", &GotoPoint);
+    PutApi(table, "NXSAVEPOS", &SavePos);
+    PutApi(table, "NXRESTOREPOS", &RestorePos);
+    PutApi(table, "NXPOSINIT", &PosInit);
+    PutApi(table, "NXPOSGETLINEPOINTERS", &GetLinePointers);
+    PutApi(table, "NXPOSGETPOINTERS", &GetPointers);
+    PutApi(table, "NXPOSSETPOINTER", &SetPointer);
+    PutApi(table, "NXPOSRELPGOTO", &RelGoto);
+    PutApi(table, "NXPOSNEXTBOL", &NextBol);
+    PutApi(table, "NXPOSISEOL", &IsEol);
+    PutApi(table, "NXPOSSAVE", &PosSave);
+    PutApi(table, "NXPOSRESTORE", &PosRestore);
+    PutApi(table, "NXLOADFILES", &LoadFiles);
+    PutApi(table, "NXACTIVATEVIEW", &ActivateView);
+    PutApi(table, "NXBUFMATCH", &BufMatch);
+    PutApi(table, "NXHVARSETI", &HvarSetI);
+    PutApi(table, "NXEXECUTE", &Execute);
+    PutApi(table, "NXGETENV", &GetEnv);
+    PutApi(table, "NXMESSAGE", &Message);
+    PutApi(table, "NXREFRESH", &Refresh);
+    PutApi(table, "NXDLLEXPORT", &DllExport);
+    PutApi(table, "NXCALLBACKSET", &CallbackSet);
+    PutApi(table, "NXCALLBACKADD", &CallbackAdd);
+    PutApi(table, "NXCALLBACKREMOVE", &CallbackRemove);
+    PutApi(table, "NXBUFREFRESH", &BufRefresh);
+    PutApi(table, "NXUP", &Up);
+    PutApi(table, "NXENDLINE", &EndLine);
+    PutApi(table, "NXQROFFSET", &QueryOffset);
+    PutApi(table, "NXGOTOROFFSET", &GotoROffset);
+    PutApi(table, "NXGETTEXT2", &GetText2);
+    PutApi(table, "NXINSERTTEXT", &InsertText);
+    PutApi(table, "NXGETVAR", &GetVar);
+    PutApi(table, "NXARG", &Arg);
+    PutApi(table, "NXHVARGETI", &HvarGetI);
+    PutApi(table, "NXHVARGETLSTR", &HvarGetLstr);
+    PutApi(table, "NXHVARSETB", &HvarSetB);
+    PutApi(table, "NXHVARSETZ", &HvarSetZ);
+    PutApi(table, "NXHVARALLOC", &HvarAlloc);
+    PutApi(table, "NXHVARFREE", &HvarFree);
+    PutApi(table, "NXHVARARRAYEL", &HvarArrayEl);
+    PutApi(table, "NXHVARARRAYLENGTH", &HvarArrayLength);
+    PutApi(table, "NXFILEOPEN", &FileOpen);
+    PutApi(table, "NXFILECLOSE", &FileClose);
+    PutApi(table, "NXFILEREAD", &FileRead);
+    PutApi(table, "NXFILEWRITE", &FileWrite);
+    PutApi(table, "NXFILESEEK", &FileSeek);
+    PutApi(table, "NXTREEADDITEM", &TreeAddItem);
+    PutApi(table, "NXTREESETUSERINFO", &TreeSetUserInfo);
+    PutApi(table, "NXCOLWIDTHGET", &ColWidthGet);
+    PutApi(table, "NXCOLWIDTHSET", &ColWidthSet);
+    PutApi(table, "NXQTEXTWIDTH", &TextWidth);
+    PutApi(table, "NXSTRPOS", &StrPos);
+    PutApi(table, "NXGETMESSAGE", &GetMessage);
+    PutApi(table, "NXGETEDITORNAME", &EditorName);
+    PutMemoryCalls(table);
     table[kSelectWindowSlot] = reinterpret_cast<ApiFunction>(&SelectWindow);
     table[kRestoreWindowSlot] = reinterpret_cast<ApiFunction>(&RestoreWindow);
     NXAPI_INIT(table);
@@ -615,9 +844,15 @@ Editor& Editor::Reset(size_t block_bytes) {
     hidden.id = g_editor->next_buffer_id_++;
     hidden.name = ".hidden";
     g_editor->buffers_[hidden.id] = hidden;
-    g_editor->views_[-9] = View{-9, hidden.id, 0, 1};
-    g_editor->current_ = -9;
+    g_editor->views_[kHiddenView] = View{kHiddenView, hidden.id, 0, 1, 0};
+    g_editor->current_ = kHiddenView;
     return *g_editor;
+}
+
+std::vector<std::string> Editor::RegisteredPrototypes() const {
+    std::vector<std::string> prototypes;
+    for (const Registration& r : registered) prototypes.push_back(r.prototype);
+    return prototypes;
 }
 
 Editor& Editor::Get() {
@@ -634,9 +869,136 @@ int Editor::AddView(const std::string& name, const std::string& text,
     b.flags.assign(b.lines.size(), 0);
     buffers_[b.id] = b;
     const int id = next_view_id_++;
-    views_[id] = View{id, b.id, 0, 1};
-    if (current_ == -9) current_ = id;
+    views_[id] = View{id, b.id, 0, 1, 0};
+    if (current_ == kHiddenView) current_ = id;
     return id;
+}
+
+int Editor::AddViewWithId(int id, const std::string& name, const std::string& text) {
+    const int made = AddView(name, text);
+    views_[id] = views_[made];
+    views_[id].id = id;
+    views_.erase(made);
+    --next_view_id_;
+    if (current_ == made) current_ = id;
+    return id;
+}
+
+std::vector<int>& Editor::Flags(int view) {
+    Buffer& b = BufferOfView(view);
+    b.flags.resize(b.lines.size(), 0);
+    return b.flags;
+}
+
+std::vector<int> Editor::FlagsFromTop(int view) {
+    std::vector<int> flags{BufferOfView(view).top_flags};
+    const std::vector<int>& lines = Flags(view);
+    flags.insert(flags.end(), lines.begin(), lines.end());
+    return flags;
+}
+
+void Editor::SetFlagsFromTop(int view, const std::vector<int>& flags) {
+    Buffer& b = BufferOfView(view);
+    b.top_flags = flags.empty() ? 0 : flags[0];
+    b.flags.assign(flags.begin() + (flags.empty() ? 0 : 1), flags.end());
+    Flags(view);
+}
+
+void Editor::SetViewText(int view, const std::string& text) {
+    Buffer& b = BufferOfView(view);
+    b.lines = SplitLines(text, b.line_end, &b.last_line_ended);
+    b.flags.assign(b.lines.size(), 0);
+    blocks_of_ = -1;
+    views_[view].line = b.lines.empty() ? 0 : 1;
+    views_[view].column = 1;
+}
+
+int64_t Editor::CursorOffset(int view) {
+    const View& v = views_[view];
+    const Buffer& b = BufferOfView(view);
+    if (b.lines.empty()) return 0;
+    const int line = std::max(v.line, 1);
+    // A column past the line's end is at its end; on the last line of a text that ends in a
+    // line end, the column past that line end is the end of the text.
+    int64_t end = int64_t(b.lines[size_t(line - 1)].size());
+    if (line == int(b.lines.size()) && b.last_line_ended) end += int64_t(b.line_end.size());
+    return LineStart(b, line) + std::min<int64_t>(v.column - 1, end);
+}
+
+int Editor::MoveCursorTo(int view, int64_t offset) {
+    const Buffer& b = BufferOfView(view);
+    View& v = views_[view];
+    if (b.lines.empty()) return offset == 0 ? 0 : -2026;
+    int64_t start = 0;
+    for (int k = 1; k <= static_cast<int>(b.lines.size()); ++k) {
+        const int64_t next = start + b.lines[k - 1].size() + b.line_end.size();
+        if (offset < next || k == static_cast<int>(b.lines.size())) {
+            v.line = k;
+            v.column = static_cast<int>(offset - start) + 1;
+            return 0;
+        }
+        start = next;
+    }
+    return -2026;
+}
+
+int Editor::LineOf(int view, int64_t offset) {
+    const std::string text = stand_in::TextOf(BufferOfView(view));
+    const size_t end = std::min(size_t(std::max<int64_t>(offset, 0)), text.size());
+    return 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(end), '\n'));
+}
+
+int Editor::NewCell() {
+    const int handle = next_cell_++;
+    cells[handle] = Cell{};
+    return handle;
+}
+int Editor::Int(int value) {
+    const int handle = NewCell();
+    SetInt(handle, value);
+    return handle;
+}
+int Editor::Text(const std::string& value) {
+    const int handle = NewCell();
+    SetText(handle, value);
+    return handle;
+}
+int Editor::Array(const std::vector<std::string>& texts) {
+    const int handle = NewCell();
+    for (const std::string& t : texts) {
+        const int element = Text(t);
+        At(handle).elements.push_back(element);
+    }
+    return handle;
+}
+void Editor::SetInt(int handle, int value) {
+    Cell& c = At(handle);
+    c.is_text = false;
+    c.number = value;
+}
+void Editor::SetText(int handle, const std::string& value) {
+    Cell& c = At(handle);
+    c.is_text = true;
+    c.text = value;
+}
+int Editor::Element(int handle, int index) {
+    while (int(At(handle).elements.size()) <= index) {
+        const int element = NewCell();
+        At(handle).elements.push_back(element);
+    }
+    return At(handle).elements[size_t(index)];
+}
+std::string Editor::TextOf(int handle) {
+    Cell& c = At(handle);
+    return c.is_text ? c.text : std::to_string(c.number);
+}
+int Editor::IntOf(int handle) {
+    Cell& c = At(handle);
+    return c.is_text ? std::atoi(c.text.c_str()) : c.number;
+}
+void Editor::SetArguments(const std::vector<std::string>& texts) {
+    arguments.clear();
+    for (const std::string& t : texts) arguments.push_back(Text(t));
 }
 
 std::vector<uint8_t> Editor::LineColors(int buffer_id, int line, int length) {
@@ -697,4 +1059,4 @@ void Editor::Blocks(Buffer& buffer) {
     }
 }
 
-}  // namespace fake
+}  // namespace stand_in

@@ -218,7 +218,9 @@ int CheckSelectionHandle(int32_t handle, bool accept_single) {
     const PositionRecord* p = PositionRecordByHandle(handle);
     if ((p->mark_kind & kMarkKinds) == 0) return kErrInvalidSelectionHandle;
     if (IsSingleMark(p) && !accept_single) return kErrInvalidSelectionHandle;
-    if (handle == g_selections.scratch || handle == g_selections.undo_selection) return kErrInvalidSelectionHandle;
+    if (handle == g_selections.scratch || handle == g_selections.undo_selection) {
+        return kErrInvalidSelectionHandle;
+    }
     return 0;
 }
 

@@ -15,17 +15,24 @@
 
 namespace {
 
-HandleTable g_windows = HandleTable::Make(sizeof(WindowRecord), kRecordTableInitialCapacity);
-HandleTable g_buffers = HandleTable::Make(sizeof(BufferRecord), kRecordTableInitialCapacity);
-HandleTable g_positions = HandleTable::Make(sizeof(PositionRecord), kRecordTableInitialCapacity);
+// The engine's one set of record tables and the engine-wide state that names their records.
+// ReleaseRecordTables gives the tables back and forgets the names; the object model's hooks
+// stay installed for the next start.
+struct RecordTables {
+    HandleTable windows = HandleTable::Make(sizeof(WindowRecord), kRecordTableInitialCapacity);
+    HandleTable buffers = HandleTable::Make(sizeof(BufferRecord), kRecordTableInitialCapacity);
+    HandleTable positions =
+        HandleTable::Make(sizeof(PositionRecord), kRecordTableInitialCapacity);
 
-WindowRecord* g_current_window = nullptr;
-WindowRecord* g_mdi_frame = nullptr;
-WindowRecord* g_view_ring_head = nullptr;
-int32_t g_window_id_holds = 0;
-WindowObjectFreeHook g_window_object_free_hook = nullptr;
-WindowObjectInitHook g_editor_window_init_hook = nullptr;
-bool g_buffer_switch_suppressed = false;
+    WindowRecord* current_window = nullptr;
+    WindowRecord* mdi_frame = nullptr;
+    WindowRecord* view_ring_head = nullptr;
+    int32_t window_id_holds = 0;  // HoldWindowIdReuse holds taken and not given back
+    bool buffer_switch_suppressed = false;
+    WindowObjectFreeHook window_object_free_hook = nullptr;
+    WindowObjectInitHook editor_window_init_hook = nullptr;
+};
+RecordTables g_tables;
 
 // The record of a handle the caller knows to be valid.
 template <typename Record>
@@ -36,8 +43,8 @@ Record* RecordAt(const HandleTable& t, int32_t h) {
 // Window id 0 stands for "the current window" in the API, so the first window handle is taken
 // once and never released.
 bool ReserveWindowIdZero() {
-    if (g_windows.high_water > 0) return true;
-    return AllocHandle(&g_windows) != nullptr;
+    if (g_tables.windows.high_water > 0) return true;
+    return AllocHandle(&g_tables.windows) != nullptr;
 }
 
 }  // namespace
@@ -50,7 +57,7 @@ PositionRecord* HomePositionMarker() {
 BufferRecord* CreateBufferRecord() {
     PositionRecord* home = AllocPositionRecord();
     if (!home) return nullptr;
-    auto* buffer = static_cast<BufferRecord*>(AllocHandle(&g_buffers));
+    auto* buffer = static_cast<BufferRecord*>(AllocHandle(&g_tables.buffers));
     if (!buffer) {
         FreePositionRecord(home);
         return nullptr;
@@ -93,11 +100,11 @@ void FreeBufferRecord(BufferRecord* buffer) {
     FreeBlockHandle(buffer->display_table);
     FreeBlockHandle(buffer->second_text_setting);
     buffer->display_table = buffer->second_text_setting = 0;
-    FreeHandle(&g_buffers, buffer);
+    FreeHandle(&g_tables.buffers, buffer);
 }
 
 PositionRecord* AllocPositionRecord() {
-    auto* p = static_cast<PositionRecord*>(AllocHandle(&g_positions));
+    auto* p = static_cast<PositionRecord*>(AllocHandle(&g_tables.positions));
     if (!p) return nullptr;
     p->column_follows_text = 1;
     p->row_hint = -1;
@@ -108,55 +115,55 @@ PositionRecord* AllocPositionRecord() {
 }
 
 void FreePositionRecord(PositionRecord* position) {
-    FreeHandle(&g_positions, position);
+    FreeHandle(&g_tables.positions, position);
 }
 
 WindowRecord* AllocWindowRecord() {
     if (!ReserveWindowIdZero()) return nullptr;
-    if (g_window_id_holds == 0 && !Macros().ErrorHandlerActive()) {
-        return static_cast<WindowRecord*>(AllocHandle(&g_windows));
+    if (g_tables.window_id_holds == 0 && !Macros().ErrorHandlerActive()) {
+        return static_cast<WindowRecord*>(AllocHandle(&g_tables.windows));
     }
     // Bypass the free list: hand out a never-used id and keep the freed ones for later.
-    const int32_t saved_free_head = g_windows.free_head;
-    g_windows.free_head = -1;
-    auto* w = static_cast<WindowRecord*>(AllocHandle(&g_windows));
-    g_windows.free_head = saved_free_head;
+    const int32_t saved_free_head = g_tables.windows.free_head;
+    g_tables.windows.free_head = -1;
+    auto* w = static_cast<WindowRecord*>(AllocHandle(&g_tables.windows));
+    g_tables.windows.free_head = saved_free_head;
     return w;
 }
 
 WindowObjectInitHook SetEditorWindowInitHook(WindowObjectInitHook hook) {
-    return std::exchange(g_editor_window_init_hook, hook);
+    return std::exchange(g_tables.editor_window_init_hook, hook);
 }
 
 void InitEditorWindowObject(WindowRecord* window) {
-    if (g_editor_window_init_hook != nullptr) g_editor_window_init_hook(window);
+    if (g_tables.editor_window_init_hook != nullptr) g_tables.editor_window_init_hook(window);
 }
 
 WindowObjectFreeHook SetWindowObjectFreeHook(WindowObjectFreeHook hook) {
-    return std::exchange(g_window_object_free_hook, hook);
+    return std::exchange(g_tables.window_object_free_hook, hook);
 }
 
 void FreeWindowRecord(WindowRecord* window) {
     if (Ui().KeepsWindowObjects()) return;
-    if (g_window_object_free_hook != nullptr) g_window_object_free_hook(window);
-    if (g_current_window == window) g_current_window = nullptr;
-    FreeHandle(&g_windows, window);
+    if (g_tables.window_object_free_hook != nullptr) g_tables.window_object_free_hook(window);
+    if (g_tables.current_window == window) g_tables.current_window = nullptr;
+    FreeHandle(&g_tables.windows, window);
 }
 
 void ReleaseRecordTables() {
-    ReleaseHandleTable(&g_windows);
-    ReleaseHandleTable(&g_buffers);
-    ReleaseHandleTable(&g_positions);
-    g_current_window = g_mdi_frame = g_view_ring_head = nullptr;
-    g_window_id_holds = 0;
-    g_buffer_switch_suppressed = false;
+    ReleaseHandleTable(&g_tables.windows);
+    ReleaseHandleTable(&g_tables.buffers);
+    ReleaseHandleTable(&g_tables.positions);
+    g_tables.current_window = g_tables.mdi_frame = g_tables.view_ring_head = nullptr;
+    g_tables.window_id_holds = 0;
+    g_tables.buffer_switch_suppressed = false;
 }
 
 void HoldWindowIdReuse(int32_t release) {
     if (release == 0) {
-        ++g_window_id_holds;
-    } else if (g_window_id_holds > 0) {
-        --g_window_id_holds;
+        ++g_tables.window_id_holds;
+    } else if (g_tables.window_id_holds > 0) {
+        --g_tables.window_id_holds;
     }
 }
 
@@ -173,23 +180,23 @@ void CopyBufferRecord(BufferRecord* dst, const BufferRecord* src) {
 }
 
 bool IsBufferIdValid(int32_t id) {
-    return IsHandleValid(&g_buffers, id);
+    return IsHandleValid(&g_tables.buffers, id);
 }
 bool IsPositionHandleValid(int32_t handle) {
-    return IsHandleValid(&g_positions, handle);
+    return IsHandleValid(&g_tables.positions, handle);
 }
 bool IsWindowIdValid(int32_t id) {
-    return id != 0 && IsHandleValid(&g_windows, id);
+    return id != 0 && IsHandleValid(&g_tables.windows, id);
 }
 
 BufferRecord* BufferRecordByHandle(int32_t id) {
-    return RecordAt<BufferRecord>(g_buffers, id);
+    return RecordAt<BufferRecord>(g_tables.buffers, id);
 }
 PositionRecord* PositionRecordByHandle(int32_t handle) {
-    return RecordAt<PositionRecord>(g_positions, handle);
+    return RecordAt<PositionRecord>(g_tables.positions, handle);
 }
 WindowRecord* WindowRecordByHandle(int32_t id) {
-    return RecordAt<WindowRecord>(g_windows, id);
+    return RecordAt<WindowRecord>(g_tables.windows, id);
 }
 
 WindowRecord* GetWindowRecord(int32_t id) {
@@ -197,38 +204,38 @@ WindowRecord* GetWindowRecord(int32_t id) {
 }
 
 int32_t WindowTableHighWater() {
-    return g_windows.high_water;
+    return g_tables.windows.high_water;
 }
 
 int32_t BufferTableHighWater() {
-    return g_buffers.high_water;
+    return g_tables.buffers.high_water;
 }
 
 int32_t PositionTableHighWater() {
-    return g_positions.high_water;
+    return g_tables.positions.high_water;
 }
 
 WindowRecord* CurrentWindow() {
-    return g_current_window;
+    return g_tables.current_window;
 }
 void SetCurrentWindow(WindowRecord* window) {
-    g_current_window = window;
+    g_tables.current_window = window;
 }
 WindowRecord* MdiFrameObject() {
-    return g_mdi_frame;
+    return g_tables.mdi_frame;
 }
 void SetMdiFrameObject(WindowRecord* frame) {
-    g_mdi_frame = frame;
+    g_tables.mdi_frame = frame;
 }
 bool BufferSwitchMarksSuppressed() {
-    return g_buffer_switch_suppressed;
+    return g_tables.buffer_switch_suppressed;
 }
 void SuppressBufferSwitchMarks(bool on) {
-    g_buffer_switch_suppressed = on;
+    g_tables.buffer_switch_suppressed = on;
 }
 WindowRecord* ViewWindowRingHead() {
-    return g_view_ring_head;
+    return g_tables.view_ring_head;
 }
 void SetViewWindowRingHead(WindowRecord* window) {
-    g_view_ring_head = window;
+    g_tables.view_ring_head = window;
 }

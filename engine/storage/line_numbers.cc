@@ -12,8 +12,6 @@
 
 namespace {
 
-int32_t g_total_lines = 0;
-
 // Imaginary lines among entries 0..k of a resident block.
 int32_t ImaginaryUpTo(const BlockImage& image, int32_t k) {
     int32_t n = 0;
@@ -29,14 +27,10 @@ int64_t FullLength(BlockCache& cache, const LinePosition& p, TextStore& store) {
     return QueryLineLength(cache, true, p, store);
 }
 
-}  // namespace
-
-int32_t TotalLines() {
-    return g_total_lines;
-}
-
-int ComputeLineNumber(BlockCache& cache, LinePosition* position, TextStore& store,
-                      LineNumberMode mode, int32_t* real_line) {
+// ComputeLineNumber; in kCountAll mode the buffer's number of lines (line 0 not counted) goes
+// to `*total` when given.
+int NumberAndCount(BlockCache& cache, LinePosition* position, TextStore& store, LineNumberMode mode,
+                   int32_t* real_line, int32_t* total) {
     if (real_line == nullptr && position->line_number >= 0 && mode != LineNumberMode::kCountAll) {
         return 0;
     }
@@ -49,7 +43,7 @@ int ComputeLineNumber(BlockCache& cache, LinePosition* position, TextStore& stor
         if ((!whole || index.complete()) &&
             index.Before(cache, position->block, &lines_before, &bytes_before)) {
             position->line_number = int32_t(lines_before - position->line_index);
-            if (whole) g_total_lines = int32_t(index.lines() - 1);
+            if (whole && total != nullptr) *total = int32_t(index.lines() - 1);
             return 0;
         }
     }
@@ -83,15 +77,19 @@ int ComputeLineNumber(BlockCache& cache, LinePosition* position, TextStore& stor
         imaginary_before += e.imaginary_lines;
         block = e.next;
     }
-    if (mode == LineNumberMode::kCountAll) g_total_lines = int32_t(sum - 1);
+    if (mode == LineNumberMode::kCountAll && total != nullptr) *total = int32_t(sum - 1);
     return found ? 0 : kErrInvalidPoint;
 }
 
+}  // namespace
+
+int ComputeLineNumber(BlockCache& cache, LinePosition* position, TextStore& store,
+                      LineNumberMode mode, int32_t* real_line) {
+    return NumberAndCount(cache, position, store, mode, real_line, nullptr);
+}
+
 int CountLines(BlockCache& cache, LinePosition* position, TextStore& store, int32_t* count) {
-    int rc = ComputeLineNumber(cache, position, store, LineNumberMode::kCountAll, nullptr);
-    if (rc < 0) return rc;
-    *count = g_total_lines;
-    return 0;
+    return NumberAndCount(cache, position, store, LineNumberMode::kCountAll, nullptr, count);
 }
 
 namespace {

@@ -25,12 +25,8 @@ struct TextStore;
 enum class LineNumberMode : int8_t {
     kNoRead = 0,    // stop without a result at an unread block before the position
     kRead = 1,      // read such blocks
-    kCountAll = 2,  // read them and count the whole buffer into TotalLines()
+    kCountAll = 2,  // read them and count the whole buffer (CountLines)
 };
-
-// The buffer's number of lines (line 0 not counted) as last counted by ComputeLineNumber in
-// kCountAll mode.
-int32_t TotalLines();
 
 // Fills the position's line number when unknown (always when `real_line` is given, which then
 // gets the number without imaginary lines). 0 or an error.

@@ -13,8 +13,13 @@
 namespace {
 
 ReadCursor& g_cursor = read_cursor_state::cursor;
-PosStopCallback g_stop_callback = nullptr;
-ReadCursorBuffers g_buffers;
+// What the layers above install into the read cursor: how a saved cursor names its buffer,
+// and the callback a cursor move asks whether to stop.
+struct ReadCursorHooks {
+    PosStopCallback stop_callback = nullptr;
+    ReadCursorBuffers buffers;
+};
+ReadCursorHooks g_hooks;
 
 // Whether a move is the cursor's own, which asks the stop callback and looks ahead for the next
 // block, or a private locating copy's (peeks and tests), which does neither.
@@ -93,11 +98,11 @@ int Rebase(ReadCursor& c) {
 }
 
 int AskStop(Stop stop) {
-    if (stop == Stop::kIgnore || g_stop_callback == nullptr) return 0;
-    PosStopCallback callback = g_stop_callback;
-    g_stop_callback = nullptr;
+    if (stop == Stop::kIgnore || g_hooks.stop_callback == nullptr) return 0;
+    PosStopCallback callback = g_hooks.stop_callback;
+    g_hooks.stop_callback = nullptr;
     int answer = callback();
-    g_stop_callback = callback;
+    g_hooks.stop_callback = callback;
     return answer != 0 ? kErrStringNotFound : 0;
 }
 
@@ -396,11 +401,11 @@ int AttrOn(const ReadCursor& c, int64_t n) {
 }  // namespace
 
 void SetReadCursorBuffers(const ReadCursorBuffers& buffers) {
-    g_buffers = buffers;
+    g_hooks.buffers = buffers;
 }
 
 void SetPosStopCallback(PosStopCallback callback) {
-    g_stop_callback = callback;
+    g_hooks.stop_callback = callback;
 }
 
 int32_t NXPOSSAVE(void* record) {
@@ -408,8 +413,8 @@ int32_t NXPOSSAVE(void* record) {
     const ReadCursor& c = g_cursor;
     uint8_t* p = static_cast<uint8_t*>(record);
     uint32_t buffer = 0;
-    if (g_buffers.handle_of != nullptr && c.buffer != nullptr) {
-        buffer = uint32_t(g_buffers.handle_of(c.buffer));
+    if (g_hooks.buffers.handle_of != nullptr && c.buffer != nullptr) {
+        buffer = uint32_t(g_hooks.buffers.handle_of(c.buffer));
     }
     const uint32_t words[13] = {uint32_t(c.cur),
                                 uint32_t(c.line_start),
@@ -433,8 +438,8 @@ int NXPOSRESTORE(const void* record) {
     auto word = [p](int i) { return LoadWord(p + 4 * i); };
     ReadCursor c = g_cursor;
     uint32_t buffer = word(12);
-    if (buffer != 0 && g_buffers.store_of != nullptr) {
-        TextStore* store = g_buffers.store_of(int32_t(buffer));
+    if (buffer != 0 && g_hooks.buffers.store_of != nullptr) {
+        TextStore* store = g_hooks.buffers.store_of(int32_t(buffer));
         if (store == nullptr) return kErrInvalidArgument;
         c.buffer = store;
     }

@@ -5,9 +5,13 @@
 
 namespace {
 
-UndoSelectionModel* g_model = nullptr;
-// The active selection as last recorded (both end records and their points).
-UndoSelectionSnapshot g_snapshot;
+// The undo log's watch on the active selection: the model that knows it, and the selection as
+// last recorded (both end records and their points).
+struct SelectionWatch {
+    UndoSelectionModel* model = nullptr;
+    UndoSelectionSnapshot snapshot;
+};
+SelectionWatch g_watch;
 
 bool SameEnd(const UndoSelectionEnd& a, const UndoSelectionEnd& b) {
     return a.line.block == b.line.block && a.line.line_offset == b.line.line_offset &&
@@ -24,36 +28,36 @@ bool SameSelection(const UndoSelectionSnapshot& a, const UndoSelectionSnapshot& 
 }  // namespace
 
 void SetUndoSelectionModel(UndoSelectionModel* model) {
-    g_model = model;
-    g_snapshot = UndoSelectionSnapshot{};
-    if (model != nullptr) model->Current(&g_snapshot);
+    g_watch.model = model;
+    g_watch.snapshot = UndoSelectionSnapshot{};
+    if (model != nullptr) model->Current(&g_watch.snapshot);
 }
 
 UndoSelectionModel* GetUndoSelectionModel() {
-    return g_model;
+    return g_watch.model;
 }
 
 bool SelectionStateChanged() {
-    if (g_model == nullptr) return false;
+    if (g_watch.model == nullptr) return false;
     UndoSelectionSnapshot now;
-    g_model->Current(&now);
-    return !SameSelection(now, g_snapshot);
+    g_watch.model->Current(&now);
+    return !SameSelection(now, g_watch.snapshot);
 }
 
 void SaveSelectionState() {
-    if (g_model != nullptr) g_model->Current(&g_snapshot);
+    if (g_watch.model != nullptr) g_watch.model->Current(&g_watch.snapshot);
 }
 
 void InvalidateSelectionSnapshot() {
-    if (g_snapshot.shown) g_snapshot.end.line.block = -2;  // no block has this index
+    if (g_watch.snapshot.shown) g_watch.snapshot.end.line.block = -2;  // no block has this index
 }
 
 void RecordSelectionChange() {
-    if (g_model == nullptr) return;
+    if (g_watch.model == nullptr) return;
     UndoSelectionSnapshot now;
-    g_model->Current(&now);
-    if (SameSelection(now, g_snapshot)) return;
-    const UndoSelectionSnapshot& was = g_snapshot;
+    g_watch.model->Current(&now);
+    if (SameSelection(now, g_watch.snapshot)) return;
+    const UndoSelectionSnapshot& was = g_watch.snapshot;
     // Failures only skip the record: a lost selection record never stops a step.
     if (was.shown) {
         bool other_buffer = now.log != was.log;
@@ -70,5 +74,5 @@ void RecordSelectionChange() {
     } else if (now.shown && now.log != nullptr) {
         RecordDeselect(*now.log);
     }
-    g_snapshot = now;
+    g_watch.snapshot = now;
 }

@@ -13,9 +13,13 @@
 
 namespace {
 
-BufferRecord* g_recording = nullptr;
-int32_t g_running = 0;
-RecordSourceFlag g_record_source;
+// The editor's keyboard macro recording: the one record of what is being recorded and run.
+struct KeyboardMacroRecording {
+    BufferRecord* buffer = nullptr;  // the buffer being recorded into; null when not recording
+    int32_t running = 0;
+    RecordSourceFlag source;
+};
+KeyboardMacroRecording g_keyboard_macro;
 
 constexpr uint32_t kRefreshRecordingState = 0x20000;
 constexpr uint32_t kRefreshRecordedLines = 0x1033;
@@ -28,9 +32,10 @@ const uint8_t* Bytes(const std::string& s) {
 
 // The last line of the recording buffer.
 int LastRecordedLine(LinePosition* line) {
-    if (g_recording == nullptr || g_recording->text == nullptr) return kErrNotAllowedOnObject;
-    InitPositionAtBufferStart(line, *g_recording->text);
-    return GotoBottom(TextCache(), line, *g_recording->text);
+    if (g_keyboard_macro.buffer == nullptr || g_keyboard_macro.buffer->text == nullptr)
+        return kErrNotAllowedOnObject;
+    InitPositionAtBufferStart(line, *g_keyboard_macro.buffer->text);
+    return GotoBottom(TextCache(), line, *g_keyboard_macro.buffer->text);
 }
 
 void CutToLineMax(std::string* line) {
@@ -42,18 +47,18 @@ int InsertAfterLast(std::string line) {
     const int rc = LastRecordedLine(&last);
     if (rc < 0) return rc;
     CutToLineMax(&line);
-    BufferEdit edit(g_recording);
+    BufferEdit edit(g_keyboard_macro.buffer);
     return hinsertline(edit.edit(), &last, Bytes(line), int64_t(line.size()));
 }
 
 }  // namespace
 
 bool IsMacroRecording() {
-    return g_recording != nullptr;
+    return g_keyboard_macro.buffer != nullptr;
 }
 
 bool IsRecordingBuffer(const BufferRecord* buffer) {
-    return buffer != nullptr && buffer == g_recording;
+    return buffer != nullptr && buffer == g_keyboard_macro.buffer;
 }
 
 void NoteRecordingChanged() {
@@ -62,32 +67,32 @@ void NoteRecordingChanged() {
 }
 
 void StartMacroRecording(BufferRecord* buffer) {
-    g_recording = buffer;
+    g_keyboard_macro.buffer = buffer;
     NoteRecordingChanged();
 }
 
 void EndMacroRecording() {
-    g_recording = nullptr;
+    g_keyboard_macro.buffer = nullptr;
     NoteRecordingChanged();
 }
 
 int32_t GetMacroRunningFlag() {
-    return g_running;
+    return g_keyboard_macro.running;
 }
 void ClearMacroRunningFlag() {
-    g_running = 0;
+    g_keyboard_macro.running = 0;
 }
 void SetMacroRunningFlag(int32_t value) {
-    g_running = value;
+    g_keyboard_macro.running = value;
 }
 
 RecordSourceFlag& RecordSource() {
-    return g_record_source;
+    return g_keyboard_macro.source;
 }
 
 void TakeRecordSourceForCommand() {
-    g_record_source.in_force = g_record_source.last_set;
-    g_record_source.last_set = 0;
+    g_keyboard_macro.source.in_force = g_keyboard_macro.source.last_set;
+    g_keyboard_macro.source.last_set = 0;
 }
 
 std::string EscapeMacroText(std::string_view text, char quote) {
@@ -109,7 +114,7 @@ std::string EscapeMacroText(std::string_view text, char quote) {
 void AppendRecordedLine(std::string_view line) {
     if (!IsMacroRecording()) return;
     if (InsertAfterLast(std::string(line)) == 0) {
-        MarkBufferRefresh(g_recording, kRefreshRecordedLines);
+        MarkBufferRefresh(g_keyboard_macro.buffer, kRefreshRecordedLines);
     }
 }
 
@@ -119,7 +124,8 @@ int RecordKeyinChar(uint8_t c) {
     int rc = LastRecordedLine(&last);
     if (rc < 0) return rc;
     const uint8_t* text = nullptr;
-    const int64_t length = GetLineText(TextCache(), &text, false, last, *g_recording->text);
+    const int64_t length =
+        GetLineText(TextCache(), &text, false, last, *g_keyboard_macro.buffer->text);
     if (length < 0) return int(length);
     std::string line(reinterpret_cast<const char*>(text),
                      size_t(std::min<int64_t>(length, kRecordedLineMax)));
@@ -132,12 +138,12 @@ int RecordKeyinChar(uint8_t c) {
         line += escaped;
         line += kKeyinClosing;
         CutToLineMax(&line);
-        BufferEdit edit(g_recording);
+        BufferEdit edit(g_keyboard_macro.buffer);
         rc = hreplacelineb(edit.edit(), last, Bytes(line), int64_t(line.size()), true);
     } else {
         rc = InsertAfterLast(std::string(kKeyinOpening) + escaped + std::string(kKeyinClosing));
     }
-    if (rc == 0) MarkBufferRefresh(g_recording, kRefreshRecordedLines);
+    if (rc == 0) MarkBufferRefresh(g_keyboard_macro.buffer, kRefreshRecordedLines);
     return rc;
 }
 
@@ -165,21 +171,22 @@ int NXMACROQRECORDING() {
 }
 
 int NXMACROQRUNNING() {
-    return g_running;
+    return g_keyboard_macro.running;
 }
 
 int NXMACROSETRUNNING(int32_t value) {
-    if (g_running == 0 && TextView(CurrentWindow()) != nullptr) FinishCommandStep(CurrentWindow());
-    g_running = value;
+    if (g_keyboard_macro.running == 0 && TextView(CurrentWindow()) != nullptr)
+        FinishCommandStep(CurrentWindow());
+    g_keyboard_macro.running = value;
     return value;
 }
 
 int NXMACROQRECORDSOURCE() {
-    return g_record_source.in_force;
+    return g_keyboard_macro.source.in_force;
 }
 
 int NXMACROSETRECORDSOURCE(int32_t value) {
-    g_record_source.last_set = value;
-    g_record_source.in_force = value;
+    g_keyboard_macro.source.last_set = value;
+    g_keyboard_macro.source.in_force = value;
     return value;
 }

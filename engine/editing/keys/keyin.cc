@@ -21,9 +21,13 @@
 
 namespace {
 
-bool g_insert = true;
-// -1 not looked up yet; 0 none; else the names index of `_on_RightMargin`.
-int32_t g_right_margin_macro = -1;
+// How typed text goes in: the one record of the insert mode and the right-margin macro.
+struct TypingState {
+    bool insert = true;
+    // -1 not looked up yet; 0 none; else the names index of `_on_RightMargin`.
+    int32_t right_margin_macro = -1;
+};
+TypingState g_typing;
 
 constexpr uint32_t kImaginaryLine = 0x200000;
 constexpr uint32_t kRefreshWindowText = 0x1;
@@ -88,7 +92,7 @@ bool ContinuesTypedCharacter(const PositionRecord* view, int64_t at, uint8_t ch)
 // Overwriting replaces the whole character under the cursor (a UTF-8 character with its marks),
 // so that no stray byte of it is left behind.
 int PutCharacter(PositionRecord* view, uint8_t ch, int32_t p, int64_t n) {
-    const int32_t replaced = !g_insert && p <= n && !ContinuesTypedCharacter(view, p - 1, ch)
+    const int32_t replaced = !g_typing.insert && p <= n && !ContinuesTypedCharacter(view, p - 1, ch)
                                  ? CharacterBytesAt(view, p - 1)
                                  : 0;
     BufferEdit edit(view->buffer);
@@ -183,7 +187,7 @@ int WrapWord(WindowRecord* window, PositionRecord* view, int32_t p) {
 
     BufferEdit edit(buffer);
     bool joined = false;
-    if (g_insert && next.first != -1) {
+    if (g_typing.insert && next.first != -1) {
         std::string with_next = carried + next.text.substr(size_t(next.first - 1));
         const int32_t shown = TranslateTextColumn(Bytes(with_next), int64_t(with_next.size()), 0,
                                                   'L', ColumnStops(buffer));
@@ -226,18 +230,19 @@ bool PastRightMargin(const PositionRecord* view) {
 }
 
 int32_t RightMarginMacro() {
-    if (g_right_margin_macro < 0) g_right_margin_macro = Macros().FindMacroProcedure("_on_RightMargin");
-    return g_right_margin_macro;
+    if (g_typing.right_margin_macro < 0)
+        g_typing.right_margin_macro = Macros().FindMacroProcedure("_on_RightMargin");
+    return g_typing.right_margin_macro;
 }
 
 }  // namespace
 
 bool& InsertState() {
-    return g_insert;
+    return g_typing.insert;
 }
 
 void ResetRightMarginLookup() {
-    g_right_margin_macro = -1;
+    g_typing.right_margin_macro = -1;
 }
 
 int Keyin(uint8_t ch) {

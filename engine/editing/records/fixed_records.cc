@@ -14,9 +14,13 @@ constexpr uint8_t kCommandBufferFlags = 7;
 constexpr uint32_t kScaleModePixels = 3;
 constexpr uint32_t kCommandLineBorder = 2;
 
-BufferRecord* g_command_buffer = nullptr;
-PositionRecord* g_system_view = nullptr;
-FixedRecordObjectHooks g_hooks;
+// The fixed records the editor makes at start, and the object model's hooks for them.
+struct FixedRecords {
+    BufferRecord* command_buffer = nullptr;
+    PositionRecord* system_view = nullptr;
+    FixedRecordObjectHooks hooks;
+};
+FixedRecords g_fixed;
 
 // Takes window records until `id` comes up; the ones taken on the way are freed again (lowest
 // first on the free list) so that later objects get them. Null when the id is in use or
@@ -34,11 +38,11 @@ WindowRecord* AllocWindowRecordWithId(int32_t id) {
 
 void SetType(WindowRecord* window, int32_t object_type) {
     window->object_type = object_type;
-    if (g_hooks.set_type) g_hooks.set_type(window, object_type);
+    if (g_fixed.hooks.set_type) g_fixed.hooks.set_type(window, object_type);
 }
 
 void SetProperty(WindowRecord* window, int32_t property, uint32_t value) {
-    if (g_hooks.set_property) g_hooks.set_property(window, property, value);
+    if (g_fixed.hooks.set_property) g_fixed.hooks.set_property(window, property, value);
 }
 
 void MarkCreated(WindowRecord* window) {
@@ -79,10 +83,10 @@ PositionRecord* AllocPositionRecordWithHandle(int32_t handle) {
 // the command buffer's view stays the window's current view.
 int32_t MakeTemporaryWorkView() {
     WindowRecord* window = GetWindowRecord(kSystemWindowId);
-    if (!window || !g_command_buffer) return kErrInvalidObjectHandle;
+    if (!window || !g_fixed.command_buffer) return kErrInvalidObjectHandle;
     PositionRecord* view = AllocPositionRecordWithHandle(kFixedStartViewHandle);
     if (!view) return kErrNotEnoughMemory;
-    view->buffer = g_command_buffer;
+    view->buffer = g_fixed.command_buffer;
     LinkPosition(view);
     LinkViewIntoWindow(window, view);
     return 0;
@@ -106,8 +110,8 @@ int32_t MakeRecordsBelowSystemWindow() {
 }  // namespace
 
 FixedRecordObjectHooks SetFixedRecordObjectHooks(FixedRecordObjectHooks hooks) {
-    const FixedRecordObjectHooks previous = g_hooks;
-    g_hooks = hooks;
+    const FixedRecordObjectHooks previous = g_fixed.hooks;
+    g_fixed.hooks = hooks;
     return previous;
 }
 
@@ -162,18 +166,18 @@ int32_t MakeSystemWindow() {
     LinkViewIntoWindow(window, view);
     LinkWindowToViewRing(window);
     SetCurrentWindow(window);
-    g_command_buffer = buffer;
-    g_system_view = view;
+    g_fixed.command_buffer = buffer;
+    g_fixed.system_view = view;
     return 0;
 }
 
 void ForgetFixedRecords() {
-    g_command_buffer = nullptr;
-    g_system_view = nullptr;
+    g_fixed.command_buffer = nullptr;
+    g_fixed.system_view = nullptr;
 }
 
 BufferRecord* CommandBuffer() {
-    return g_command_buffer;
+    return g_fixed.command_buffer;
 }
 
 WindowRecord* CommandLineRecord() {
@@ -186,5 +190,5 @@ bool IsCommandLineRecord(const WindowRecord* window) {
 }
 
 bool IsFixedStartView(const PositionRecord* view) {
-    return view->id == kFixedStartViewHandle || view == g_system_view;
+    return view->id == kFixedStartViewHandle || view == g_fixed.system_view;
 }

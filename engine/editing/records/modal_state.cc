@@ -7,8 +7,12 @@
 
 namespace {
 
-int32_t g_result_handle = 0;  // block of the modal result; 0 until the first result
-int32_t g_current_modal_form = 0;
+// The editor's modal state: the one record of the last modal result and the form shown.
+struct ModalState {
+    int32_t result_handle = 0;  // block of the modal result; 0 until the first result
+    int32_t current_form = 0;
+};
+ModalState g_modal;
 
 }  // namespace
 
@@ -19,18 +23,18 @@ int32_t SetModalResult(std::string_view text) {
     std::memcpy(block.data(), &length, sizeof length);
     std::memcpy(block.data() + sizeof length, text.data(), text.size());
     const int32_t size = int32_t(block.size());
-    if (g_result_handle == 0) {
-        g_result_handle = AllocBlock(block.data(), size, 0, 0);
-        return g_result_handle != 0 ? 0 : kErrNotEnoughMemory;
+    if (g_modal.result_handle == 0) {
+        g_modal.result_handle = AllocBlock(block.data(), size, 0, 0);
+        return g_modal.result_handle != 0 ? 0 : kErrNotEnoughMemory;
     }
-    if (StoreBlockData(g_result_handle, block.data(), size, 0, 0) == 0) return 0;
-    FreeBlockHandle(g_result_handle);
-    g_result_handle = 0;
+    if (StoreBlockData(g_modal.result_handle, block.data(), size, 0, 0) == 0) return 0;
+    FreeBlockHandle(g_modal.result_handle);
+    g_modal.result_handle = 0;
     return kErrNotEnoughMemory;
 }
 
 std::string ModalResult() {
-    const char* data = g_result_handle != 0 ? GetBlockData(g_result_handle) : nullptr;
+    const char* data = g_modal.result_handle != 0 ? GetBlockData(g_modal.result_handle) : nullptr;
     if (data == nullptr) return {};
     int32_t length;
     std::memcpy(&length, data, sizeof length);
@@ -38,15 +42,15 @@ std::string ModalResult() {
 }
 
 int32_t CurrentModalFormId() {
-    return g_current_modal_form;
+    return g_modal.current_form;
 }
 
 void SetCurrentModalFormId(int32_t id) {
-    g_current_modal_form = id;
+    g_modal.current_form = id;
 }
 
 void ResetModalState() {
-    FreeBlockHandle(g_result_handle);
-    g_result_handle = 0;
-    g_current_modal_form = 0;
+    FreeBlockHandle(g_modal.result_handle);
+    g_modal.result_handle = 0;
+    g_modal.current_form = 0;
 }

@@ -89,25 +89,17 @@ std::vector<PositionRecord*> PositionsFrom(BufferRecord* buffer, const LinePosit
 // Mode bits of a copy: hex mode; copied lines keep the imaginary-line flag.
 constexpr int32_t kCopyHex = 1;
 constexpr int32_t kCopyImaginaryLines = 8;
-constexpr uint32_t kCopiedFlags = 0x1FF800;
 constexpr uint32_t kCopiedFlagsWithImaginary = 0x3FF800;
 
-// Sets the flags copied lines keep for the time of a copy.
-class CopiedFlagsScope {
-  public:
-    explicit CopiedFlagsScope(int32_t mode) : saved_(CopiedFlagsMask()) {
-        const bool imaginary = mode != -1 && (mode & kCopyImaginaryLines) != 0;
-        CopiedFlagsMask() = imaginary ? kCopiedFlagsWithImaginary : kCopiedFlags;
-    }
-    ~CopiedFlagsScope() { CopiedFlagsMask() = saved_; }
+// The flags copied lines keep in a copy of this mode.
+uint32_t CopiedFlagsFor(int32_t mode) {
+    const bool imaginary = mode != -1 && (mode & kCopyImaginaryLines) != 0;
+    return imaginary ? kCopiedFlagsWithImaginary : kCopiedLineFlags;
+}
 
-  private:
-    uint32_t saved_;
-};
-
-// Copies the lines of a line selection after the cursor's line; the selection then marks the
-// copies.
-int CopyLines(SelectionOpContext& op) {
+// Copies the lines of a line selection after the cursor's line, the copies keeping the flags
+// of `copied_flags`; the selection then marks the copies.
+int CopyLines(SelectionOpContext& op, uint32_t copied_flags) {
     BufferRecord* source = op.buffer;
     BufferRecord* destination = op.view_buffer;
     const int32_t first = LineNumberOf(source, LineOf(*op.begin));
@@ -118,6 +110,7 @@ int CopyLines(SelectionOpContext& op) {
     }
     LinePosition at = LineOf(*op.view);
     BufferEdit edit(destination);
+    edit.edit().copied_flags_mask = copied_flags;
     int32_t copied = 0;
     const int rc = CopyLineRun(edit.edit(), &at, *source->text, LineOf(*op.begin),
                                LineOf(*op.end), &copied);
@@ -427,7 +420,6 @@ int BlockCopyOp(PositionRecord* begin, int32_t kind, bool remove_source) {
 }
 
 int CopyToCursorOp(PositionRecord* begin, bool remove_source, int32_t mode) {
-    CopiedFlagsScope flags(mode);
     const int32_t active = ActiveSelection();
     const uint8_t active_kind = active >= 0 ? SelectionBegin(active)->mark_kind : 0;
     int rc = PrepareSelectionOp(begin, kAllTypes);
@@ -445,7 +437,8 @@ int CopyToCursorOp(PositionRecord* begin, bool remove_source, int32_t mode) {
         // Hex mode (mode bit 0; -1: the cursor buffer's hex display) copies characters
         // byte-wise.
         const bool hex = mode == -1 ? op.view_buffer->hex_view != 0 : (mode & kCopyHex) != 0;
-        rc = op.type == kSelectionLine ? CopyLines(op) : CopyCharacters(op, hex);
+        rc = op.type == kSelectionLine ? CopyLines(op, CopiedFlagsFor(mode))
+                                       : CopyCharacters(op, hex);
         if (rc == 0) rc = FixCopiedOutline(outline, begin);
         rc = Report(rc);
     }

@@ -16,11 +16,18 @@
 
 namespace {
 
-int32_t g_active = -1;
-int32_t g_scratch = -1;
-int32_t g_undo_selection = -1;
-bool g_stop_extending = false;
-SelectionOpContext g_op;
+// The editor's selections: the one record of what the editor keeps selected, and of the
+// selection operation in progress.
+struct EditorSelections {
+    int32_t active = -1;          // the active selection's handle; -1 before InitSelections
+    int32_t scratch = -1;         // the destination marker of copies and moves
+    int32_t undo_selection = -1;  // the one undo keeps for itself; -1 none
+    // While set, tracking the active selection to the cursor stops its extending there
+    // (TrackSelectionToCursor); a selection operation sets it around its last tracking.
+    bool stop_extending = false;
+    SelectionOpContext op;  // the operation in progress (PrepareSelectionOp)
+};
+EditorSelections g_selections;
 
 constexpr uint32_t kRepaintView = 0x1;       // the view's lines are drawn again
 constexpr uint32_t kRepaintSelection = 0x1;  // the buffer's selected lines are drawn again
@@ -97,8 +104,8 @@ class ActiveSelectionUndo final : public UndoSelectionModel {
   public:
     void Current(UndoSelectionSnapshot* out) override {
         *out = UndoSelectionSnapshot{};
-        if (g_active < 0 || !IsPositionHandleValid(g_active)) return;
-        PositionRecord* begin = PositionRecordByHandle(g_active);
+        if (g_selections.active < 0 || !IsPositionHandleValid(g_selections.active)) return;
+        PositionRecord* begin = PositionRecordByHandle(g_selections.active);
         out->shown = Shown(begin);
         if (out->shown && begin->buffer->text != nullptr) out->log = &begin->buffer->undo;
         Snapshot(begin, out->shown, &out->begin);
@@ -108,13 +115,13 @@ class ActiveSelectionUndo final : public UndoSelectionModel {
         out->mark_kind = begin->mark_kind;
     }
     void Deselect() override {
-        if (g_active >= 0) ::Deselect(PositionRecordByHandle(g_active));
+        if (g_selections.active >= 0) ::Deselect(PositionRecordByHandle(g_selections.active));
     }
     // Made again from copies of the view, so the cursor stays where replay puts it.
     int Restore(UndoView&, const UndoSelectionTarget& target) override {
         PositionRecord* view = CurrentView();
-        if (view == nullptr || g_active < 0) return kErrNotAllowedOnObject;
-        PositionRecord* begin = PositionRecordByHandle(g_active);
+        if (view == nullptr || g_selections.active < 0) return kErrNotAllowedOnObject;
+        PositionRecord* begin = PositionRecordByHandle(g_selections.active);
         ::Deselect(begin);
         PositionRecord at = *view;
         int rc = GotoPoint(&at, target.begin.offset, target.begin.down);
@@ -143,37 +150,37 @@ bool IsEmptySelection(PositionRecord* begin) {
 }  // namespace
 
 void NoteSelectionChange(const PositionRecord* begin) {
-    if (begin->id == g_active && UndoReplay().note_update_reason != nullptr) {
+    if (begin->id == g_selections.active && UndoReplay().note_update_reason != nullptr) {
         UndoReplay().note_update_reason(kUpdateReasonSelection);
     }
 }
 
 int InitSelections() {
-    g_scratch = AllocSelection(false);
-    if (g_scratch < 0) return g_scratch;
-    g_active = AllocSelection(false);
-    if (g_active < 0) return g_active;
+    g_selections.scratch = AllocSelection(false);
+    if (g_selections.scratch < 0) return g_selections.scratch;
+    g_selections.active = AllocSelection(false);
+    if (g_selections.active < 0) return g_selections.active;
     SetUndoSelectionModel(&g_undo_model);
     return 0;
 }
 
 void EndSelections() {
     SetUndoSelectionModel(nullptr);
-    if (g_active >= 0) ReleaseSelection(g_active);
-    if (g_scratch >= 0) ReleaseSelection(g_scratch);
-    g_active = g_scratch = -1;
+    if (g_selections.active >= 0) ReleaseSelection(g_selections.active);
+    if (g_selections.scratch >= 0) ReleaseSelection(g_selections.scratch);
+    g_selections.active = g_selections.scratch = -1;
 }
 
 int32_t ActiveSelection() {
-    return g_active;
+    return g_selections.active;
 }
 
 int32_t ScratchSelection() {
-    return g_scratch;
+    return g_selections.scratch;
 }
 
 void SetUndoSelection(int32_t handle) {
-    g_undo_selection = handle;
+    g_selections.undo_selection = handle;
 }
 
 int32_t AllocSelection(bool single) {
@@ -211,7 +218,9 @@ int CheckSelectionHandle(int32_t handle, bool accept_single) {
     const PositionRecord* p = PositionRecordByHandle(handle);
     if ((p->mark_kind & kMarkKinds) == 0) return kErrInvalidSelectionHandle;
     if (IsSingleMark(p) && !accept_single) return kErrInvalidSelectionHandle;
-    if (handle == g_scratch || handle == g_undo_selection) return kErrInvalidSelectionHandle;
+    if (handle == g_selections.scratch || handle == g_selections.undo_selection) {
+        return kErrInvalidSelectionHandle;
+    }
     return 0;
 }
 
@@ -277,7 +286,7 @@ int ExtendSelection(PositionRecord* begin, uint8_t type) {
 }
 
 int SelectAtCursor(int32_t handle, uint8_t type, int32_t options) {
-    if (handle < 1) handle = g_active;
+    if (handle < 1) handle = g_selections.active;
     int rc = CheckSelectionHandle(handle, true);
     if (rc < 0) return rc;
     PositionRecord* begin = PositionRecordByHandle(handle);
@@ -307,26 +316,26 @@ int SelectAtCursor(int32_t handle, uint8_t type, int32_t options) {
 }
 
 bool& StopExtendingFlag() {
-    return g_stop_extending;
+    return g_selections.stop_extending;
 }
 
 void TrackSelectionToCursor() {
-    if (g_active < 0) return;
-    PositionRecord* begin = PositionRecordByHandle(g_active);
+    if (g_selections.active < 0) return;
+    PositionRecord* begin = PositionRecordByHandle(g_selections.active);
     if (!Shown(begin) || !(begin->mark_kind & kMarkExtending)) return;
     PositionRecord* view = CurrentView();
     if (view != nullptr && view->buffer == begin->buffer && view->cursor_row >= 0) {
         const uint32_t refresh = GlobalRefreshFlags();
-        const bool changed_before = !g_stop_extending && SelectionStateChanged();
+        const bool changed_before = !g_selections.stop_extending && SelectionStateChanged();
         const PositionRecord begin_before = *begin;
         const PositionRecord end_before = *EndOf(begin);
         Macros().SetMacroRc(ExtendSelection(begin, begin->selection_type));
-        if (!g_stop_extending && !changed_before) SaveSelectionState();
+        if (!g_selections.stop_extending && !changed_before) SaveSelectionState();
         if (SameEnd(begin_before, *begin) && SameEnd(end_before, *EndOf(begin))) {
             ClearGlobalRefreshBits(~refresh);  // nothing moved: nothing to draw again
         }
     }
-    if (g_stop_extending) {
+    if (g_selections.stop_extending) {
         begin->mark_kind = uint8_t(kMarkTwoPosition | (begin->mark_kind & kMarkPersistent));
     }
 }
@@ -334,7 +343,7 @@ void TrackSelectionToCursor() {
 void Deselect(PositionRecord* begin) {
     if (!Shown(begin)) return;
     NoteSelectionChange(begin);
-    if (begin->id == g_active) MarkSelectedLines(begin);
+    if (begin->id == g_selections.active) MarkSelectedLines(begin);
     begin->selection_type = 0;
     if (IsSingleMark(begin)) {
         UnlinkViewFromBuffer(begin);
@@ -347,8 +356,8 @@ void Deselect(PositionRecord* begin) {
 }
 
 void MakeSelectionActive(int32_t handle) {
-    if (g_active >= 0) MarkSelectedLines(PositionRecordByHandle(g_active));
-    g_active = handle;
+    if (g_selections.active >= 0) MarkSelectedLines(PositionRecordByHandle(g_selections.active));
+    g_selections.active = handle;
     MarkSelectedLines(PositionRecordByHandle(handle));
     NoteSelectionChange(PositionRecordByHandle(handle));
 }
@@ -369,16 +378,16 @@ int32_t CloneSelection(int32_t handle) {
 }
 
 SelectionOpContext& SelectionOp() {
-    return g_op;
+    return g_selections.op;
 }
 
 int PrepareSelectionOp(PositionRecord* begin, int32_t allowed) {
-    if (begin->id == g_active) {
-        g_stop_extending = true;
+    if (begin->id == g_selections.active) {
+        g_selections.stop_extending = true;
         TrackSelectionToCursor();
-        g_stop_extending = false;
+        g_selections.stop_extending = false;
     }
-    SelectionOpContext& op = g_op;
+    SelectionOpContext& op = g_selections.op;
     op.type = begin->selection_type;
     op.begin = begin;
     op.end = EndOf(begin);
@@ -435,12 +444,12 @@ int32_t NXALLOCSELECTION(int32_t single) {
 
 int NXFREESELECTION(int32_t handle) {
     if (handle < 1) {
-        if (g_active >= 0) Deselect(PositionRecordByHandle(g_active));
+        if (g_selections.active >= 0) Deselect(PositionRecordByHandle(g_selections.active));
         return 0;
     }
     const int rc = CheckSelectionHandle(handle, true);
     if (rc < 0) return rc;
-    if (handle == g_active) {
+    if (handle == g_selections.active) {
         Deselect(PositionRecordByHandle(handle));
         return 0;
     }
@@ -463,7 +472,7 @@ int NXDESELECT(int32_t window_id, int32_t handle) {
     if (call.window() == nullptr) return kErrInvalidObjectHandle;
     if (handle < 0) {
         if (call.view() == nullptr) return Macros().HandleRunTimeError(kErrNotAllowedOnObject);
-        handle = g_active;
+        handle = g_selections.active;
     }
     const int rc = CheckSelectionHandle(handle, true);
     if (rc < 0) return Macros().HandleRunTimeError(rc);
@@ -487,7 +496,7 @@ int32_t NXDUPLICATESELECTION(int32_t window_id, int32_t handle) {
     TrackSelectionToCursor();
     if (handle < 0) {
         if (call.view() == nullptr) return Macros().HandleRunTimeError(kErrNotAllowedOnObject);
-        return g_active;
+        return g_selections.active;
     }
     const int rc = CheckSelectionHandle(handle, true);
     if (rc < 0) return rc;

@@ -53,11 +53,13 @@ int WriteFirstCopy(EditBuffer& b, LinePosition* at, TextStore& from, const LineP
     n = StripLineEnds(text, n, from);
     // A private copy: the text may sit in the shared line buffer, which the insert reuses.
     const std::vector<uint8_t> copy(text, text + n);
-    ++BatchEditDepth();
-    int rc = hinsertlineb(b, at, copy.data(), n, true, nullptr);
-    --BatchEditDepth();
+    int rc;
+    {
+        EditBatch batch(b);
+        rc = hinsertlineb(b, at, copy.data(), n, true, nullptr);
+    }
     if (rc < 0) return rc;
-    const uint32_t kept = ((flags & CopiedFlagsMask()) | kLineInserted) & kLineFlagsMask;
+    const uint32_t kept = CopiedLineFlags(b, flags);
     if (kept != kLineInserted) rc = SetLineFlagBits(b, *at, kept, 0, 0);
     return rc;
 }

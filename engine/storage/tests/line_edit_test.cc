@@ -329,6 +329,50 @@ TEST_F(EditTest, InsertingIntoAFullBlockSplitsIt) {
     EXPECT_GT(ChainBlocks(cache_, store_), 1);
 }
 
+// What an edit holds back belongs to that edit: a batch open on one buffer's edit keeps its
+// blocks apart, while another buffer edited at the same time merges its blocks as always.
+TEST_F(EditTest, ABatchHoldsBackMergesOnlyInTheEditThatOpenedIt) {
+    std::string text;
+    while (text.size() < size_t(S - 200)) text += "0123456789012345678901234567890123456789\n";
+    ASSERT_EQ(Load(text), 0);
+    TextStore other;
+    WriteFile(dir_.File("other"), text);
+    other.source_handle = OpenForReading(dir_.File("other"));
+    LinePosition other_start;
+    ASSERT_EQ(LoadBufferFile(cache_, &other_start, other, {}), 0);
+    // Long lines split the buffer's block; deleting them again leaves blocks that fit into one.
+    const std::string line(3000, 'n');
+    auto split_and_shrink = [&](EditBuffer& b) {
+        for (int i = 0; i < 3; ++i) {
+            LinePosition p;
+            InitPositionAtBufferStart(&p, b.store);
+            ASSERT_EQ(GotoLine(cache_, 5, &p, b.store), 0);
+            ASSERT_EQ(hinsertline(b, &p, reinterpret_cast<const uint8_t*>(line.data()),
+                                  int64_t(line.size())),
+                      0);
+        }
+        for (int i = 0; i < 3; ++i) {
+            LinePosition p;
+            InitPositionAtBufferStart(&p, b.store);
+            ASSERT_EQ(GotoLine(cache_, 6, &p, b.store), 0);
+            ASSERT_EQ(hdeleteline(b, &p), 0);
+        }
+    };
+    EditBuffer batched = Buffer();
+    EditBuffer free_edit{cache_, other, nullptr, nullptr};
+    {
+        EditBatch batch(batched);
+        split_and_shrink(batched);
+        split_and_shrink(free_edit);
+        EXPECT_GT(ChainBlocks(cache_, store_), 1);
+        EXPECT_EQ(ChainBlocks(cache_, other), 1);
+    }
+    // With the batch closed the held-back buffer merges on its next edit.
+    split_and_shrink(batched);
+    EXPECT_EQ(ChainBlocks(cache_, store_), 1);
+    FreeBufferText(cache_, other);
+}
+
 TEST_F(EditTest, LineEndsAreAddedWhereMissingAndTheLastLineDeletesToTheLineBefore) {
     EditModel m = Start("one\ntwo");
     EditBuffer b = Buffer();

@@ -94,7 +94,9 @@ class LineIndexTest : public LineTest {
         ASSERT_EQ(ComputeLineNumber(cache_, &q, store_, mode, nullptr), 0);
         ASSERT_EQ(q.line_number, want);
         if (mode == LineNumberMode::kCountAll) {
-            ASSERT_EQ(TotalLines(), m.last());
+            int32_t total = -1;
+            ASSERT_EQ(CountLines(cache_, &q, store_, &total), 0);
+            ASSERT_EQ(total, m.last());
         }
 
         JumpToOffset(m, rng, fast);

@@ -619,7 +619,6 @@ TEST_F(LineCopyTest, RandomRangesCopyAsTheModelSaysAndUndoAsOneStepEach) {
     std::vector<uint32_t> other_flags(LinesOf(other_).size(), 0);
     MarkLines(other_, &other_flags, 5);
     std::vector<uint32_t> crlf_flags(LinesOf(crlf_).size(), 0);
-    const uint32_t saved_mask = CopiedFlagsMask();
     SetUndoSteps(replayer_, view_, 1000);
     std::vector<Snapshot> states{Take()};
     for (int step = 0; step < 30; ++step) {
@@ -638,7 +637,7 @@ TEST_F(LineCopyTest, RandomRangesCopyAsTheModelSaysAndUndoAsOneStepEach) {
         const int32_t after = &source == &store_ && last > first && rng() % 2
                                   ? first + int32_t(rng() % uint32_t(last - first))
                                   : int32_t(rng() % (lines.size() + 1));
-        CopiedFlagsMask() = rng() % 2 ? 0x1FF800 : 0x3FF800;
+        edit_.copied_flags_mask = rng() % 2 ? 0x1FF800 : 0x3FF800;
         std::string where = "step " + std::to_string(step) + ": lines " + std::to_string(first) +
                             ".." + std::to_string(last) + " after " + std::to_string(after);
         // The model: the range as it was, after line `after`.
@@ -646,8 +645,9 @@ TEST_F(LineCopyTest, RandomRangesCopyAsTheModelSaysAndUndoAsOneStepEach) {
                                         source_lines.begin() + last);
         std::vector<uint32_t> copy_flags;
         for (int32_t n = first; n <= last; ++n) {
-            copy_flags.push_back(((source_flags[size_t(n - 1)] & CopiedFlagsMask()) | kLineInserted) &
-                                 kLineFlagsMask);
+            copy_flags.push_back(
+                ((source_flags[size_t(n - 1)] & edit_.copied_flags_mask) | kLineInserted) &
+                kLineFlagsMask);
         }
         if (&source == &crlf_) {
             for (std::string& line : copies) {
@@ -680,7 +680,6 @@ TEST_F(LineCopyTest, RandomRangesCopyAsTheModelSaysAndUndoAsOneStepEach) {
         ExpectLayout(flags, where);
         if (HasFatalFailure()) break;
     }
-    CopiedFlagsMask() = saved_mask;
     EXPECT_GT(cache_.stats().spill_writes, 0);
     for (size_t s = states.size() - 1; s > 0; --s) {
         ASSERT_GE(UndoRedo('U', replayer_, view_), 0);

@@ -331,10 +331,6 @@ ScopedRefreshHost::~ScopedRefreshHost() {
     g_host = old_;
 }
 
-bool RefreshCycleRunning() {
-    return g_cycle_running;
-}
-
 void RefreshScreen() {
     LeaveTopOfFileLine();
     if (g_host == nullptr) return;

@@ -21,8 +21,6 @@
 void UpdateHorizontalScrollBar(WindowRecord* window, int32_t left, int32_t widest);
 // The vertical bar from the window's top line; nothing with fewer than 3 visible rows.
 void UpdateVerticalScrollBar(WindowRecord* window);
-// Whether the window's vertical bar counts lines (kept in the screen record).
-bool CheckLineScrollMode(WindowRecord* window);
 // Both bars after a row build of a text view (the vertical one only on full builds).
 void UpdateWindowScrollBars(WindowRecord* window, bool full);
 

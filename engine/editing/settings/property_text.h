@@ -20,8 +20,3 @@ void FormatFontSize(int32_t value, lstr* out);
 // that is not a positive integer, `values` stay as they were, rc is set to -2005 "Error in margin
 // settings" and -2005 is returned.
 int32_t ParseMarginSettings(const lstr* text, int32_t* values, int32_t count);
-
-// Every module name may be loaded.
-inline int32_t IsLoadableModuleName(const lstr*) {
-    return 1;
-}

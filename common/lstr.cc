@@ -85,10 +85,6 @@ void DeleteFromLstr(lstr* s, int32_t start, int32_t count) {
     DeleteFromBuffer(s->text(), &s->len, start, count);
 }
 
-void PadLeftLstr(lstr* s, int32_t width, int32_t capacity) {
-    PadLeftLstrWith(s, width, ' ', capacity);
-}
-
 void PadLeftLstrWith(lstr* s, int32_t width, char fill, int32_t capacity) {
     if (width > capacity) width = capacity;
     if (s->len >= width) return;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/chars.h"
-#include "common/grow_buffer.h"
 
 int32_t ZLength(const char* z) {
     const size_t n = std::strlen(z);
@@ -80,12 +79,6 @@ char* CopyBytesToZ(char* dst, const char* bytes, int32_t count, int32_t size) {
 
 void PopArgument(char* s, char* dst, int32_t size) {
     PopArgumentImpl(s, dst, size, true);
-}
-
-int32_t FindBytes(const char* pattern, int32_t patternLength, const char* text, int32_t textLength,
-                  int32_t start) {
-    const char* hit = SearchBytes(pattern, patternLength, text, textLength, start);
-    return hit ? int32_t(hit - text) + 1 : 0;
 }
 
 bool EqualZNoCase(const char* a, const char* b) {

@@ -1,6 +1,5 @@
-// Operations on zero-terminated strings (file names, messages, system calls) and on counted
-// byte runs searched like them. A size is the whole buffer including the terminator and must
-// be at least 1 (a smaller size writes nothing); positions are 1-based and 0 means "not found".
+// Operations on zero-terminated strings (file names, messages, system calls). A size is the
+// whole buffer including the terminator and must be at least 1 (a smaller size writes nothing).
 #pragma once
 
 #include <cstdint>
@@ -28,10 +27,5 @@ char* CopyBytesToZ(char* dst, const char* bytes, int32_t count, int32_t size);
 // starts with a double quote runs to the next one (or the end) and loses its quotes, any other
 // to the next blank; the blanks after it go too. s becomes empty when the argument is empty.
 void PopArgument(char* s, char* dst, int32_t size);
-
-// Position of the pattern in the text at or after start (below 1 counts as 1), 0 when absent
-// or when the pattern is empty.
-int32_t FindBytes(const char* pattern, int32_t patternLength, const char* text, int32_t textLength,
-                  int32_t start);
 
 bool EqualZNoCase(const char* a, const char* b);

@@ -96,7 +96,7 @@ TEST(DeleteFromLstr, ClipsOrIgnoresOutOfRange) {
 TEST(PadLeft, RightJustifiesWithinCapacity) {
     Guarded<6> g;
     g.s.assign("ab");
-    PadLeftLstr(g.s, 4, 6);
+    PadLeftLstrWith(g.s, 4, ' ', 6);
     EXPECT_EQ(g.s.view(), "  ab");
     PadLeftLstrWith(g.s, 3, '0', 6);
     EXPECT_EQ(g.s.view(), "  ab");

@@ -60,12 +60,6 @@ TEST(PopArgument, QuotesBlanksAndEmptyArguments) {
     EXPECT_STREQ(s, "rest");
 }
 
-TEST(ZstrFind, Positions) {
-    const char* text = "abcabc";
-    EXPECT_EQ(FindBytes("ca", 2, text, 6, 1), 3);
-    EXPECT_EQ(FindBytes("ca", 2, text, 6, 4), 0);
-}
-
 TEST(ZstrCompare, EqualityIgnoresCase) {
     EXPECT_TRUE(EqualZNoCase("File.TXT", "file.txt"));
     EXPECT_FALSE(EqualZNoCase("file", "files"));

@@ -61,8 +61,7 @@ class BlockHeap {
     // Slides all live blocks to the arena start, each with capacity = length.
     void Compact();
 
-    // For tests: bytes of the arena, bytes below its top, the capacity of a handle's block.
-    int64_t ArenaSize() const { return arena_size_; }
+    // For tests: bytes below the arena's top, the capacity of a handle's block.
     int64_t ArenaUsed() const { return top_; }
     int32_t Capacity(int32_t handle) const;
     int32_t CellCapacity() const { return cell_capacity_; }

@@ -1,11 +1,10 @@
 // Character helpers shared by every string routine: one case mapping for the whole program,
 // the double-byte switch and lead-byte table, byte search with and without case, stripping,
-// delimited tokens and words on counted and zero-terminated text.
+// words and case conversion on counted and zero-terminated text.
 //
 // Text is bytes. The double-byte switch exists so that callers can pass it along, but it is
 // never turned on: `DbcsActive` stays 0 and `LeadByteTable` all zero from start to exit, and
-// the routines here run their single-byte behaviour only. `IsCharBoundary` and
-// `PrevCharStart` still honour the table, since they define what a character boundary is.
+// the routines here run their single-byte behaviour only.
 //
 // Case: equality tests compare upper-cased bytes, ordering compares lower-cased bytes; the
 // mapping touches the ASCII letters only, so bytes above 127 never change.
@@ -18,9 +17,6 @@
 extern int32_t DbcsActive;
 // Non-zero entries mark the first byte of a two-byte character. All zero here.
 extern int32_t LeadByteTable[256];
-
-// Switches double-byte handling off and clears the lead-byte table.
-void ResetDbcs();
 
 constexpr uint8_t UpperByte(uint8_t c) {
     return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c;
@@ -44,12 +40,6 @@ std::string_view TrimBlanksAndTabs(std::string_view text);
 // The text without the blanks at either end; tabs stay.
 std::string_view TrimBlanks(std::string_view text);
 
-// True unless double-byte handling is on and `at` is the second byte of a two-byte character
-// of the text beginning at `start` (decided by the parity of the run of lead bytes before it).
-bool IsCharBoundary(const char* start, const char* at);
-// Start of the character before `at` (never before `start`).
-const char* PrevCharStart(const char* start, const char* at);
-
 // Address of the first occurrence of the pattern in the text that begins at or after the
 // 1-based `start` (below 1 counts as 1); null when absent or when the pattern is empty.
 // Never reads outside [text, text + textLength).
@@ -62,18 +52,9 @@ const char* FindNoCase(const char* pattern, int32_t patternLength, const char* t
 // Difference of the first differing lower-cased bytes within count (unsigned), else 0.
 int CompareBytesNoCase(const char* a, const char* b, int32_t count);
 
-// Removes `byte` from the ends: option 'L' leading only, 'T' trailing only, anything else
-// both. When the byte is a blank and `noTab` is false, tabs go too.
-void StripZ(char* s, char option, char byte, bool noTab);
+// Removes `byte` from the ends of the counted bytes: option 'L' leading only, 'T' trailing
+// only, anything else both. When the byte is a blank and `noTab` is false, tabs go too.
 void StripBuffer(char* bytes, int32_t* length, char option, char byte, bool noTab);
-
-// Removes the text up to and including the first `delimiter` from s (all of s when there is
-// none). Unless `keepBlanks`, leading blanks are skipped and trailing blanks dropped from the
-// token. At most dstSize - 1 bytes reach dst, which is terminated; dst may be null.
-void PopDelimitedToken(char* s, char* dst, int32_t dstSize, bool keepBlanks, char delimiter);
-// The same on a counted buffer; the token's length goes to *tokenLength (when not null).
-void PopDelimitedTokenInBuffer(char* bytes, int32_t* length, char* dst, int32_t* tokenLength,
-                               int32_t dstSize, bool keepBlanks, char delimiter);
 
 // Copies the blank- or tab-delimited word at or after the 1-based start (at most max bytes)
 // to dst and its length to *dstLength (0 when there is no word). Returns the 1-based position
@@ -81,19 +62,7 @@ void PopDelimitedTokenInBuffer(char* bytes, int32_t* length, char* dst, int32_t*
 int32_t NextWordInBuffer(int32_t start, const char* bytes, int32_t length, char* dst,
                          int32_t* dstLength, int32_t max);
 
-// Last byte of s; a blank for an empty string.
-char LastCharOfZ(const char* s);
-
 // Case conversion of the ASCII letters only.
 void UpperBuffer(char* bytes, int32_t count);
 void LowerBuffer(char* bytes, int32_t count);
 void UpperZ(char* s);
-void LowerZ(char* s);
-
-// Queries of an alternative platform that this system never runs on: always 0.
-inline int QueryAltPlatform() {
-    return 0;
-}
-inline int QueryAltPlatform2() {
-    return 0;
-}

@@ -74,7 +74,3 @@ int CreateDirectory(const char* name) {
 int mygetpid() {
     return OsProcessId();
 }
-
-void SleepMilliseconds(int32_t milliseconds) {
-    OsSleepMilliseconds(milliseconds);
-}

@@ -66,4 +66,3 @@ int RenamePath(const char* new_name, const char* old_name);
 int CreateDirectory(const char* name);
 
 int mygetpid();
-void SleepMilliseconds(int32_t milliseconds);

@@ -100,9 +100,3 @@ int64_t NXFILESEEK(int handle, int64_t offset, int method) {
 int SyncFileData(int handle) {
     return int(MapOsResult(OsSyncData(handle), kErrWritingFile));
 }
-
-int TruncateFileHere(int handle) {
-    int64_t pos = OsSeek(handle, 0, 1);
-    if (pos < 0) return MapErrno(int(-pos), kErrWritingFile);
-    return int(MapOsResult(OsTruncate(handle, pos), kErrWritingFile));
-}

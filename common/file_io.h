@@ -79,6 +79,3 @@ int64_t NXFILESEEK(int handle, int64_t offset, int method);
 // Waits until everything written through the handle is on the device, so that a later write
 // can vouch for it; 0 or the mapped error (default -34 "Error writing file").
 int SyncFileData(int handle);
-
-// Cuts the file at the current position; 0 or the mapped error (default -34).
-int TruncateFileHere(int handle);

@@ -20,17 +20,9 @@ struct GrowArray {
 
 // A zeroed new last item; null when memory is short (the array then is unchanged).
 void* AllocArrayItem(GrowArray* array);
-// True when 0 <= index < count.
-inline bool IsArrayIndexValid(const GrowArray* array, int32_t index) {
-    return index >= 0 && index < array->count;
-}
 // The item at a valid index.
 inline void* ArrayItem(const GrowArray* array, int32_t index) {
     return static_cast<char*>(array->base) + ptrdiff_t(index) * array->item_size;
-}
-// Drops the last item (count - 1 when positive); the memory stays.
-inline void PopArrayItem(GrowArray* array) {
-    if (array->count > 0) --array->count;
 }
 // Gives the items back to the C heap and empties the array (keeping its parameters).
 void ReleaseGrowArray(GrowArray* array);

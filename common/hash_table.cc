@@ -70,18 +70,6 @@ HashEntry* RemoveHashEntry(ChainedHashTable* table, const void* key, HashCompare
     return nullptr;
 }
 
-void UnlinkHashEntry(ChainedHashTable* table, HashEntry* entry) {
-    if (!table->bucket_count) return;
-    for (HashEntry** link = &table->buckets[entry->hash % table->bucket_count]; *link;
-         link = &(*link)->next) {
-        if (*link == entry) {
-            *link = entry->next;
-            --table->entry_count;
-            return;
-        }
-    }
-}
-
 int ForEachHashEntry(const ChainedHashTable* table, HashVisitFn visit, void* user) {
     for (uint32_t b = 0; b < table->bucket_count; ++b) {
         for (HashEntry* e = table->buckets[b]; e;) {

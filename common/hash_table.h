@@ -51,8 +51,6 @@ HashEntry* FindHashEntry(const ChainedHashTable* table, const void* key, HashCom
 // that compare accepts; null when none.
 HashEntry* RemoveHashEntry(ChainedHashTable* table, const void* key, HashCompareFn compare,
                            uint32_t hash);
-// Unlinks the entry from its bucket (found by its stored hash), when it is there.
-void UnlinkHashEntry(ChainedHashTable* table, HashEntry* entry);
 // Calls visit for every entry, bucket by bucket and in chain order; stops at and returns the
 // first non-zero result, else 0. The visitor must not insert or remove entries.
 int ForEachHashEntry(const ChainedHashTable* table, HashVisitFn visit, void* user);
@@ -86,6 +84,3 @@ ChainNode* RemoveChainNode(ChainNode** heads, int32_t index, ChainCompareFn comp
 // Calls visit for every node of chains 0 to count - 1 in order; stops at and returns the first
 // non-zero result, else 0.
 int ForEachChainNode(ChainNode** heads, int32_t count, ChainVisitFn visit, void* user);
-inline int WalkChainTable(ChainNode** heads, int32_t count, ChainVisitFn visit, void* user) {
-    return ForEachChainNode(heads, count, visit, user);
-}

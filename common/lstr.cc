@@ -7,8 +7,6 @@
 #include "common/text_search.h"
 #include "common/zstr.h"
 
-PutTextParamsRecord PutTextParams;
-
 namespace {
 
 int32_t Clamp(int64_t value, int64_t low, int64_t high) {
@@ -73,15 +71,6 @@ char* NXZLSTRCPY(char* zbuf, const lstr* src, int32_t size) {
     return CopyBytesToZ(zbuf, src->text(), src->len, size);
 }
 
-void AppendLstrToZ(char* zbuf, const lstr* src, int32_t size) {
-    AppendBytesBounded(zbuf, src->text(), src->len, size);
-}
-
-const char* LstrToStaticZ(const lstr* src) {
-    static char buffer[kLstrWorkSize + 1];
-    return CopyBytesToZ(buffer, src->text(), src->len, sizeof buffer);
-}
-
 void SubstrLstr(lstr* dst, const lstr* src, int32_t start, int32_t count, int32_t capacity) {
     if (start < 1 || start > src->len) {
         dst->len = 0;
@@ -94,10 +83,6 @@ void SubstrLstr(lstr* dst, const lstr* src, int32_t start, int32_t count, int32_
 
 void DeleteFromLstr(lstr* s, int32_t start, int32_t count) {
     DeleteFromBuffer(s->text(), &s->len, start, count);
-}
-
-void PadLeftLstr(lstr* s, int32_t width, int32_t capacity) {
-    PadLeftLstrWith(s, width, ' ', capacity);
 }
 
 void PadLeftLstrWith(lstr* s, int32_t width, char fill, int32_t capacity) {
@@ -128,10 +113,6 @@ bool LstrEqualsBytesNoCase(const lstr* s, const char* bytes, int32_t count) {
     return true;
 }
 
-bool LstrEqualsZNoCase(const lstr* s, const char* z) {
-    return LstrEqualsBytesNoCase(s, z, ZLength(z));
-}
-
 namespace {
 int CompareBytesThenLength(const char* a, int32_t aLength, const char* b, int32_t bLength) {
     const int32_t n = aLength < bLength ? aLength : bLength;
@@ -147,40 +128,6 @@ int CompareLstr(const lstr* a, const lstr* b) {
     return CompareBytesThenLength(a->text(), a->len, b->text(), b->len);
 }
 
-int CompareLstrZ(const lstr* a, const char* z) {
-    return CompareBytesThenLength(a->text(), a->len, z, ZLength(z));
-}
-
-int LstrStartsWith(lstr* s, const lstr* prefix, LstrCompareFn compare) {
-    if (s->len < prefix->len) return 0;
-    const int32_t saved = s->len;
-    s->len = prefix->len;
-    const int result = compare(s, prefix);
-    s->len = saved;
-    return result;
-}
-
-int32_t FindCharInLstr(char byte, const lstr* s, int32_t start) {
-    if (start < 1) start = 1;
-    if (start > s->len) return 0;
-    const void* hit = std::memchr(s->text() + start - 1, byte, size_t(s->len - start + 1));
-    return hit ? int32_t(static_cast<const char*>(hit) - s->text()) + 1 : 0;
-}
-
-int32_t FindLstrInLstr(const lstr* pattern, const lstr* s, int32_t start) {
-    return FindBytes(pattern->text(), pattern->len, s->text(), s->len, start);
-}
-
-int32_t LastPosLstr(const lstr* pattern, const lstr* s, int32_t start) {
-    // Tables of its own: the process's tables belong to the search front end's current search.
-    TextSearchTables tables;
-    int32_t position = 0;
-    if (tables.Prepare(pattern->text(), pattern->len, -1, false, DbcsActive != 0) == 0)
-        position = tables.ScanBackward(start, pattern->text(), pattern->len, s->text(), s->len);
-    tables.Release();
-    return position;
-}
-
 int32_t SpanCharSet(const char* bytes, int32_t length, const lstr* set, bool inSet, int32_t start) {
     if (start < 1 || start > length) return 0;
     bool member[256] = {};
@@ -190,12 +137,6 @@ int32_t SpanCharSet(const char* bytes, int32_t length, const lstr* set, bool inS
     return 0;
 }
 
-int32_t FirstOtherChar(const lstr* s, char byte, int32_t start) {
-    int32_t i = start < 1 ? 0 : start - 1;
-    while (i < s->len && s->text()[i] == byte) ++i;
-    return i < s->len ? i + 1 : s->len + 1;
-}
-
 int32_t NextWordLstr(int32_t start, const lstr* s, lstr* dst, int32_t capacity) {
     return NextWordInBuffer(start, s->text(), s->len, dst->text(), &dst->len, capacity);
 }
@@ -203,25 +144,6 @@ int32_t NextWordLstr(int32_t start, const lstr* s, lstr* dst, int32_t capacity) 
 void PopWordLstr(lstr* s, lstr* dst, int32_t capacity) {
     const int32_t next = NextWordLstr(1, s, dst, capacity);
     DeleteFromLstr(s, 1, next == 0 ? s->len : next - 1);
-}
-
-void PopTokenLstr(lstr* s, LstrWork* dst, const char* delimiters) {
-    auto isDelimiter = [&](char c) { return c != '\0' && std::strchr(delimiters, c) != nullptr; };
-    const char* text = s->text();
-    int32_t i = 0;
-    while (i < s->len && isDelimiter(text[i])) ++i;
-    const int32_t tokenStart = i;
-    while (i < s->len && !isDelimiter(text[i])) ++i;
-    SetBytes(dst->get(), text + tokenStart, i - tokenStart, LstrWork::capacity());
-    while (i < s->len && isDelimiter(text[i])) ++i;
-    DeleteFromLstr(s, 1, i);
-}
-
-void PopDelimitedTokenLstr(lstr* s, lstr* dst, int32_t capacity, bool keepBlanks, char delimiter) {
-    int32_t tokenLength = 0;
-    PopDelimitedTokenInBuffer(s->text(), &s->len, dst ? dst->text() : nullptr, &tokenLength,
-                              capacity, keepBlanks, delimiter);
-    if (dst) dst->len = tokenLength;
 }
 
 void StripLstr(lstr* s, char option, char byte, bool noTab) {
@@ -238,9 +160,4 @@ void LstrToLower(lstr* s) {
 
 void LstrToUpper(lstr* s) {
     UpperBuffer(s->text(), s->len);
-}
-
-void PutTextInLstr(const lstr* src, lstr* dst, int32_t column, int32_t capacity) {
-    PlaceField(dst->text(), &dst->len, capacity, src->text(), src->len, column, PutTextParams.width,
-               PutTextParams.sourceStart, PutTextParams.insert == 1, &PutTextParams.truncated);
 }

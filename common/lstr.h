@@ -77,11 +77,6 @@ int32_t AppendBytesToLstr(lstr* dst, const char* bytes, int32_t count, int32_t c
 
 // zbuf = src cut to size - 1 bytes, terminated (size >= 1). Returns zbuf.
 char* NXZLSTRCPY(char* zbuf, const lstr* src, int32_t size);
-// Appends src to the zstr in zbuf, staying within size bytes and terminated.
-void AppendLstrToZ(char* zbuf, const lstr* src, int32_t size);
-// Terminated copy of src (cut at 1024 bytes) in one static buffer; the next call overwrites
-// it. Not re-entrant.
-const char* LstrToStaticZ(const lstr* src);
 
 // dst = count bytes of src from start; a negative count, or one that runs past the end, takes
 // the rest; empty when start < 1 or start > length; cut at capacity.
@@ -89,8 +84,7 @@ void SubstrLstr(lstr* dst, const lstr* src, int32_t start, int32_t count, int32_
 // Removes count bytes at start; a count that runs past the end cuts s at start - 1. start < 1,
 // start > length or count < 0 leave s as it is.
 void DeleteFromLstr(lstr* s, int32_t start, int32_t count);
-// Right-justifies s to width (at most capacity) with leading blanks, or another fill byte.
-void PadLeftLstr(lstr* s, int32_t width, int32_t capacity);
+// Right-justifies s to width (at most capacity) with leading fill bytes.
 void PadLeftLstrWith(lstr* s, int32_t width, char fill, int32_t capacity);
 
 // Equality: lengths and bytes equal (the NoCase forms compare upper-cased bytes).
@@ -98,40 +92,19 @@ bool LstrEqual(const lstr* a, const lstr* b);
 bool LstrEqualNoCase(const lstr* a, const lstr* b);
 bool LstrEqualsBytes(const lstr* s, const char* bytes, int32_t count);
 bool LstrEqualsBytesNoCase(const lstr* s, const char* bytes, int32_t count);
-bool LstrEqualsZNoCase(const lstr* s, const char* z);
 // At the first differing byte: a's byte minus b's (unsigned); else 0 for equal lengths, 1
 // when a is longer, -1 when b is longer.
 int CompareLstr(const lstr* a, const lstr* b);
-int CompareLstrZ(const lstr* a, const char* z);
-using LstrCompareFn = int (*)(const lstr*, const lstr*);
-// 0 when s is shorter than prefix; otherwise compare(s cut to the prefix's length, prefix).
-// s's length is changed for the call and restored.
-int LstrStartsWith(lstr* s, const lstr* prefix, LstrCompareFn compare);
 
-// Searches; a start below 1 counts as 1.
-int32_t FindCharInLstr(char byte, const lstr* s, int32_t start);
-int32_t FindLstrInLstr(const lstr* pattern, const lstr* s, int32_t start);
-// Start of the last occurrence of pattern that begins at or before start (a start past the
-// end counts as the end; 0 or less finds nothing), or 0.
-int32_t LastPosLstr(const lstr* pattern, const lstr* s, int32_t start);
 // First byte at or after start that is in the set (inSet) or not in it (!inSet); 0 when none
 // or when start lies outside 1..length.
 int32_t SpanCharSet(const char* bytes, int32_t length, const lstr* set, bool inSet, int32_t start);
-// First byte other than `byte` at or after start; length + 1 when there is none.
-int32_t FirstOtherChar(const lstr* s, char byte, int32_t start);
 
 // Words are delimited by blanks and tabs. NextWordLstr copies the word at or after start
 // (cut at capacity) and returns the position of the next word, or 0 when nothing follows.
 int32_t NextWordLstr(int32_t start, const lstr* s, lstr* dst, int32_t capacity);
 // Moves the first word of s to dst and removes it and the blanks and tabs after it.
 void PopWordLstr(lstr* s, lstr* dst, int32_t capacity);
-// Skips leading delimiters (any byte of the zstr), moves the text up to the next delimiter to
-// dst (cut at the work size) and removes it and the delimiters after it from s.
-void PopTokenLstr(lstr* s, LstrWork* dst, const char* delimiters);
-// Removes the text up to and including the first delimiter from s (all of s when there is
-// none). Unless keepBlanks, leading blanks are skipped and trailing blanks dropped from the
-// token. At most capacity - 1 bytes reach dst, which may be null.
-void PopDelimitedTokenLstr(lstr* s, lstr* dst, int32_t capacity, bool keepBlanks, char delimiter);
 // Removes `byte` from the ends: 'L' leading, 'T' trailing, anything else both; a blank takes
 // tabs with it unless noTab.
 void StripLstr(lstr* s, char option, char byte, bool noTab);
@@ -139,18 +112,3 @@ void StripLstr(lstr* s, char option, char byte, bool noTab);
 char LastCharOfLstr(const lstr* s);
 void LstrToLower(lstr* s);
 void LstrToUpper(lstr* s);
-
-// How PutTextInLstr places text, shared with the editing, replace, selection-copy and
-// backup-name code that fill and read it.
-struct PutTextParamsRecord {
-    int32_t insert = 0;       // 1 = insert, anything else = overlay
-    int32_t width = 0;        // columns to place; negative = the source's length
-    int32_t sourceStart = 1;  // 1-based position in the source text
-    int32_t truncated = 0;    // set to -1 when the result was cut at the capacity; never cleared
-};
-extern PutTextParamsRecord PutTextParams;
-
-// Places a field of PutTextParams.width columns from src (from PutTextParams.sourceStart) at
-// the 1-based column of dst: blanks fill any gap before the column and the part of the field
-// the source does not cover; insert mode moves the rest of dst right. Never past capacity.
-void PutTextInLstr(const lstr* src, lstr* dst, int32_t column, int32_t capacity);

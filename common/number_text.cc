@@ -77,8 +77,3 @@ void FormatNumberLstr(int32_t value, lstr* dst) {
     }
     IntToLstr(value, dst);
 }
-
-void FormatPaddedNumber(lstr* dst, int32_t width, int32_t value, int32_t capacity) {
-    FormatNumberLstr(value, dst);
-    PadLeftLstr(dst, width, capacity);
-}

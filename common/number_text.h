@@ -24,6 +24,3 @@ int32_t LstrToInt(const lstr* s);
 void IntToLstr(int32_t value, lstr* dst);
 // As IntToLstr, but unsigned once after UnsignedNumberOnce was set.
 void FormatNumberLstr(int32_t value, lstr* dst);
-// FormatNumberLstr, then right-justified with blanks to width (never past capacity, which
-// must be at least kNumberTextSize).
-void FormatPaddedNumber(lstr* dst, int32_t width, int32_t value, int32_t capacity);

@@ -74,6 +74,7 @@ inline constexpr int32_t kPropCellCount = 83;         // number of cells of a pi
 inline constexpr int32_t kPropForm = 84;              // id of the object's form
 inline constexpr int32_t kPropViewString = 86;        // string of a text view kept for macros
 inline constexpr int32_t kPropSelectionCount = 88;    // number of selected lines of a list
+inline constexpr int32_t kPropInputMacroFlag = 89;    // flag of a text input kept for macros
 inline constexpr int32_t kPropSpinSetting = 90;       // spin setting kept for macros
 inline constexpr int32_t kPropPreviousSibling = 91;   // id of the previous object of the ring
 inline constexpr int32_t kPropCommand = 92;           // command run by a menu item or control

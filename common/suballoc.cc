@@ -113,15 +113,6 @@ size_t PoolUsableSize(const void* block) {
 
 #endif
 
-void* AllocRawMemory(int64_t size) {
-    if (size < 0 || uint64_t(size) > SIZE_MAX / 2) return nullptr;
-    return std::malloc(size ? size_t(size) : 1);
-}
-
-void FreeRawMemory(void* block) {
-    std::free(block);
-}
-
 void* PoolRealloc(void* block, int64_t size) {
     return MovingRealloc(block, size, PoolAlloc, PoolFree, PoolUsableSize);
 }

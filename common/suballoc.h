@@ -126,8 +126,3 @@ inline void* NXREALLOC(void* block, int64_t size) {
 inline void NXFREE(void* block) {
     PoolFree(block);
 }
-
-// The C run-time heap, for the few containers that bypass the pools: a block of `size`
-// bytes, or null (also for a negative size); FreeRawMemory ignores null.
-void* AllocRawMemory(int64_t size);
-void FreeRawMemory(void* block);

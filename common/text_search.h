@@ -25,8 +25,8 @@
 // so its byte-at-a-time scans are not built and Prepare ignores the switch.
 //
 // The process keeps one set of tables, `TextSearch`, prepared by the search front end and
-// read by its next scans. Other users (LastPosLstr) prepare a set of their own, so that they
-// never disturb the front end's prepared search.
+// read by its next scans. Other users prepare a set of their own, so that they never disturb
+// the front end's prepared search.
 #pragma once
 
 #include <cstdint>

@@ -147,11 +147,6 @@ bool ScanUtf8(const uint8_t* text, size_t n, bool* multibyte) {
 
 }  // namespace
 
-bool IsValidUtf8(const uint8_t* text, size_t n) {
-    bool multibyte = false;
-    return ScanUtf8(text, n, &multibyte);
-}
-
 bool IsMultibyteUtf8(const uint8_t* text, size_t n) {
     bool multibyte = false;
     return ScanUtf8(text, n, &multibyte) && multibyte;

@@ -40,8 +40,6 @@ size_t Utf8CharacterStartBefore(const uint8_t* text, size_t end);
 // text typed a byte at a time holds an unfinished character until its last byte arrives.
 bool ContinuesUtf8Sequence(const uint8_t* text, size_t at, uint8_t byte);
 
-// True when every byte belongs to a valid sequence.
-bool IsValidUtf8(const uint8_t* text, size_t n);
 // True when the text is valid UTF-8 and holds at least one sequence of more than one byte: the
 // lines the screen shows as UTF-8 (ASCII lines look the same either way).
 bool IsMultibyteUtf8(const uint8_t* text, size_t n);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/chars.h"
-#include "common/grow_buffer.h"
 
 int32_t ZLength(const char* z) {
     const size_t n = std::strlen(z);
@@ -78,97 +77,12 @@ char* CopyBytesToZ(char* dst, const char* bytes, int32_t count, int32_t size) {
     return dst;
 }
 
-void SubstrZ(char* dst, const char* src, int32_t start, int32_t count, int32_t size) {
-    if (size < 1) return;
-    const int32_t length = ZLength(src);
-    if (start < 1 || start > length) {
-        dst[0] = '\0';
-        return;
-    }
-    const int32_t rest = length - start + 1;
-    CopyBytesToZ(dst, src + start - 1, count < 0 || count > rest ? rest : count, size);
-}
-
-void DeleteFromZ(char* s, int32_t start, int32_t count) {
-    int32_t length = ZLength(s);
-    DeleteFromBuffer(s, &length, start, count);
-    s[length] = '\0';
-}
-
 void PopArgument(char* s, char* dst, int32_t size) {
     PopArgumentImpl(s, dst, size, true);
-}
-
-void PopWord(char* s, char* dst, int32_t size) {
-    PopArgumentImpl(s, dst, size, false);
-}
-
-void ReplaceChar(char* s, char newByte, char oldByte) {
-    for (; *s; ++s)
-        if (*s == oldByte) *s = newByte;
-}
-
-void ReplaceCharInBuffer(char* bytes, int32_t count, char newByte, char oldByte) {
-    for (int32_t i = 0; i < count; ++i)
-        if (bytes[i] == oldByte) bytes[i] = newByte;
-}
-
-int32_t FindBytes(const char* pattern, int32_t patternLength, const char* text, int32_t textLength,
-                  int32_t start) {
-    const char* hit = SearchBytes(pattern, patternLength, text, textLength, start);
-    return hit ? int32_t(hit - text) + 1 : 0;
-}
-
-int32_t FindZPos(const char* pattern, const char* text, int32_t start) {
-    return FindBytes(pattern, ZLength(pattern), text, ZLength(text), start);
-}
-
-const char* FindZ(const char* pattern, const char* text, int32_t start) {
-    const int32_t position = FindZPos(pattern, text, start);
-    return position ? text + position - 1 : nullptr;
-}
-
-int32_t FindCharPos(char byte, const char* text, int32_t start) {
-    return FindBytes(&byte, 1, text, ZLength(text), start);
-}
-
-const char* FindCharZ(char byte, const char* text, int32_t start) {
-    const int32_t position = FindCharPos(byte, text, start);
-    return position ? text + position - 1 : nullptr;
-}
-
-const char* FindInSetForward(const uint8_t table[256], const char* address, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (table[uint8_t(address[i])]) return address + i;
-    return nullptr;
-}
-
-const char* FindInSetBackward(const uint8_t table[256], const char* address, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (table[uint8_t(address[-i])]) return address - i;
-    return nullptr;
-}
-
-bool IsPrefixZ(const char* a, const char* b, bool noCase) {
-    if (!*a) return false;
-    for (; *a; ++a, ++b) {
-        if (!*b) return false;
-        const bool same = noCase ? UpperByte(uint8_t(*a)) == UpperByte(uint8_t(*b)) : *a == *b;
-        if (!same) return false;
-    }
-    return true;
 }
 
 bool EqualZNoCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if (UpperByte(uint8_t(*a)) != UpperByte(uint8_t(*b))) return false;
     return *a == *b;
-}
-
-int CompareZNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        const int d = LowerByte(uint8_t(*a)) - LowerByte(uint8_t(*b));
-        if (d != 0) return d;
-    }
-    return *a ? 1 : *b ? -1 : 0;
 }

@@ -1,6 +1,5 @@
-// Operations on zero-terminated strings (file names, messages, system calls) and on counted
-// byte runs searched like them. A size is the whole buffer including the terminator and must
-// be at least 1 (a smaller size writes nothing); positions are 1-based and 0 means "not found".
+// Operations on zero-terminated strings (file names, messages, system calls). A size is the
+// whole buffer including the terminator and must be at least 1 (a smaller size writes nothing).
 #pragma once
 
 #include <cstdint>
@@ -23,39 +22,10 @@ inline char* AppendStrBounded(char* dst, const char* src, int32_t size) {
 char* AppendBytesBounded(char* dst, const char* bytes, int32_t count, int32_t size);
 // Copies min(count, size - 1) bytes and terminates. Returns dst.
 char* CopyBytesToZ(char* dst, const char* bytes, int32_t count, int32_t size);
-// dst = count bytes of src from start (negative or too long: the rest; empty when start < 1
-// or start > length), at most size - 1 bytes.
-void SubstrZ(char* dst, const char* src, int32_t start, int32_t count, int32_t size);
-// Removes count bytes at start, as DeleteFromLstr does.
-void DeleteFromZ(char* s, int32_t start, int32_t count);
 
 // Removes the first argument from s into dst: leading blanks are skipped; an argument that
 // starts with a double quote runs to the next one (or the end) and loses its quotes, any other
 // to the next blank; the blanks after it go too. s becomes empty when the argument is empty.
 void PopArgument(char* s, char* dst, int32_t size);
-// The same without quote handling.
-void PopWord(char* s, char* dst, int32_t size);
 
-// Replaces every oldByte by newByte.
-void ReplaceChar(char* s, char newByte, char oldByte);
-void ReplaceCharInBuffer(char* bytes, int32_t count, char newByte, char oldByte);
-
-// Position of the pattern in the text at or after start (below 1 counts as 1), 0 when absent
-// or when the pattern is empty.
-int32_t FindBytes(const char* pattern, int32_t patternLength, const char* text, int32_t textLength,
-                  int32_t start);
-int32_t FindZPos(const char* pattern, const char* text, int32_t start);
-const char* FindZ(const char* pattern, const char* text, int32_t start);
-int32_t FindCharPos(char byte, const char* text, int32_t start);
-const char* FindCharZ(char byte, const char* text, int32_t start);
-// First byte whose table entry is non-zero, scanning count bytes forward from address (or
-// backward: address, address - 1, ...); null when none.
-const char* FindInSetForward(const uint8_t table[256], const char* address, int32_t count);
-const char* FindInSetBackward(const uint8_t table[256], const char* address, int32_t count);
-
-// True when a is non-empty and b begins with it (upper-cased comparison with noCase).
-bool IsPrefixZ(const char* a, const char* b, bool noCase);
 bool EqualZNoCase(const char* a, const char* b);
-// Difference of the first differing lower-cased bytes, else 0, 1 when a is longer, -1 when b
-// is longer.
-int CompareZNoCase(const char* a, const char* b);

@@ -7,28 +7,6 @@
 
 namespace {
 
-TEST(Dbcs, OffAtStartSoEveryByteIsABoundary) {
-    EXPECT_EQ(DbcsActive, 0);
-    const char text[] = "ab\x81\x82";
-    for (int i = 0; i <= 4; ++i) EXPECT_TRUE(IsCharBoundary(text, text + i));
-    EXPECT_EQ(PrevCharStart(text, text + 4), text + 3);
-    EXPECT_EQ(PrevCharStart(text, text), text);
-}
-
-TEST(Dbcs, BoundariesFollowTheLeadByteTableWhenSwitchedOn) {
-    DbcsActive = 1;
-    LeadByteTable[0x81] = 1;
-    const char text[] = "a\x81\x81\x81x";  // a, (81 81), (81 x)
-    EXPECT_TRUE(IsCharBoundary(text, text + 1));
-    EXPECT_FALSE(IsCharBoundary(text, text + 2));
-    EXPECT_TRUE(IsCharBoundary(text, text + 3));
-    EXPECT_FALSE(IsCharBoundary(text, text + 4));
-    EXPECT_EQ(PrevCharStart(text, text + 5), text + 3);
-    ResetDbcs();
-    EXPECT_EQ(DbcsActive, 0);
-    EXPECT_EQ(LeadByteTable[0x81], 0);
-}
-
 TEST(SearchBytes, FindsAndNeverReadsPastTheText) {
     const std::string text = "xabcab";
     EXPECT_EQ(SearchBytes("ab", 2, text.data(), 6, 1), text.data() + 1);
@@ -76,27 +54,11 @@ TEST(Strip, OptionsAndTabs) {
     };
     for (const Case& c : cases) {
         char buf[16];
-        std::strcpy(buf, c.in);
-        StripZ(buf, c.option, c.byte, c.noTab);
-        EXPECT_STREQ(buf, c.out) << "'" << c.in << "' option " << c.option;
+        int32_t length = int32_t(std::strlen(c.in));
+        std::memcpy(buf, c.in, size_t(length));
+        StripBuffer(buf, &length, c.option, c.byte, c.noTab);
+        EXPECT_EQ(std::string(buf, size_t(length)), c.out) << "'" << c.in << "' option " << c.option;
     }
-}
-
-TEST(PopDelimitedToken, SplitsAtTheDelimiterAndTrimsBlanks) {
-    char s[32] = " key = value";
-    char dst[16];
-    PopDelimitedToken(s, dst, sizeof dst, false, '=');
-    EXPECT_STREQ(dst, "key");
-    EXPECT_STREQ(s, " value");
-    PopDelimitedToken(s, dst, sizeof dst, true, '=');
-    EXPECT_STREQ(dst, " value") << "no delimiter: the whole rest";
-    EXPECT_STREQ(s, "");
-    char t[32] = "abcdef;g";
-    PopDelimitedToken(t, dst, 4, false, ';');
-    EXPECT_STREQ(dst, "abc");
-    EXPECT_STREQ(t, "g");
-    PopDelimitedToken(t, nullptr, 0, false, ';');
-    EXPECT_STREQ(t, "");
 }
 
 TEST(NextWordInBuffer, WordsAndTheNextPosition) {
@@ -115,11 +77,8 @@ TEST(CaseConversion, AsciiLettersOnly) {
     char s[] = "aZ\xe9\xc9-q";
     UpperZ(s);
     EXPECT_STREQ(s, "AZ\xe9\xc9-Q");
-    LowerZ(s);
+    LowerBuffer(s, 6);
     EXPECT_STREQ(s, "az\xe9\xc9-q");
-    EXPECT_EQ(LastCharOfZ(""), ' ');
-    EXPECT_EQ(LastCharOfZ("ab"), 'b');
-    EXPECT_EQ(QueryAltPlatform(), 0);
 }
 
 }  // namespace

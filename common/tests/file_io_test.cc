@@ -163,7 +163,7 @@ TEST_F(FileIo, AFailedWriteGivesItsMappedError) {
     EXPECT_EQ(ReadFile("out"), "abef");
 }
 
-TEST_F(FileIo, SeekTruncateAndReadAtTheEnd) {
+TEST_F(FileIo, SeekAndReadAtTheEnd) {
     int h = NXFILEOPEN(Path("f").c_str(), 2);
     ASSERT_GE(h, 0);
     ASSERT_EQ(WriteAll(h, "0123456789", 10), 0);
@@ -175,10 +175,11 @@ TEST_F(FileIo, SeekTruncateAndReadAtTheEnd) {
     EXPECT_EQ(NXFILEREAD(h, buf, 8), 3);
     EXPECT_EQ(NXFILEREAD(h, buf, 8), 0);
     EXPECT_EQ(NXFILESEEK(h, 4, 0), 4);
-    EXPECT_EQ(TruncateFileHere(h), 0);
+    EXPECT_EQ(NXFILEREAD(h, buf, 2), 2);
+    EXPECT_EQ(std::string(buf, 2), "45");
     EXPECT_EQ(NXFILEFLUSH(h), 0);
     EXPECT_EQ(NXFILECLOSE(h), 0);
-    EXPECT_EQ(ReadFile("f"), "0123");
+    EXPECT_EQ(ReadFile("f"), "0123456789");
     EXPECT_EQ(NXFILECLOSE(-1), -35);
 }
 

@@ -58,15 +58,6 @@ TEST(LstrToZ, TerminatedCopiesWithinSize) {
     const LstrWork src = Make("hello");
     char z[4];
     EXPECT_STREQ(NXZLSTRCPY(z, src, sizeof z), "hel");
-    char y[8] = "ab";
-    AppendLstrToZ(y, src, sizeof y);
-    EXPECT_STREQ(y, "abhello");
-    AppendLstrToZ(y, src, sizeof y);
-    EXPECT_STREQ(y, "abhello");
-    LstrBuf<1100> big;
-    big.assign(std::string(1100, 'q'));
-    EXPECT_EQ(std::strlen(LstrToStaticZ(big)), 1024u);
-    EXPECT_STREQ(LstrToStaticZ(src), "hello");
 }
 
 TEST(Substr, StartsCountsAndCapacity) {
@@ -105,7 +96,7 @@ TEST(DeleteFromLstr, ClipsOrIgnoresOutOfRange) {
 TEST(PadLeft, RightJustifiesWithinCapacity) {
     Guarded<6> g;
     g.s.assign("ab");
-    PadLeftLstr(g.s, 4, 6);
+    PadLeftLstrWith(g.s, 4, ' ', 6);
     EXPECT_EQ(g.s.view(), "  ab");
     PadLeftLstrWith(g.s, 3, '0', 6);
     EXPECT_EQ(g.s.view(), "  ab");
@@ -120,40 +111,12 @@ TEST(LstrCompare, EqualityAndOrdering) {
     EXPECT_EQ(CompareLstr(Make("b"), Make("a")), 1);
     EXPECT_EQ(CompareLstr(Make("ab"), Make("ab")), 0);
     EXPECT_EQ(CompareLstr(Make("\xff"), Make("a")), 0xff - 'a');
-    EXPECT_EQ(CompareLstrZ(Make("abd"), "abc"), 1);
-    EXPECT_EQ(CompareLstrZ(Make(""), "a"), -1);
     EXPECT_TRUE(LstrEqual(Make("a\0b"), Make("a\0b")));
     EXPECT_FALSE(LstrEqual(Make("ab"), Make("abc")));
     EXPECT_TRUE(LstrEqualNoCase(Make("HeLLo"), Make("hello")));
     EXPECT_FALSE(LstrEqualNoCase(Make("\xe9"), Make("\xc9")));
     EXPECT_TRUE(LstrEqualsBytes(Make("xy"), "xy", 2));
     EXPECT_TRUE(LstrEqualsBytesNoCase(Make("xy"), "XY", 2));
-    EXPECT_TRUE(LstrEqualsZNoCase(Make("Name"), "nAME"));
-    EXPECT_FALSE(LstrEqualsZNoCase(Make("Name"), "names"));
-}
-
-TEST(LstrStartsWith, ComparesThePrefixAndRestoresTheLength) {
-    LstrWork s = Make("Hello world");
-    auto equalNoCase = [](const lstr* a, const lstr* b) { return int(LstrEqualNoCase(a, b)); };
-    EXPECT_EQ(LstrStartsWith(s, Make("hello"), equalNoCase), 1);
-    EXPECT_EQ(s.len, 11);
-    EXPECT_EQ(LstrStartsWith(s, Make("Help"), CompareLstr), 'l' - 'p');
-    EXPECT_EQ(LstrStartsWith(Make("He"), Make("Hello"), CompareLstr), 0);
-}
-
-TEST(LstrFind, CharsPatternsAndLastOccurrence) {
-    const LstrWork s = Make("abcabc");
-    EXPECT_EQ(FindCharInLstr('c', s, 1), 3);
-    EXPECT_EQ(FindCharInLstr('c', s, 4), 6);
-    EXPECT_EQ(FindCharInLstr('c', s, 7), 0);
-    EXPECT_EQ(FindCharInLstr('a', s, -1), 1);
-    EXPECT_EQ(FindLstrInLstr(Make("bc"), s, 3), 5);
-    EXPECT_EQ(FindLstrInLstr(Make(""), s, 1), 0);
-    EXPECT_EQ(LastPosLstr(Make("bc"), s, 99), 5);
-    EXPECT_EQ(LastPosLstr(Make("bc"), s, 4), 2);
-    EXPECT_EQ(LastPosLstr(Make("bc"), s, 0), 0);
-    EXPECT_EQ(LastPosLstr(Make("aab"), Make("aaab"), 99), 2);
-    EXPECT_EQ(LastPosLstr(Make(""), s, 3), 0);
 }
 
 TEST(SpanCharSet, InAndOutOfTheSet) {
@@ -164,13 +127,6 @@ TEST(SpanCharSet, InAndOutOfTheSet) {
     EXPECT_EQ(SpanCharSet(text, 6, set, true, 6), 0);
     EXPECT_EQ(SpanCharSet(text, 6, set, true, 0), 0);
     EXPECT_EQ(SpanCharSet(text, 6, set, true, 7), 0);
-}
-
-TEST(FirstOtherChar, PastTheEndWhenAllMatch) {
-    EXPECT_EQ(FirstOtherChar(Make("   "), ' ', 1), 4);
-    EXPECT_EQ(FirstOtherChar(Make(""), ' ', 1), 1);
-    EXPECT_EQ(FirstOtherChar(Make("  x "), ' ', 1), 3);
-    EXPECT_EQ(FirstOtherChar(Make("  x "), ' ', 4), 5);
 }
 
 TEST(Words, NextAndPop) {
@@ -188,30 +144,6 @@ TEST(Words, NextAndPop) {
     EXPECT_EQ(s.view(), "");
     PopWordLstr(s, dst, kLstrWorkSize);
     EXPECT_EQ(dst.view(), "");
-}
-
-TEST(Tokens, PopTokenAndPopDelimitedToken) {
-    LstrWork s = Make(",,a,b;;c,,");
-    LstrWork t;
-    PopTokenLstr(s, &t, ",;");
-    EXPECT_EQ(t.view(), "a");
-    EXPECT_EQ(s.view(), "b;;c,,");
-    PopTokenLstr(s, &t, ",;");
-    PopTokenLstr(s, &t, ",;");
-    EXPECT_EQ(t.view(), "c");
-    EXPECT_EQ(s.view(), "");
-    s.assign(",,;");
-    PopTokenLstr(s, &t, ",;");
-    EXPECT_EQ(t.view(), "");
-    EXPECT_EQ(s.view(), "");
-
-    s.assign(" key = value");
-    LstrBuf<4> k;
-    PopDelimitedTokenLstr(s, k, 4, false, '=');
-    EXPECT_EQ(k.view(), "key");
-    EXPECT_EQ(s.view(), " value");
-    PopDelimitedTokenLstr(s, nullptr, 0, false, '=');
-    EXPECT_EQ(s.view(), "");
 }
 
 TEST(StripAndCase, LstrForms) {
@@ -234,37 +166,5 @@ struct PutCase {
     const char* out;
     int32_t truncated;
 };
-
-TEST(PutTextInLstr, OverlayInsertGapAndCapacity) {
-    const PutCase cases[] = {
-        {"abcdef", "XY", 3, 2, 1, 0, 20, "abXYef", 0},
-        {"abcdef", "XY", 3, 2, 1, 1, 20, "abXYcdef", 0},
-        {"abcdef", "XY", 3, -1, 1, 1, 20, "abXYcdef", 0},
-        {"abcdef", "XY", 3, 4, 1, 0, 20, "abXY  ", 0},   // field wider than the source
-        {"abcdef", "XYZ", 3, 2, 2, 0, 20, "abYZef", 0},  // from source position 2
-        {"abcdef", "XY", 3, 2, 5, 0, 20, "ab  ef", 0},   // source start past its end
-        {"ab", "XY", 5, 2, 1, 0, 20, "ab  XY", 0},       // gap filled with blanks
-        {"ab", "XY", 5, 2, 1, 1, 20, "ab  XY", 0},
-        {"abcdef", "XY", 6, 2, 1, 0, 20, "abcdeXY", 0},  // overlay past the end grows
-        {"abcdef", "XYZ", 5, 3, 1, 0, 6, "abcdXY", -1},  // field cut at the capacity
-        {"abcdef", "XY", 3, 2, 1, 1, 7, "abXYcde", -1},  // insert drops what is pushed out
-        {"abcdef", "XY", 3, 2, 1, 1, 6, "abXYcd", -1},
-        {"ab", "XY", 9, 2, 1, 0, 6, "ab    ", -1},  // field starts past the capacity
-    };
-    for (const PutCase& c : cases) {
-        SCOPED_TRACE(std::string(c.dst) + " <- " + c.src + " at " + std::to_string(c.column));
-        // Bytes past the capacity must keep their marks.
-        LstrBuf<20> dst;
-        std::memset(dst.bytes, 'Z', sizeof dst.bytes);
-        dst.assign(c.dst);
-        const LstrWork src = Make(c.src);
-        PutTextParams = {c.insert, c.width, c.sourceStart, 0};
-        PutTextInLstr(src, dst, c.column, c.capacity);
-        EXPECT_EQ(dst.view(), c.out);
-        EXPECT_EQ(PutTextParams.truncated, c.truncated);
-        EXPECT_EQ(std::string(dst.bytes + c.capacity, size_t(20 - c.capacity)),
-                  std::string(size_t(20 - c.capacity), 'Z'));
-    }
-}
 
 }  // namespace

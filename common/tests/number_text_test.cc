@@ -82,14 +82,4 @@ TEST(FormatNumber, RoundTripsThroughParse) {
     }
 }
 
-TEST(FormatNumber, PaddedToWidthWithinCapacity) {
-    LstrBuf<16> s;
-    FormatPaddedNumber(s, 6, -42, 16);
-    EXPECT_EQ(s.view(), "   -42");
-    FormatPaddedNumber(s, 2, 12345, 16);
-    EXPECT_EQ(s.view(), "12345");
-    FormatPaddedNumber(s, 40, 7, 16);
-    EXPECT_EQ(s.view(), std::string(15, ' ') + "7");
-}
-
 }  // namespace

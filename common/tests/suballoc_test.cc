@@ -356,18 +356,6 @@ TEST(SubAllocator, RandomizedAgainstAModelOfLiveBlocks) {
     }
 }
 
-TEST(RawMemory, ComesFromTheCHeap) {
-    EXPECT_EQ(AllocRawMemory(-1), nullptr);
-    void* p = AllocRawMemory(0);
-    ASSERT_NE(p, nullptr);
-    FreeRawMemory(p);
-    FreeRawMemory(nullptr);
-    p = AllocRawMemory(100);
-    ASSERT_NE(p, nullptr);
-    std::memset(p, 1, 100);
-    FreeRawMemory(p);
-}
-
 TEST(PoolAlloc, GlobalFunctionsKeepTheContract) {
     EXPECT_EQ(PoolAlloc(-1), nullptr);
     PoolFree(nullptr);

@@ -45,7 +45,7 @@ TEST(Utf8Test, InvalidBytesStandAlone) {
         {"\xE4\xB8\xAD\xFF", false, false, "\xE4\xB8\xAD\xEF\xBF\xBD"},  // good, then bad
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsValidUtf8(Bytes(c.text), c.text.size()), c.valid) << c.text;
+        EXPECT_EQ(Utf8WithReplacement(c.text) == c.text, c.valid) << c.text;
         EXPECT_EQ(IsMultibyteUtf8(Bytes(c.text), c.text.size()), c.multibyte) << c.text;
         EXPECT_EQ(Utf8WithReplacement(c.text), c.replaced) << c.text;
         EXPECT_EQ(Utf8CodePoints(c.text).size(), Utf8CodePoints(c.replaced).size()) << c.text;

@@ -173,12 +173,6 @@ void CopyPositionRecord(PositionRecord* dst, const PositionRecord* src) {
     dst->id = id;
 }
 
-void CopyBufferRecord(BufferRecord* dst, const BufferRecord* src) {
-    const int32_t id = dst->id;
-    std::memcpy(static_cast<void*>(dst), src, sizeof *dst);
-    dst->id = id;
-}
-
 bool IsBufferIdValid(int32_t id) {
     return IsHandleValid(&g_tables.buffers, id);
 }

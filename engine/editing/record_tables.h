@@ -63,7 +63,6 @@ void ReleaseRecordTables();
 
 // Copy every field except the destination's own handle.
 void CopyPositionRecord(PositionRecord* dst, const PositionRecord* src);
-void CopyBufferRecord(BufferRecord* dst, const BufferRecord* src);
 
 // --- Lookup
 bool IsBufferIdValid(int32_t id);

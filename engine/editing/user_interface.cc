@@ -30,8 +30,6 @@ class SilentUserInterface final : public UserInterface {
     uint32_t* OptionWord() override { return &option_word_; }
     int32_t ViewRepaintOption() override { return 1; }
     bool KeepsWindowObjects() override { return false; }
-    void EnableHardErrorPopups() override {}
-    void DisableHardErrorPopups() override {}
 
     int32_t AskFileQuestion(std::string_view, std::string_view, FileQuestion buttons) override {
         return UnattendedFileAnswer(buttons);

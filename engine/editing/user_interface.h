@@ -105,10 +105,6 @@ class UserInterface {
     virtual int32_t ViewRepaintOption() = 0;
     // True while the object model destroys a PM window and keeps its object.
     virtual bool KeepsWindowObjects() = 0;
-
-    // --- Around a program run in a session of its own
-    virtual void EnableHardErrorPopups() = 0;
-    virtual void DisableHardErrorPopups() = 0;
 };
 
 // The answer to AskFileQuestion when no one can be asked: the last button (Cancel, No or OK),

@@ -317,10 +317,6 @@ int64_t LineWalkJoinedText(BlockCache& cache, LineWalker* walker, const uint8_t*
     return n;
 }
 
-void CopyLinePosition(LinePosition* destination, const LinePosition& source) {
-    *destination = source;
-}
-
 bool SameLine(const LinePosition& a, const LinePosition& b) {
     return a.block == b.block && a.line_offset == b.line_offset && a.line_index == b.line_index;
 }
@@ -356,11 +352,6 @@ void CountLineFlags(uint32_t flags, TextStore& store) {
 }
 void UncountLineFlags(uint32_t flags, TextStore& store) {
     AddToCounters(flags, store, -1);
-}
-
-int32_t LineEndLength(int32_t* length, int32_t value, const TextStore& store) {
-    *length = store.line_end_length();
-    return value + *length;
 }
 
 int64_t ResidentLineText(BlockCache& cache, const LinePosition& line, const uint8_t** text,

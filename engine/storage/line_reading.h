@@ -104,7 +104,6 @@ int LineWalkNextBlock(BlockCache& cache, LineWalker* walker, WalkDirection direc
 inline int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t** text,
                             bool keep_line_ends, LinePosition* position, TextStore& store);
 
-void CopyLinePosition(LinePosition* destination, const LinePosition& source);
 // Same block, line offset and line index.
 bool SameLine(const LinePosition& a, const LinePosition& b);
 
@@ -129,9 +128,6 @@ void UncountLineFlags(uint32_t flags, TextStore& store);
 // `length` less the buffer's line-end characters found at the end of `text` (records keep
 // every byte).
 int64_t StripLineEnds(const uint8_t* text, int64_t length, const TextStore& store);
-
-// The buffer's line-end length (0 for records, else 1 or 2) in `*length`; returns value + it.
-int32_t LineEndLength(int32_t* length, int32_t value, const TextStore& store);
 
 // The number of a line from its old-number fields.
 inline uint32_t OldLineNumberOf(uint32_t flags, uint16_t old_high) {

@@ -388,16 +388,6 @@ int PeekOn(const ReadCursor& c, int64_t n) {
     return at.text[at.cur];
 }
 
-int AttrOn(const ReadCursor& c, int64_t n) {
-    ReadCursor at;
-    int rc = Locate(c, n, &at);
-    if (rc < 0) return rc;
-    if (at.cur >= at.line_end) return kPosEndOfBuffer;
-    BlockImage image = ImageOf(at);
-    if (image.attribute_shift() == 0) return 0;
-    return at.text[at.block_end + at.cur];
-}
-
 }  // namespace
 
 void SetReadCursorBuffers(const ReadCursorBuffers& buffers) {
@@ -624,36 +614,6 @@ int PosPeekChar(int64_t n) {
 int PosPeekCharBack(int64_t n) {
     int b = PeekOn(g_cursor, n);
     return FinishWith(b == kPosEndOfBuffer ? kErrTopOfFile : b);
-}
-
-int PosPeekAttr(int64_t n) {
-    return FinishWith(AttrOn(g_cursor, n));
-}
-int PosPeekAttrBack(int64_t n) {
-    return FinishWith(AttrOn(g_cursor, n));
-}
-
-int PosBlockHasAttrs() {
-    return ImageOf(g_cursor).attribute_shift();
-}
-
-void PosGetAttrPointers(const uint8_t** cur, const uint8_t** line_end, const uint8_t** block_end) {
-    const ReadCursor& c = g_cursor;
-    const bool any = ImageOf(c).attribute_shift() != 0;
-    const uint8_t* a = any ? c.text + c.block_end : nullptr;
-    if (cur != nullptr) *cur = a != nullptr ? a + c.cur : nullptr;
-    if (line_end != nullptr) *line_end = a != nullptr ? a + c.line_end : nullptr;
-    if (block_end != nullptr) *block_end = a != nullptr ? a + c.block_end : nullptr;
-}
-
-void PosGetAttrLinePointers(const uint8_t** cur, const uint8_t** line_start,
-                            const uint8_t** text_start) {
-    const ReadCursor& c = g_cursor;
-    const bool any = ImageOf(c).attribute_shift() != 0;
-    const uint8_t* a = any ? c.text + c.block_end : nullptr;
-    if (cur != nullptr) *cur = a != nullptr ? a + c.cur : nullptr;
-    if (line_start != nullptr) *line_start = a != nullptr ? a + c.line_start : nullptr;
-    if (text_start != nullptr) *text_start = a;
 }
 
 void PosGetBackPointers(const uint8_t** cur, const uint8_t** line_start,
@@ -924,16 +884,6 @@ int32_t PosPrevLines(int32_t n) {
     c.cur = c.line_start;
     Revalidate(c);
     return moved;
-}
-
-int PosComparePosition(const LinePosition& position) {
-    LinePosition mine;
-    int rc = PosStorePosition(&mine);
-    if (rc < 0) return rc;
-    if (mine.block != position.block) {
-        return mine.block_base > position.block_base ? 1 : -1;
-    }
-    return position.line_index - mine.line_index;
 }
 
 int64_t GetLineCopy(BlockCache& cache, uint8_t* destination, int64_t capacity,

@@ -138,17 +138,6 @@ int PosGetPrevChar();
 int PosPeekChar(int64_t n);
 // The byte at cur + n (n <= 0) without moving; -2025 before the buffer's start.
 int PosPeekCharBack(int64_t n);
-// The attribute byte at cur + n; 0 where the block carries none.
-int PosPeekAttr(int64_t n);
-int PosPeekAttrBack(int64_t n);
-// The current block's attribute shift (0 or 1).
-int PosBlockHasAttrs();
-// The attribute-byte pointers matching cur, lineEnd and blockEnd (null where the block has no
-// attribute bytes).
-void PosGetAttrPointers(const uint8_t** cur, const uint8_t** line_end, const uint8_t** block_end);
-// The same for cur, lineStart and the block's text start.
-void PosGetAttrLinePointers(const uint8_t** cur, const uint8_t** line_start,
-                            const uint8_t** text_start);
 void PosGetBackPointers(const uint8_t** cur, const uint8_t** line_start,
                         const uint8_t** text_start);
 int PosSkip(int64_t n);
@@ -181,9 +170,6 @@ int PosLineStart(bool whole);
 int32_t PosPrevLines(int32_t n);
 // Stores the cursor's whole line into a position (the cursor is unchanged).
 int PosStorePosition(LinePosition* position);
-// 1 when the cursor's block lies after the position's, -1 before, else the position's line
-// index minus the cursor's.
-int PosComparePosition(const LinePosition& position);
 
 // Copies up to `capacity` bytes of the position's line (all pieces); the count, less the
 // line-end characters at its end unless asked for or records. Leaves the line's flags and full
@@ -200,11 +186,6 @@ int64_t GetLineBytes(BlockCache& cache, uint8_t* destination, int64_t from, int6
                      const LinePosition& position, TextStore& store);
 // The byte at a 0-based index of the line (across pieces); -1 beyond it.
 int GetLineCharAt(BlockCache& cache, int64_t index, const LinePosition& position, TextStore& store);
-
-// Double-byte helpers: double-byte mode is never on, so every place is a character start.
-inline int PosAtCharStart() {
-    return 1;
-}
 
 // ---- The inline steps of a cursor walking the lines of its block; the rest is in
 // read_cursor.cc.

@@ -54,8 +54,6 @@ class FrontEndUserInterface final : public UserInterface {
     uint32_t* OptionWord() override { return &option_word_; }
     int32_t ViewRepaintOption() override { return 1; }
     bool KeepsWindowObjects() override { return false; }
-    void EnableHardErrorPopups() override {}
-    void DisableHardErrorPopups() override {}
 
     // The main frame that RepaintMainFrame repaints (0 while there is none).
     void SetMainFrame(uint32_t frame) { main_frame_ = frame; }

@@ -160,11 +160,6 @@ int32_t FrontEndWindowHost::AdjacentMdiChildId(int32_t window_id, bool next) {
     return window != nullptr ? AdjacentMdiSibling(window, next)->id : 0;
 }
 
-bool FrontEndWindowHost::IsOnScreen(const WindowRecord* window) {
-    const pm::Hwnd frame = pm::Hwnd(window->frame_handle);
-    return frame != 0 && pm::IsWindowVisible(frame) && QueryWindowState(frame) != 'I';
-}
-
 bool FrontEndWindowHost::IsVisible(const WindowRecord* window) {
     // The frame's own style, not its ancestors': a window of a main frame not shown yet is
     // still a visible object.

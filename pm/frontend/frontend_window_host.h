@@ -40,7 +40,6 @@ class FrontEndWindowHost final : public WindowHost {
     // The pending focus events go out (the lost-focus event of the object that had the last
     // got-focus event first); the objects come from the focus-event record.
     void SendFocusChangeEvents(WindowRecord*, WindowRecord*) override;
-    bool IsOnScreen(const WindowRecord* window) override;
     // The object's own frame is shown (its visible property); a minimised frame counts, and so
     // does a window that has no frame.
     bool IsVisible(const WindowRecord* window) override;

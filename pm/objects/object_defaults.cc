@@ -34,20 +34,38 @@ void StoreFontFace(uint32_t* block) {
                    int32_t(kDefaultFontFace.size()));
 }
 
-// What every object but the menu template records starts from. Property 40 = -1 marks a position
-// not set yet; 47 = 1 is the twips scale mode; 5 = 8 the font size.
+// What every object but the menu template records starts from. A left of -1 marks a position
+// not set yet; scale mode 1 is twips; the font size is 8 points.
 void InitBaseDefaults(uint32_t* block) {
-    Apply(block, {{69, 0}, {2, 1}, {12, 1}, {11, 1}, {31, kSystemWindowColor},
-                  {35, kSystemWindowTextColor}, {33, 13}, {34, 1}, {75, 1}, {47, 1}, {13, 1},
-                  {25, 0}, {26, 0}, {27, 0}, {28, 0}, {29, 0}, {52, 0}, {86, 0},
-                  {40, uint32_t(-1)}, {3, 0}, {5, 8}, {89, 1}});
+    Apply(block, {{kPropMacroFlag, 0},
+                  {kPropEnabled, 1},
+                  {kPropTabStop, 1},
+                  {kPropVisible, 1},
+                  {kPropBackground, kSystemWindowColor},
+                  {kPropForeground, kSystemWindowTextColor},
+                  {kPropMix, 13},
+                  {kPropPenWidth, 1},
+                  {kPropBackStyle, 1},
+                  {kPropScaleMode, 1},
+                  {kPropSystemMenu, 1},
+                  {kPropMacroString, 0},
+                  {kPropFieldString, 0},
+                  {kPropOwnEventTable, 0},
+                  {kPropName, 0},
+                  {kPropCaption, 0},
+                  {kPropText, 0},
+                  {kPropViewString, 0},
+                  {kPropLeft, uint32_t(-1)},
+                  {kPropFontBold, 0},
+                  {kPropFontSize, 8},
+                  {kPropInputMacroFlag, 1}});
 }
 
 // The base defaults with the default font face.
 void InitFontDefaults(uint32_t* block) {
     InitBaseDefaults(block);
     StoreFontFace(block);
-    Apply(block, {{21, 1}});
+    Apply(block, {{kPropFontCharSet, 1}});
 }
 
 }  // namespace
@@ -70,17 +88,17 @@ void SetObjectType(WindowRecord* window, uint32_t* block, int32_t type) {
 
 void InitMdiEditorDefaults(uint32_t* block) {
     InitBaseDefaults(block);
-    Apply(block, {{16, 2}, {12, 0}});
+    Apply(block, {{kPropBorderStyle, 2}, {kPropTabStop, 0}});
 }
 
 void InitFormDefaults(uint32_t* block) {
     InitBaseDefaults(block);
-    Apply(block, {{16, 3}, {12, 0}});
+    Apply(block, {{kPropBorderStyle, 3}, {kPropTabStop, 0}});
 }
 
 void InitTextBoxDefaults(uint32_t* block) {
     InitFontDefaults(block);
-    Apply(block, {{16, 1}, {61, 1}});
+    Apply(block, {{kPropBorderStyle, 1}, {kPropAutoSize, 1}});
 }
 
 void InitButtonDefaults(uint32_t* block) {
@@ -89,56 +107,70 @@ void InitButtonDefaults(uint32_t* block) {
 
 void InitContainerDefaults(uint32_t* block) {
     InitFontDefaults(block);
-    Apply(block, {{12, 0}});
+    Apply(block, {{kPropTabStop, 0}});
 }
 
 void InitListDefaults(uint32_t* block) {
     InitFontDefaults(block);
-    Apply(block, {{16, 1}, {18, 2}, {61, 1}});
+    Apply(block, {{kPropBorderStyle, 1}, {kPropScrollBars, 2}, {kPropAutoSize, 1}});
 }
 
 void InitScrollBarDefaults(uint32_t* block) {
     InitBaseDefaults(block);
-    Apply(block, {{77, 0}, {78, 32767}, {80, 1}, {79, 1}, {61, 1}});
+    Apply(block, {{kPropMinimum, 0},
+                  {kPropMaximum, 32767},
+                  {kPropSmallChange, 1},
+                  {kPropLargeChange, 1},
+                  {kPropAutoSize, 1}});
 }
 
 void InitComboDefaults(uint32_t* block) {
     InitFontDefaults(block);
-    Apply(block, {{69, 1}, {61, 1}, {16, 0}});
+    Apply(block, {{kPropMacroFlag, 1}, {kPropAutoSize, 1}, {kPropBorderStyle, 0}});
 }
 
 void InitHelpViewerDefaults(uint32_t* block) {
     InitBaseDefaults(block);
-    Apply(block, {{16, 1}, {61, 0}});
+    Apply(block, {{kPropBorderStyle, 1}, {kPropAutoSize, 0}});
 }
 
 void InitPictureDefaults(uint32_t* block) {
     InitBaseDefaults(block);
-    Apply(block, {{61, 1}, {16, 1}, {12, 0}, {83, 1}});
+    Apply(block,
+          {{kPropAutoSize, 1}, {kPropBorderStyle, 1}, {kPropTabStop, 0}, {kPropCellCount, 1}});
 }
 
 void InitImageDefaults(uint32_t* block) {
     InitBaseDefaults(block);
     StoreFontFace(block);
-    Apply(block, {{21, 1}, {61, 1}, {16, 0}, {12, 0}, {83, 1}});
+    Apply(block, {{kPropFontCharSet, 1},
+                  {kPropAutoSize, 1},
+                  {kPropBorderStyle, 0},
+                  {kPropTabStop, 0},
+                  {kPropCellCount, 1}});
 }
 
 void InitGaugeDefaults(uint32_t* block) {
     InitBaseDefaults(block);
-    Apply(block, {{78, 100}, {12, 0}});
+    Apply(block, {{kPropMaximum, 100}, {kPropTabStop, 0}});
 }
 
 void InitSpinDefaults(uint32_t* block) {
     InitBaseDefaults(block);
-    Apply(block, {{12, 0}, {81, 100}, {31, kSystemButtonFaceColor}, {77, 0}, {78, 32767},
-                  {90, 1}});
+    Apply(block, {{kPropTabStop, 0},
+                  {kPropHoverDelay, 100},
+                  {kPropBackground, kSystemButtonFaceColor},
+                  {kPropMinimum, 0},
+                  {kPropMaximum, 32767},
+                  {kPropSpinSetting, 1}});
 }
 
 void InitMenuRecordDefaults(uint32_t* block) {
-    Apply(block, {{2, 1}});
+    Apply(block, {{kPropEnabled, 1}});
 }
 
 void InitEditorControlDefaults(uint32_t* block) {
     InitFontDefaults(block);
-    Apply(block, {{16, 1}, {18, 2}, {61, 1}, {19, 3}});
+    Apply(block,
+          {{kPropBorderStyle, 1}, {kPropScrollBars, 2}, {kPropAutoSize, 1}, {kPropListStyle, 3}});
 }

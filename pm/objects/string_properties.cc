@@ -169,11 +169,11 @@ void InstallStringRow() {
 }  // namespace
 
 void InstallStringPropertyHandlers() {
-    InstallStringRow<25>();
-    InstallStringRow<26>();
-    InstallStringRow<86>();
-    InstallStringRow<92>();
-    InstallStringRow<93>();
-    InstallStringRow<94>();
-    InstallStringRow<162>();
+    InstallStringRow<kPropMacroString>();
+    InstallStringRow<kPropFieldString>();
+    InstallStringRow<kPropViewString>();
+    InstallStringRow<kPropCommand>();
+    InstallStringRow<kPropMessage>();
+    InstallStringRow<kPropCategories>();
+    InstallStringRow<kPropHelp>();
 }

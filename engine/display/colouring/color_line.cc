@@ -187,10 +187,6 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colours, int32_t star
 
 ColorScanContext g_scan_context;
 
-LexerDefinition* CurrentLexer() {
-    return ScanContext().def;
-}
-
 void SelectLexer(LexerDefinition* d) {
     ColorScanContext& x = ScanContext();
     if (d != nullptr && d->pending_file != nullptr) ParseLexerDefinition(d);

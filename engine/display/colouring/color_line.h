@@ -42,6 +42,3 @@ bool IsTagState(int32_t state);
 bool IsHtmlTagState(int32_t state);
 
 void FillColorRun(uint8_t* colours, uint8_t colour, int32_t count);
-
-// The definition the context colours with now (the embedded one inside embedded text).
-LexerDefinition* CurrentLexer();

@@ -87,10 +87,6 @@ LexerDefinition* FindLexerByName(std::string_view name, bool exact_case) {
     return nullptr;
 }
 
-LexerDefinition* GetLexerByHandle(int32_t handle) {
-    return static_cast<LexerDefinition*>(GetHandleRecord(&g_registry, handle));
-}
-
 LexerDefinition* PlainLexer() {
     return g_plain;
 }

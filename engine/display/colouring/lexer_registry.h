@@ -20,8 +20,6 @@
 // null. Handles are walked in order, so the first registered of two names that differ only in
 // case wins.
 LexerDefinition* FindLexerByName(std::string_view name, bool exact_case);
-// The definition of a handle, or null.
-LexerDefinition* GetLexerByHandle(int32_t handle);
 // The definition with the empty name and no identifier characters that paints everything
 // plain; made by the first reset of any definition. Null before that.
 LexerDefinition* PlainLexer();

@@ -392,17 +392,6 @@ int32_t RowTop(const EditScreen& screen, int32_t row) {
     return screen.top + row * screen.line_height + screen.frame_offset;
 }
 
-void PaintRowRange(EditScreen* screen, PaintTarget& target, int32_t start, int32_t row, int32_t n,
-                   bool with_tail) {
-    PaintPass pass(screen, target);
-    PaintRange(pass, start, row, n, with_tail);
-}
-
-void PaintRowMargin(EditScreen* screen, PaintTarget& target, int32_t row, bool force) {
-    PaintPass pass(screen, target);
-    PaintMargin(pass, row, force);
-}
-
 void EraseRowPictureArea(EditScreen* screen, PaintTarget& target, int32_t row) {
     const ScreenLine& n = NewImage(screen, row);
     const int32_t right =

@@ -19,12 +19,6 @@
 // Compares and paints rows 0 .. row_count - 1 of the screen.
 void ComparePaintRows(EditScreen* screen, int32_t row_count, PaintTarget& target);
 
-// Draws characters start .. start + n - 1 of the row's new image, then (with_tail) the area
-// right of the text to the right edge; copies what it drew into the previous image.
-void PaintRowRange(EditScreen* screen, PaintTarget& target, int32_t start, int32_t row, int32_t n,
-                   bool with_tail);
-// The line-number text and margin picture of a row, when they changed or when forced.
-void PaintRowMargin(EditScreen* screen, PaintTarget& target, int32_t row, bool force);
 // Fills the row's margin with the background of its margin colour: from x 0 to the text
 // margin, or for a picture-list row to its indent x plus its picture left.
 void EraseRowPictureArea(EditScreen* screen, PaintTarget& target, int32_t row);

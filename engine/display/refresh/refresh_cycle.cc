@@ -324,10 +324,6 @@ void TrackSelectionInFocusWindow() {
 
 }  // namespace
 
-bool RefreshCycleRunning() {
-    return g_cycle_running;
-}
-
 void RefreshScreen() {
     LeaveTopOfFileLine();
     if (Host() == nullptr) return;

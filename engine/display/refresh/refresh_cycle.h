@@ -20,7 +20,6 @@
 
 // The refresh cycle over the display ring. A call while a cycle runs returns at once.
 void RefreshScreen();
-bool RefreshCycleRunning();
 
 // Refreshes the current window from its buffer's bits. `force`: place the cursor as if the
 // window had the focus. When the window has a repaint pending, ORs `defer_bit` into the

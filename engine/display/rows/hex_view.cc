@@ -159,10 +159,6 @@ HexCursorPlace LocateHexCursor(WindowRecord* window, uint8_t pane, bool adjust) 
     return place;
 }
 
-HexCursorPlace LocateHexCursorInCurrent(uint8_t pane, bool adjust) {
-    return LocateHexCursor(CurrentWindow(), pane, adjust);
-}
-
 int32_t GetHexCursorX(WindowRecord* window) {
     const uint8_t pane = Usable(window) ? window->current_view->hex_pane : kHexDigitPane;
     return LocateHexCursor(window, pane, true).x;
@@ -295,13 +291,6 @@ void SetHexCursorFromX(WindowRecord* window, int32_t x) {
     view->hex_pane = pane;
     view->hex_digit = nibble;
     MarkViewRefresh(view, kMovedAndScrolled);
-}
-
-void ScrollHexView(WindowRecord* window, int32_t y, int32_t x) {
-    if (!Usable(window)) return;
-    SetHexCursorFromY(window, y, true);
-    window->current_view->hex_left = std::max(x, 0);
-    MarkViewRefresh(window->current_view, kRowsMovedAndCursor);
 }
 
 int MoveHexWindowTop(WindowRecord* window, char letter, int64_t n) {

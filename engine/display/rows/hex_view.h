@@ -46,7 +46,6 @@ struct HexCursorPlace {
 // scrolls so that the cell shows; with `adjust` the moved top and left are stored into the view
 // (marked 0x1080).
 HexCursorPlace LocateHexCursor(WindowRecord* window, uint8_t pane, bool adjust);
-HexCursorPlace LocateHexCursorInCurrent(uint8_t pane, bool adjust);
 int32_t GetHexCursorX(WindowRecord* window);
 int32_t GetHexCursorY(WindowRecord* window);
 int32_t GetHexLeftColumn(WindowRecord* window);
@@ -63,8 +62,6 @@ void SetHexCursorFromY(WindowRecord* window, int32_t y, bool scroll);
 // The cursor's byte in its row from pixel x (nearest column; the blank between two groups
 // selects the next group's first byte); sets pane and nibble.
 void SetHexCursorFromX(WindowRecord* window, int32_t x);
-// SetHexCursorFromY with scroll, then the left column x (not below 0); marks 0x1080.
-void ScrollHexView(WindowRecord* window, int32_t y, int32_t x);
 
 // The hex variant of MoveWindowTop on the detached top offset: 'B', 'D', 'S', 'T', 'U'.
 int MoveHexWindowTop(WindowRecord* window, char letter, int64_t n);

@@ -60,15 +60,6 @@ void UpdateHorizontalScrollBar(WindowRecord* window, int32_t left, int32_t wides
     Send(window, 'H', r);
 }
 
-bool CheckLineScrollMode(WindowRecord* window) {
-    EditScreen* s = ScreenOf(window);
-    if (s == nullptr) return false;
-    ScrollBarRange r;
-    bool line_mode = false;
-    if (VerticalScrollBarOf(window, &r, &line_mode)) s->vertical_line_mode = line_mode;
-    return s->vertical_line_mode != 0;
-}
-
 void UpdateVerticalScrollBar(WindowRecord* window) {
     EditScreen* s = ScreenOf(window);
     if (s == nullptr || s->scroll_tracking) return;

@@ -20,8 +20,6 @@
 void UpdateHorizontalScrollBar(WindowRecord* window, int32_t left, int32_t widest);
 // The vertical bar from the window's top line; nothing with fewer than 3 visible rows.
 void UpdateVerticalScrollBar(WindowRecord* window);
-// Whether the window's vertical bar counts lines (kept in the screen record).
-bool CheckLineScrollMode(WindowRecord* window);
 // Horizontal font resolution in pixels per inch (1440 twips per inch). List views' horizontal
 // bar has kListStepsPerInch steps per inch of it.
 int32_t FontResolutionX();

@@ -293,10 +293,6 @@ void ClampCursorRow(PositionRecord* view) {
     }
 }
 
-ViewGlobals& CurrentViewGlobals() {
-    return g_view_globals;
-}
-
 void LoadViewGlobals() {
     WindowRecord* window = CurrentWindow();
     g_view_globals = ViewGlobals{};

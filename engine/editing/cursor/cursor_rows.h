@@ -67,7 +67,6 @@ struct ViewGlobals {
     int32_t rows = 0;
     int32_t columns = 0;
 };
-ViewGlobals& CurrentViewGlobals();
 void LoadViewGlobals();
 
 // Moves the window's view to line n (counted without imaginary lines when asked) and sets its

@@ -60,10 +60,3 @@ int32_t RecoverSpillFileError(int32_t code, LstrBuf<256>* spill_dir,
     spill_dir->assign(fallback.directory->view());
     return 0;
 }
-
-void BeforeSessionProgram() {
-    Ui().EnableHardErrorPopups();
-}
-void AfterSessionProgram() {
-    Ui().DisableHardErrorPopups();
-}

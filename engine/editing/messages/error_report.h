@@ -29,8 +29,3 @@ struct SpillFallback {
 // fallback when none is configured), then the cause (the trial's error when a trial was made),
 // the running macro is stopped and `code` is returned.
 int32_t RecoverSpillFileError(int32_t code, LstrBuf<256>* spill_dir, const SpillFallback& fallback);
-
-// Handed to the runner of programs in a session of their own: the system's hard-error pop-ups
-// are on while such a program runs.
-void BeforeSessionProgram();
-void AfterSessionProgram();

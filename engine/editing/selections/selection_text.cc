@@ -114,15 +114,3 @@ int64_t SelectionTextSize(PositionRecord* begin, int32_t* line_count, const char
         SelectionText(begin, SeparatorOf(separator, separator_length), -1, &text, line_count);
     return rc < 0 ? rc : int64_t(text.size());
 }
-
-int CopySelectionText(char* buffer, PositionRecord* begin, int64_t size, int32_t line_count,
-                      const char* separator, int32_t separator_length) {
-    if (line_count < 1) return 1;
-    std::string text;
-    int32_t lines = 0;
-    const int rc = SelectionText(begin, SeparatorOf(separator, separator_length), line_count,
-                                 &text, &lines);
-    if (rc < 0) return rc;
-    std::memcpy(buffer, text.data(), size_t(std::min<int64_t>(size, int64_t(text.size()))));
-    return 0;
-}

@@ -41,7 +41,3 @@ std::string_view SeparatorOf(const char* separator, int32_t length);
 // its number of lines.
 int64_t SelectionTextSize(PositionRecord* begin, int32_t* line_count, const char* separator,
                           int32_t separator_length);
-// Writes the text into `buffer` (at most `size` bytes, no terminator), walking at most
-// `line_count` lines. 0; 1 when line_count is below 1 (nothing written); or the read error.
-int CopySelectionText(char* buffer, PositionRecord* begin, int64_t size, int32_t line_count,
-                      const char* separator, int32_t separator_length);

@@ -48,19 +48,6 @@ void FormatNumberList(lstr* out, int32_t capacity, const int32_t* values, int32_
     }
 }
 
-void FormatFontSize(int32_t value, lstr* out) {
-    constexpr int32_t kCapacity = 24;
-    out->len = 0;
-    if (value >= 0) {
-        AppendInt(out, kCapacity, value);
-        return;
-    }
-    const auto bits = static_cast<uint32_t>(value);
-    AppendInt(out, kCapacity, (bits >> 16) & 0x7FFF);
-    Append(out, kCapacity, "x");
-    AppendInt(out, kCapacity, bits & 0xFFFF);
-}
-
 int32_t ParseMarginSettings(const lstr* text, int32_t* values, int32_t count) {
     int32_t parsed[3] = {0, 0, 0};
     if (count > 3) count = 3;

@@ -1,5 +1,5 @@
-// Text forms of numeric properties: number lists (margins, tab stops), font sizes, and the
-// parser of margin settings.
+// Text forms of numeric properties: number lists (margins, tab stops) and the parser of margin
+// settings.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,6 @@
 // `stop_at_zero`, the list ends before the first 0. Cut at `capacity` bytes.
 void FormatNumberList(lstr* out, int32_t capacity, const int32_t* values, int32_t count,
                       bool stop_at_zero);
-// A non-negative value in decimal; a negative one as width "x" height, the width from bits
-// 16-30 and the height from bits 0-15. `out` needs room for 24 bytes.
-void FormatFontSize(int32_t value, lstr* out);
 
 // Up to `count` (at most 3) blank-separated positive integers into values[0..2]: left, right,
 // new-paragraph margin. Missing ones default: left 1; right 74 when left is below 72, else left +
@@ -20,8 +17,3 @@ void FormatFontSize(int32_t value, lstr* out);
 // that is not a positive integer, `values` stay as they were, rc is set to -2005 "Error in margin
 // settings" and -2005 is returned.
 int32_t ParseMarginSettings(const lstr* text, int32_t* values, int32_t count);
-
-// Every module name may be loaded.
-inline int32_t IsLoadableModuleName(const lstr*) {
-    return 1;
-}

@@ -77,8 +77,6 @@ class ScriptedUserInterface : public NullUserInterface {
     uint32_t* OptionWord() override { return &option_word; }
     int32_t ViewRepaintOption() override { return view_repaint_option; }
     bool KeepsWindowObjects() override { return keeps_window_objects; }
-    void EnableHardErrorPopups() override { log.push_back("popups on"); }
-    void DisableHardErrorPopups() override { log.push_back("popups off"); }
 };
 
 // Installs a UserInterface for the lifetime of the object and puts the previous one back.

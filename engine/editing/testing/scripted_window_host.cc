@@ -43,10 +43,6 @@ void ScriptedWindowHost::SendFocusChangeEvents(WindowRecord* old_window, WindowR
     log.push_back("focus " + Id(old_window) + ">" + Id(new_window));
 }
 
-bool ScriptedWindowHost::IsOnScreen(const WindowRecord* window) {
-    return on_screen.count(window->id) != 0;
-}
-
 void ScriptedWindowHost::CallBufferDeleteHooks(BufferRecord* buffer) {
     log.push_back("delete-hooks " + std::to_string(buffer->id));
 }

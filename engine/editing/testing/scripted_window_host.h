@@ -22,7 +22,6 @@ class ScriptedWindowHost : public NullWindowHost {
     int32_t destroy_result = 0;   // what both destroy calls answer
     int32_t mdi_activate_answer = 0;
     std::vector<int32_t> mdi_order;  // window ids of the host's MDI children, in its order
-    std::set<int32_t> on_screen;     // window ids that are visible and not minimized
     std::set<const BufferRecord*> protected_buffers;
 
     int32_t CreateViewWindow(WindowRecord* window, const BufferRecord* buffer) override;
@@ -31,7 +30,6 @@ class ScriptedWindowHost : public NullWindowHost {
     int32_t ActivateAdjacentMdiChild(bool next) override;
     int32_t AdjacentMdiChildId(int32_t window_id, bool next) override;
     void SendFocusChangeEvents(WindowRecord* old_window, WindowRecord* new_window) override;
-    bool IsOnScreen(const WindowRecord* window) override;
     void CallBufferDeleteHooks(BufferRecord* buffer) override;
     bool IsProtectedBuffer(const BufferRecord* buffer) override;
     void RestoreProcessOutputLine() override { log.push_back("process-line"); }

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(PropertyText, NumberListsAndFontSizes) {
+TEST(PropertyText, NumberLists) {
     LstrBuf<64> out;
     const int32_t values[] = {1, 8, 0, 3};
     FormatNumberList(out, out.capacity(), values, 4, true);
@@ -20,12 +20,6 @@ TEST(PropertyText, NumberListsAndFontSizes) {
     LstrBuf<5> small;
     FormatNumberList(small, small.capacity(), values, 4, false);
     EXPECT_EQ(small.view(), "1 8 0") << "cut at the capacity";
-
-    LstrBuf<24> size;
-    FormatFontSize(10, size);
-    EXPECT_EQ(size.view(), "10");
-    FormatFontSize(int32_t(0x80000000u | (8u << 16) | 12u), size);
-    EXPECT_EQ(size.view(), "8x12");
 }
 
 TEST(PropertyText, MarginSettings) {

@@ -110,20 +110,6 @@ int32_t MoveMdiWindowAfter(int32_t after_id, int32_t moved_id) {
     return 0;
 }
 
-int32_t ActivateNextVisibleMdiChild() {
-    WindowRecord* frame = MdiFrameObject();
-    if (frame == nullptr || frame->first_child == nullptr) return 1;
-    WindowRecord* first = frame->first_child;
-    WindowRecord* w = first->sibling_next;
-    while (IsWindowHidden(w)) {
-        if (w == first) return 1;
-        w = w->sibling_next;
-    }
-    WindowRecord* current = CurrentWindow();
-    if (current != nullptr && IsHostMdiChild(current) && w != current) ActivateWindow(w, 0);
-    return 0;
-}
-
 int NXISWINDOWVALID(int32_t window_id) {
     return IsWindowIdValid(window_id) ? 1 : 0;
 }

@@ -24,9 +24,6 @@ WindowRecord* FindWindowByHandle(uint32_t handle);
 // Moves the window `moved_id` to follow `after_id` in its sibling ring (0: the current window
 // for either). 0; -2088 for an invalid id; -2073 unless both are MDI children of a host frame.
 int32_t MoveMdiWindowAfter(int32_t after_id, int32_t moved_id);
-// The first child after the MDI frame's first child that is not hidden becomes active when it
-// is another window than the current MDI child. 1 when all are hidden; else 0.
-int32_t ActivateNextVisibleMdiChild();
 
 // 1 for a valid window id other than 0, else 0.
 int NXISWINDOWVALID(int32_t window_id);

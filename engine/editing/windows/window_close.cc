@@ -281,11 +281,3 @@ int NXDELETEBUFFER(int32_t window_id) {
     }
     return 0;
 }
-
-bool IsBufferShownInOtherWindow(int32_t buffer_id, int32_t skip_window_id) {
-    return FindWindowInTableOrder([&](WindowRecord* w) {
-               return w->id != skip_window_id && w->id != kSystemWindowId &&
-                      w->current_view != nullptr && w->current_view->buffer->id == buffer_id &&
-                      Host().IsOnScreen(w);
-           }) != nullptr;
-}

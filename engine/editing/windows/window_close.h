@@ -43,6 +43,3 @@ int32_t CloseCurrentWindowIfViewless(int32_t result);
 void DeleteBufferRecord(BufferRecord* buffer);
 // Deletes the buffer shown in the window (0: the current one) when it exists and shows one.
 int NXDELETEBUFFER(int32_t window_id);
-// True when a window other than `skip_window_id` and the system window is on screen and shows
-// the buffer.
-bool IsBufferShownInOtherWindow(int32_t buffer_id, int32_t skip_window_id);

@@ -12,7 +12,6 @@ class SilentWindowHost final : public WindowHost {
     int32_t ActivateAdjacentMdiChild(bool) override { return 0; }
     int32_t AdjacentMdiChildId(int32_t, bool) override { return 0; }
     void SendFocusChangeEvents(WindowRecord*, WindowRecord*) override {}
-    bool IsOnScreen(const WindowRecord*) override { return false; }
     void CallBufferDeleteHooks(BufferRecord*) override {}
     bool IsProtectedBuffer(const BufferRecord*) override { return false; }
     bool IsVisible(const WindowRecord* /*window*/) override { return true; }

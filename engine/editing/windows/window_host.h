@@ -51,8 +51,6 @@ class WindowHost {
 
     // Lost-focus event for the old object, got-focus for the new one.
     virtual void SendFocusChangeEvents(WindowRecord* old_window, WindowRecord* new_window) = 0;
-    // Visible and not minimized (object properties 143 and 155).
-    virtual bool IsOnScreen(const WindowRecord* window) = 0;
     // The object's visible property (property 11); minimized windows count as visible.
     virtual bool IsVisible(const WindowRecord* /*window*/) = 0;
     // Tells where the MDI editor window just made (no view yet) is to appear when

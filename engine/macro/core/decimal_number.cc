@@ -71,12 +71,6 @@ void ShiftDigitsLeft(DecimalNumber* n, int32_t count) {
     SetMantissa(n, v * PowerOfTen(count));
 }
 
-void ShiftDigitsRight(DecimalNumber* n, int32_t count) {
-    if (count <= 0) return;
-    const DecimalU128 v = MantissaValue(*n);
-    SetMantissa(n, count > kMaxPowerOfTen ? 0 : v / PowerOfTen(count));
-}
-
 void ShiftDigitsRightRounded(DecimalNumber* n, int32_t count) {
     if (count <= 0) return;
     if (count > kMaxPowerOfTen) {

@@ -54,9 +54,8 @@ DecimalU128 PowerOfTen(int32_t n);  // 0 <= n <= 38
 // Multiplies the mantissa by 10^count. The caller keeps the result within 33 digits (it never
 // shifts by more than the operand's remaining capacity).
 void ShiftDigitsLeft(DecimalNumber* n, int32_t count);
-// Divides the mantissa by 10^count, dropping the digits that fall off.
-void ShiftDigitsRight(DecimalNumber* n, int32_t count);
-// As ShiftDigitsRight, rounding half up on the magnitude by the highest dropped digit.
+// Divides the mantissa by 10^count, rounding half up on the magnitude by the highest dropped
+// digit.
 void ShiftDigitsRightRounded(DecimalNumber* n, int32_t count);
 
 // Clamps an exponent computed in 64 bits into the stored range; sets *overflow (to

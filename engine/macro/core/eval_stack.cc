@@ -136,22 +136,6 @@ int CellAsString(ValueMemory* vm, int32_t cell, const lstr** out) {
     return 0;
 }
 
-int PopStringToZ(ValueMemory* vm, char* buffer, int32_t size) {
-    const lstr* text = nullptr;
-    int status = PopString(vm, &text);
-    if (status != 0) return status;
-    NXZLSTRCPY(buffer, text, size);
-    return 0;
-}
-
-int PopStringToLstr(ValueMemory* vm, lstr* buffer, int32_t size) {
-    const lstr* text = nullptr;
-    int status = PopString(vm, &text);
-    if (status != 0) return status;
-    CopyLstr(buffer, text, size);
-    return 0;
-}
-
 int PopOptionalString(ValueMemory* vm, const lstr** out) {
     int32_t cell = PopCell(vm);
     if (Cell(vm, Deref(vm, cell)).type == kCellEmpty) {
@@ -178,11 +162,6 @@ int PopBool(ValueMemory* vm, int32_t* out) {
 int32_t PopCellIndex(ValueMemory* vm) {
     int32_t cell = PopCell(vm);
     return Cell(vm, cell).type == kCellReference ? Cell(vm, cell).payload : cell;
-}
-
-int PopContainer(ValueMemory* vm, int32_t* out) {
-    int status = ValueToContainer(vm, PopCell(vm), out);
-    return status != 0 ? ReportValueError(vm, status) : 0;
 }
 
 int PopCallTarget(ValueMemory* vm, bool* is_index, int32_t* value, bool allow_empty) {
@@ -270,10 +249,6 @@ int32_t SetRcOrReport(ValueMemory* vm, int32_t value) {
 
 int NumberTextToInt(ValueMemory* vm, const lstr* text, int32_t* out) {
     return DecimalTextToInt(text, out) != 0 ? ReportValueError(vm, kErrInvalidNumberArgument) : 0;
-}
-
-int SetGlobalLstr(ValueMemory* vm, const lstr* text, int32_t slot) {
-    return AssignLstr(vm, vm->globals.slots[slot], text);
 }
 
 // ---- Maintenance -----------------------------------------------------------------------------

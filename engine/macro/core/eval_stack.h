@@ -96,15 +96,12 @@ inline int PopString(ValueMemory* vm, const lstr** out) {
     *out = CellString(vm, cell);
     return 0;
 }
-int PopStringToZ(ValueMemory* vm, char* buffer, int32_t size);
-int PopStringToLstr(ValueMemory* vm, lstr* buffer, int32_t size);
 // Null for an empty value, else as PopString.
 int PopOptionalString(ValueMemory* vm, const lstr** out);
 int PeekString(ValueMemory* vm, const lstr** out);
 int PopBool(ValueMemory* vm, int32_t* out);
 // The cell the entry stands for: a reference's target, else the stack cell itself.
 int32_t PopCellIndex(ValueMemory* vm);
-int PopContainer(ValueMemory* vm, int32_t* out);
 // A call target: an integer (*is_index = true, a command's names index) or a function pointer
 // (*is_index = false); with allow_empty an empty text gives the integer 0. Anything else halts
 // with -3084.
@@ -131,7 +128,6 @@ int32_t SetMacroRc(ValueMemory* vm, int32_t value);
 int32_t SetRcOrReport(ValueMemory* vm, int32_t value);
 // The number-text rule on a text; bad text -3009 reported and returned.
 int NumberTextToInt(ValueMemory* vm, const lstr* text, int32_t* out);
-int SetGlobalLstr(ValueMemory* vm, const lstr* text, int32_t slot);
 
 // ---- Maintenance -----------------------------------------------------------------------------
 

@@ -232,7 +232,6 @@ class Interpreter {
         frame->ip += 2;
         return v;
     }
-    int16_t FetchI16() { return int16_t(FetchU16()); }
     int32_t StackTop() const { return vm->stack.position; }
     int32_t SlotCell(int32_t slot) const { return vm->stack.slots[slot]; }
     // The cell a two-byte variable operand names (references in frame slots followed once);
@@ -263,7 +262,6 @@ class Interpreter {
     void WalkFrames(TraceSink sink, void* context, int32_t skip, bool keep_first);
     void RecordErrorPosition();
     int32_t SetMacroRc(int32_t value);
-    void PostErrorMessage(int32_t status);
     bool AskMacroWarning(int32_t status);
     int32_t StopKeyboardMacroPlayback(int32_t status);
 

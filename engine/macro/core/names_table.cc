@@ -401,13 +401,6 @@ int32_t AddNameEntryBytes(NamesTable* table, const char* name, int32_t length,
     return index;
 }
 
-int32_t AddNameEntry(NamesTable* table, const lstr* name, const NameEntry& templ,
-                     const lstr* info) {
-    return AddNameEntryBytes(table, name->text(), name->len, templ,
-                             info == nullptr ? nullptr : info->text(),
-                             info == nullptr ? -1 : info->len);
-}
-
 // Insertion with checks:
 // 1. Refused with -3015: the module-only bits (prototype, static variable, static procedure),
 //    global variables, modules, bit 0x200, kind 0, more than one of procedure, event table,

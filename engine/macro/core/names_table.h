@@ -222,7 +222,6 @@ int32_t FindNextNameMatch(NamesTable* table, const lstr* prefix, int32_t after, 
 // case nothing is left behind.
 int32_t AddNameEntryBytes(NamesTable* table, const char* name, int32_t length,
                           const NameEntry& templ, const char* info, int32_t info_length);
-int32_t AddNameEntry(NamesTable* table, const lstr* name, const NameEntry& templ, const lstr* info);
 
 // Checks the kind, builds the entry's data and adds it; see names_table.cc. The index
 // (composite for forms), -3015 for a bad kind or name, -3002 for memory, or a loader's error.

@@ -251,14 +251,6 @@ int ShiftValues(ValueMemory* vm, int32_t left, int32_t right, bool shiftRight, i
     return status;
 }
 
-int XorValues(ValueMemory* vm, int32_t left, int32_t right, int32_t* out) {
-    return BitValues(vm, left, right, '^', out);
-}
-
-int OrAndValues(ValueMemory* vm, int32_t left, int32_t right, bool isAnd, int32_t* out) {
-    return BitValues(vm, left, right, isAnd ? '&' : '|', out);
-}
-
 // ---- Arithmetic built-ins --------------------------------------------------------------------
 
 int BuiltinConcat(ValueMemory* vm, bool reversed) {

@@ -45,8 +45,6 @@ int PowValues(ValueMemory* vm, DecimalResult* result, int32_t left, int32_t righ
 // anything else is kErrInvalidNumberArgument.
 int NotValue(ValueMemory* vm, int32_t cell, int32_t* out);
 int ShiftValues(ValueMemory* vm, int32_t left, int32_t right, bool shiftRight, int32_t* out);
-int XorValues(ValueMemory* vm, int32_t left, int32_t right, int32_t* out);
-int OrAndValues(ValueMemory* vm, int32_t left, int32_t right, bool isAnd, int32_t* out);
 
 // The shift rules: left, a count above 31 gives 0, any other count shifts by its low five bits;
 // right (sign-propagating), a count above 31 shifts by 31, any other by its low five bits.

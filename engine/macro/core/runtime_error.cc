@@ -208,10 +208,6 @@ void Interpreter::RecordErrorPosition() {
     }
 }
 
-void Interpreter::PostErrorMessage(int32_t status) {
-    host->PostWarning(GetErrorMessage(status, nullptr));
-}
-
 bool Interpreter::AskMacroWarning(int32_t status) {
     return host->AskYesNo(kWarningTitle, GetErrorMessage(status, nullptr));
 }

@@ -534,20 +534,6 @@ int ValueToFuncPointer(ValueMemory* vm, int32_t index, int32_t* out) {
     }
 }
 
-int ValueToContainer(ValueMemory* vm, int32_t index, int32_t* out) {
-    index = Deref(vm, index);
-    switch (Cell(vm, index).type) {
-        case kCellDeleted:
-            return kErrDeletedElement;
-        case kCellEmpty:
-        case kCellArray:
-            *out = index;
-            return 0;
-        default:
-            return kErrInvalidNumberArgument;
-    }
-}
-
 bool IsIntValue(ValueMemory* vm, int32_t index) {
     int32_t value;
     return Cell(vm, index).type == kCellInt || ValueToInt(vm, index, &value) == 0;

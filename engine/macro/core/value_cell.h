@@ -322,8 +322,6 @@ int ValueToIntNumber(ValueMemory* vm, int32_t index, int32_t* out);
 int ValueToBool(ValueMemory* vm, int32_t index, int32_t* out);
 int ValueToVarPointer(ValueMemory* vm, int32_t index, int32_t* out);
 int ValueToFuncPointer(ValueMemory* vm, int32_t index, int32_t* out);
-// An array or empty cell (its index); -3009 for anything else.
-int ValueToContainer(ValueMemory* vm, int32_t index, int32_t* out);
 bool IsIntValue(ValueMemory* vm, int32_t index);
 // A text read as an integer; bad text -3009 reported and returned.
 int TextToIntChecked(ValueMemory* vm, const lstr* text, int32_t* out);

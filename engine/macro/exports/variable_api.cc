@@ -133,22 +133,6 @@ int GetCellTextChecked(ValueMemory* vm, int32_t hvar, const lstr** out, LstrBuf<
     return status;
 }
 
-int GetCellBoolChecked(ValueMemory* vm, int32_t hvar, int32_t* out) {
-    if (!CheckHandle(vm, hvar)) return kErrInvalidHvarArgument;
-    int status = ValueToBool(vm, hvar, out);
-    if (status != 0) HaltValueError(vm, status);
-    return status;
-}
-
-bool IsCellNumeric(ValueMemory* vm, int32_t hvar) {
-    return CheckHandle(vm, hvar) && IsIntValue(vm, hvar);
-}
-
-int SetCellLstr(ValueMemory* vm, int32_t hvar, const lstr* text) {
-    if (!CheckHandle(vm, hvar)) return kErrInvalidHvarArgument;
-    return AssignLstr(vm, hvar, text);
-}
-
 int SetCellIntChecked(ValueMemory* vm, int32_t hvar, int32_t value) {
     if (!CheckHandle(vm, hvar)) return kErrInvalidHvarArgument;
     SetCellInt(vm, hvar, value);

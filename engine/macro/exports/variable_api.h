@@ -34,9 +34,6 @@ int NXARG(int n);  // n < 1: argument count; above it 0; else argument n's handl
 // Handle-based helpers for the editor's own subsystems (same checks, errors halt).
 int GetCellIntChecked(ValueMemory* vm, int32_t hvar, int32_t* out);
 int GetCellTextChecked(ValueMemory* vm, int32_t hvar, const lstr** out, LstrBuf<16>* buffer);
-int GetCellBoolChecked(ValueMemory* vm, int32_t hvar, int32_t* out);
-bool IsCellNumeric(ValueMemory* vm, int32_t hvar);
-int SetCellLstr(ValueMemory* vm, int32_t hvar, const lstr* text);
 int SetCellIntChecked(ValueMemory* vm, int32_t hvar, int32_t value);
 // NXARG for a given frame.
 int32_t ArgOfFrame(ValueMemory* vm, int32_t n, const ArgFrame* frame);

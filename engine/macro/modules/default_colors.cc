@@ -71,14 +71,6 @@ const DefaultColorPair& DefaultColorEntry(int32_t n) {
     return kTable[n - 1];
 }
 
-bool NeedsStyledFont(const DefaultColor* colors) {
-    for (int32_t n = 1; n <= kEditorColorCount; ++n) {
-        if (n == 5 || n == 6 || n == 7 || n == 9 || n == 10 || n == 11) continue;
-        if (colors[n - 1].style == 1) return true;
-    }
-    return false;
-}
-
 int32_t InitColorTable(ColorPoolSink* pool, const DefaultColor* colors, bool allocate) {
     if (allocate) {
         for (int32_t n = 1; n <= 2 * kEditorColorCount; ++n) {

@@ -23,15 +23,6 @@ struct DefaultColorPair {
 // Entry n (1 to 35) of the table.
 const DefaultColorPair& DefaultColorEntry(int32_t n);
 
-// 35: the number of editor colours.
-inline int32_t GetColorCount() {
-    return kEditorColorCount;
-}
-
-// True when an editor colour other than 5, 6, 7, 9, 10 and 11 has style 1 in `colors` (35
-// entries): an editor window then needs its second font.
-bool NeedsStyledFont(const DefaultColor* colors);
-
 // Where InitColorTable hands the colours (the colour pool of the display).
 class ColorPoolSink {
   public:

@@ -229,9 +229,9 @@ TEST(DecimalDigitShifts, RoundHalfUpOnTheMagnitude) {
     EXPECT_EQ(MantissaText(n), "12");
     ShiftDigitsLeft(&n, 30);
     EXPECT_EQ(MantissaDigits(n), 32);
-    ShiftDigitsRight(&n, 31);
+    ShiftDigitsRightRounded(&n, 31);
     EXPECT_EQ(MantissaText(n), "1");
-    ShiftDigitsRight(&n, 40);
+    ShiftDigitsRightRounded(&n, 40);
     EXPECT_TRUE(MantissaIsZero(n));
 }
 

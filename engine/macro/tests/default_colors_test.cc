@@ -22,7 +22,7 @@ struct Pool : NullColorPoolSink {
 
 std::vector<DefaultColor> EditorDefaults() {
     std::vector<DefaultColor> colors;
-    for (int32_t n = 1; n <= GetColorCount(); ++n) colors.push_back(DefaultColorEntry(n).editor);
+    for (int32_t n = 1; n <= kEditorColorCount; ++n) colors.push_back(DefaultColorEntry(n).editor);
     return colors;
 }
 
@@ -39,16 +39,6 @@ TEST(DefaultColors, TheTableFillsEntriesOneToSeventy) {
     Pool late;
     late.next = 2;
     EXPECT_EQ(InitColorTable(&late, colors.data(), true), kErrNotEnoughMemory);
-}
-
-TEST(DefaultColors, StyleOneOutsideTheFixedEntriesNeedsTheSecondFont) {
-    std::vector<DefaultColor> colors = EditorDefaults();
-    EXPECT_TRUE(NeedsStyledFont(colors.data()));  // 17, 22, 24 and 28 have style 1
-    for (DefaultColor& c : colors) c.style = 0;
-    colors[6].style = 1;  // entry 7 does not count
-    EXPECT_FALSE(NeedsStyledFont(colors.data()));
-    colors[11].style = 1;  // entry 12 does
-    EXPECT_TRUE(NeedsStyledFont(colors.data()));
 }
 
 }  // namespace

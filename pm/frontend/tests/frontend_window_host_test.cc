@@ -58,7 +58,6 @@ TEST_F(FrontEndWindowHostTest, WithoutTheEditorClassARecordLivesWithoutAWindow) 
     BufferRecord buffer{};
     EXPECT_EQ(host.CreateViewWindow(windows[0], &buffer), 0);
     EXPECT_EQ(windows[0]->frame_handle, 0u);
-    EXPECT_FALSE(host.IsOnScreen(windows[0]));
 }
 
 TEST_F(FrontEndWindowHostTest, AnEditorWindowGetsACaptionedChildFrameAndLosesItAgain) {
@@ -72,7 +71,7 @@ TEST_F(FrontEndWindowHostTest, AnEditorWindowGetsACaptionedChildFrameAndLosesItA
     EXPECT_EQ(pm::GetParent(frame), mdi);
     EXPECT_EQ(pm::GetWindowText(frame), "/home/u/notes.txt");
     EXPECT_EQ(pm::WindowFromId(frame, pm::FID_CLIENT), pm::Hwnd(windows[0]->client_handle));
-    EXPECT_TRUE(host.IsOnScreen(windows[0]));
+    EXPECT_TRUE(pm::IsWindowVisible(frame));
     EXPECT_EQ(host.DestroyObjectWindow(windows[0]), 0);
     EXPECT_FALSE(pm::IsWindow(frame));
     EXPECT_EQ(windows[0]->frame_handle, 0u);

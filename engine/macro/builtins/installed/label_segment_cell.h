@@ -1,10 +1,13 @@
-// Built-in 512: set one text segment of the current label. Labels belong to the controls layer,
-// which sits above the interpreter and installs the body when the program starts; until then
+// The built-in that sets one text segment of the current label. Labels belong to the controls
+// layer, which sits above the interpreter and installs the body when the program starts; until then
 // the cell answers -3014 "Illegal opcode", as an unwired cell would. The cell reads its
 // argument count and hands it on.
 #pragma once
 
 #include <cstdint>
+
+// The cells, by the names of the opcode table.
+inline constexpr int32_t kOpSetLabelSegment = 512;
 
 class Interpreter;
 
@@ -13,4 +16,4 @@ using LabelSegmentBuiltin = int (*)(Interpreter& in, int32_t argc);
 // Installs the body; returns the one it replaces.
 LabelSegmentBuiltin SetLabelSegmentBuiltin(LabelSegmentBuiltin body);
 
-void OpSetLabelSegment(Interpreter& in);  // 512: count byte
+void OpSetLabelSegment(Interpreter& in);  // count byte

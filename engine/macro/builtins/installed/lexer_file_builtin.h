@@ -1,4 +1,4 @@
-// Built-in 465: loading a lexer definition file. Lexer definitions belong to the display layer,
+// The built-in that loads a lexer definition file. Lexer definitions belong to the display layer,
 // which sits above the interpreter; it installs the loader here when the engine starts, and
 // the object model installs the re-application of every view. Without a loader the built-in
 // answers -3014 "Illegal opcode", as an unwired cell would.
@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "engine/macro/core/value_cell.h"
+
+// The cells, by the names of the opcode table.
+inline constexpr int32_t kOpLoadLexerFile = 465;
 
 class Interpreter;
 
@@ -24,4 +27,4 @@ LexerFileHooks SetLexerFileHooks(LexerFileHooks hooks);
 // nothing. Returns the status.
 int32_t BuiltinLoadLexerFile(ValueMemory* vm);
 
-void OpLoadLexerFile(Interpreter& in);  // 465: count byte
+void OpLoadLexerFile(Interpreter& in);  // count byte

@@ -1,10 +1,16 @@
-// Built-ins 435 (print), 439 (printer setup), 440 (cancel a print) and 480 (unsupported).
-// Printing belongs to the display layer, which sits above the interpreter and installs the
-// first three here when the engine starts; until then they answer -3014 "Illegal opcode", as
-// an unwired cell would. 480 always does.
+// The built-ins that print, set the printer up and cancel a print, and one cell of printing
+// that is not supported. Printing belongs to the display layer, which sits above the
+// interpreter and installs the first three here when the engine starts; until then they answer
+// -3014 "Illegal opcode", as an unwired cell would. The unsupported cell always does.
 #pragma once
 
 #include <cstdint>
+
+// The cells, by the names of the opcode table.
+inline constexpr int32_t kOpPrint = 435;
+inline constexpr int32_t kOpPrinterSetup = 439;
+inline constexpr int32_t kOpCancelPrint = 440;
+inline constexpr int32_t kOpPrint480 = 480;
 
 class Interpreter;
 struct ValueMemory;
@@ -19,7 +25,7 @@ struct PrintBuiltins {
 // Installs the built-ins; returns the ones they replace.
 PrintBuiltins SetPrintBuiltins(PrintBuiltins builtins);
 
-void OpPrint(Interpreter& in);         // 435: count byte
-void OpPrinterSetup(Interpreter& in);  // 439: count byte
-void OpCancelPrint(Interpreter& in);   // 440
-void OpUnsupported480(Interpreter& in);  // 480
+void OpPrint(Interpreter& in);         // count byte
+void OpPrinterSetup(Interpreter& in);  // count byte
+void OpCancelPrint(Interpreter& in);
+void OpUnsupported480(Interpreter& in);

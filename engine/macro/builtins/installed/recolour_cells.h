@@ -1,9 +1,13 @@
-// Built-ins 466 (colour search) and 468 (line flags). Both belong to the colour coding of the
+// The built-ins of the colour search and the line flags. Both belong to the colour coding of the
 // display layer, which sits above the interpreter and installs them here when the engine
 // starts. Without them the cells answer -3014 "Illegal opcode", as an unwired cell would.
 #pragma once
 
 #include <cstdint>
+
+// The cells, by the names of the opcode table.
+inline constexpr int32_t kOpColourSearch = 466;
+inline constexpr int32_t kOpLineFlags = 468;
 
 class Interpreter;
 struct ValueMemory;
@@ -16,5 +20,5 @@ struct RecolourBuiltins {
 // Installs the built-ins; returns the ones they replace.
 RecolourBuiltins SetRecolourBuiltins(RecolourBuiltins builtins);
 
-void OpColorSearch(Interpreter& in);  // 466: count byte
-void OpLineFlags(Interpreter& in);    // 468: count byte
+void OpColorSearch(Interpreter& in);  // count byte
+void OpLineFlags(Interpreter& in);    // count byte

@@ -25,11 +25,11 @@ inline constexpr int32_t kEngineStartStopped = -1;
 // What the front end hands to the engine; copied whole by NXINIT.
 struct EngineInitRecord {
     int32_t version = kEngineInitVersion;
-    const char* program_path = nullptr;     // argument 0; finds the program's directory
-    int32_t argument_count = 0;             // arguments after the program name
+    const char* program_path = nullptr;  // argument 0; finds the program's directory
+    int32_t argument_count = 0;          // arguments after the program name
     const char* const* arguments = nullptr;
     const char* product_title = kProductTitle;  // title of message boxes
-    const char* config_directory = nullptr; // when set: NORVEXCONFIG, made absolute
+    const char* config_directory = nullptr;     // when set: NORVEXCONFIG, made absolute
     uint32_t option_word = 0xFFFEFFFF;
     int32_t startup_message = 1;            // 0: quiet start
     EngineStartHost* start_host = nullptr;  // the user-interface callbacks of the start
@@ -42,8 +42,8 @@ struct EngineSession {
     StartupState state;
     EngineInitRecord record;
     bool initialised = false;
-    bool started = false;     // the engine runs its macros (false also when forwarded)
-    int32_t start_code = 0;   // the program's exit code when the engine did not start
+    bool started = false;    // the engine runs its macros (false also when forwarded)
+    int32_t start_code = 0;  // the program's exit code when the engine did not start
 };
 
 // 0 when the engine started; 1 when already initialised; -3000 for a wrong version (nothing

@@ -65,8 +65,8 @@ void SetTopLevelFormsCloser(TopLevelFormsCloser closer) {
 
 // Shut-down: the input hook goes, the windows go quiet (no painting, events or idle work), the
 // main frame is hidden and destroyed, the macro timers stop, the top-level forms' windows go,
-// then the hidden windows, the window system and the spill file. The extension libraries are freed once the window system is gone: no window procedure
-// or hook can call into one any more.
+// then the hidden windows, the window system and the spill file. The extension libraries are freed
+// once the window system is gone: no window procedure or hook can call into one any more.
 void ShutDownProgram(ProgramSession& program) {
     ClearMessageHook(0);
     NXPREPAREFORTERMINATE();

@@ -57,10 +57,10 @@ EditorNames StartedEditorNames(const ProgramSession& program, const EngineInitRe
     EditorNames names;
     names.program = record.program_path != nullptr ? record.program_path : "nx";
     std::vector<char> absolute(4096 + names.program.size());
-    names.program_path = MakeAbsolutePath(absolute.data(), int(absolute.size()),
-                                          names.program.c_str()) == 0
-                             ? std::string(absolute.data())
-                             : names.program;
+    names.program_path =
+        MakeAbsolutePath(absolute.data(), int(absolute.size()), names.program.c_str()) == 0
+            ? std::string(absolute.data())
+            : names.program;
     names.state_file = program.engine.state.state_file;
     names.restore_file = program.engine.state.restore_file;
     names.instance_title = MainFrame().unique_title;
@@ -151,8 +151,9 @@ int RunProgram(int argc, char** argv, char** environment) {
     int32_t code = StartProgram(program, argc, argv, environment, windowed);
     if (code < 0 && !windowed) {
         if (!program.engine.state.quiet) {
-            std::puts("Norvex: the engine started; no display to show the editor's window on "
-                      "(DISPLAY is not set, or NORVEX_HEADLESS=1).");
+            std::puts(
+                "Norvex: the engine started; no display to show the editor's window on "
+                "(DISPLAY is not set, or NORVEX_HEADLESS=1).");
         }
         code = 0;
     }

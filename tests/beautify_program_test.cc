@@ -21,7 +21,7 @@
 #include "engine/macro/core/environment.h"
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_session.h"
 #include "pm/objects/object_model_install.h"
 #include "tests/program_launch.h"
 #include "winsys/png_io.h"

@@ -11,7 +11,6 @@
 #include "engine/editing/records/fixed_records.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/program_start.h"
 #include "pm/frontend/status/status_line.h"
 #include "pm/frontend/status/status_line_fonts.h"
 #include "pm/frontend/windows/input_field.h"

@@ -11,6 +11,7 @@
 #include "common/error_codes.h"
 #include "common/object_types.h"
 #include "common/property_numbers.h"
+#include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/mdi_windows.h"

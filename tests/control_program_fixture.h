@@ -19,7 +19,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "pm/controls/controls_install.h"
 #include "pm/controls/tests/noting_environment.h"
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_session.h"
 #include "pm/frontend/windows/utility_window.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_model_install.h"

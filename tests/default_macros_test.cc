@@ -15,7 +15,7 @@
 #include "engine/editing/messages/message_line.h"
 #include "engine/macro/commands/command_calls.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_exit_request.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/windows/window_state.h"
 #include "pm/objects/builtins/window_placement_builtins.h"

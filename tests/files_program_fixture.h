@@ -16,7 +16,7 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/modules/dll_loader.h"
 #include "pm/controls/controls_install.h"
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_session.h"
 #include "pm/objects/object_model_install.h"
 #include "tests/program_launch.h"
 #include "winsys/tests/pm_fixture.h"

@@ -19,7 +19,7 @@
 #include "engine/editing/messages/message_line.h"
 #include "engine/macro/modules/default_fonts.h"
 #include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_session.h"
 #include "pm/frontend/status/status_line_fonts.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "tests/program_launch.h"

@@ -31,7 +31,6 @@
 #include "pm/controls/lists/list_window.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_translation.h"
-#include "pm/frontend/program_start.h"
 #include "pm/frontend/windows/utility_window.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/forms/object_destruction.h"

@@ -24,7 +24,7 @@
 #include "pm/controls/controls_install.h"
 #include "pm/controls/tests/bitmap_files.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_session.h"
 #include "pm/frontend/windows/utility_window.h"
 #include "tests/program_launch.h"
 #include "winsys/message_loop.h"

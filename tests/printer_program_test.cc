@@ -12,7 +12,6 @@
 #include "common/tests/temp_dir.h"
 #include "engine/display/printing/print_state.h"
 #include "engine/editing/macro_services.h"
-#include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/pdf_reader.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "tests/program_launch.h"

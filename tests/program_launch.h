@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "pm/frontend/program_exit_request.h"
+#include "pm/frontend/program_session.h"
+#include "pm/frontend/program_shutdown.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "tools/nxtw/assembler.h"

@@ -13,7 +13,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
 #include "pm/frontend/input/focus_events.h"
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_session.h"
 #include "pm/frontend/program_termination.h"
 #include "tests/program_launch.h"
 #include "winsys/window.h"

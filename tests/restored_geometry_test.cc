@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_session.h"
 #include "tests/program_launch.h"
 #include "winsys/message_loop.h"
 #include "winsys/pm_constants.h"

@@ -17,7 +17,6 @@
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
-#include "pm/frontend/program_start.h"
 #include "pm/frontend/windows/main_frame.h"
 #include "tests/program_launch.h"
 #include "winsys/tests/pm_fixture.h"

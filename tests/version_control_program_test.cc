@@ -38,7 +38,7 @@
 #include "engine/macro/exports/variable_api.h"
 #include "pm/controls/controls_install.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_session.h"
 #include "pm/objects/editor/temp_view_export.h"
 #include "pm/objects/object_model_install.h"
 #include "pm/objects/properties/property_api.h"

@@ -29,7 +29,6 @@
 #include "pm/controls/controls_install.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/program_start.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/utility_window.h"
 #include "pm/frontend/windows/window_object_geometry.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/frontend_macro_host.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "pm/frontend/program_termination.h"
 
 #include "pm/frontend/input/focus_events.h"
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_exit_request.h"
 
 namespace {
 

@@ -15,9 +15,20 @@ struct FontTableEntry {
     pm::FontAttrs attrs;
 };
 
-std::vector<FontTableEntry> g_table;
-int32_t g_lastHit = 0;
-pm::FontAttrs g_attrsBuffer, g_attrsCopyBuffer;
+// The process's one font table: realised fonts by key, never removed until ResetFontTable;
+// the index found last, and the two buffers the lookups answer in (a pointer into one stays
+// good until the next lookup of the same kind).
+struct FontTable {
+    std::vector<FontTableEntry> entries;
+    int32_t last_hit = 0;
+    pm::FontAttrs attrs_buffer;
+    pm::FontAttrs attrs_copy_buffer;
+};
+
+FontTable& TheFontTable() {
+    static FontTable table;
+    return table;
+}
 
 bool SameKey(const FontKey& a, const FontKey& b) {
     return std::memcmp(&a, &b, sizeof(FontKey)) == 0;
@@ -42,42 +53,46 @@ bool Realise(const FontKey& key, pm::FontAttrs* out) {
 }  // namespace
 
 int32_t FindOrAddFont(const FontKey& key) {
-    if (g_lastHit > 0 && g_lastHit < int32_t(g_table.size()) &&
-        SameKey(g_table[size_t(g_lastHit)].key, key))
-        return g_lastHit;
-    for (size_t i = 0; i < g_table.size(); ++i)
-        if (SameKey(g_table[i].key, key)) {
-            g_lastHit = int32_t(i);
-            return g_lastHit;
+    FontTable& table = TheFontTable();
+    const int32_t count = int32_t(table.entries.size());
+    if (table.last_hit > 0 && table.last_hit < count &&
+        SameKey(table.entries[size_t(table.last_hit)].key, key))
+        return table.last_hit;
+    for (size_t i = 0; i < table.entries.size(); ++i)
+        if (SameKey(table.entries[i].key, key)) {
+            table.last_hit = int32_t(i);
+            return table.last_hit;
         }
     FontTableEntry entry;
     entry.key = key;
     if (!Realise(key, &entry.attrs)) return kErrNotEnoughMemory;
     try {
-        g_table.push_back(std::move(entry));
+        table.entries.push_back(std::move(entry));
     } catch (const std::bad_alloc&) {
         return kErrNotEnoughMemory;
     }
-    return int32_t(g_table.size() - 1);
+    return int32_t(table.entries.size() - 1);
 }
 
 const pm::FontAttrs* GetFontAttrs(int32_t index) {
-    if (index < 0 || index >= int32_t(g_table.size())) return nullptr;
-    g_attrsBuffer = g_table[size_t(index)].attrs;
-    return &g_attrsBuffer;
+    FontTable& table = TheFontTable();
+    if (index < 0 || index >= int32_t(table.entries.size())) return nullptr;
+    table.attrs_buffer = table.entries[size_t(index)].attrs;
+    return &table.attrs_buffer;
 }
 
 const pm::FontAttrs* GetFontAttrsCopy(int32_t index) {
-    if (index < 0 || index >= int32_t(g_table.size())) return nullptr;
-    g_attrsCopyBuffer = g_table[size_t(index)].attrs;
-    return &g_attrsCopyBuffer;
+    FontTable& table = TheFontTable();
+    if (index < 0 || index >= int32_t(table.entries.size())) return nullptr;
+    table.attrs_copy_buffer = table.entries[size_t(index)].attrs;
+    return &table.attrs_copy_buffer;
 }
 
 int32_t FontTableCount() {
-    return int32_t(g_table.size());
+    return int32_t(TheFontTable().entries.size());
 }
 
 void ResetFontTable() {
-    g_table.clear();
-    g_lastHit = 0;
+    TheFontTable().entries.clear();
+    TheFontTable().last_hit = 0;
 }

@@ -30,16 +30,26 @@ constexpr uint32_t kRefreshFocusLost = 0x1000;
 using FocusHook = void (*)(int32_t window_id);
 
 FocusEventState g_focus;
-FocusEventSink g_sink = nullptr;
-Interpreter* g_interpreter = nullptr;
-ModalFormFocusHook g_modal_form_focus = nullptr;
+
+// Where the events go: the sink installed for them (tests), else the interpreter's event
+// commands; and how a modal form takes the focus back.
+struct FocusEventWiring {
+    FocusEventSink sink = nullptr;
+    Interpreter* interpreter = nullptr;
+    ModalFormFocusHook modal_form_focus = nullptr;
+};
+
+FocusEventWiring& Wiring() {
+    static FocusEventWiring wiring;
+    return wiring;
+}
 
 void DeliverThroughInterpreter(int32_t window_id, int32_t code) {
-    if (g_interpreter) CallEventCommand(*g_interpreter, window_id, code, false, 0, nullptr);
+    if (Interpreter* in = Wiring().interpreter) CallEventCommand(*in, window_id, code, false, 0, nullptr);
 }
 
 void Deliver(int32_t window_id, int32_t code) {
-    if (g_sink) g_sink(window_id, code);
+    if (const FocusEventSink sink = Wiring().sink) sink(window_id, code);
 }
 
 // Sets a value for the time of a scope and puts back what it held.
@@ -104,7 +114,8 @@ void CallWindowFocusHook(const WindowRecord* window, int hook) {
 }
 
 bool NoMacroAtCurrentLevel() {
-    return g_interpreter == nullptr || g_interpreter->frames.depth <= g_interpreter->base_depth;
+    const Interpreter* in = Wiring().interpreter;
+    return in == nullptr || in->frames.depth <= in->base_depth;
 }
 
 void MarkEditorView(WindowRecord* window, uint32_t bits) {
@@ -128,12 +139,12 @@ bool FocusEventsDeferred() {
 }
 
 FocusEventSink SetFocusEventSink(FocusEventSink sink) {
-    return std::exchange(g_sink, sink);
+    return std::exchange(Wiring().sink, sink);
 }
 
 void InstallFocusEventDelivery(Interpreter* in) {
-    g_interpreter = in;
-    g_sink = in ? &DeliverThroughInterpreter : nullptr;
+    Wiring().interpreter = in;
+    Wiring().sink = in ? &DeliverThroughInterpreter : nullptr;
 }
 
 void NoteFocusGained(const WindowRecord* object) {
@@ -290,12 +301,13 @@ int NXSETFOCUS2(int window_id) {
 }
 
 int NXSETFOCUSTOMODALDIALOG() {
-    if (g_modal_form_focus != nullptr && !IsTerminating()) g_modal_form_focus();
+    const ModalFormFocusHook hook = Wiring().modal_form_focus;
+    if (hook != nullptr && !IsTerminating()) hook();
     return 0;
 }
 
 ModalFormFocusHook SetModalFormFocusHook(ModalFormFocusHook hook) {
-    return std::exchange(g_modal_form_focus, hook);
+    return std::exchange(Wiring().modal_form_focus, hook);
 }
 
 int32_t HasFormKeyHandler(Interpreter& in, int32_t event_code, const WindowRecord* object) {

@@ -7,9 +7,11 @@
 #include "winsys/pm_constants.h"
 #include "winsys/window.h"
 
-int32_t CursorHeight = 0;
-
 namespace {
+
+// The height CreateCursorForWindow gave the cursor last: SetCursorPosTopDown places the
+// cursor's top edge at the position asked for.
+int32_t CursorHeight = 0;
 
 // The program's own pointer stands in for its pointer resource 16000: the sizing arrow shape.
 constexpr uint32_t kOwnPointerId = 4;

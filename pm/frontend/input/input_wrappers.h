@@ -34,5 +34,3 @@ int32_t GetDoubleClickHeight();
 // Metric indexes of the program (0-59; see the table in the source); others answer 0.
 int32_t QuerySystemMetric(int index);
 
-// The cursor height remembered by CreateCursorForWindow.
-extern int32_t CursorHeight;

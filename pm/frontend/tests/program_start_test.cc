@@ -1,5 +1,9 @@
 // The engine init record, the message loop that survives a quit, and the exit request.
-#include "pm/frontend/program_start.h"
+#include "pm/frontend/engine_handover.h"
+#include "pm/frontend/frontend_macro_host.h"
+#include "pm/frontend/frontend_start_host.h"
+#include "pm/frontend/main_message_loop.h"
+#include "pm/frontend/program_exit_request.h"
 
 #include <gtest/gtest.h>
 

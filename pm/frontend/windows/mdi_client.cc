@@ -18,12 +18,23 @@
 
 namespace {
 
-// Process-wide: the frame procedure behind every child frame's subclass, the procedure behind
-// the main menu bar's subclass, the cascade offsets, and whether a restore is being handled.
-pm::WindowProc g_childFrameProc = nullptr;
-pm::WindowProc g_menuBarNext = nullptr;
-int32_t g_cascadeX = 0, g_cascadeY = 0;
-bool g_inStateChange = false;
+// The MDI windows' one state (ResetMdiState clears it for the next window system): the
+// procedures behind the subclasses, the cascade offsets and whether a restore is being handled.
+struct MdiState {
+    pm::WindowProc child_frame_proc = nullptr;  // behind every child frame's subclass
+    pm::WindowProc menu_bar_next = nullptr;     // behind the main menu bar's subclass
+    // Under NoPaintMenuProc while a menu's painting is suppressed.
+    pm::WindowProc no_paint_next = nullptr;
+    int32_t cascade_x = 0;
+    int32_t cascade_y = 0;
+    bool in_state_change = false;
+};
+
+MdiState& Mdi() {
+    static MdiState state;
+    return state;
+}
+
 
 constexpr size_t kMaxTitle = 400;
 
@@ -36,23 +47,20 @@ pm::Hwnd MainFrameOf(pm::Hwnd mdiClient) {
 }
 
 pm::MResult ChildFrameProc(pm::Hwnd frame, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    pm::WindowProc p = g_childFrameProc ? g_childFrameProc : pm::FrameProc;
+    pm::WindowProc p = Mdi().child_frame_proc ? Mdi().child_frame_proc : pm::FrameProc;
     return p(frame, msg, mp1, mp2);
 }
-
-// The procedure under NoPaintMenuProc while a menu's painting is suppressed.
-pm::WindowProc g_noPaintNext = nullptr;
 
 // Suppresses a menu's painting for the guard's life: the menu runs under NoPaintMenuProc and
 // gets its own procedure back afterwards. Suppressions do not nest.
 class MenuPaintSuppressed {
   public:
     explicit MenuPaintSuppressed(pm::Hwnd menu) : menu_(menu) {
-        g_noPaintNext = pm::SubclassWindow(menu, NoPaintMenuProc);
+        Mdi().no_paint_next = pm::SubclassWindow(menu, NoPaintMenuProc);
     }
     ~MenuPaintSuppressed() {
-        if (pm::IsWindow(menu_)) pm::SubclassWindow(menu_, g_noPaintNext);
-        g_noPaintNext = nullptr;
+        if (pm::IsWindow(menu_)) pm::SubclassWindow(menu_, Mdi().no_paint_next);
+        Mdi().no_paint_next = nullptr;
     }
     MenuPaintSuppressed(const MenuPaintSuppressed&) = delete;
     MenuPaintSuppressed& operator=(const MenuPaintSuppressed&) = delete;
@@ -189,7 +197,7 @@ pm::Hwnd CreateMdiClient(pm::Hwnd mainClient, uint16_t firstWindowListId, uint32
     SetWindowWord32(mdi, kMdiActiveWord, 0);
     if (pm::Hwnd bar = GetFrameMenu(FrameOfClient(mainClient)))
         if (pm::GetWindowProc(bar) != MdiMenuSubclassProc)
-            g_menuBarNext = pm::SubclassWindow(bar, MdiMenuSubclassProc);
+            Mdi().menu_bar_next = pm::SubclassWindow(bar, MdiMenuSubclassProc);
     return mdi;
 }
 
@@ -201,11 +209,13 @@ pm::Hwnd CreateMdiChild(pm::Hwnd mdiClient, uint32_t createFlags, uint32_t frame
         GetWindowSizeRect(mdiClient, &c);
         cx = c.right * 27 / 40;
         cy = c.bottom * 27 / 40;
-        if (c.right < cx + g_cascadeX || c.bottom < cy + g_cascadeY) g_cascadeX = g_cascadeY = 0;
-        x = g_cascadeX;
-        y = g_cascadeY;
-        g_cascadeX += QuerySystemMetric(30) + QuerySystemMetric(32);
-        g_cascadeY += QuerySystemMetric(31) + QuerySystemMetric(33);
+        MdiState& mdi = Mdi();
+        if (c.right < cx + mdi.cascade_x || c.bottom < cy + mdi.cascade_y)
+            mdi.cascade_x = mdi.cascade_y = 0;
+        x = mdi.cascade_x;
+        y = mdi.cascade_y;
+        mdi.cascade_x += QuerySystemMetric(30) + QuerySystemMetric(32);
+        mdi.cascade_y += QuerySystemMetric(31) + QuerySystemMetric(33);
     }
     uint32_t flags = (createFlags & ~uint32_t(0x1E00)) | 0x600;
     pm::Hwnd child = CreateStdWindow(flags, frameFlags | 0x3B, className ? className : "",
@@ -213,7 +223,7 @@ pm::Hwnd CreateMdiChild(pm::Hwnd mdiClient, uint32_t createFlags, uint32_t frame
                                      mdiClient, kMdiUnlistedId, creationObject, nullptr);
     if (!child) return 0;
     pm::WindowProc previous = pm::SubclassWindow(child, MdiChildFrameSubclassProc);
-    if (!g_childFrameProc) g_childFrameProc = previous;
+    if (!Mdi().child_frame_proc) Mdi().child_frame_proc = previous;
     if (iconId) SetFrameIcon(child, iconId);
     ShowWindowByCode(child, (createFlags & 0x1000) ? 3 : (createFlags & 0x800) ? 2 : 5);
     ActivateMdiChild(mdiClient, child, 1);
@@ -240,13 +250,13 @@ pm::MResult MdiChildFrameSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp
                 AddChildSysMenu(MainFrameOf(mdi), hwnd);
                 if (swp) PlaceMaximized(mdi, swp);
                 SetMainTitleSuffix(MainFrameOf(mdi), pm::GetWindowText(hwnd).c_str());
-            } else if ((awp & (pm::AWP_MINIMIZED | pm::AWP_RESTORED)) && !g_inStateChange) {
-                g_inStateChange = true;
+            } else if ((awp & (pm::AWP_MINIMIZED | pm::AWP_RESTORED)) && !Mdi().in_state_change) {
+                Mdi().in_state_change = true;
                 SetMainTitleSuffix(MainFrameOf(mdi), nullptr);
                 RemoveChildSysMenu(MainFrameOf(mdi));
                 for (pm::Hwnd c = GetTopChildWindow(mdi); c; c = pm::QueryWindow(c, pm::Relation::kNext))
                     if (c != hwnd && QueryWindowState(c) == 'M') SetWindowState(c, 'N');
-                g_inStateChange = false;
+                Mdi().in_state_change = false;
             }
             return awp;
         }
@@ -334,7 +344,7 @@ void SetFrameMenu(pm::Hwnd frame, pm::Hwnd menuBar) {
 void SetMdiWindowMenu(pm::Hwnd mdiClient, pm::Hwnd menuBar, pm::Hwnd windowMenu) {
     pm::Hwnd mainFrame = MainFrameOf(mdiClient);
     if (menuBar && pm::GetWindowProc(menuBar) != MdiMenuSubclassProc)
-        g_menuBarNext = pm::SubclassWindow(menuBar, MdiMenuSubclassProc);
+        Mdi().menu_bar_next = pm::SubclassWindow(menuBar, MdiMenuSubclassProc);
     SetFrameMenu(mainFrame, menuBar);
     SetWindowWord32(mdiClient, kMdiWindowMenuWord, windowMenu);
     RelistWindowsInNewMenu(mdiClient);
@@ -350,13 +360,13 @@ pm::MResult MdiMenuSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm:
         if (RestoreItemPresent(frame) && pm::SendMsg(hwnd, pm::MM_QUERYITEMATTR, first, pm::MIA_HILITED))
             pm::PostMsg(frame, pm::WM_SYSCOMMAND, pm::SC_CLOSE | kMdiChildCommand, 0);
     }
-    pm::WindowProc next = g_menuBarNext ? g_menuBarNext : pm::MenuProc;
+    pm::WindowProc next = Mdi().menu_bar_next ? Mdi().menu_bar_next : pm::MenuProc;
     return next(hwnd, msg, mp1, mp2);
 }
 
 pm::MResult NoPaintMenuProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     if (msg == pm::WM_PAINT) return 0;
-    pm::WindowProc next = g_noPaintNext ? g_noPaintNext : pm::MenuProc;
+    pm::WindowProc next = Mdi().no_paint_next ? Mdi().no_paint_next : pm::MenuProc;
     return next(hwnd, msg, mp1, mp2);
 }
 
@@ -459,10 +469,9 @@ uint16_t MoreWindowsId(pm::Hwnd mdiClient) {
 }
 
 void ResetMdiState() {
-    g_childFrameProc = nullptr;
-    g_menuBarNext = nullptr;
-    g_cascadeX = g_cascadeY = 0;
-    g_inStateChange = false;
+    const pm::WindowProc no_paint_next = Mdi().no_paint_next;
+    Mdi() = MdiState{};
+    Mdi().no_paint_next = no_paint_next;  // a suppression guard on the stack still restores it
 }
 
 pm::Hwnd GetMdiClient(pm::Hwnd mainClient) {

@@ -20,14 +20,23 @@ constexpr size_t kTextMax = 1024;
 constexpr int32_t kCaptureWaitHundredths = 200;
 constexpr uint32_t kWarningAlarm = 0;
 
-uint8_t g_box_depth = 0;
-int32_t g_modal_nesting = 0;
+// How deep the program is in its boxes: the message boxes open now (one inside another's
+// procedure), and the modal windows and loops entered and not yet left.
+struct BoxNesting {
+    uint8_t box_depth = 0;
+    int32_t modal_nesting = 0;
+};
+
+BoxNesting& Nesting() {
+    static BoxNesting nesting;
+    return nesting;
+}
 
 // Raises the box depth for the time of one box.
 class BoxDepth {
   public:
-    BoxDepth() { ++g_box_depth; }
-    ~BoxDepth() { --g_box_depth; }
+    BoxDepth() { ++Nesting().box_depth; }
+    ~BoxDepth() { --Nesting().box_depth; }
     BoxDepth(const BoxDepth&) = delete;
     BoxDepth& operator=(const BoxDepth&) = delete;
 };
@@ -62,7 +71,7 @@ uint32_t CompleteMessageBoxFlags(uint32_t flags) {
 }
 
 int NXMESSAGEBOX(const char* text, const char* caption, int flags) {
-    if (g_box_depth >= kMaxOpenMessageBoxes) return kBoxAnswerCancel;
+    if (Nesting().box_depth >= kMaxOpenMessageBoxes) return kBoxAnswerCancel;
     BoxDepth depth;
     const uint32_t completed = CompleteMessageBoxFlags(uint32_t(flags));
     const char* title = caption ? caption : GetProductTitle();
@@ -73,19 +82,19 @@ int NXMESSAGEBOX(const char* text, const char* caption, int flags) {
 }
 
 bool MessageBoxOpen() {
-    return g_box_depth > 0;
+    return Nesting().box_depth > 0;
 }
 
 int32_t ModalNestingCount() {
-    return g_modal_nesting;
+    return Nesting().modal_nesting;
 }
 
 ModalNesting::ModalNesting() {
-    ++g_modal_nesting;
+    ++Nesting().modal_nesting;
 }
 
 ModalNesting::~ModalNesting() {
-    --g_modal_nesting;
+    --Nesting().modal_nesting;
 }
 
 int ShowMessageBoxLstr(const lstr* text, const lstr* caption, uint32_t flags) {

@@ -35,14 +35,24 @@ namespace {
 // A frame handle of 1 stands for a window that is not made yet: there is nothing to destroy.
 constexpr uint32_t kPlaceholderWindow = 1;
 
-bool g_destroying_windows = false;
-bool g_busy = false;
-bool g_keep_records = false;
-int32_t g_pending_modal_focus = 0;
-// The object that the last unlinking left current (by id: it is looked up before use).
-int32_t g_left_current_id = 0;
-DestroyEventsHook g_destroy_events_hook = nullptr;
-ObjectMenuDestroyHook g_menu_destroy_hook = nullptr;
+// The object model's one destruction state: what a destruction in progress tells the window
+// procedures and handlers it runs (they call back into FreeWindowObject and the queries below),
+// and the hooks of the layers that act when an object goes.
+struct DestructionState {
+    bool destroying_windows = false;  // DestroyCurrentWindow runs
+    bool busy = false;                // the object model destroys objects
+    bool keep_records = false;        // windows go, their records stay
+    int32_t pending_modal_focus = 0;  // the modal form to get the focus next (0 none)
+    // The object that the last unlinking left current (by id: it is looked up before use).
+    int32_t left_current_id = 0;
+    DestroyEventsHook destroy_events_hook = nullptr;
+    ObjectMenuDestroyHook menu_destroy_hook = nullptr;
+};
+
+DestructionState& Destruction() {
+    static DestructionState state;
+    return state;
+}
 
 // The record still holds the object it held (ids can be given out again).
 bool StillExists(const WindowRecord* w, int32_t id) {
@@ -126,7 +136,7 @@ void ForgetWindowReferences(WindowRecord* object) {
 }
 
 void DestroyMenuOf(WindowRecord* object) {
-    if (g_menu_destroy_hook != nullptr) g_menu_destroy_hook(object);
+    if (const ObjectMenuDestroyHook hook = Destruction().menu_destroy_hook) hook(object);
 }
 
 // The buffer of a list box or an editor control: hidden and made for it.
@@ -189,7 +199,7 @@ void UnlinkObject(WindowRecord* object) {
     }
     object->sibling_next = object->sibling_prev = nullptr;
     object->parent = nullptr;
-    g_left_current_id = left_current != nullptr ? left_current->id : 0;
+    Destruction().left_current_id = left_current != nullptr ? left_current->id : 0;
 }
 
 // Frees what the object owns and its record, and unlinks it; its parent.
@@ -215,7 +225,7 @@ void DestroyWindowsOnly(WindowRecord* object) {
     }
     SyncComboTextProperties(object);
     if (object->frame_handle > kPlaceholderWindow) {
-        FlagScope keep(g_keep_records, true);
+        FlagScope keep(Destruction().keep_records, true);
         Host().DestroyObjectWindow(object);
     }
     DestroyMenuOf(object);
@@ -230,7 +240,7 @@ void DestroyWindowsOnly(WindowRecord* object) {
 void ChoosePendingModalFocus(const WindowRecord* form) {
     const ModalForms modal = FindModalForms();
     const WindowRecord* next = modal.top == form ? modal.next : modal.top;
-    g_pending_modal_focus = next != nullptr ? next->id : 0;
+    Destruction().pending_modal_focus = next != nullptr ? next->id : 0;
 }
 
 void DestroyWindowOf(WindowRecord* object) {
@@ -258,8 +268,8 @@ int32_t DestroyCurrent(bool windows_only) {
     }
     if (object->design_mode && !IsSpecialObject(object)) InvalidateSelectionFrame(object);
 
-    FlagScope guard(g_destroying_windows, true);
-    FlagScope busy(g_busy, true);
+    FlagScope guard(Destruction().destroying_windows, true);
+    FlagScope busy(Destruction().busy, true);
     FocusEventsHeld held;
     if (object->modal_level != 0) {
         object->modal_level = 0;
@@ -269,12 +279,12 @@ int32_t DestroyCurrent(bool windows_only) {
     if (object->api_host == nullptr && HasRealWindow(object)) {
         pm::ShowWindow(pm::Hwnd(object->frame_handle), false);
     }
-    g_left_current_id = 0;
+    Destruction().left_current_id = 0;
     DestroyObjectTree(object, windows_only);
     if (windows_only) return 0;
 
     if (WindowRecord* top = FindModalForms().top) RestoreFormFocus(top);
-    if (WindowRecord* left = GetWindowRecord(g_left_current_id)) {
+    if (WindowRecord* left = GetWindowRecord(Destruction().left_current_id)) {
         MakeWindowCurrent(left);
     } else if (CurrentWindow() == nullptr) {
         MakeWindowCurrent(GetWindowRecord(kSystemWindowId));
@@ -328,34 +338,34 @@ void DestroyObjectTree(WindowRecord* object, bool windows_only) {
 }
 
 WindowRecord* FreeWindowObject(WindowRecord* object) {
-    if (g_keep_records || object == nullptr) return nullptr;
+    if (Destruction().keep_records || object == nullptr) return nullptr;
     return ReleaseObject(object);
 }
 
 bool DestroyingWindows() {
-    return g_destroying_windows;
+    return Destruction().destroying_windows;
 }
 
 bool ObjectModelBusy() {
-    return g_busy;
+    return Destruction().busy;
 }
 
 bool KeepingObjectRecords() {
-    return g_keep_records;
+    return Destruction().keep_records;
 }
 
 int32_t PendingModalFocusId() {
-    return g_pending_modal_focus;
+    return Destruction().pending_modal_focus;
 }
 
 DestroyEventsHook SetDestroyEventsHook(DestroyEventsHook hook) {
-    return std::exchange(g_destroy_events_hook, hook);
+    return std::exchange(Destruction().destroy_events_hook, hook);
 }
 
 void RaiseDestroyEvents(WindowRecord* object) {
-    if (g_destroy_events_hook != nullptr) g_destroy_events_hook(object);
+    if (const DestroyEventsHook hook = Destruction().destroy_events_hook) hook(object);
 }
 
 ObjectMenuDestroyHook SetObjectMenuDestroyHook(ObjectMenuDestroyHook hook) {
-    return std::exchange(g_menu_destroy_hook, hook);
+    return std::exchange(Destruction().menu_destroy_hook, hook);
 }

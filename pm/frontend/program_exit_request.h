@@ -1,0 +1,11 @@
+// The one leave request of the process: the macros, the start, a quit that "-on-exit" agreed to
+// or a library's NXEXIT ask for it; the main message loop ends after the message being
+// dispatched. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+void RequestProgramExit(int32_t code);
+// True once an exit was asked for; then `code` (when given) receives its exit code.
+bool ProgramExitRequested(int32_t* code);
+void ClearProgramExitRequest();

@@ -1766,6 +1766,34 @@ TEST_F(NxUnderXvfb, ReplaceFormOptionsAndAMissingGroup) {
     editor_ = -1;
 }
 
+// Alt and a check box's underlined letter tick the box as in any dialog, from the text field
+// (which keeps the letter out of its text) and from the box the first letter moved to: Find
+// then reads "f[i]ve" as a regular expression ignoring case and finds "FIVE", which Ctrl+X cuts.
+TEST_F(NxUnderXvfb, FindFormCheckBoxesTickByTheirLetters) {
+    std::ofstream(dir_.File("m.txt")) << "alpha beta\nfour FIVE six\n";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("m.txt"));
+    Press(XK_f, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Find"); }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    Type("f[i]ve");
+    Press(XK_r, XK_Alt_L);
+    Settle();
+    Press(XK_i, XK_Alt_L);
+    Settle();
+    Screenshot("nx_under_xvfb_find_options_by_letters.png");
+    Press(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return !WindowShown("Find") && EditorHasFocus(); }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    Press(XK_x, XK_Control_L);
+    Type("5");
+    EXPECT_EQ(SaveAndRead("m.txt", "alpha beta\nfour 5 six\n"), "alpha beta\nfour 5 six\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
+}
+
 // With more documents than the Window menu lists, More Windows... lists every one of them by its
 // title, and the one chosen comes forward with the keys.
 TEST_F(NxUnderXvfb, MoreWindowsListsEveryDocument) {

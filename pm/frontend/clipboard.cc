@@ -11,10 +11,22 @@ PrivateClipboardFormatsRecord PrivateClipboardFormats;
 
 namespace {
 
+constexpr const char* kTextFormatName = "Norvex Text";
+constexpr const char* kControlsFormatName = "Norvex Controls";
+
+// The formats' numbers are atoms of the window system's session, which a later session in the
+// same process (the program started again) numbers anew: numbers kept from an earlier session
+// would name other formats or none, and a copy would then not reach other programs.
+bool StillRegistered() {
+    const PrivateClipboardFormatsRecord& f = PrivateClipboardFormats;
+    return f.registered && pm::QueryAtomName(f.text) == kTextFormatName &&
+           pm::QueryAtomName(f.controls) == kControlsFormatName;
+}
+
 void RegisterPrivateFormats() {
-    if (PrivateClipboardFormats.registered) return;
-    PrivateClipboardFormats.text = AddSystemAtom("Norvex Text");
-    PrivateClipboardFormats.controls = AddSystemAtom("Norvex Controls");
+    if (StillRegistered()) return;
+    PrivateClipboardFormats.text = AddSystemAtom(kTextFormatName);
+    PrivateClipboardFormats.controls = AddSystemAtom(kControlsFormatName);
     PrivateClipboardFormats.registered = true;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/editing/selections/selection_text.h"
 #include "engine/editing/tests/selection_fixture.h"
 #include "pm/frontend/clipboard_port_bridge.h"
+#include "winsys/clipboard.h"
 #include "winsys/display_backend.h"
 #include "winsys/window.h"
 
@@ -108,6 +109,27 @@ TEST_F(ClipboardPortBridge, CopiesReachOtherProgramsWithTheDescriptionBeside) {
         EXPECT_EQ(other_->published_formats[0].second, header + std::string(1, '\0'));
         EXPECT_EQ(ClipboardEmptyForPaste(), 0);
     }
+}
+
+// The window system started again in the same process numbers its formats anew (here another
+// format takes the first number): a copy still offers the description under its own name.
+TEST_F(ClipboardPortBridge, CopiesAfterTheWindowSystemStartsAgainKeepTheDescription) {
+    Load("abc\n");
+    Select(kSelectionLine, 1, 0, 1, 0);
+    ASSERT_EQ(Copy(), 0);
+    RemoveSystemClipboard();
+    pm::Terminate();
+    auto backend = std::make_unique<SharingBackend>();
+    other_ = backend.get();
+    pm::InitOptions o;
+    o.backend = std::move(backend);
+    ASSERT_TRUE(pm::Initialize(std::move(o)));
+    ASSERT_NE(pm::AddAtom("Another Program's Format"), 0u);
+    InstallSystemClipboard();
+    ASSERT_EQ(Copy(), 0);
+    ASSERT_EQ(other_->published_formats.size(), 1u);
+    EXPECT_EQ(other_->published_formats[0].first, kNorvexTextFormat);
+    EXPECT_EQ(Header(), "pid=" + std::to_string(mygetpid()) + " line");
 }
 
 TEST_F(ClipboardPortBridge, PastesTakeOtherProgramsTextWithoutOurDescription) {

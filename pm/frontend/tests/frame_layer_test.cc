@@ -63,7 +63,6 @@ class FrameLayerTest : public FrontendTest {
         g_hit = kHitClient;
         g_activate = 1;
         g_pointerSets = 0;
-        PrivateClipboardFormats = {};
         ASSERT_TRUE(RegisterWindowClass("nx_client", ClientProc, ObjectWordOffset + 4, 4));
     }
     pm::Hwnd MakeFrame(uint32_t fcf, uint32_t style = pm::WS_VISIBLE) {

@@ -336,16 +336,6 @@ bool QueryPSSize(Hps hps, int32_t* width, int32_t* height) {
     return true;
 }
 
-bool ResetPS(Hps hps) {
-    PresSpace* ps = FindSpace(hps);
-    if (!ps) return false;
-    ResetAttributes(*ps);
-    if (ps->clip) S().regions.erase(ps->clip);
-    ps->clip = 0;
-    ++ps->clipVersion;
-    return true;
-}
-
 // ---- Attributes ---------------------------------------------------------------------------------
 
 bool SetRgbMode(Hps hps, bool rgb) {
@@ -353,11 +343,6 @@ bool SetRgbMode(Hps hps, bool rgb) {
     if (!ps) return false;
     ps->rgb = rgb;
     return true;
-}
-
-bool IsRgbMode(Hps hps) {
-    PresSpace* ps = FindSpace(hps);
-    return ps && ps->rgb;
 }
 
 bool SetColor(Hps hps, int32_t color) {
@@ -668,16 +653,6 @@ bool ExcludeClipRect(Hps hps, const Rect& r) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return false;
     ClipOf(*ps).Subtract(ClampRect(r));
-    return true;
-}
-
-bool PaintRegion(Hps hps, Hrgn hrgn) {
-    PresSpace* ps = FindSpace(hps);
-    Region* r = RegionOf(hrgn);
-    if (!ps || !r) return false;
-    Mask m(ReachOf(*ps).Intersect(r->Bounds()));
-    for (const Rect& x : r->Rects()) m.FillRect(x, 255);
-    Render(*ps, m, AreaPaint(*ps));
     return true;
 }
 

@@ -139,12 +139,9 @@ bool DestroyPS(Hps hps);
 Hwnd WindowOfPS(Hps hps);
 // Page size: the window's size, the screen's, or the selected bitmap's (else the page size).
 bool QueryPSSize(Hps hps, int32_t* width, int32_t* height);
-// Resets all attributes, the clip region, the fonts and the current position.
-bool ResetPS(Hps hps);
 
 // ---- Colours and attributes ---------------------------------------------------------------------
 bool SetRgbMode(Hps hps, bool rgb);  // false: index colours (the initial mode)
-bool IsRgbMode(Hps hps);
 // The 0x00RRGGBB a colour value means in the space (CLR_DEFAULT: black for foregrounds).
 uint32_t ResolveColor(Hps hps, int32_t color, bool background);
 uint32_t ResolveIndexColor(int32_t index);  // the default colour table
@@ -195,7 +192,6 @@ Region* RegionOf(Hrgn hrgn);
 bool SetClipRegion(Hps hps, Hrgn hrgn, Hrgn* old);
 bool IntersectClipRect(Hps hps, const Rect& r);
 bool ExcludeClipRect(Hps hps, const Rect& r);
-bool PaintRegion(Hps hps, Hrgn hrgn);  // fills with the area bundle
 
 // ---- Bitmaps ------------------------------------------------------------------------------------
 // `argbTopDown` none: filled black. Width and height must be positive.

@@ -211,10 +211,6 @@ void RegisterBuiltinClasses() {
     }
 }
 
-std::string ClassNameFromNumber(uint32_t number) {
-    return "#" + std::to_string(number & 0xFFFF);
-}
-
 bool RegisterClass(std::string_view name, WindowProc proc, uint32_t style, uint32_t wordBytes) {
     if (name.empty() || name[0] == '#' || !proc) return false;
     Session& s = S();
@@ -721,11 +717,6 @@ bool QueryUpdateRect(Hwnd hwnd, Rect* out) {
     if (!w) return false;
     if (out) *out = w->update.Bounds();
     return !w->update.Empty();
-}
-
-Region QueryUpdateRegion(Hwnd hwnd) {
-    WindowRec* w = FindWindow(hwnd);
-    return w ? w->update : Region();
 }
 
 bool UpdateWindow(Hwnd hwnd) {

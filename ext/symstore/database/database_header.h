@@ -111,13 +111,12 @@ public:
     uint16_t ApplicationVersion() const;
     void SetApplicationVersion(uint16_t version);
     std::string_view ApplicationType() const;
+    // Entry point of this interface; so far only its tests call it.
     void SetApplicationType(std::string_view text);
     uint8_t Marker() const;
     void SetMarker(uint8_t marker);
     uint8_t ParameterA() const;
-    void SetParameterA(uint8_t value);
     uint8_t ParameterB() const;
-    void SetParameterB(uint8_t value);
     int32_t TableCount() const;
     void SetTableCount(int32_t count);
     int32_t DirectoryEntry(int32_t i) const;

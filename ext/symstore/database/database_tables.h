@@ -25,6 +25,7 @@ TableObject* OpenTable(DatabaseFile& db, std::string_view name);
 // Removes every record, every index's storage (position sets included), the table's place in
 // the table chain and its directory entry. The definition's catalog item stays where it is, so
 // that the byte positions of the other definitions stay valid.
+// Entry point of this interface; so far only its tests call it.
 int DropTable(DatabaseFile& db, std::string_view name);
 
 int InsertRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
@@ -35,6 +36,7 @@ int DeleteCurrentRecord(DatabaseFile& db, TableObject* table);
 int ReadFirstTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadLastTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadNextTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
+// Entry point of this interface; so far only its tests call it.
 int ReadPrevTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadCurrentTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 
@@ -53,6 +55,7 @@ enum class IndexMove {
 // -3919), moves, and reads the record at the new place (-3939 when there is none).
 int IndexNavigate(DatabaseFile& db, TableObject* table, IndexDefinition* index, IndexMove move,
                   const RecordBuffer* key, RecordBuffer& record);
+// Entry point of this interface; so far only its tests call it.
 int IndexCurrentRecord(DatabaseFile& db, TableObject* table, IndexDefinition* index,
                        RecordBuffer& record);
 int IndexFindRecord(DatabaseFile& db, TableObject* table, IndexDefinition* index,

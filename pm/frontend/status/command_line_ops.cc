@@ -364,10 +364,6 @@ void HideCommandLineField() {
     HideCommandLine();
 }
 
-void UpdateCommandLineField() {
-    if (Field()) pm::UpdateWindow(Field());
-}
-
 const CommandLineOpsTable* CommandLineTableInForce() {
     if (const CommandLineOpsTable* t = CurrentHooks().command_line) return t;
     return CurrentHostCallbacks().command_line_ops;

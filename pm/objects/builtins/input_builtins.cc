@@ -133,10 +133,6 @@ int32_t MouseMoveFlag() {
     return g_flags.mouse_moves;
 }
 
-int32_t PointerModeFlag() {
-    return g_flags.pointer_mode;
-}
-
 void ResetInputFlags() {
     g_flags = {};
 }

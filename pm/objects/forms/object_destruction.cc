@@ -36,9 +36,7 @@ namespace {
 constexpr uint32_t kPlaceholderWindow = 1;
 
 bool g_destroying_windows = false;
-bool g_busy = false;
 bool g_keep_records = false;
-int32_t g_pending_modal_focus = 0;
 // The object that the last unlinking left current (by id: it is looked up before use).
 int32_t g_left_current_id = 0;
 DestroyEventsHook g_destroy_events_hook = nullptr;
@@ -225,16 +223,7 @@ void DestroyWindowsOnly(WindowRecord* object) {
     DetachEditorScreen(object);
 }
 
-// The modal form to get the focus after `form` goes: the top one, or the next lower one when
-// `form` is the top.
-void ChoosePendingModalFocus(const WindowRecord* form) {
-    const ModalForms modal = FindModalForms();
-    const WindowRecord* next = modal.top == form ? modal.next : modal.top;
-    g_pending_modal_focus = next != nullptr ? next->id : 0;
-}
-
 void DestroyWindowOf(WindowRecord* object) {
-    if (object->modal_level != 0) ChoosePendingModalFocus(object);
     DestroyMenuOf(object);
     ForgetWindowReferences(object);
     if (object->api_host != nullptr && object->object_type != kTypeEditorControl) {
@@ -259,7 +248,6 @@ int32_t DestroyCurrent(bool windows_only) {
     if (object->design_mode && !IsSpecialObject(object)) InvalidateSelectionFrame(object);
 
     FlagScope guard(g_destroying_windows, true);
-    FlagScope busy(g_busy, true);
     FocusEventsHeld held;
     if (object->modal_level != 0) {
         object->modal_level = 0;
@@ -336,16 +324,8 @@ bool DestroyingWindows() {
     return g_destroying_windows;
 }
 
-bool ObjectModelBusy() {
-    return g_busy;
-}
-
 bool KeepingObjectRecords() {
     return g_keep_records;
-}
-
-int32_t PendingModalFocusId() {
-    return g_pending_modal_focus;
 }
 
 DestroyEventsHook SetDestroyEventsHook(DestroyEventsHook hook) {

@@ -44,12 +44,8 @@ WindowRecord* FreeWindowObject(WindowRecord* object);
 
 // True while DestroyCurrentWindow runs: focus and activation handlers skip their work.
 bool DestroyingWindows();
-// True while the object model destroys objects (other object-model work waits).
-bool ObjectModelBusy();
 // True while PM windows are destroyed and their objects kept.
 bool KeepingObjectRecords();
-// The modal form chosen to get the focus after the last modal form destroyed (0 none).
-int32_t PendingModalFocusId();
 
 // The on-destroy events of an object's subtree; none until the event routing installs them.
 using DestroyEventsHook = void (*)(WindowRecord* object);

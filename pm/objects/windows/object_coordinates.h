@@ -78,4 +78,5 @@ void HandleObjectMove(Interpreter& in, pm::Hwnd client);
 void LayoutObjectView(WindowRecord* object);
 
 // True when the object's client window has the keyboard focus.
+// Entry point of this interface; nothing in the editor calls it yet.
 bool IsObjectFocused(const WindowRecord* object);

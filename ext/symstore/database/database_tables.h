@@ -40,12 +40,6 @@ int ReadNextTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& reco
 int ReadPrevTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadCurrentTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 
-// Reads from the first record on until the relation between the key's value of `field` and the
-// record's holds: c = compare(key, record) in `mode`.
-enum class ScanRelation { kEqual, kAtMost, kBelow, kAtLeast, kAbove };
-int ScanTable(DatabaseFile& db, TableObject* table, int32_t field, int mode,
-              const RecordBuffer& key, RecordBuffer& record, ScanRelation relation);
-
 // Index moves, in the order of the access interface.
 enum class IndexMove {
     kFirst, kLast, kPrev, kNext, kNextEqual, kPrevEqual, kPrevKey, kNextKey,

@@ -73,10 +73,6 @@ const pm::FontAttrs* GetFontAttrsCopy(int32_t index) {
     return &g_attrsCopyBuffer;
 }
 
-int32_t FontTableCount() {
-    return int32_t(g_table.size());
-}
-
 void ResetFontTable() {
     g_table.clear();
     g_lastHit = 0;

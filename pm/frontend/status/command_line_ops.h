@@ -85,6 +85,3 @@ void SetTextFieldInsertState(const WindowRecord* field, int32_t mode);
 
 // Records the field as window record 4's frame and client (nothing before the record exists).
 int NXGUICMDLINEINIT(uint32_t frame, uint32_t window);
-
-// The refresh cycle's call for the command-line object: hide the field.
-void HideCommandLineField();

@@ -169,7 +169,6 @@ inline constexpr uint32_t kBoxFill = 2;
 // The rectangle between the current position and `corner`, both corners inside. The fill
 // uses the area bundle, the outline the line bundle (drawn after the fill).
 bool Box(Hps hps, Point corner, uint32_t control);
-bool SetPixel(Hps hps, Point p);        // in the line colour and mix
 uint32_t QueryPixel(Hps hps, Point p);  // 0x00RRGGBB, or 0xFFFFFFFF outside
 bool BeginPath(Hps hps);
 bool EndPath(Hps hps);
@@ -223,8 +222,7 @@ inline constexpr uint8_t ROP_ONE = 0xFF;
 uint32_t ApplyRop(uint8_t rop, uint32_t pattern, uint32_t src, uint32_t dst);
 
 // points[0..1]: target corners (inclusive); points[2..3]: source corners (exclusive upper
-// corner). A source of another size is stretched (nearest pixel). `source` 0: no source.
-bool BitBlt(Hps target, Hps source, const Point points[4], uint8_t rop);
+// corner). A source of another size is stretched (nearest pixel).
 bool DrawBitmap(Hps target, Hbitmap source, const Point points[4], uint8_t rop);
 
 }  // namespace pm

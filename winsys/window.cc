@@ -439,14 +439,6 @@ uint16_t GetWindowUShort(Hwnd hwnd, uint32_t offset) {
 bool SetWindowUShort(Hwnd hwnd, uint32_t offset, uint16_t value) {
     return WriteWord(hwnd, offset, value);
 }
-uint32_t GetWindowULong(Hwnd hwnd, uint32_t offset) {
-    uint32_t v = 0;
-    ReadWord(hwnd, offset, &v);
-    return v;
-}
-bool SetWindowULong(Hwnd hwnd, uint32_t offset, uint32_t value) {
-    return WriteWord(hwnd, offset, value);
-}
 uintptr_t GetWindowPtr(Hwnd hwnd, uint32_t offset) {
     uintptr_t v = 0;
     ReadWord(hwnd, offset, &v);

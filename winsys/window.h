@@ -97,8 +97,6 @@ bool SetWindowBits(Hwnd hwnd, uint32_t value, uint32_t mask);
 // Window words: `offset` is a byte offset; out-of-range access fails (answers 0 / false).
 uint16_t GetWindowUShort(Hwnd hwnd, uint32_t offset);
 bool SetWindowUShort(Hwnd hwnd, uint32_t offset, uint16_t value);
-uint32_t GetWindowULong(Hwnd hwnd, uint32_t offset);
-bool SetWindowULong(Hwnd hwnd, uint32_t offset, uint32_t value);
 uintptr_t GetWindowPtr(Hwnd hwnd, uint32_t offset);
 bool SetWindowPtr(Hwnd hwnd, uint32_t offset, uintptr_t value);
 uint32_t GetWindowWordBytes(Hwnd hwnd);

@@ -29,9 +29,6 @@ int32_t ReadNextInputEvent(InputState& state);
 // Entry point of this interface; so far only its tests call it.
 int32_t WaitForInputEvent(InputState& state);
 
-// Hands an event back so that the next read takes it again.
-void PushBackInputEvent(InputState& state, int32_t code);
-
 // The clock of DelayWithInput: the monotonic clock and a plain sleep by default; tests pass
 // their own.
 struct DelayClock {

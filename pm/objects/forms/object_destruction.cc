@@ -233,18 +233,16 @@ void DestroyWindowOf(WindowRecord* object) {
     }
 }
 
-int32_t DestroyCurrent(bool windows_only) {
+int32_t DestroyCurrent() {
     WindowRecord* object = CurrentWindow();
     if (object == nullptr || IsWindowHidden(object) || object == MdiFrameObject() ||
         IsCommandLineObject(object)) {
         return 0;
     }
     const int32_t id = object->id;
-    if (!windows_only) {
-        RaiseDestroyEvents(object);
-        if (!StillExists(object, id)) return 0;  // its handlers destroyed it themselves
-        if (CurrentWindow() != object) MakeWindowCurrent(object);
-    }
+    RaiseDestroyEvents(object);
+    if (!StillExists(object, id)) return 0;  // its handlers destroyed it themselves
+    if (CurrentWindow() != object) MakeWindowCurrent(object);
     if (object->design_mode && !IsSpecialObject(object)) InvalidateSelectionFrame(object);
 
     FlagScope guard(g_destroying_windows, true);
@@ -258,8 +256,7 @@ int32_t DestroyCurrent(bool windows_only) {
         pm::ShowWindow(pm::Hwnd(object->frame_handle), false);
     }
     g_left_current_id = 0;
-    DestroyObjectTree(object, windows_only);
-    if (windows_only) return 0;
+    DestroyObjectTree(object);
 
     if (WindowRecord* top = FindModalForms().top) RestoreFormFocus(top);
     if (WindowRecord* left = GetWindowRecord(g_left_current_id)) {
@@ -273,11 +270,7 @@ int32_t DestroyCurrent(bool windows_only) {
 }  // namespace
 
 int32_t DestroyCurrentWindow() {
-    return DestroyCurrent(false);
-}
-
-int32_t DestroyCurrentWindowsOnly() {
-    return DestroyCurrent(true);
+    return DestroyCurrent();
 }
 
 void DestroyTopLevelFormWindows() {
@@ -295,14 +288,10 @@ void DestroyTopLevelFormWindows() {
     }
 }
 
-void DestroyObjectTree(WindowRecord* object, bool windows_only) {
-    if (windows_only) {
-        DestroyWindowsOnly(object);
-        return;
-    }
+void DestroyObjectTree(WindowRecord* object) {
     // Every pass frees the first child (a child that cannot be freed any other way is freed
     // below), so the loop ends.
-    while (WindowRecord* child = object->first_child) DestroyObjectTree(child, false);
+    while (WindowRecord* child = object->first_child) DestroyObjectTree(child);
     const int32_t id = object->id;
     if (object->frame_handle != 0) {
         DestroyWindowOf(object);
@@ -324,9 +313,6 @@ bool DestroyingWindows() {
     return g_destroying_windows;
 }
 
-bool KeepingObjectRecords() {
-    return g_keep_records;
-}
 
 DestroyEventsHook SetDestroyEventsHook(DestroyEventsHook hook) {
     return std::exchange(g_destroy_events_hook, hook);

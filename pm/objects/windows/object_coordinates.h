@@ -38,8 +38,6 @@ void PixelsToTwips(int32_t mode, int32_t* x, int32_t* y);
 int32_t TwipsToPixelsX(int32_t mode, int32_t x);
 int32_t TwipsToPixelsY(int32_t mode, int32_t y);
 void TwipsToPixels(int32_t mode, int32_t* x, int32_t* y);
-// A list of points, pair by pair.
-void TwipsToPixelsPoints(int32_t mode, TopDownPoint* points, int32_t count);
 
 // With 'S' the scale mode in which the object's position properties are given, with 'P' the id
 // of the object whose coordinate space they are in (0 = the screen):

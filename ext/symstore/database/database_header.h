@@ -110,8 +110,9 @@ public:
     void SetFileEnd(int32_t file_end);
     uint16_t ApplicationVersion() const;
     void SetApplicationVersion(uint16_t version);
+    // The application type: an entry point of this interface; so far only its tests read or
+    // write it.
     std::string_view ApplicationType() const;
-    // Entry point of this interface; so far only its tests call it.
     void SetApplicationType(std::string_view text);
     uint8_t Marker() const;
     void SetMarker(uint8_t marker);

@@ -33,10 +33,11 @@ int UpdateCurrentRecord(DatabaseFile& db, TableObject* table, RecordBuffer& reco
                         bool check_keys);
 int DeleteCurrentRecord(DatabaseFile& db, TableObject* table);
 
+// The record walks of a table: entry points of this interface; so far only its tests call the
+// first, next and previous walks.
 int ReadFirstTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadLastTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadNextTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
-// Entry point of this interface; so far only its tests call it.
 int ReadPrevTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadCurrentTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 

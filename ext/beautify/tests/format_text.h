@@ -35,9 +35,9 @@ inline int AppendOutput(void* context, const char* text, int32_t length) {
 
 // Formats `text` with the options: the output, and the error description in `*error` (""
 // when none); `old_line` of the input comes out as `*new_line`.
-inline std::string FormatText(Language language, std::string_view text,
-                              std::string_view options, std::string* error = nullptr,
-                              int old_line = 0, int* new_line = nullptr) {
+inline std::string FormatText(Language language, std::string_view text, std::string_view options,
+                              std::string* error = nullptr, int old_line = 0,
+                              int* new_line = nullptr) {
     tokenizer::LexerState state{};
     std::string output;
     if (beautify::BuildLanguage(language, &state) != 0) {

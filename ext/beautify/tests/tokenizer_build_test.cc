@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ext/beautify/format_run.h"
-#include "ext/beautify/tests/format_text.h"
 #include "ext/beautify/formatter.h"
 #include "ext/beautify/languages.h"
+#include "ext/beautify/tests/format_text.h"
 #include "ext/tokenizer/tests/lexer_fixtures.h"
 
 namespace beautify {

@@ -1,6 +1,5 @@
 #include "pm/controls/lists/combo_window.h"
 
-
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "pm/controls/common_control_proc.h"

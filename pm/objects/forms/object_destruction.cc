@@ -313,7 +313,6 @@ bool DestroyingWindows() {
     return g_destroying_windows;
 }
 
-
 DestroyEventsHook SetDestroyEventsHook(DestroyEventsHook hook) {
     return std::exchange(g_destroy_events_hook, hook);
 }

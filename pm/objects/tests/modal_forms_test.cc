@@ -34,7 +34,9 @@
 namespace {
 
 // A form's modal loop runs while it holds the flag the loop ends on.
-bool LoopRuns(const WindowRecord* form) { return form->modal_loop_done != nullptr; }
+bool LoopRuns(const WindowRecord* form) {
+    return form->modal_loop_done != nullptr;
+}
 
 constexpr uint32_t kRunStep = pm::WM_USER + 900;
 

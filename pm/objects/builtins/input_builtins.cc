@@ -129,10 +129,6 @@ int32_t KeyStringToEventCode(std::string_view text) {
     }
 }
 
-int32_t MouseMoveFlag() {
-    return g_flags.mouse_moves;
-}
-
 void ResetInputFlags() {
     g_flags = {};
 }

@@ -19,9 +19,7 @@ std::string EventCodeToKeyString(int32_t code);
 // Decodes the first three bytes at most; empty is 0.
 int32_t KeyStringToEventCode(std::string_view text);
 
-// Mouse-move flag: while 0 (the default) a macro waiting for an event never gets mouse moves.
-int32_t MouseMoveFlag();
-// Both back to 0 (tests that start again).
+// The mouse-move and pointer-mode flags back to 0 (tests that start again).
 void ResetInputFlags();
 
 // The last mouse position for the window id (0: the current object): option 'D' the screen

@@ -274,7 +274,7 @@ TEST_F(FormLookupProgram, TheNameTableFollowsRenamedAndDestroyedControls) {
 
     const int32_t inner_id = inner->id;
     ASSERT_EQ(ByName(form, "inner"), inner_id);
-    DestroyObjectTree(inner, false);
+    DestroyObjectTree(inner);
     EXPECT_EQ(ByName(form, "inner"), 0);
     EXPECT_EQ(ByName(form, "box"), frame->id);
 }

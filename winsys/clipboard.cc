@@ -107,10 +107,6 @@ bool CloseClipboard() {
     return true;
 }
 
-bool IsClipboardOpen() {
-    return S().clipboardOpen;
-}
-
 bool EmptyClipboard() {
     Session& s = S();
     if (!s.clipboardOpen) return false;
@@ -142,12 +138,6 @@ bool QueryClipboardFormatInfo(uint32_t format) {
     Session& s = S();
     if (!s.clipboardOpen) TakeForeignClipboard(s);
     return s.clipboard.count(format) > 0;
-}
-
-uint32_t EnumClipboardFormats(uint32_t previous) {
-    const auto& c = S().clipboard;
-    auto it = c.upper_bound(previous);
-    return it == c.end() ? 0 : it->first;
 }
 
 }  // namespace pm

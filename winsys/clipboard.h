@@ -35,7 +35,6 @@ std::string QueryAtomName(uint32_t atom);
 // False while another open is in progress.
 bool OpenClipboard(Hwnd owner);
 bool CloseClipboard();
-bool IsClipboardOpen();
 // Drops every format; only while open.
 bool EmptyClipboard();
 // Puts a copy of `size` bytes under `format`, replacing what was there; only while open.
@@ -45,7 +44,5 @@ bool SetClipboardData(uint32_t format, const void* data, size_t size);
 bool QueryClipboardData(uint32_t format, const uint8_t** data, size_t* size);
 // Whether the clipboard holds `format` (open or not).
 bool QueryClipboardFormatInfo(uint32_t format);
-// The format after `previous` (0: the first); 0 at the end.
-uint32_t EnumClipboardFormats(uint32_t previous);
 
 }  // namespace pm

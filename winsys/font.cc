@@ -299,10 +299,6 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* givenRect, uint32_t optio
     return true;
 }
 
-bool CharStringAt(Hps hps, Point start, std::string_view text) {
-    return CharStringPosAt(hps, start, nullptr, 0, text, nullptr);
-}
-
 int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground, int32_t background,
                  uint32_t flags) {
     PresSpace* ps = FindSpace(hps);

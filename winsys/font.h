@@ -134,7 +134,6 @@ inline constexpr uint32_t CHS_BYTES = 0x1000;
 // back mix of kOverpaint each character cell is filled first.
 bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,
                      std::string_view text, const int32_t* increments);
-bool CharStringAt(Hps hps, Point start, std::string_view text);
 
 // Flags of DrawText.
 inline constexpr uint32_t DT_LEFT = 0x0000;

@@ -52,7 +52,8 @@ struct KeyEvent {
 // modifier state; KC_PREVDOWN marks auto-repeats and releases; a release of a key with no
 // other key pressed since its press carries KC_LONEKEY.
 bool InjectKey(const KeyEvent& key);
-// A character typed and released (the scan code is left 0).
+// A character typed and released (the scan code is left 0). Injected input of the headless
+// desktop, which only the tests that drive it type.
 bool InjectChar(char ch);
 // Shift, Ctrl and Alt as the display reports them held with an event (before the event's own
 // key changes): the key state takes them, so that a release the program never received (the
@@ -66,7 +67,8 @@ void ReleaseModifierKeys();
 // Desktop coordinates, bottom-up. Buttons are 1 (left), 2 (right), 3 (middle).
 bool InjectMouseMove(Point at);
 bool InjectButton(int button, bool down, Point at);
-// Two presses and releases at `at` (the second press becomes WM_BUTTONnDBLCLK).
+// Two presses and releases at `at` (the second press becomes WM_BUTTONnDBLCLK). Injected input
+// of the headless desktop, which only the tests that drive it click.
 bool InjectDoubleClick(int button, Point at);
 Point QueryPointerPos();
 bool SetPointerPos(Point at);  // moves the pointer; posts a WM_MOUSEMOVE

@@ -1,5 +1,6 @@
 // PNG files of surfaces: dumps of a window or the desktop for a person to look at, and the
 // golden images that drawing tests compare against (by decoded pixels, never by file bytes).
+// The headless desktop offers them to the tests; the editor itself calls none of them.
 #pragma once
 
 #include <cstddef>

@@ -336,16 +336,6 @@ bool QueryPSSize(Hps hps, int32_t* width, int32_t* height) {
     return true;
 }
 
-bool ResetPS(Hps hps) {
-    PresSpace* ps = FindSpace(hps);
-    if (!ps) return false;
-    ResetAttributes(*ps);
-    if (ps->clip) S().regions.erase(ps->clip);
-    ps->clip = 0;
-    ++ps->clipVersion;
-    return true;
-}
-
 // ---- Attributes ---------------------------------------------------------------------------------
 
 bool SetRgbMode(Hps hps, bool rgb) {
@@ -353,11 +343,6 @@ bool SetRgbMode(Hps hps, bool rgb) {
     if (!ps) return false;
     ps->rgb = rgb;
     return true;
-}
-
-bool IsRgbMode(Hps hps) {
-    PresSpace* ps = FindSpace(hps);
-    return ps && ps->rgb;
 }
 
 bool SetColor(Hps hps, int32_t color) {
@@ -500,16 +485,6 @@ bool Box(Hps hps, Point corner, uint32_t control) {
         edge.LineBits(p3, p0, bits, &step);
         Render(*ps, edge, LinePaint(*ps));
     }
-    return true;
-}
-
-bool SetPixel(Hps hps, Point p) {
-    PresSpace* ps = FindSpace(hps);
-    if (!ps) return false;
-    p = ClampPoint(p);
-    Mask m(Rect{p.x, p.y, p.x + 1, p.y + 1});
-    m.Set(p.x, p.y, 255);
-    Render(*ps, m, LinePaint(*ps));
     return true;
 }
 
@@ -671,16 +646,6 @@ bool ExcludeClipRect(Hps hps, const Rect& r) {
     return true;
 }
 
-bool PaintRegion(Hps hps, Hrgn hrgn) {
-    PresSpace* ps = FindSpace(hps);
-    Region* r = RegionOf(hrgn);
-    if (!ps || !r) return false;
-    Mask m(ReachOf(*ps).Intersect(r->Bounds()));
-    for (const Rect& x : r->Rects()) m.FillRect(x, 255);
-    Render(*ps, m, AreaPaint(*ps));
-    return true;
-}
-
 // ---- Bitmaps and transfers ----------------------------------------------------------------------
 
 Hbitmap CreateBitmap(int32_t width, int32_t height, const uint32_t* argbTopDown) {
@@ -774,9 +739,8 @@ void TransferInto(const TargetSurface& t, Source src, const Rect& dst, const Rec
     }
 }
 
-// `src` is what the desktop's copy reads, `layerSrc` what the layer's copy reads (a window's
-// own pixels come from its layer there, so that covered parts copy what the window drew).
-bool Transfer(Hps target, Source src, Source layerSrc, const Point given[4], uint8_t rop) {
+// The layer's copy and the desktop's both read `src`.
+bool Transfer(Hps target, Source src, const Point given[4], uint8_t rop) {
     const Point pts[4] = {ClampPoint(given[0]), ClampPoint(given[1]), ClampPoint(given[2]),
                           ClampPoint(given[3])};
     PresSpace* ps = FindSpace(target);
@@ -789,7 +753,7 @@ bool Transfer(Hps target, Source src, Source layerSrc, const Point given[4], uin
     if (from.Empty()) from = {pts[2].x, pts[2].y, pts[2].x + dst.Width(), pts[2].y + dst.Height()};
     uint32_t pattern = ResolveColor(*ps, ps->area.color, false);
     // The layer first: its copy may read the desktop as it was before this transfer.
-    if (t.layer.surface) TransferInto(t.layer, layerSrc, dst, from, rop, pattern, &t.layer.shift);
+    if (t.layer.surface) TransferInto(t.layer, src, dst, from, rop, pattern, &t.layer.shift);
     const Point desktop{0, 0};
     TransferInto(t, src, dst, from, rop, pattern, t.surface == &S().desktop ? &desktop : nullptr);
     return true;
@@ -797,21 +761,10 @@ bool Transfer(Hps target, Source src, Source layerSrc, const Point given[4], uin
 
 }  // namespace
 
-bool BitBlt(Hps target, Hps source, const Point points[4], uint8_t rop) {
-    if (!source) return Transfer(target, {}, {}, points, rop);
-    PresSpace* sp = FindSpace(source);
-    if (!sp) return false;
-    const Target& st = TargetOf(*sp);
-    if (!st.surface) return false;
-    Source src{st.surface, st.origin};
-    Source layerSrc = st.layer.surface ? Source{st.layer.surface, st.layer.origin} : src;
-    return Transfer(target, src, layerSrc, points, rop);
-}
-
 bool DrawBitmap(Hps target, Hbitmap source, const Point points[4], uint8_t rop) {
     const Surface* s = BitmapSurface(source);
     if (!s) return false;
-    return Transfer(target, {s, {}}, {s, {}}, points, rop);
+    return Transfer(target, {s, {}}, points, rop);
 }
 
 }  // namespace pm

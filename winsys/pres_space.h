@@ -139,12 +139,9 @@ bool DestroyPS(Hps hps);
 Hwnd WindowOfPS(Hps hps);
 // Page size: the window's size, the screen's, or the selected bitmap's (else the page size).
 bool QueryPSSize(Hps hps, int32_t* width, int32_t* height);
-// Resets all attributes, the clip region, the fonts and the current position.
-bool ResetPS(Hps hps);
 
 // ---- Colours and attributes ---------------------------------------------------------------------
 bool SetRgbMode(Hps hps, bool rgb);  // false: index colours (the initial mode)
-bool IsRgbMode(Hps hps);
 // The 0x00RRGGBB a colour value means in the space (CLR_DEFAULT: black for foregrounds).
 uint32_t ResolveColor(Hps hps, int32_t color, bool background);
 uint32_t ResolveIndexColor(int32_t index);  // the default colour table
@@ -172,7 +169,6 @@ inline constexpr uint32_t kBoxFill = 2;
 // The rectangle between the current position and `corner`, both corners inside. The fill
 // uses the area bundle, the outline the line bundle (drawn after the fill).
 bool Box(Hps hps, Point corner, uint32_t control);
-bool SetPixel(Hps hps, Point p);        // in the line colour and mix
 uint32_t QueryPixel(Hps hps, Point p);  // 0x00RRGGBB, or 0xFFFFFFFF outside
 bool BeginPath(Hps hps);
 bool EndPath(Hps hps);
@@ -195,7 +191,6 @@ Region* RegionOf(Hrgn hrgn);
 bool SetClipRegion(Hps hps, Hrgn hrgn, Hrgn* old);
 bool IntersectClipRect(Hps hps, const Rect& r);
 bool ExcludeClipRect(Hps hps, const Rect& r);
-bool PaintRegion(Hps hps, Hrgn hrgn);  // fills with the area bundle
 
 // ---- Bitmaps ------------------------------------------------------------------------------------
 // `argbTopDown` none: filled black. Width and height must be positive.
@@ -227,8 +222,7 @@ inline constexpr uint8_t ROP_ONE = 0xFF;
 uint32_t ApplyRop(uint8_t rop, uint32_t pattern, uint32_t src, uint32_t dst);
 
 // points[0..1]: target corners (inclusive); points[2..3]: source corners (exclusive upper
-// corner). A source of another size is stretched (nearest pixel). `source` 0: no source.
-bool BitBlt(Hps target, Hps source, const Point points[4], uint8_t rop);
+// corner). A source of another size is stretched (nearest pixel).
 bool DrawBitmap(Hps target, Hbitmap source, const Point points[4], uint8_t rop);
 
 }  // namespace pm

@@ -211,10 +211,6 @@ void RegisterBuiltinClasses() {
     }
 }
 
-std::string ClassNameFromNumber(uint32_t number) {
-    return "#" + std::to_string(number & 0xFFFF);
-}
-
 bool RegisterClass(std::string_view name, WindowProc proc, uint32_t style, uint32_t wordBytes) {
     if (name.empty() || name[0] == '#' || !proc) return false;
     Session& s = S();
@@ -441,14 +437,6 @@ uint16_t GetWindowUShort(Hwnd hwnd, uint32_t offset) {
     return v;
 }
 bool SetWindowUShort(Hwnd hwnd, uint32_t offset, uint16_t value) {
-    return WriteWord(hwnd, offset, value);
-}
-uint32_t GetWindowULong(Hwnd hwnd, uint32_t offset) {
-    uint32_t v = 0;
-    ReadWord(hwnd, offset, &v);
-    return v;
-}
-bool SetWindowULong(Hwnd hwnd, uint32_t offset, uint32_t value) {
     return WriteWord(hwnd, offset, value);
 }
 uintptr_t GetWindowPtr(Hwnd hwnd, uint32_t offset) {
@@ -721,11 +709,6 @@ bool QueryUpdateRect(Hwnd hwnd, Rect* out) {
     if (!w) return false;
     if (out) *out = w->update.Bounds();
     return !w->update.Empty();
-}
-
-Region QueryUpdateRegion(Hwnd hwnd) {
-    WindowRec* w = FindWindow(hwnd);
-    return w ? w->update : Region();
 }
 
 bool UpdateWindow(Hwnd hwnd) {

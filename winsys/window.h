@@ -39,8 +39,6 @@ inline constexpr std::string_view kFrameClass = "#1";
 inline constexpr std::string_view kButtonClass = "#3";
 inline constexpr std::string_view kStaticClass = "#5";
 inline constexpr std::string_view kScrollBarClass = "#8";
-// The name of a built-in class given by number (0xFFFF0003 or 3 gives "#3").
-std::string ClassNameFromNumber(uint32_t number);
 
 struct ClassInfo {
     uint32_t style = 0;
@@ -99,8 +97,6 @@ bool SetWindowBits(Hwnd hwnd, uint32_t value, uint32_t mask);
 // Window words: `offset` is a byte offset; out-of-range access fails (answers 0 / false).
 uint16_t GetWindowUShort(Hwnd hwnd, uint32_t offset);
 bool SetWindowUShort(Hwnd hwnd, uint32_t offset, uint16_t value);
-uint32_t GetWindowULong(Hwnd hwnd, uint32_t offset);
-bool SetWindowULong(Hwnd hwnd, uint32_t offset, uint32_t value);
 uintptr_t GetWindowPtr(Hwnd hwnd, uint32_t offset);
 bool SetWindowPtr(Hwnd hwnd, uint32_t offset, uintptr_t value);
 uint32_t GetWindowWordBytes(Hwnd hwnd);
@@ -157,7 +153,6 @@ bool InvalidateRegion(Hwnd hwnd, const Region& region, bool children);
 bool ValidateRect(Hwnd hwnd, const Rect* rect, bool children);
 // Bounding rectangle of the update region; false when it is empty.
 bool QueryUpdateRect(Hwnd hwnd, Rect* out);
-Region QueryUpdateRegion(Hwnd hwnd);
 // Sends WM_PAINT now to the window and every descendant that has an update region.
 bool UpdateWindow(Hwnd hwnd);
 // Moves the pixels of `scroll` (window coordinates; none: the whole window) by (dx, dy),

@@ -27,7 +27,6 @@ class X11Pixels {
     // top-left corner lies at the surface point (windowLeft, windowTop).
     void Send(Window window, const Surface& surface, const Rect& area, int32_t windowLeft,
               int32_t windowTop);
-    bool UsesSharedMemory() const { return shared_ != nullptr; }
 
   private:
     bool SameLayout(const XImage* image) const;

@@ -111,10 +111,6 @@ uint64_t SwitchOperandBytes(const uint8_t* code, uint32_t code_length, uint32_t 
 
 }  // namespace
 
-OperandClass OperandClassOf(uint8_t opcode) {
-    return kOperandTable[opcode];
-}
-
 int ScanBytecodeReferences(ClassFileLoader& loader, const uint8_t* code, const uint16_t* lines,
                            uint32_t code_length, int32_t owner_id) {
     if (!loader.WantsReferences() || !loader.HasSource()) return 0;

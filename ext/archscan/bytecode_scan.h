@@ -38,8 +38,6 @@ enum OperandClass : uint8_t {
     kOpDynamicCall = 21,  // two-byte pool index and two zero bytes (invokedynamic)
 };
 
-OperandClass OperandClassOf(uint8_t opcode);
-
 // Scans `code` (code_length bytes) of the method `owner_id`; `lines` (or null) gives the source
 // line of each code offset. The last negative answer of the tag library, else 0.
 int ScanBytecodeReferences(ClassFileLoader& loader, const uint8_t* code, const uint16_t* lines,

@@ -149,49 +149,4 @@ int RunFormat(Formatter& f, const tokenizer::LexerState& state, const RunRequest
     return 0;
 }
 
-namespace {
-
-struct TextSource {
-    std::string_view text;
-    size_t at = 0;
-    static int32_t Read(void* source, char* destination, int32_t maximum) {
-        auto* self = static_cast<TextSource*>(source);
-        const size_t n = std::min(self->text.size() - self->at, size_t(maximum));
-        std::memcpy(destination, self->text.data() + self->at, n);
-        self->at += n;
-        return int32_t(n);
-    }
-};
-
-int AppendOutput(void* context, const char* text, int32_t length) {
-    static_cast<std::string*>(context)->append(text, size_t(length));
-    return 0;
-}
-
-}  // namespace
-
-std::string FormatText(Language language, std::string_view text, std::string_view options,
-                       std::string* error, int old_line, int* new_line) {
-    tokenizer::LexerState state{};
-    std::string output;
-    if (BuildLanguage(language, &state) != 0) {
-        if (error) *error = std::to_string(kErrNotEnoughMemory);
-        return output;
-    }
-    TextSource source{text};
-    RunRequest request;
-    request.language = language;
-    request.read = &TextSource::Read;
-    request.source = &source;
-    request.sink = OutputSink{&AppendOutput, &output};
-    request.options = options;
-    request.old_line = old_line;
-    Formatter f;
-    RunFormat(f, state, request);
-    if (error) *error = DescribeError(f);
-    if (new_line) *new_line = f.out.TranslatedLine();
-    tokenizer::ReleaseLexerState(&state);
-    return output;
-}
-
 }  // namespace beautify

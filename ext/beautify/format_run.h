@@ -36,9 +36,4 @@ std::string_view ParserErrorText(int code);
 // error's input line and text for a parser error.
 std::string DescribeError(const Formatter& f);
 
-// Formats a whole text with the options (a convenience for tests and tools): the output, and
-// the error description in `*error` ("" when none).
-std::string FormatText(Language language, std::string_view text, std::string_view options,
-                       std::string* error = nullptr, int old_line = 0, int* new_line = nullptr);
-
 }  // namespace beautify

@@ -80,7 +80,6 @@ class OutputWriter {
     std::string_view LineEnd() const { return line_end_; }
 
     void SetSuspended(bool on) { suspended_ = on; }
-    bool Suspended() const { return suspended_; }
     // Width, indentation, the trailing-blank flag and the byte count back to 0.
     void ResetLine();
 

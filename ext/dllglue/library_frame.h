@@ -16,6 +16,7 @@ void nxDllExit();
 // or when memory runs out; nxXfree accepts null.
 void* nxXalloc(int64_t size);
 void nxXfree(void* block);
+// Entry point of this interface; so far only its tests call it.
 void* nxXRealloc(void* block, int64_t size);
 
 extern "C" {

@@ -22,7 +22,6 @@ class KeywordPool {
     void* Take(size_t bytes);
     // Releases every block.
     void Clear();
-    bool HasBlocks() const { return !blocks_.empty(); }
 
   private:
     std::vector<char*> blocks_;

@@ -75,8 +75,6 @@ class PascalParser {
     // declarations of its body. A search resumed here goes on where the previous one stopped.
     void ParseLocals();
 
-    int current_kind() const { return kind_; }
-
   private:
     // A text built from tokens, at most kTextCapacity - 1 characters (of which the last two are
     // never filled, as in a 1024-byte buffer with a terminating zero).

@@ -84,8 +84,6 @@ public:
     int32_t LineNumber() const { return line_number_; }
     void SetLineNumber(int32_t line) { line_number_ = line; }
     int64_t LineStartOffset() const { return buffer_offset_ + line_start_; }
-    // Makes the current position the start of the current line.
-    void MarkLineStart() { line_start_ = position_; }
 
     const TokenText& Text() const { return token_; }
     uint8_t Character() const { return character_; }

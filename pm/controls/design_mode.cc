@@ -137,10 +137,6 @@ bool IsDesignSelected(const WindowRecord* object) {
     return object->design_selected != 0;
 }
 
-void SetDesignSelected(WindowRecord* object, bool selected) {
-    object->design_selected = selected ? 1 : 0;
-}
-
 DesignGrid& DesignGridSpacing() {
     static DesignGrid grid;
     return grid;

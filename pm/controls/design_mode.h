@@ -27,7 +27,6 @@ inline constexpr int32_t kHandleCount = 8;
 
 // The selected flag of design mode (property 73).
 bool IsDesignSelected(const WindowRecord* object);
-void SetDesignSelected(WindowRecord* object, bool selected);
 
 // The grid spacing in twips (global, set by the form editor's built-ins 400 and 401); 1 is no
 // grid.

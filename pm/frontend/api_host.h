@@ -24,6 +24,7 @@ std::string EditorNameText(int32_t kind);
 
 // The product title (at most 79 characters; "Norvex" until set).
 const char* GetProductTitle();
+// Entry point of this interface; so far only its tests call it.
 void SetProductTitle(std::string_view title);
 
 // Copies the kind's text into the buffer (when given, bounded by the size and always
@@ -34,14 +35,17 @@ int NXGETEDITORNAME(int kind, char* buffer, int size, int* length);
 int NXQUERYENDSESSION();
 
 // Slot 0 of the current command-line operations table with its owner, when set.
+// Entry point of this interface; nothing in the editor calls it yet.
 void UpdateHostCommandLine();
 // From the command line back to the window its host names (nothing when it names none): that
 // window gets the focus and becomes the current window.
+// Entry point of this interface; nothing in the editor calls it yet.
 void ReturnFromCommandLine(Interpreter& in);
 // Hands the command line to a running instance through the host; when one took it the program
 // leaves with code 0. Returns only when none took it.
 void ForwardCommandLine(const char* text);
 // The host's engine-ready notice with 0, when the host has one.
+// Entry point of this interface; nothing in the editor calls it yet.
 void NotifyHostEngineReady();
 
 // Installs the front end's services with the engine: the API slots of the front end's

@@ -15,10 +15,6 @@ FormHostHooks SetFormHostHooks(const FormHostHooks& hooks) {
     return std::exchange(g_hooks, hooks);
 }
 
-const FormHostHooks& CurrentFormHostHooks() {
-    return g_hooks;
-}
-
 int32_t FrontEndMacroHost::FindFormObjectByName(std::string_view name, uint8_t selector) {
     // The compiler stores a control's bucket in the form's name table after its name.
     if (g_hooks.find_control == nullptr) return 0;

@@ -19,4 +19,3 @@ struct FormHostHooks {
 
 // Installs the hooks (all null: none); returns the previous ones.
 FormHostHooks SetFormHostHooks(const FormHostHooks& hooks);
-const FormHostHooks& CurrentFormHostHooks();

@@ -65,10 +65,14 @@ int NXQBUTTONBAR(int window_id, int side);
 // CreateMdiChildFrame; else its answer (0 created).
 int32_t CreateHostMdiChild(WindowRecord* object, const lstr* title, int32_t x, int32_t y,
                            int32_t width, int32_t height, char state);
+// Entry point of this interface; nothing in the editor calls it yet.
 void ReleaseHostMdiChild(WindowRecord* object);
 void DestroyHostMdiChild(WindowRecord* object);
+// Entry point of this interface; nothing in the editor calls it yet.
 int32_t StepHostMdiChild(WindowRecord* object, bool forward);
+// Entry point of this interface; nothing in the editor calls it yet.
 int32_t ActivateHostMdiChild(int32_t window_id, bool forward);
+// Entry point of this interface; nothing in the editor calls it yet.
 int32_t IsHostActiveChild(const WindowRecord* object);
 // True while CreateHostMdiChild lets the host make a frame: the new window does not paint.
 bool HostChildBeingMade();
@@ -76,6 +80,7 @@ bool HostChildBeingMade();
 // Groups and remembered rectangles.
 int32_t GetHostWindowGroup(WindowRecord* object);
 void SetHostWindowGroup(WindowRecord* object, int32_t key);
+// Entry point of this interface; so far only its tests call it.
 int32_t GetWindowSavedRect(WindowRecord* object, int32_t value);
 void SetWindowSavedRect(WindowRecord* object, int32_t value, int32_t number);
 void RaiseHostWindowGroup(WindowRecord* object);
@@ -86,6 +91,7 @@ void GroupMdiChildren(bool numbering);
 
 // The status-line hook of the window (null: the active child's, through the host's
 // UpdateStatusFields) with the change flags.
+// Entry point of this interface; nothing in the editor calls it yet.
 void CallStatusLineHook(WindowRecord* object, int32_t change_flags);
 
 // Forgets the process-wide state (tests).
@@ -93,7 +99,9 @@ void ResetHostWindows();
 
 // Shows or hides the object's frame by a show code; the program's own main window is left
 // alone.
+// Entry point of this interface; nothing in the editor calls it yet.
 void ShowObjectFrame(WindowRecord* object, int show_code);
 // The character to the menu bar of the object's own frame, or for hosted windows and the MDI
 // frame object to the main frame's.
+// Entry point of this interface; nothing in the editor calls it yet.
 void SendMenuKeyToObject(WindowRecord* object, uint16_t character);

@@ -88,5 +88,7 @@ void CloseInstanceListener();
 
 // The DDE client requests of the macros: no conversation is ever made; -2097 "Unable to connect
 // to DDE server".
+// Entry point of this interface; nothing in the editor calls it yet.
 int32_t DdeExecute();
+// Entry point of this interface; nothing in the editor calls it yet.
 int32_t DdeRequest();

@@ -55,9 +55,7 @@ TEST_F(PmTest, ClipboardKeepsEachFormatWithItsSize) {
     EXPECT_TRUE(SetClipboardData(priv, "pid=1 line", 11));
     EXPECT_TRUE(CloseClipboard());
     EXPECT_TRUE(QueryClipboardFormatInfo(priv));
-    EXPECT_EQ(EnumClipboardFormats(0), CF_TEXT);
-    EXPECT_EQ(EnumClipboardFormats(CF_TEXT), priv);
-    EXPECT_EQ(EnumClipboardFormats(priv), 0u);
+    EXPECT_TRUE(QueryClipboardFormatInfo(CF_TEXT));
     const uint8_t* data;
     size_t size;
     EXPECT_FALSE(QueryClipboardData(CF_TEXT, &data, &size)) << "only while open";
@@ -131,8 +129,7 @@ TEST_F(ForeignClipboardTest, RegisteredFormatsTravelByNameWithTheirExactBytes) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), block);
     ASSERT_TRUE(QueryClipboardData(text, &data, &size));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), "pid=7 line");
-    EXPECT_EQ(EnumClipboardFormats(text), controls);
-    EXPECT_EQ(EnumClipboardFormats(controls), 0u) << "an unknown name is not taken";
+    EXPECT_FALSE(QueryClipboardFormatInfo(AddAtom("Other"))) << "an unknown name is not taken";
     CloseClipboard();
 
     // A change that leaves nothing withdraws what was offered.

@@ -64,7 +64,8 @@ TEST_F(DrawingTest, MixesFollowTheirFormulas) {
         lb.color = int32_t(s);
         lb.mix = c.mix;
         SetLineBundle(hps, lb);
-        SetPixel(hps, {0, 0});
+        Move(hps, {0, 0});
+        Line(hps, {0, 0});  // a line of one pixel
         EXPECT_EQ(Px(0, 0), c.want & 0xFFFFFF) << int(c.mix);
     }
 }
@@ -179,7 +180,7 @@ TEST_F(DrawingTest, TextExtentsMatchTheBuiltInFonts) {
     // Drawing puts ink inside the text box and nowhere else.
     FillRect(hps, {0, 0, 100, 80}, 0xFFFFFF);
     SetColor(hps, 0x000000);
-    CharStringAt(hps, {10, 20}, "Wg");
+    CharStringPosAt(hps, {10, 20}, nullptr, 0, "Wg", nullptr);
     EXPECT_EQ(QueryCurrentPosition(hps), (Point{26, 20}));
     bool ink = false;
     for (int y = 0; y < 80; ++y)
@@ -229,8 +230,8 @@ TEST_F(DrawingTest, BitBlitsWithRasterOperations) {
     Hbitmap target = CreateBitmap(2, 2, nullptr);
     EXPECT_EQ(SetBitmap(mem, target), 0u);
     EXPECT_EQ(SetBitmap(CreateMemoryPS(1, 1), target), 0u);  // already selected elsewhere
-    Point copy[4] = {{0, 0}, {1, 1}, {30, 30}, {32, 32}};
-    ASSERT_TRUE(BitBlt(mem, hps, copy, ROP_NOTSRCCOPY));
+    Point copy[4] = {{0, 0}, {1, 1}, {0, 0}, {2, 2}};
+    ASSERT_TRUE(DrawBitmap(mem, bm, copy, ROP_NOTSRCCOPY));
     EXPECT_EQ(BitmapSurface(target)->Get(0, 1) & 0xFFFFFF, 0x00FFFFu);
     EXPECT_FALSE(DeleteBitmap(target));  // still selected
     SetBitmap(mem, 0);
@@ -413,13 +414,14 @@ TEST_F(DrawingTest, ExtremeCoordinatesAreClampedNotWrapped) {
     EXPECT_EQ(Px(99, 79), 0x00FF00u);
     Move(hps, {kMax, kMax});
     ASSERT_TRUE(Box(hps, {kMin, kMin}, kBoxOutline));
-    SetPixel(hps, {kMax, kMin});
     EXPECT_EQ(QueryPixel(hps, {kMax, kMax}), 0xFFFFFFFFu);
     FillRect(hps, {kMin, kMin, kMax, kMax}, 0x123456);
     EXPECT_EQ(Px(50, 40), 0x123456u);
     InvertRect(hps, {kMax - 1, kMax - 1, kMax, kMax});
     Point blt[4] = {{kMin, kMin}, {kMax, kMax}, {kMin, kMin}, {kMax, kMax}};
-    EXPECT_TRUE(BitBlt(hps, hps, blt, ROP_SRCCOPY));
+    const Hbitmap dot = CreateBitmap(1, 1, nullptr);
+    EXPECT_TRUE(DrawBitmap(hps, dot, blt, ROP_SRCCOPY));
+    DeleteBitmap(dot);
     int32_t inc[2] = {kMax, kMax};
     EXPECT_TRUE(CharStringPosAt(hps, {kMax - 2, kMax - 2}, nullptr, CHS_VECTOR, "ab", inc));
     Rect far{kMin, kMin, kMax, kMax};
@@ -446,73 +448,61 @@ TEST_F(DrawingTest, BitBlockCopiesKeepToEveryClip) {
     uint32_t red[16];
     for (uint32_t& px : red) px = 0xFFFF0000;
     Hbitmap bm = CreateBitmap(4, 4, red);
-    Hps source = CreateMemoryPS(4, 4);
-    Hbitmap sourceBits = CreateBitmap(4, 4, red);
-    SetBitmap(source, sourceBits);
     enum class Clip { kRegion, kPaint, kEdges, kChild };
-    enum class Call { kBitBlt, kDrawBitmap };
     for (Clip clip : {Clip::kRegion, Clip::kPaint, Clip::kEdges, Clip::kChild}) {
-        for (Call call : {Call::kBitBlt, Call::kDrawBitmap}) {
-            SCOPED_TRACE(int(clip) * 10 + int(call));
-            Hps ps = GetPS(w);
-            SetRgbMode(ps, true);
-            FillRect(ps, {0, 0, 100, 80}, 0x336699);
-            Hwnd kid = 0;
-            Rect allowed{0, 0, 100, 80};
-            switch (clip) {
-                case Clip::kRegion:
-                    IntersectClipRect(ps, {10, 10, 30, 30});
-                    allowed = {10, 10, 30, 30};
-                    break;
-                case Clip::kPaint: {
-                    ReleasePS(ps);
-                    Rect part{20, 20, 40, 40};
-                    ValidateRect(w, nullptr, true);
-                    InvalidateRect(w, &part, false);
-                    ps = BeginPaint(w, 0, nullptr);
-                    SetRgbMode(ps, true);
-                    allowed = part;
-                    break;
-                }
-                case Clip::kEdges:
-                    break;
-                case Clip::kChild:
-                    kid = CreateWindow(w, "plain", "", WS_VISIBLE, 30, 30, 20, 20, 0, HWND_TOP, 0,
-                                       nullptr);
-                    SetWindowBits(w, WS_CLIPCHILDREN, WS_CLIPCHILDREN);
-                    break;
-            }
-            Surface before = CaptureDesktop();
-            Point pts[4] = {{-20, -20}, {139, 119}, {0, 0}, {4, 4}};  // past every edge
-            if (call == Call::kBitBlt)
-                BitBlt(ps, source, pts, ROP_SRCCOPY);
-            else
-                DrawBitmap(ps, bm, pts, ROP_SRCCOPY);
-            Surface after = CaptureDesktop();
-            for (int y = 0; y < 240; ++y)
-                for (int x = 0; x < 320; ++x) {
-                    Point p{x - 20, y - 20};
-                    bool inKid = kid && p.x >= 30 && p.x < 50 && p.y >= 30 && p.y < 50;
-                    bool drawn = allowed.Contains(p) && !inKid;
-                    if (drawn)
-                        ASSERT_EQ(after.Get(x, y) & 0xFFFFFF, 0xFF0000u) << x << "," << y;
-                    else
-                        ASSERT_EQ(after.Get(x, y), before.Get(x, y)) << x << "," << y;
-                }
-            if (clip == Clip::kPaint)
-                EndPaint(ps);
-            else
+        SCOPED_TRACE(int(clip));
+        Hps ps = GetPS(w);
+        SetRgbMode(ps, true);
+        FillRect(ps, {0, 0, 100, 80}, 0x336699);
+        Hwnd kid = 0;
+        Rect allowed{0, 0, 100, 80};
+        switch (clip) {
+            case Clip::kRegion:
+                IntersectClipRect(ps, {10, 10, 30, 30});
+                allowed = {10, 10, 30, 30};
+                break;
+            case Clip::kPaint: {
                 ReleasePS(ps);
-            if (kid) {
-                DestroyWindow(kid);
-                SetWindowBits(w, 0, WS_CLIPCHILDREN);
+                Rect part{20, 20, 40, 40};
+                ValidateRect(w, nullptr, true);
+                InvalidateRect(w, &part, false);
+                ps = BeginPaint(w, 0, nullptr);
+                SetRgbMode(ps, true);
+                allowed = part;
+                break;
             }
-            Drain();
+            case Clip::kEdges:
+                break;
+            case Clip::kChild:
+                kid = CreateWindow(w, "plain", "", WS_VISIBLE, 30, 30, 20, 20, 0, HWND_TOP, 0,
+                                   nullptr);
+                SetWindowBits(w, WS_CLIPCHILDREN, WS_CLIPCHILDREN);
+                break;
         }
+        Surface before = CaptureDesktop();
+        Point pts[4] = {{-20, -20}, {139, 119}, {0, 0}, {4, 4}};  // past every edge
+        DrawBitmap(ps, bm, pts, ROP_SRCCOPY);
+        Surface after = CaptureDesktop();
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                Point p{x - 20, y - 20};
+                bool inKid = kid && p.x >= 30 && p.x < 50 && p.y >= 30 && p.y < 50;
+                bool drawn = allowed.Contains(p) && !inKid;
+                if (drawn)
+                    ASSERT_EQ(after.Get(x, y) & 0xFFFFFF, 0xFF0000u) << x << "," << y;
+                else
+                    ASSERT_EQ(after.Get(x, y), before.Get(x, y)) << x << "," << y;
+            }
+        if (clip == Clip::kPaint)
+            EndPaint(ps);
+        else
+            ReleasePS(ps);
+        if (kid) {
+            DestroyWindow(kid);
+            SetWindowBits(w, 0, WS_CLIPCHILDREN);
+        }
+        Drain();
     }
-    SetBitmap(source, 0);
-    DestroyPS(source);
-    DeleteBitmap(sourceBits);
     DeleteBitmap(bm);
 }
 

@@ -49,7 +49,7 @@ MResult BandsProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
         FillRect(hps, r, kColors[size_t(((band + seed) % 5 + 5) % 5)]);
     }
     SetColor(hps, 0x000000);
-    CharStringAt(hps, {4, 30 - offset}, "layer " + std::to_string(seed));
+    CharStringPosAt(hps, {4, 30 - offset}, nullptr, 0, "layer " + std::to_string(seed), nullptr);
     EndPaint(hps);
     return 0;
 }

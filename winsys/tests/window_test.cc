@@ -77,14 +77,14 @@ TEST_F(WindowTest, TreeRelationsIdsAndZOrder) {
 TEST_F(WindowTest, WindowWordsAreBoundsChecked) {
     Hwnd w = Make(kDesktop, "w", 0, 0, 10, 10);
     EXPECT_EQ(GetWindowWordBytes(w), 16u);
-    EXPECT_TRUE(SetWindowULong(w, 12, 0xDEADBEEF));
-    EXPECT_EQ(GetWindowULong(w, 12), 0xDEADBEEFu);
-    EXPECT_EQ(GetWindowUShort(w, 12), 0xBEEF);
-    EXPECT_FALSE(SetWindowULong(w, 13, 1));
-    EXPECT_TRUE(SetWindowPtr(w, 8, uintptr_t(&g_log)));
-    EXPECT_EQ(GetWindowPtr(w, 8), uintptr_t(&g_log));
+    EXPECT_TRUE(SetWindowUShort(w, 14, 0xBEEF));
+    EXPECT_EQ(GetWindowUShort(w, 14), 0xBEEF);
+    EXPECT_FALSE(SetWindowUShort(w, 15, 1));
+    EXPECT_TRUE(SetWindowPtr(w, 0, uintptr_t(&g_log)));
+    EXPECT_EQ(GetWindowPtr(w, 0), uintptr_t(&g_log));
+    EXPECT_EQ(GetWindowUShort(w, 14), 0xBEEF);  // the words beside it are untouched
     EXPECT_FALSE(SetWindowPtr(w, 9, 1));
-    EXPECT_EQ(GetWindowULong(w, 100), 0u);
+    EXPECT_EQ(GetWindowUShort(w, 100), 0u);
 }
 
 // A chain of three procedures: outer -> middle -> class procedure.

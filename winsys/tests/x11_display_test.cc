@@ -61,7 +61,7 @@ MResult SceneProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
             FillRect(hps, {10, 10, 60, 40}, 0xC03020);
             FillRect(hps, {70, 10, 120, 40}, 0x2060C0);
             SetColor(hps, 0x000000);
-            CharStringAt(hps, {10, 60}, "Norvex on X: caf\xE9");
+            CharStringPosAt(hps, {10, 60}, nullptr, 0, "Norvex on X: caf\xE9", nullptr);
             EndPaint(hps);
             return 0;
         }
@@ -90,7 +90,7 @@ MResult OtherSceneProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     FillRect(hps, r, 0x208040);
     for (int32_t y = 0; y < r.top; y += 16) FillRect(hps, {0, y, r.right, y + 4}, 0xE0E060);
     SetColor(hps, 0xFFFFFF);
-    CharStringAt(hps, {20, 100}, "the window above");
+    CharStringPosAt(hps, {20, 100}, nullptr, 0, "the window above", nullptr);
     EndPaint(hps);
     return 0;
 }

@@ -11,10 +11,13 @@
 #include <string>
 
 #include "ext/beautify/format_run.h"
+#include "ext/beautify/tests/format_text.h"
 #include "ext/beautify/tests/source_tokens.h"
 #include "fuzz/replay.h"
 
 namespace {
+
+using beautify_test::FormatText;
 
 std::string SortedNonBlank(const std::string& text) {
     std::string out;
@@ -60,7 +63,7 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string error;
     const std::string out =
-        beautify::FormatText(language, text, kOptions[(pick >> 2) % std::size(kOptions)], &error);
+        FormatText(language, text, kOptions[(pick >> 2) % std::size(kOptions)], &error);
     if (!error.empty()) return 0;
     if (SortedNonBlank(out) != SortedNonBlank(text)) std::abort();
     if (language != beautify::Language::kRezeR &&  // nesting comments and other operators

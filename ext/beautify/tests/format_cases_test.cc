@@ -4,9 +4,12 @@
 #include <string>
 
 #include "ext/beautify/format_run.h"
+#include "ext/beautify/tests/format_text.h"
 
 namespace beautify {
 namespace {
+
+using beautify_test::FormatText;
 
 std::string Format(Language language, const std::string& text, const std::string& options,
                    std::string* error) {

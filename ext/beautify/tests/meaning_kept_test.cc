@@ -8,10 +8,13 @@
 #include <string>
 
 #include "ext/beautify/format_run.h"
+#include "ext/beautify/tests/format_text.h"
 #include "source_tokens.h"
 
 namespace beautify {
 namespace {
+
+using beautify_test::FormatText;
 
 using beautify_test::SourceTokens;
 using beautify_test::TokenDifference;

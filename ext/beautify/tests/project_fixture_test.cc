@@ -6,9 +6,12 @@
 
 #include "c_project.h"
 #include "ext/beautify/format_run.h"
+#include "ext/beautify/tests/format_text.h"
 
 namespace beautify {
 namespace {
+
+using beautify_test::FormatText;
 
 using beautify_test::CommentsOf;
 using beautify_test::CProjectWriter;

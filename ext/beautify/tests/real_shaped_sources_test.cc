@@ -11,10 +11,13 @@
 #include "common/tests/temp_dir.h"
 #include "compilable_c_writer.h"
 #include "ext/beautify/format_run.h"
+#include "ext/beautify/tests/format_text.h"
 #include "source_tokens.h"
 
 namespace beautify {
 namespace {
+
+using beautify_test::FormatText;
 
 using beautify_test::CompilableCWriter;
 using beautify_test::SourceTokens;

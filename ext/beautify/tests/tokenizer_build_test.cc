@@ -8,10 +8,13 @@
 #include "ext/beautify/format_run.h"
 #include "ext/beautify/formatter.h"
 #include "ext/beautify/languages.h"
+#include "ext/beautify/tests/format_text.h"
 #include "ext/tokenizer/tests/lexer_fixtures.h"
 
 namespace beautify {
 namespace {
+
+using beautify_test::FormatText;
 
 using tokenizer::testing::StringSource;
 

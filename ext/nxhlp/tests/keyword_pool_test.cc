@@ -17,7 +17,11 @@ TEST(KeywordPoolTest, LargeRequestsGetTheirOwnBlockAndSmallOnesGoOnInTheCurrentO
     EXPECT_NE(rest, second + 16);
     for (int i = 0; i < 1000; ++i) static_cast<char*>(pool.Take(40))[39] = 'x';
     pool.Clear();
-    EXPECT_FALSE(pool.HasBlocks());
+    // Cleared, the pool starts again in a block of its own (a pointer left into a released
+    // block would show under the address sanitizer here).
+    auto* again = static_cast<char*>(pool.Take(16));
+    again[15] = 'x';
+    EXPECT_EQ(pool.Take(16), again + 16);
 }
 
 TEST(KeywordPoolTest, FirstBlockFitsALargeFirstRequest) {

@@ -28,6 +28,7 @@ int32_t MyGetLine(FileStream* stream, char* buffer, int* status, int32_t size, i
 
 // Reads backwards from the current position, the byte just before it excepted, until a byte E
 // has been read, and stands just after it (at byte 0 when none is found). 0 or a seek status.
+// Entry point of this interface; so far only its tests call it.
 int SkipBackToChar(FileStream* stream, int eol);
 
 }  // namespace nxvcs

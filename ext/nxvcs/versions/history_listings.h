@@ -35,6 +35,7 @@ int DumpHistory(const std::string& server_path, int view, const std::string& pre
 int ListVersions(const std::string& path, int view, bool with_comments);
 
 // A backslash before each of # $ ( * + : ? @ [ \ ] ^ { | } ~; at most size-1 bytes.
+// Entry point of this interface; so far only its tests call it.
 std::string EscapeRegex(const std::string& text, size_t size);
 
 // Labels an archive (a record ".B" and the comment, in one replacement under the archive's

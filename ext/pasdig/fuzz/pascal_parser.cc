@@ -46,7 +46,7 @@ void SearchEverything(const std::string& text, size_t chunk) {
     scanner->BeginLexing(&testing::PascalState(), &testing::StringSource::Read, &source);
     parser.StartInput(&testing::PascalState());
     int64_t last = -1;
-    for (size_t rounds = 0; parser.current_kind() != kEndOfInput; ++rounds) {
+    for (size_t rounds = 0;; ++rounds) {  // as the editor resumes: until nothing is found
         sink.found = false;
         parser.ParseFile();
         const int64_t at = scanner->CurrentOffset();

@@ -37,11 +37,6 @@ public:
     // Reads the n requests (n <= kMaxBatch) from the file `fd`, setting each one's `done`.
     void ReadBlocks(int fd, Request* requests, int32_t n);
 
-    // Whether batches go through the ring, or through the I/O context (after the first batch;
-    // for tests).
-    bool UsesRing() const { return ring_fd_ >= 0; }
-    bool UsesContext() const { return context_ != 0; }
-
 private:
     bool SetUpRing();
     void TearDownRing();

@@ -247,7 +247,6 @@ public:
 
     int32_t BlockSize() const { return pool_->block_size_; }
     int32_t TableCapacity() const { return capacity_; }
-    int FileHandle() const { return file_handle_; }
     NodePool& Pool() const { return *pool_; }
     // The node holding the block at `position`, or null (for tests and invariants).
     const CacheNode* CachedNode(int32_t position) const;
@@ -274,7 +273,6 @@ private:
     // block dirty before it changes it. 0 with every block of the run clean, or the write's
     // error with every one still dirty.
     int WriteBackRun(CacheNode* victim);
-    uint8_t* LoadNewNode(CacheNode* node, int32_t position, bool load);
     // Keeps the bytes of `node`, about to be evicted, among the copies (a dirty copy when the
     // node is dirty), handing its buffer over: the node gets a buffer the copies no longer
     // need. False, with the node as it was, when they are not kept (the header block, a free
@@ -313,6 +311,7 @@ private:
 
 // Block bytes from FetchCacheBlock; null is ignored by all of these.
 void PinBlock(uint8_t* block);
+// Entry point of this interface; so far only its tests call it.
 void UnpinBlock(uint8_t* block);
 void MarkBlockDirty(uint8_t* block);
 void KeepBlock(uint8_t* block);

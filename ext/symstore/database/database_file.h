@@ -60,9 +60,7 @@ public:
     const std::string& FileName() const { return name_; }
     bool IsReadOnly() const { return read_only_; }
     bool IsOpen() const { return handle_ >= 0; }
-    int FileHandle() const { return handle_; }
     DatabaseCache& Cache() { return cache_; }
-    bool WriteFailed() const { return write_failed_; }
     void* ApplicationData() const { return application_data_; }
     void SetApplicationData(void* data) { application_data_ = data; }
 

@@ -81,9 +81,7 @@ void HeaderBlock::SetApplicationType(std::string_view text) {
 uint8_t HeaderBlock::Marker() const { return ConstData()[kMarker]; }
 void HeaderBlock::SetMarker(uint8_t marker) { Data()[kMarker] = marker; }
 uint8_t HeaderBlock::ParameterA() const { return ConstData()[kParameterA]; }
-void HeaderBlock::SetParameterA(uint8_t value) { Data()[kParameterA] = value; }
 uint8_t HeaderBlock::ParameterB() const { return ConstData()[kParameterB]; }
-void HeaderBlock::SetParameterB(uint8_t value) { Data()[kParameterB] = value; }
 int32_t HeaderBlock::TableCount() const { return GetU16(ConstData() + kTableCount); }
 void HeaderBlock::SetTableCount(int32_t count) {
     PutU16(Data() + kTableCount, static_cast<uint16_t>(count));

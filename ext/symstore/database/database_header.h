@@ -110,14 +110,14 @@ public:
     void SetFileEnd(int32_t file_end);
     uint16_t ApplicationVersion() const;
     void SetApplicationVersion(uint16_t version);
+    // The application type: an entry point of this interface; so far only its tests read or
+    // write it.
     std::string_view ApplicationType() const;
     void SetApplicationType(std::string_view text);
     uint8_t Marker() const;
     void SetMarker(uint8_t marker);
     uint8_t ParameterA() const;
-    void SetParameterA(uint8_t value);
     uint8_t ParameterB() const;
-    void SetParameterB(uint8_t value);
     int32_t TableCount() const;
     void SetTableCount(int32_t count);
     int32_t DirectoryEntry(int32_t i) const;

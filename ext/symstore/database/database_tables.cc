@@ -230,31 +230,6 @@ int ReadCurrentTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& r
     return ReadAt(db, *table, table->CurrentPosition(), record);
 }
 
-int ScanTable(DatabaseFile& db, TableObject* table, int32_t field, int mode,
-              const RecordBuffer& key, RecordBuffer& record, ScanRelation relation) {
-    if (!table) return kErrDbInvalidTable;
-    if (field < 0 || field >= table->FieldCount()) return kErrDbFieldNotFound;
-    const FieldDefinition& f = table->Field(field);
-    // The chain cannot be longer than the table's count in a sound file.
-    int32_t budget = table->RecordCount() + 1;
-    for (int rc = ReadFirstTableRecord(db, table, record); rc == kOk;
-         rc = ReadNextTableRecord(db, table, record)) {
-        int c = f.CompareFieldValues(key.LocateFieldValue(field), record.LocateFieldValue(field),
-                                     mode);
-        bool holds = false;
-        switch (relation) {
-        case ScanRelation::kEqual: holds = c == 0; break;
-        case ScanRelation::kAtMost: holds = c >= 0; break;
-        case ScanRelation::kBelow: holds = c > 0; break;
-        case ScanRelation::kAtLeast: holds = c <= 0; break;
-        case ScanRelation::kAbove: holds = c < 0; break;
-        }
-        if (holds) return kOk;
-        if (--budget < 0) return kErrDbTableInvalid;
-    }
-    return kErrDbRecordNotFound;
-}
-
 int IndexNavigate(DatabaseFile& db, TableObject* table, IndexDefinition* index, IndexMove move,
                   const RecordBuffer* key, RecordBuffer& record) {
     int rc = CheckIndex(table, index);

@@ -25,6 +25,7 @@ TableObject* OpenTable(DatabaseFile& db, std::string_view name);
 // Removes every record, every index's storage (position sets included), the table's place in
 // the table chain and its directory entry. The definition's catalog item stays where it is, so
 // that the byte positions of the other definitions stay valid.
+// Entry point of this interface; so far only its tests call it.
 int DropTable(DatabaseFile& db, std::string_view name);
 
 int InsertRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
@@ -32,17 +33,13 @@ int UpdateCurrentRecord(DatabaseFile& db, TableObject* table, RecordBuffer& reco
                         bool check_keys);
 int DeleteCurrentRecord(DatabaseFile& db, TableObject* table);
 
+// The record walks of a table: entry points of this interface; so far only its tests call the
+// first, next and previous walks.
 int ReadFirstTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadLastTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadNextTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadPrevTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadCurrentTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
-
-// Reads from the first record on until the relation between the key's value of `field` and the
-// record's holds: c = compare(key, record) in `mode`.
-enum class ScanRelation { kEqual, kAtMost, kBelow, kAtLeast, kAbove };
-int ScanTable(DatabaseFile& db, TableObject* table, int32_t field, int mode,
-              const RecordBuffer& key, RecordBuffer& record, ScanRelation relation);
 
 // Index moves, in the order of the access interface.
 enum class IndexMove {
@@ -53,6 +50,7 @@ enum class IndexMove {
 // -3919), moves, and reads the record at the new place (-3939 when there is none).
 int IndexNavigate(DatabaseFile& db, TableObject* table, IndexDefinition* index, IndexMove move,
                   const RecordBuffer* key, RecordBuffer& record);
+// Entry point of this interface; so far only its tests call it.
 int IndexCurrentRecord(DatabaseFile& db, TableObject* table, IndexDefinition* index,
                        RecordBuffer& record);
 int IndexFindRecord(DatabaseFile& db, TableObject* table, IndexDefinition* index,

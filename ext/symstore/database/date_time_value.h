@@ -74,6 +74,7 @@ struct DateCalendar {
 
 DateCalendar DateTimeToCalendar(const DateTimeValue& value, DateZone zone);
 // Seconds since the epoch of the value as a local time in `zone`; -1 when it cannot be named.
+// Entry point of this interface; nothing in the editor calls it yet.
 int64_t DateTimeToSeconds(const DateTimeValue& value, DateZone zone);
 
 bool IsLeapYear(int32_t year);

@@ -90,11 +90,6 @@ FieldDefinition::FieldDefinition(uint8_t* image) : image_(image ? image : own_) 
     DeriveStoredVariable();
 }
 
-void FieldDefinition::Rebind(uint8_t* image) {
-    image_ = image ? image : own_;
-    DeriveStoredVariable();
-}
-
 int32_t FieldDefinition::Length() const { return GetI32(image_ + kLength); }
 void FieldDefinition::SetLength(int32_t length) { PutI32(image_ + kLength, length); }
 int32_t FieldDefinition::FixedOffset() const { return GetI32(image_ + kFixedOffset); }

@@ -53,7 +53,6 @@ public:
     FieldDefinition(const FieldDefinition&) = delete;
     FieldDefinition& operator=(const FieldDefinition&) = delete;
 
-    void Rebind(uint8_t* image);
     const uint8_t* Image() const { return image_; }
 
     int32_t Length() const;
@@ -79,6 +78,7 @@ public:
     int Searchable() const;
     // 0, -3930 for an empty name, -3934 for a bad type, a length past the type's limit or an
     // index flag on a type that cannot be a key.
+    // Entry point of this interface; so far only its tests call it.
     int ValidateField() const;
     // -1, 0 or 1 for two stored values of this field (prefixes included; null = absent).
     int CompareFieldValues(const uint8_t* a, const uint8_t* b, int mode) const;

@@ -63,12 +63,6 @@ IndexAccess* IndexDefinition::GetIndexAccess(Database db, TableObject& table) {
     return access_.get();
 }
 
-void IndexDefinition::Rebind(uint8_t* image) {
-    access_.reset();
-    image_ = image ? image : own_;
-    DerivePrefixDecides();
-}
-
 void IndexDefinition::SetLayout(const RecordLayout* layout) {
     layout_ = layout;
     DerivePrefixDecides();

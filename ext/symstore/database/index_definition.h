@@ -99,8 +99,6 @@ public:
     IndexDefinition(const IndexDefinition&) = delete;
     IndexDefinition& operator=(const IndexDefinition&) = delete;
 
-    // Re-points the view; an open access object is dropped.
-    void Rebind(uint8_t* image);
     // The table's fields, for the prefix-decides flag; may be null.
     void SetLayout(const RecordLayout* layout);
     const uint8_t* Image() const { return image_; }
@@ -119,6 +117,7 @@ public:
     int SetIndexKey(int32_t k, int32_t field, int mode);
     int RemoveIndexKey(int32_t k);
     // The last key on `field`, or -3922.
+    // Entry point of this interface; so far only its tests call it.
     int FindIndexKeyField(int32_t field) const;
 
     int32_t KindCode() const { return image_[index_image::kKind]; }
@@ -135,7 +134,9 @@ public:
     std::string_view Name() const;
     void SetName(std::string_view name);
 
+    // Entry point of this interface; so far only its tests call it.
     std::string_view IndexKindName() const;
+    // Entry point of this interface; so far only its tests call it.
     bool IsOrderedKind() const;
     // True when the B-tree may take equal prefixes for equal keys (one key whose prefix holds
     // the whole value).

@@ -32,6 +32,7 @@ int CompareArgLists(const char* a, int32_t length_a, const char* b, int32_t leng
                     bool unqualify);
 
 // The same for the argument parts of two signatures (no unqualifying).
+// Entry point of this interface; so far only its tests call it.
 int CompareSignatureArgs(const char* a, int32_t length_a, const char* b, int32_t length_b);
 
 // 1 when the two lists plainly have a different number of parameters: one empty (missing,

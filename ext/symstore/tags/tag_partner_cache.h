@@ -113,8 +113,6 @@ class PartnerCache {
     // does not wait for memory (the filter is too large to stay in the processor's caches).
     void Prefetch(const PartnerKey& key) const;
 
-    // What the groups hold now, in bytes as counted against kMaxBytes.
-    size_t HeldBytes() const { return held_bytes_; }
     // How many times Find found its key's group.
     int64_t Hits() const { return hits_; }
 

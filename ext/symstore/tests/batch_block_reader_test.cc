@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +109,15 @@ bool RefuseRingSetup() {
            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Whether a mapping of this process is named `name`: a submission ring shows as
+// "anon_inode:[io_uring]", an I/O context as "/[aio] (deleted)".
+bool ProcessMaps(const char* name) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos) return true;
+    return false;
+}
+
 bool SystemOffersContexts() {
     aio_context_t context = 0;
     if (syscall(__NR_io_setup, 1, &context) != 0) return false;
@@ -130,7 +140,7 @@ TEST(BatchBlockReader, WithTheRingRefusedBatchesGoThroughAnIoContext) {
                 std::fprintf(stderr, "wrong read: %s\n", wrong.c_str());
                 std::_Exit(1);
             }
-            std::_Exit(reader.UsesRing() || !reader.UsesContext() ? 2 : 0);
+            std::_Exit(ProcessMaps("[io_uring]") || !ProcessMaps("[aio]") ? 2 : 0);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -109,18 +109,6 @@ TEST(DatabaseTables, SequentialReadingAndScans) {
     ASSERT_EQ(ReadLastTableRecord(db, table, record), 0);
     EXPECT_EQ(Name(record), "gamma");
 
-    RecordBuffer key;
-    key.BindRecordBuffer(&table->Layout());
-    key.SetStringField(0, Text("beta"), 4);
-    ASSERT_EQ(ScanTable(db, table, 0, 1, key, record, ScanRelation::kEqual), 0);
-    EXPECT_EQ(Name(record), "beta");
-    ASSERT_EQ(ScanTable(db, table, 0, 1, key, record, ScanRelation::kAbove), 0);
-    EXPECT_EQ(Name(record), "gamma");
-    ASSERT_EQ(ScanTable(db, table, 0, 1, key, record, ScanRelation::kBelow), 0);
-    EXPECT_EQ(Name(record), "alpha");
-    key.SetStringField(0, Text("zeta"), 4);
-    EXPECT_EQ(ScanTable(db, table, 0, 1, key, record, ScanRelation::kEqual),
-              kErrDbRecordNotFound);
     ASSERT_EQ(ReadFirstTableRecord(db, table, record), 0);
     ASSERT_EQ(DeleteCurrentRecord(db, table), 0);
     EXPECT_EQ(table->RecordCount(), 2);

@@ -56,12 +56,6 @@ FoundLabelSegment FindLabelSegment(LabelSegment* first, int32_t n) {
     return found;
 }
 
-int32_t LabelSegmentCount(const WindowRecord* label) {
-    int32_t n = 0;
-    for (const LabelSegment* s = label->label_segments; s != nullptr; s = s->next) ++n;
-    return n;
-}
-
 void ClampSegmentWidth(LabelSegment* s) {
     const int32_t tpp = TwipsPerPixelX();
     if (s->maxWidth != kSegmentNoMaximum && s->kind != kSegmentKindFill &&

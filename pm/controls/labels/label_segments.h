@@ -57,7 +57,6 @@ struct FoundLabelSegment {
     LabelSegment* previous = nullptr;  // the one before it (the last one when not found)
 };
 FoundLabelSegment FindLabelSegment(LabelSegment* first, int32_t n);
-int32_t LabelSegmentCount(const WindowRecord* label);
 inline bool HasLabelSegments(const WindowRecord* label) {
     return label->label_segments != nullptr;
 }

@@ -1,7 +1,5 @@
 #include "pm/controls/lists/combo_window.h"
 
-#include <utility>
-
 #include "common/property_numbers.h"
 #include "engine/editing/window_record.h"
 #include "pm/controls/common_control_proc.h"
@@ -32,8 +30,6 @@ constexpr int32_t kListAlwaysShown = 1;
 constexpr int32_t kFocusToText = 3;
 constexpr int32_t kFrameGrowth = 2;
 
-ComboListHooks g_list_hooks;
-
 WindowRecord* Part(const WindowRecord* combo, int index) {
     return ObjectIfAlive(combo->combo_parts[index]);
 }
@@ -42,10 +38,6 @@ WindowRecord* ListPart(const WindowRecord* combo) { return Part(combo, 1); }
 WindowRecord* TextPart(const WindowRecord* combo) { return Part(combo, 2); }
 
 void RebuildListGeometry(WindowRecord* list) {
-    if (g_list_hooks.rebuild_geometry != nullptr) {
-        g_list_hooks.rebuild_geometry(list);
-        return;
-    }
     if (list->client_handle == 0) return;
     LayoutEditorViewWindow(pm::Hwnd(list->client_handle));
     pm::InvalidateRect(pm::Hwnd(list->client_handle), nullptr, true);
@@ -148,10 +140,6 @@ pm::MResult Relayout(WindowRecord* combo) {
 }
 
 }  // namespace
-
-ComboListHooks SetComboListHooks(const ComboListHooks& hooks) {
-    return std::exchange(g_list_hooks, hooks);
-}
 
 pm::MResult ComboWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     if (msg == pm::WM_CREATE) {

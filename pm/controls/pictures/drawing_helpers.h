@@ -25,6 +25,7 @@ inline constexpr int32_t kBorderStyleEtched = 32;
 // any other value 0.
 int32_t GetBorderInset(int32_t style);
 // The window's rectangle (0, 0, width, height) shrunk on every side by the style's inset.
+// Entry point of this interface; so far only its tests call it.
 TopDownRect BorderInnerRect(pm::Hwnd window, int32_t style);
 
 // Style 0 draws nothing; style 2 one rectangle in the window-frame colour (-19); any other style
@@ -70,4 +71,5 @@ void DrawPictureButtonFace(PaintContext* c, const PictureRecord* picture, bool p
 // "System Monospaced" keeping the size, "System" and "MS Sans Serif" to "System Proportional"
 // at the default screen font's size (tenths of a point). `face` is a buffer of 32 bytes. 1 when
 // mapped, else 0.
+// Entry point of this interface; so far only its tests call it.
 int MapWindowsFontName(uint32_t* flags, char* face, int32_t* size);

@@ -36,9 +36,11 @@ int32_t CreatePictureFromBitmap(const uint8_t* data, int64_t length, int32_t typ
 // Deletes the picture's bitmap and frees the record; null is ignored.
 void FreePicture(PictureRecord* picture);
 
+// Entry point of this interface; so far only its tests call it.
 inline int32_t GetPictureWidth(const PictureRecord& picture) {
     return picture.width;
 }
+// Entry point of this interface; so far only its tests call it.
 inline int32_t GetPictureHeight(const PictureRecord& picture) {
     return picture.height;
 }

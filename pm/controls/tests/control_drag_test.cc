@@ -161,7 +161,7 @@ TEST_F(ControlDrag, GridBuiltinsStoreASpacingBelowTwoPixelsAsNoGrid) {
 }
 
 TEST_F(ControlDrag, OneControlSnapsToTheGridAndMovesOnTerminate) {
-    SetDesignSelected(a, true);
+    a->design_selected = 1;
     PointerAt(60, 42);
     Step("I");
     EXPECT_EQ(m.Run("gethit"), 0);
@@ -198,8 +198,8 @@ TEST_F(ControlDrag, OneControlSnapsToTheGridAndMovesOnTerminate) {
 }
 
 TEST_F(ControlDrag, SeveralControlsMoveByWholeGridStepsAndCancelLeavesNothing) {
-    SetDesignSelected(a, true);
-    SetDesignSelected(b, true);
+    a->design_selected = 1;
+    b->design_selected = 1;
     InvalidateAllSelectionFrames(form);
     Drain();
     const pm::Surface before = Shot();
@@ -234,8 +234,8 @@ TEST_F(ControlDrag, SeveralControlsMoveByWholeGridStepsAndCancelLeavesNothing) {
 }
 
 TEST_F(ControlDrag, SeveralControlsTerminateMovesEverySelectedOne) {
-    SetDesignSelected(a, true);
-    SetDesignSelected(b, true);
+    a->design_selected = 1;
+    b->design_selected = 1;
     PointerAt(60, 42);
     Step("I");
     PointerAt(60 - 16, 42 + 7);  // -20 and 10 pixels
@@ -252,7 +252,7 @@ TEST_F(ControlDrag, RefusesTheEnginesObjectsAndAGoneObject) {
     DragStartResult result;
     EXPECT_EQ(StartControlDrag(fixed[3], 0, 0, &result), kErrNotAllowedOnObject);
 
-    SetDesignSelected(a, true);
+    a->design_selected = 1;
     PointerAt(60, 42);
     Step("I");
     a->parent = nullptr;  // the dragged object lost its parent

@@ -37,7 +37,7 @@ class FormWindow : public ControlWindows {
     }
     void Select(WindowRecord* w) {
         w->design_mode = 1;
-        SetDesignSelected(w, true);
+        w->design_selected = 1;
     }
 };
 

@@ -195,13 +195,13 @@ TEST_F(LabelSegments, OfTwoFillSegmentsOnlyTheSecondFills) {
 TEST_F(LabelSegments, BuiltinAppendsChangesAndRefusesOtherIndexes) {
     EXPECT_EQ(Run({0, "left", 0, 0, 0, -1, 0, 0}), 0u);
     EXPECT_EQ(Run({1, "middle", 0, 1, 0, 0, 2, 6}), 0u);
-    ASSERT_EQ(LabelSegmentCount(label), 2);
+    ASSERT_EQ(Segments().size(), 2u);
     EXPECT_EQ(Run({3, "beyond"}), 1u);  // more than one beyond the end
     EXPECT_NE(LastBox().find("Invalid argument"), std::string::npos) << LastBox();
     EXPECT_EQ(Run({-1, "negative"}), 1u);
-    EXPECT_EQ(LabelSegmentCount(label), 2);
+    EXPECT_EQ(Segments().size(), 2u);
     EXPECT_EQ(Run({2, "right", 0, 1, 0, -1, 1, 5}), 0u);  // the next index appends
-    ASSERT_EQ(LabelSegmentCount(label), 3);
+    ASSERT_EQ(Segments().size(), 3u);
     const std::vector<LabelSegment*> s = Segments();
     EXPECT_EQ(s[0]->text, "left");
     EXPECT_EQ(s[1]->drawFlags, uint32_t(pm::DT_VCENTER | pm::DT_CENTER));

@@ -10,9 +10,11 @@
 // *handle chooses the search slot as OpenDirSearch does. On success the pattern is replaced by
 // the first match's full name (at most 256 bytes), with "/" appended for a directory. Failures
 // are mapped with -18 "No more files" as default.
+// Entry point of this interface; so far only its tests call it.
 int FindFirstFileLstr(int* handle, lstr* pattern, int32_t mask);
 // The next match of the search: `name` keeps its directory part and gets the match's name
 // (and "/" for a directory). At the end -18.
+// Entry point of this interface; so far only its tests call it.
 int FindNextFileLstr(int handle, lstr* name);
 
 // Operations of FileSystemOp.

@@ -17,19 +17,26 @@ inline constexpr int32_t kChangeDirNameSize = 1024;
 // NXFILEOPEN on the name: a handle or an error.
 int OpenFileLstr(const lstr* name, int mode);
 // True when something of that name exists.
+// Entry point of this interface; nothing in the editor calls it yet.
 bool FileExistsLstr(const lstr* name);
 // The absolute, normalised form of the name (at most 256 bytes) into out (capacity 256);
 // 0 or the error of MakeAbsolutePath.
+// Entry point of this interface; nothing in the editor calls it yet.
 int AbsolutePathLstr(lstr* out, const lstr* name);
 // The current directory (at most 256 bytes) into out; `drive` is ignored.
 int GetCurrentDirLstr(lstr* out, int drive);
 // Makes the path the current directory; errors mapped with -3 "Path not found" as default.
+// Entry point of this interface; nothing in the editor calls it yet.
 int ChangeDriveAndDirLstr(const lstr* path);
 // Length of the path's root part: always 0, there are no drive or share prefixes.
+// Entry point of this interface; nothing in the editor calls it yet.
 int PathRootLengthLstr(const lstr* path);
 // True when the name holds "*" or "?".
+// Entry point of this interface; nothing in the editor calls it yet.
 bool HasWildcardsLstr(const lstr* name);
 // Names keep their case on every file system here: nothing changes.
+// Entry point of this interface; nothing in the editor calls it yet.
 void LowerCaseFatPathLstr(lstr* path);
 // Equality of two strings without regard to case.
+// Entry point of this interface; nothing in the editor calls it yet.
 bool LstrEqualsStr(const lstr* a, const lstr* b);

@@ -11,9 +11,11 @@
 
 // The 1-based position of the last "/" (0 when none): the length of the directory part with
 // its separator.
+// Entry point of this interface; nothing in the editor calls it yet.
 int FindLastPathSeparator(const lstr* path);
 // The extension from the last "." of the last path piece, dot included, at most `max` bytes;
 // empty when that piece has no dot (or only a leading one).
+// Entry point of this interface; nothing in the editor calls it yet.
 void GetPathExtension(const lstr* path, lstr* out, int32_t max);
 // 'E' removes the extension, 'P' removes the directory part, any other letter both.
 void StripPathParts(lstr* path, char letter);
@@ -24,8 +26,10 @@ void StripPathParts(lstr* path, char letter);
 void TakeFirstWord(lstr* line, lstr* out, int32_t capacity);
 // Puts a double quote before and after the text; -1 (the text unchanged) when it would not
 // fit the capacity.
+// Entry point of this interface; nothing in the editor calls it yet.
 int QuoteLstr(lstr* text, int32_t capacity);
 // `out` (capacity 1024) becomes the path, double quotes around it removed, relative to the
 // current directory when the path is absolute and lies inside it (/work/sub/f.c with current
 // directory /work gives sub/f.c); any other path stays as it is.
+// Entry point of this interface; so far only its tests call it.
 void RelativePathLstr(lstr* out, const lstr* path);

@@ -88,10 +88,6 @@ const pm::FontAttrs* GetFontAttrsCopy(int32_t index) {
     return &table.attrs_copy_buffer;
 }
 
-int32_t FontTableCount() {
-    return int32_t(TheFontTable().entries.size());
-}
-
 void ResetFontTable() {
     TheFontTable().entries.clear();
     TheFontTable().last_hit = 0;

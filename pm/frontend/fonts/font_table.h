@@ -34,8 +34,6 @@ int32_t FindOrAddFont(const FontKey& key);
 // has its own buffer, so that two results can be held at once.
 const pm::FontAttrs* GetFontAttrs(int32_t index);
 const pm::FontAttrs* GetFontAttrsCopy(int32_t index);
-// Number of entries (the high-water count).
-int32_t FontTableCount();
 // Empties the table: its fonts were realised on a window system that is gone (the program's
 // shut-down, tests that start the window system again). Indexes handed out before name nothing.
 void ResetFontTable();

@@ -43,7 +43,6 @@ class HelpIndexCache {
     // Searches the files in the order of the list; false when no entry matches.
     bool Lookup(std::string_view topic, std::string* command) const;
     void Clear();
-    const std::string& IndexFiles() const { return index_files_; }
 
   private:
     int32_t Rebuild(std::string_view index_files);  // may throw std::bad_alloc

@@ -120,6 +120,7 @@ ModalFormFocusHook SetModalFormFocusHook(ModalFormFocusHook hook);
 
 // For a form or an editor control showing a view: whether the event tables of the object and
 // its form bind the event.
+// Entry point of this interface; nothing in the editor calls it yet.
 int32_t HasFormKeyHandler(Interpreter& in, int32_t event_code, const WindowRecord* object);
 
 // Back to the start state (tests).

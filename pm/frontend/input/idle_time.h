@@ -28,4 +28,5 @@ void ResetIdleReference();
 // Runs pending messages until `stop` (when given) answers true, no message is left, or the
 // break key is reported while break checking is on. With `stop_at_input` a key press or a
 // mouse-button message ends the pump and stays in the queue.
+// Entry point of this interface; so far only its tests call it.
 void PumpMessages(Interpreter* in, const std::function<bool()>& stop, bool stop_at_input);

@@ -246,11 +246,6 @@ int32_t WaitForInputEvent(InputState& state) {
     }
 }
 
-void PushBackInputEvent(InputState& state, int32_t code) {
-    state.pushed_back_code = code;
-    state.pushed_back_count = 1;
-}
-
 DelayClock SystemDelayClock() {
     return {MonotonicMilliseconds, [](int64_t ms) { OsSleepMilliseconds(ms); }};
 }

@@ -23,12 +23,11 @@ int32_t TestPendingInputEvent(InputState& state);
 // Reads the next event (waiting for it) and answers its code, also in state.last; 0 when the
 // queue ended or the wait was broken off. While it waits the pointer is captured for the
 // current editor window; losing that capture to another window ends the wait with Esc.
+// Entry point of this interface; so far only its tests call it.
 int32_t ReadNextInputEvent(InputState& state);
 // Reads until an event comes: the next non-zero code, 0 only when the queue ended.
+// Entry point of this interface; so far only its tests call it.
 int32_t WaitForInputEvent(InputState& state);
-
-// Hands an event back so that the next read takes it again.
-void PushBackInputEvent(InputState& state, int32_t code);
 
 // The clock of DelayWithInput: the monotonic clock and a plain sleep by default; tests pass
 // their own.

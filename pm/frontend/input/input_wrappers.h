@@ -22,6 +22,7 @@ bool CreateCursorForWindow(pm::Hwnd window, int32_t cx, int32_t cy, uint32_t fla
 // y is the cursor's top, counted from the window's top.
 bool SetCursorPosTopDown(pm::Hwnd window, int32_t x, int32_t y);
 void PointFromMouseMsg(pm::Hwnd window, pm::MParam mp1, int ignored, int32_t* x, int32_t* y);
+// Entry point of this interface; so far only its tests call it.
 void PackPointTopDown(pm::Hwnd window, pm::MParam* mp, int ignored, int32_t x, int32_t y);
 // WM_CHAR with KC_VIRTUALKEY, without KC_KEYUP, and not Shift, Ctrl or Alt.
 bool IsVirtualKeyPress(uint32_t msg, uint16_t flags, pm::MParam mp2);

@@ -48,8 +48,10 @@ void SelectPointerShape(int32_t index);
 void RestoreWaitedPointer(uint32_t pointer);
 
 // True when the pointer lies inside the object's client window.
+// Entry point of this interface; nothing in the editor calls it yet.
 bool IsPointerInWindow(const WindowRecord* object);
 // The window that has the keyboard focus.
+// Entry point of this interface; nothing in the editor calls it yet.
 pm::Hwnd GetFocusWindow();
 // The client window of an object, or of its form when it has none of its own (0: none).
 pm::Hwnd ObjectClientWindow(const WindowRecord* object);

@@ -68,7 +68,3 @@ const FontList* EnumPrinterFonts() {
     }
     return &space.fonts;
 }
-
-int32_t PrinterFontResolution() {
-    return kPdfUnitsPerInch;
-}

@@ -21,5 +21,3 @@ bool IsPrinterContext(const PaintContext* context);
 
 // The printer's fonts, built once per opening of the printer space.
 const FontList* EnumPrinterFonts();
-// The printer's font resolution, dots an inch.
-int32_t PrinterFontResolution();

@@ -360,14 +360,6 @@ int NXGUICMDLINEINIT(uint32_t frame, uint32_t window) {
     return 0;
 }
 
-void HideCommandLineField() {
-    HideCommandLine();
-}
-
-void UpdateCommandLineField() {
-    if (Field()) pm::UpdateWindow(Field());
-}
-
 const CommandLineOpsTable* CommandLineTableInForce() {
     if (const CommandLineOpsTable* t = CurrentHooks().command_line) return t;
     return CurrentHostCallbacks().command_line_ops;

@@ -85,8 +85,3 @@ void SetTextFieldInsertState(const WindowRecord* field, int32_t mode);
 
 // Records the field as window record 4's frame and client (nothing before the record exists).
 int NXGUICMDLINEINIT(uint32_t frame, uint32_t window);
-
-// The refresh cycle's calls for the command-line object: hide the field, or paint what is
-// pending in it at once.
-void HideCommandLineField();
-void UpdateCommandLineField();

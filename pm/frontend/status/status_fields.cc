@@ -73,10 +73,6 @@ void SetStatusFieldColors(StatusFieldList* list, int32_t index, uint32_t text, u
     }
 }
 
-void ClearStatusFieldColors(StatusFieldList* list, int32_t index) {
-    if (StatusField* f = TouchField(list, index)) f->has_own_colors = false;
-}
-
 void SetStatusFieldMinWidth(StatusFieldList* list, int32_t index, int32_t width) {
     if (StatusField* f = TouchField(list, index)) {
         f->min_width = width;

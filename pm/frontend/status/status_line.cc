@@ -36,6 +36,12 @@ constexpr int32_t kPaintAtOnceEvery = 10;
 // The local font id of the status font in the spaces it is selected into.
 constexpr int32_t kStatusFontId = 13;
 
+// The fields' fixed texts: tip and command per field (none for REC).
+struct StatusFieldAction {
+    const char* tip;
+    const char* command;
+};
+
 constexpr std::array<StatusFieldAction, kStatusFieldCount> kFieldActions{{
     {"Click here to jump to a specific line", "gui_goto_line"},
     {"Click here to jump to a specific column", "gui_goto_col"},
@@ -283,12 +289,6 @@ void ResetStatusLine() {
 
 void SetStatusLineHost(StatusLineHost* host) {
     StatusLine().host = host;
-}
-
-const StatusFieldAction& StatusFieldActionOf(int32_t field) {
-    static const StatusFieldAction none{nullptr, nullptr};
-    if (field < 0 || field >= kStatusFieldCount) return none;
-    return kFieldActions[size_t(field)];
 }
 
 int32_t RegisterStatusLineClass() {

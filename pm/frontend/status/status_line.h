@@ -134,6 +134,7 @@ pm::MResult StatusLineWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm
 void PaintStatusLine(bool whole);
 void PaintMessageLine(PaintContext* c, bool skip_update);
 void RepaintStatusFieldsArea();
+// Entry point of this interface; so far only its tests call it.
 void ResetStatusFieldValues(bool repaint);
 void SetStatusLineColors(uint32_t text, uint32_t back);
 // The status line's font (null: the default font again): selected into the status window's
@@ -153,10 +154,3 @@ pm::MResult SendToCommandLine(uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 pm::MResult CommandLineHookProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 int32_t SetCommandLinePrompt(std::string_view text);
 std::string_view GetCommandLinePrompt();
-
-// The fields' fixed texts: tip and command per field (none for REC).
-struct StatusFieldAction {
-    const char* tip;
-    const char* command;
-};
-const StatusFieldAction& StatusFieldActionOf(int32_t field);

@@ -246,7 +246,7 @@ TEST_F(CommandLineOpsTest, ShowFocusAndHide) {
     Drain();
     EXPECT_TRUE(pm::IsWindowVisible(field));
     EXPECT_EQ(QueryFocus(), field);
-    HideCommandLineField();
+    HideCommandLine();  // as the refresh cycle hides it
     EXPECT_FALSE(pm::IsWindowVisible(field));
 }
 

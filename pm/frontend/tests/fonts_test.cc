@@ -1,4 +1,5 @@
 // The font table, the translations and the matching passes over a fixed font list.
+#include <algorithm>
 #include <cstring>
 
 #include "frontend_fixture.h"
@@ -86,7 +87,9 @@ TEST_F(FontsTest, TheSameKeyGivesTheSameIndex) {
     EXPECT_NE(c, a) << "another character set is another entry";
     EXPECT_NE(d, a);
     EXPECT_EQ(FindOrAddFont(Key("Helv", 10)), a);  // past the last hit, by search
-    EXPECT_EQ(FontTableCount(), 3);
+    // Three entries, indexes 0 to 2, and nothing past them.
+    EXPECT_EQ(std::max({a, c, d}), 2);
+    EXPECT_EQ(GetFontAttrs(3), nullptr);
     ASSERT_NE(GetFontAttrs(d), nullptr);
     EXPECT_TRUE(GetFontAttrs(d)->selection & pm::FATTR_SEL_BOLD);
     const pm::FontAttrs* first = GetFontAttrs(a);

@@ -431,7 +431,8 @@ TEST_F(FrameLayerTest, ClipboardRoundTrip) {
     LstrWork description;
     EXPECT_EQ(QueryClipboardFormat(0, 1, &description), 1);
     EXPECT_EQ(description.view(), "pid=7 line");
-    EXPECT_FALSE(pm::IsClipboardOpen());
+    ASSERT_TRUE(pm::OpenClipboard(0)) << "the clipboard was left open";
+    pm::CloseClipboard();
     // Another program's paste: only CF_TEXT, its text with the NUL the writer added.
     ASSERT_TRUE(pm::OpenClipboard(0));
     const uint8_t* raw;
@@ -450,7 +451,8 @@ TEST_F(FrameLayerTest, ClipboardRoundTrip) {
     EndClipboardRead(data, second);
     EXPECT_EQ(ReadClipboardData(&data, &second, &length, 0, kClipKindText, false),
               kErrUnableToGetClipboardData);
-    EXPECT_FALSE(pm::IsClipboardOpen());
+    ASSERT_TRUE(pm::OpenClipboard(0)) << "the clipboard was left open";
+    pm::CloseClipboard();
 }
 
 // Text another program put there without a NUL, and without the private description.

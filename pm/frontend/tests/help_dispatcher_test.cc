@@ -171,8 +171,12 @@ TEST_F(HelpDispatcherTest, ErrorsOfEachKind) {
     EXPECT_EQ(ShowHelp("a.ndx+missing.ndx", "alpha", kHelpKey), kErrFileNotFound);
     EXPECT_EQ(ShowHelp("a.ndx++a.ndx", "alpha", kHelpKey), kErrFileNotFound);
     EXPECT_EQ(ShowHelp(".ndx", "alpha", kHelpKey), kErrFileNotFound);
-    // A failed rebuild leaves nothing behind; the next request loads again.
-    EXPECT_TRUE(HelpIndexes().IndexFiles().empty());
+    // A failed rebuild leaves nothing behind: the next request for the same files loads them
+    // again and finds what they hold now.
+    Write("a.ndx", "(alpha,cmd)(gamma,cmd)");
+    EXPECT_EQ(ShowHelp("a.ndx", "gamma", kHelpKey), 0);
+    EXPECT_EQ(help_.log, (std::vector<std::string>{"run cmd"}));
+    help_.log.clear();
     EXPECT_EQ(ShowHelp("a.ndx", "", kHelpKey), kErrStringNotFound);
     EXPECT_EQ(ShowHelp("book.inf", "x", kHelpContents), kErrStringNotFound);
     EXPECT_EQ(ShowHelp("/", "x", kHelpIndex), kErrStringNotFound);

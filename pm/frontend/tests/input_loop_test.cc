@@ -79,7 +79,8 @@ TEST_F(InputLoop, APeekedClickIsCountedOnceWhenItIsRead) {
 
 TEST_F(InputLoop, APushedBackEventIsReadOnceBeforeTheQueue) {
     pm::InjectChar('b');
-    PushBackInputEvent(state, 'x');
+    state.pushed_back_code = 'x';  // as a key wait hands an event back
+    state.pushed_back_count = 1;
     EXPECT_EQ(PeekInputEvent(state), 'x');
     EXPECT_EQ(ReadNextInputEvent(state), 'x');
     EXPECT_EQ(state.last.repeat, 1);

@@ -411,7 +411,7 @@ TEST_F(PrinterHostTest, ThePrinterSpaceAndItsFonts) {
     ASSERT_EQ(fonts, EnumPrinterFonts());
     for (const FontListEntry& e : *fonts) {
         EXPECT_EQ(e.outline, 1) << e.face;
-        EXPECT_EQ(e.yRes, PrinterFontResolution());
+        EXPECT_EQ(e.yRes, kPdfUnitsPerInch);  // the printer's fonts are sized in PDF points
     }
     std::vector<std::string> names;
     EnumFontNames(2, nullptr, [](const lstr* text, void* out) {

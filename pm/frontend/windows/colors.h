@@ -19,9 +19,11 @@ uint32_t GetSysColorRef(int32_t index);
 // set; 8 the output text, 5 the dialog background, 13 and 14 the selection background and text)
 // becomes that system colour, anything else keeps its low 24 bits.
 uint32_t MapSystemColor(uint32_t word);
+// Entry point of this interface; nothing in the editor calls it yet.
 bool SetPresColor(pm::Hwnd window, uint32_t presParamId, uint32_t colorRef);
 // Refreshes the four cached button colours of `ScreenMetrics` (at start and when the system
 // colours change).
 void CacheButtonColors();
 // From a mouse message's second parameter: 3 with Ctrl, else 2 for Shift plus 1 for Alt.
+// Entry point of this interface; so far only its tests call it.
 int MouseModifierCode(int ignored, pm::MParam mp2);

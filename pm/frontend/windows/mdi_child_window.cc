@@ -26,7 +26,16 @@ constexpr int32_t CtrlF(int32_t n) {
     return 65797 + n - 1;
 }
 
-constexpr SysMenuItemText kSysMenuTexts[kSysMenuItemCount] = {
+// The system-menu text of an item: with the key when the mode table binds the command to it.
+struct SysMenuItemText {
+    uint16_t id;
+    const char* command;
+    int32_t event;         // Ctrl + a function key
+    const char* with_key;  // "Nex&t\tCtrl+F6"
+    const char* plain;     // "Nex&t"
+};
+
+constexpr SysMenuItemText kSysMenuTexts[] = {
     {0x8010, "next-window", CtrlF(6), "Nex&t\tCtrl+F6", "Nex&t"},
     {0x8004, "close-window", CtrlF(4), "&Close\tCtrl+F4", "&Close"},
     {0x8008, "restore-window", CtrlF(5), "&Restore\tCtrl+F5", "&Restore"},
@@ -146,10 +155,6 @@ void SetMdiChildHost(MdiChildHost* host) {
 
 int32_t RegisterMdiChildClass() {
     return RegisterWindowClass(kMdiChildClass, MdiChildWindowProc, ObjectWordOffset + 8, 0);
-}
-
-const SysMenuItemText* SysMenuItemTexts() {
-    return kSysMenuTexts;
 }
 
 void SetUpChildSystemMenu(pm::Hwnd frame, WindowRecord* window) {

@@ -66,14 +66,4 @@ void SetMdiChildHost(MdiChildHost* host);
 int32_t RegisterMdiChildClass();
 pm::MResult MdiChildWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 
-// The system-menu text of an item: with the key when the mode table binds the command to it.
-struct SysMenuItemText {
-    uint16_t id;
-    const char* command;
-    int32_t event;         // Ctrl + a function key
-    const char* with_key;  // "Nex&t\tCtrl+F6"
-    const char* plain;     // "Nex&t"
-};
-inline constexpr int32_t kSysMenuItemCount = 7;
-const SysMenuItemText* SysMenuItemTexts();
 void SetUpChildSystemMenu(pm::Hwnd frame, WindowRecord* window);

@@ -121,6 +121,7 @@ void DestroyPostedMenu(int32_t menu);
 // Positions on the main frame's menu bar move up by one while a maximised child's system menu
 // sits in front of its items. PmPosition is that position (a negative one, the end, stays).
 int32_t PmPosition(pm::Hwnd menu_window, int32_t position);
+// Entry point of this interface; so far only its tests call it.
 uint16_t InsertMenuItemAt(pm::Hwnd menu_window, int32_t position, const char* text,
                           uint32_t* out_word, uint32_t flags);
 pm::Hwnd InsertSubmenuAt(pm::Hwnd menu_window, int32_t position, uint16_t id, const char* text,
@@ -129,10 +130,13 @@ bool DeleteMenuItemAt(pm::Hwnd menu_window, int32_t position);
 bool ModifyMenuItem(pm::Hwnd menu_window, int32_t position, uint16_t id, pm::Hwnd submenu,
                     const char* text, uint32_t flags);
 
+// Entry point of this interface; so far only its tests call it.
 void RunSystemCommand(WindowRecord* window, int32_t code);
 void SetSysMenuItemText(WindowRecord* window, int32_t code, std::string_view text);
+// Entry point of this interface; nothing in the editor calls it yet.
 int32_t ShowWindowBubbleHelp(char option, WindowRecord* window, int32_t x, int32_t y,
                              std::string_view text, std::string_view face, int32_t size,
                              int32_t style, uint32_t text_color, uint32_t back_color);
+// Entry point of this interface; nothing in the editor calls it yet.
 bool PostButton1Down(pm::Hwnd window, int32_t x, int32_t y);
 void ShowMenuHelp(std::string_view text);

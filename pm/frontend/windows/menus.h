@@ -18,12 +18,14 @@ bool SetMenuItem(pm::Hwnd menu, int ignored, uint16_t id, pm::Hwnd submenu, cons
                  uint32_t flags);
 bool RemoveMenuItem(pm::Hwnd menu, int32_t idOrPosition, bool byPosition);
 int32_t SetMenuItemText(pm::Hwnd menu, int32_t idOrPosition, const char* text, bool byPosition);
+// Entry point of this interface; so far only its tests call it.
 int32_t GetMenuItemText(pm::Hwnd menu, int32_t idOrPosition, char* buffer, int32_t size,
                         bool byPosition);
 int32_t GetMenuItemCount(pm::Hwnd menu);
 // Kind 0 a pull-down, 1 an action bar, other kinds a pull-down that saves what it covers.
 pm::Hwnd CreatePopupMenuWindow(int kind, int ignored);
 using PopupHelpHook = void (*)(uint16_t itemId);
+// Entry point of this interface; so far only its tests call it.
 void SetPopupMenuHelpHook(PopupHelpHook hook);
 // Shows `menu` with its top at y (desktop, counted from the top); flag 4 centres it on x, 8
 // puts its right edge at x, else its left edge is there; 2 and 0x1000 let a held button 2 or 3

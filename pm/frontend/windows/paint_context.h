@@ -158,6 +158,7 @@ void FillRectWithBrush(PaintContext* c, const TopDownRect& r, const BrushRecord&
 void DrawRectangle(PaintContext* c, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int DrawPolyline(PaintContext* c, const TopDownPoint* points, int32_t count);
 int DrawPolygon(PaintContext* c, const TopDownPoint* points, int32_t count);
+// Entry point of this interface; nothing in the editor calls it yet.
 int DrawPolyPolygon(PaintContext* c, const TopDownPoint* points, const int32_t* counts,
                     int32_t shapes);
 // Text whose cell top is at y. `options` are CHS_* flags; `increments` adds CHS_VECTOR.
@@ -175,7 +176,9 @@ void InvertRectTopDown(PaintContext* c, const TopDownRect& r);
 bool BitBltRect(PaintContext* c, pm::Hbitmap picture, int32_t x, int32_t y, int32_t width,
                 int32_t height, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
                 int32_t sourceHeight, int32_t copyCode);
+// Entry point of this interface; nothing in the editor calls it yet.
 pm::Hrgn MakeRectRegion(PaintContext* c, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Entry point of this interface; nothing in the editor calls it yet.
 void IntersectClipRectTopDown(PaintContext* c, int32_t left, int32_t top, int32_t right,
                               int32_t bottom);
 void ExcludeClipRectTopDown(PaintContext* c, int32_t left, int32_t top, int32_t right,

@@ -14,8 +14,10 @@ struct ScrollInfoRecord {
     int32_t position = 0;
 };
 
+// Entry point of this interface; so far only its tests call it.
 bool SetScrollBarBounds(pm::Hwnd window, int32_t first, int32_t last, char bar);
 bool SetScrollBarPos(pm::Hwnd window, int32_t position, char bar);
+// Entry point of this interface; nothing in the editor calls it yet.
 bool SetScrollBarThumb(pm::Hwnd window, int32_t visible, int32_t total, char bar);
 void GetScrollBarRange(pm::Hwnd window, int32_t* first, int32_t* last, char bar);
 int32_t GetScrollBarPos(pm::Hwnd window, char bar);

@@ -92,6 +92,7 @@ int RegisterWindowClass(std::string_view name, pm::WindowProc realProc, uint32_t
 int RegisterDerivedWindowClass(std::string_view base, std::string_view name,
                                pm::WindowProc realProc, uint32_t wordBytes, uint32_t classStyle);
 const WindowClassEntry* FindWindowClass(std::string_view name);
+// Entry point of this interface; so far only its tests call it.
 int QueryWindowClassInfo(std::string_view name, WindowClassInfo* out);
 // Empties the registry (for tests that start the window system again; classes are otherwise
 // never removed).
@@ -146,6 +147,7 @@ int ClearMessageHook(int ignored);
 intptr_t GetWindowLongCompat(pm::Hwnd window, int index);
 bool SetWindowLongCompat(pm::Hwnd window, int index, intptr_t value);
 // 2 next sibling, 3 previous, 4 owner, 5 top child; others 0.
+// Entry point of this interface; so far only its tests call it.
 pm::Hwnd GetRelatedWindow(pm::Hwnd window, int relation);
 // A 32-bit value in two 16-bit window words, high half at `offset`.
 uint32_t GetWindowWord32(pm::Hwnd window, uint32_t offset);

@@ -20,7 +20,9 @@ bool GetWindowScreenRect(pm::Hwnd window, TopDownRect* out);
 bool GetTopLevelScreenRect(pm::Hwnd window, TopDownRect* out);
 void GetScreenRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 bool MapPointsTopDown(pm::Hwnd from, pm::Hwnd to, TopDownPoint* points, int32_t count);
+// Entry point of this interface; nothing in the editor calls it yet.
 pm::Hwnd WindowFromPointTopDown(int32_t x, int32_t y);
+// Entry point of this interface; nothing in the editor calls it yet.
 bool PointInRect(const TopDownRect& r, const TopDownPoint& p);
 // Includes the children; `rect` none: the whole window.
 bool InvalidateWindowRect(pm::Hwnd window, const TopDownRect* rect);

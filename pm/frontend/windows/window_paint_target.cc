@@ -43,10 +43,6 @@ pm::Rect WindowPaintTarget::ToPm(const PaintRect& r) const {
     return {r.left, h - r.bottom, r.right, h - r.top};
 }
 
-void WindowPaintTarget::ForgetFonts() {
-    bound_.fill(BoundFont{});
-}
-
 int32_t WindowPaintTarget::SelectVariant(int32_t variant) {
     variant = std::clamp(variant, 0, 3);
     const FontSet* set = screen_->font_set.get();

@@ -49,9 +49,6 @@ class WindowPaintTarget final : public PaintTarget {
     void DrawPicture(int32_t picture, const PaintRect& dest, const PaintRect& source,
                      uint8_t rop) override;
 
-    // Forgets the bound variants (the font set was made again).
-    void ForgetFonts();
-
   private:
     // Text in the font variant; with increments the bytes are UTF-8 spaced by them.
     void DrawChars(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,

@@ -20,9 +20,11 @@ pm::Hwnd GetFrameMenu(pm::Hwnd frame);
 // The submenu of the system menu's first item.
 pm::Hwnd QuerySystemMenu(pm::Hwnd frame);
 // The child with `id`, but 0 for the scroll bars.
+// Entry point of this interface; nothing in the editor calls it yet.
 pm::Hwnd GetNonScrollChild(pm::Hwnd frame, uint16_t id);
 // The first child (top to bottom) whose id is the low word of *idWord; on success *idWord
 // becomes that id + 0x10000 and *child the window.
+// Entry point of this interface; nothing in the editor calls it yet.
 bool FindChildById(pm::Hwnd window, uint32_t* idWord, pm::Hwnd* child);
 pm::MResult SendUpdateFrame(pm::Hwnd frame);
 // The first desktop child (in z-order) that matches: with no class, one whose owner is

@@ -21,6 +21,7 @@ intptr_t FindInWindowTree(WindowRecord* object, void* parameter, WindowTreeTest 
 // Repaints at once the outer window (the frame, else the client) of every object of the tree
 // (walked with both flags off), except `excluded` and objects whose window flags have bit 0x1.
 void UpdateWindowTree(WindowRecord* object, WindowRecord* excluded);
+// Entry point of this interface; so far only its tests call it.
 bool IsRepaintPending(const WindowRecord* object);
 // Unless a repaint is pending already: marks one and invalidates the whole client window,
 // children included.

@@ -129,14 +129,6 @@ int32_t KeyStringToEventCode(std::string_view text) {
     }
 }
 
-int32_t MouseMoveFlag() {
-    return g_flags.mouse_moves;
-}
-
-int32_t PointerModeFlag() {
-    return g_flags.pointer_mode;
-}
-
 void ResetInputFlags() {
     g_flags = {};
 }

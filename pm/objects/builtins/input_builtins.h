@@ -19,12 +19,7 @@ std::string EventCodeToKeyString(int32_t code);
 // Decodes the first three bytes at most; empty is 0.
 int32_t KeyStringToEventCode(std::string_view text);
 
-// Mouse-move flag: while 0 (the default) a macro waiting for an event never gets mouse moves.
-int32_t MouseMoveFlag();
-// Pointer mode flag: while not 0, forms, frames, pictures and tab pages choose their pointer in
-// mode 2 instead of 1.
-int32_t PointerModeFlag();
-// Both back to 0 (tests that start again).
+// The mouse-move and pointer-mode flags back to 0 (tests that start again).
 void ResetInputFlags();
 
 // The last mouse position for the window id (0: the current object): option 'D' the screen

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Set once by the control layer at start (one thread).
-DefaultHighlightChanged g_changed = nullptr;
-
 struct Found {
     WindowRecord* default_button = nullptr;
     WindowRecord* highlighted = nullptr;
@@ -28,16 +25,9 @@ intptr_t Note(WindowRecord* object, void* data) {
 
 void SetHighlight(WindowRecord* object, bool on) {
     object->default_highlight = on ? 1 : 0;
-    if (g_changed != nullptr) g_changed(object);
 }
 
 }  // namespace
-
-DefaultHighlightChanged SetDefaultHighlightChanged(DefaultHighlightChanged hook) {
-    const DefaultHighlightChanged previous = g_changed;
-    g_changed = hook;
-    return previous;
-}
 
 void UpdateDefaultButton(WindowRecord* focus) {
     if (focus == nullptr || IsSpecialObject(focus)) return;

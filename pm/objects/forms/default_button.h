@@ -1,8 +1,7 @@
 // The default-button highlight of a form: when the focus moves to a command button (or an image
 // button) that button shows the highlight; when it moves anywhere else the form's default button
 // (the last object of the form with property 1 set) shows it again. The highlight flag is the
-// object's default_highlight byte (property 71); the control draws it (a default-button style,
-// or a repaint of an image), told through the repaint hook below.
+// object's default_highlight byte (property 71).
 #pragma once
 
 struct WindowRecord;
@@ -10,8 +9,3 @@ struct WindowRecord;
 // Moves the highlight after the focus moved to `focus`. Nothing for the special objects (the
 // MDI frame object, the command line, the fixed records, editor windows).
 void UpdateDefaultButton(WindowRecord* focus);
-
-// How a control shows a change of its highlight; installed by the control layer (null: the
-// flag alone changes). Returns the previous one.
-using DefaultHighlightChanged = void (*)(WindowRecord* object);
-DefaultHighlightChanged SetDefaultHighlightChanged(DefaultHighlightChanged hook);

@@ -44,10 +44,6 @@ void EndModalLoop(WindowRecord* form) {
     PostToUtilityWindow(WM_UTIL_END_MODAL_LOOP, 0, pm::MParam(form->frame_handle));
 }
 
-bool IsModalLoopRunning(const WindowRecord* form) {
-    return form->modal_loop_done != nullptr;
-}
-
 void EndModalLoopOfFreedObject(WindowRecord* window) {
     if (window->modal_level != 0 || window->modal_loop_done != nullptr) {
         window->modal_level = 0;

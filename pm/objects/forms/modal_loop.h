@@ -25,8 +25,6 @@ inline constexpr uint32_t WM_UTIL_END_MODAL_LOOP = pm::WM_USER + 47;
 int32_t RunModalLoop(WindowRecord* form);
 // Nothing when the form's loop does not run.
 void EndModalLoop(WindowRecord* form);
-// True while the form's modal loop runs.
-bool IsModalLoopRunning(const WindowRecord* form);
 
 // The hook the engine calls as a window record is freed: a form whose modal loop runs gets its
 // loop ended and its modal level cleared, then the hook installed before runs (the object's

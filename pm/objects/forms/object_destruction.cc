@@ -40,9 +40,7 @@ constexpr uint32_t kPlaceholderWindow = 1;
 // and the hooks of the layers that act when an object goes.
 struct DestructionState {
     bool destroying_windows = false;  // DestroyCurrentWindow runs
-    bool busy = false;                // the object model destroys objects
     bool keep_records = false;        // windows go, their records stay
-    int32_t pending_modal_focus = 0;  // the modal form to get the focus next (0 none)
     // The object that the last unlinking left current (by id: it is looked up before use).
     int32_t left_current_id = 0;
     DestroyEventsHook destroy_events_hook = nullptr;
@@ -235,16 +233,7 @@ void DestroyWindowsOnly(WindowRecord* object) {
     DetachEditorScreen(object);
 }
 
-// The modal form to get the focus after `form` goes: the top one, or the next lower one when
-// `form` is the top.
-void ChoosePendingModalFocus(const WindowRecord* form) {
-    const ModalForms modal = FindModalForms();
-    const WindowRecord* next = modal.top == form ? modal.next : modal.top;
-    Destruction().pending_modal_focus = next != nullptr ? next->id : 0;
-}
-
 void DestroyWindowOf(WindowRecord* object) {
-    if (object->modal_level != 0) ChoosePendingModalFocus(object);
     DestroyMenuOf(object);
     ForgetWindowReferences(object);
     if (object->api_host != nullptr && object->object_type != kTypeEditorControl) {
@@ -254,22 +243,19 @@ void DestroyWindowOf(WindowRecord* object) {
     }
 }
 
-int32_t DestroyCurrent(bool windows_only) {
+int32_t DestroyCurrent() {
     WindowRecord* object = CurrentWindow();
     if (object == nullptr || IsWindowHidden(object) || object == MdiFrameObject() ||
         IsCommandLineObject(object)) {
         return 0;
     }
     const int32_t id = object->id;
-    if (!windows_only) {
-        RaiseDestroyEvents(object);
-        if (!StillExists(object, id)) return 0;  // its handlers destroyed it themselves
-        if (CurrentWindow() != object) MakeWindowCurrent(object);
-    }
+    RaiseDestroyEvents(object);
+    if (!StillExists(object, id)) return 0;  // its handlers destroyed it themselves
+    if (CurrentWindow() != object) MakeWindowCurrent(object);
     if (object->design_mode && !IsSpecialObject(object)) InvalidateSelectionFrame(object);
 
     FlagScope guard(Destruction().destroying_windows, true);
-    FlagScope busy(Destruction().busy, true);
     FocusEventsHeld held;
     if (object->modal_level != 0) {
         object->modal_level = 0;
@@ -280,8 +266,7 @@ int32_t DestroyCurrent(bool windows_only) {
         pm::ShowWindow(pm::Hwnd(object->frame_handle), false);
     }
     Destruction().left_current_id = 0;
-    DestroyObjectTree(object, windows_only);
-    if (windows_only) return 0;
+    DestroyObjectTree(object);
 
     if (WindowRecord* top = FindModalForms().top) RestoreFormFocus(top);
     if (WindowRecord* left = GetWindowRecord(Destruction().left_current_id)) {
@@ -295,11 +280,7 @@ int32_t DestroyCurrent(bool windows_only) {
 }  // namespace
 
 int32_t DestroyCurrentWindow() {
-    return DestroyCurrent(false);
-}
-
-int32_t DestroyCurrentWindowsOnly() {
-    return DestroyCurrent(true);
+    return DestroyCurrent();
 }
 
 void DestroyTopLevelFormWindows() {
@@ -317,14 +298,10 @@ void DestroyTopLevelFormWindows() {
     }
 }
 
-void DestroyObjectTree(WindowRecord* object, bool windows_only) {
-    if (windows_only) {
-        DestroyWindowsOnly(object);
-        return;
-    }
+void DestroyObjectTree(WindowRecord* object) {
     // Every pass frees the first child (a child that cannot be freed any other way is freed
     // below), so the loop ends.
-    while (WindowRecord* child = object->first_child) DestroyObjectTree(child, false);
+    while (WindowRecord* child = object->first_child) DestroyObjectTree(child);
     const int32_t id = object->id;
     if (object->frame_handle != 0) {
         DestroyWindowOf(object);
@@ -344,18 +321,6 @@ WindowRecord* FreeWindowObject(WindowRecord* object) {
 
 bool DestroyingWindows() {
     return Destruction().destroying_windows;
-}
-
-bool ObjectModelBusy() {
-    return Destruction().busy;
-}
-
-bool KeepingObjectRecords() {
-    return Destruction().keep_records;
-}
-
-int32_t PendingModalFocusId() {
-    return Destruction().pending_modal_focus;
 }
 
 DestroyEventsHook SetDestroyEventsHook(DestroyEventsHook hook) {

@@ -1,4 +1,5 @@
-// Destroying the current object with its subtree, or only the PM windows of the subtree.
+// Destroying the current object with its subtree, or, at shut-down, only the PM windows of the
+// top-level forms' subtrees.
 //
 // Full destruction gives the macros their on-destroy events first (RaiseDestroyEvents; the
 // event routing installs how, until then there are none), then hands the focus on to where the
@@ -9,9 +10,9 @@
 // form that goes leaves its modal state and its loop ends; when modal forms are left, the top
 // one gets the focus back on the control it last had.
 //
-// Windows-only destruction takes down the PM windows of the subtree and keeps every record,
-// property and view, so that the windows can be made again from the objects. The live text of
-// text and combo boxes is copied into their properties first.
+// Windows-only destruction (DestroyTopLevelFormWindows) takes down the PM windows of the subtree
+// and keeps every record, property and view, so that the windows can be made again from the
+// objects. The live text of text and combo boxes is copied into their properties first.
 //
 // FreeWindowObject is the last step for an object that had a PM window: the window procedures
 // call it as their window is destroyed; DestroyObjectTree frees what no procedure freed. It
@@ -29,27 +30,18 @@ struct WindowRecord;
 // object and the command-line object. 0, also when the object's own destroy handlers destroyed
 // it.
 int32_t DestroyCurrentWindow();
-// Destroys only the PM windows of the current object and its subtree; the records stay. No
-// destroy events. 0.
-int32_t DestroyCurrentWindowsOnly();
 // Shut-down: takes down the PM windows of every form whose window stands on the desktop, with
 // its subtree; the records stay for the engine to free. No destroy events.
 void DestroyTopLevelFormWindows();
-// The recursive part: full destruction frees the children (the current first child again and
-// again), the object's window and record; windows only destroys the windows after the children.
-void DestroyObjectTree(WindowRecord* object, bool windows_only);
+// The recursive part: frees the children (the current first child again and again), then the
+// object's window and record.
+void DestroyObjectTree(WindowRecord* object);
 // Releases an object whose PM window is being destroyed (nothing while windows are destroyed
 // with their records kept); its parent (null when none or nothing was released).
 WindowRecord* FreeWindowObject(WindowRecord* object);
 
 // True while DestroyCurrentWindow runs: focus and activation handlers skip their work.
 bool DestroyingWindows();
-// True while the object model destroys objects (other object-model work waits).
-bool ObjectModelBusy();
-// True while PM windows are destroyed and their objects kept.
-bool KeepingObjectRecords();
-// The modal form chosen to get the focus after the last modal form destroyed (0 none).
-int32_t PendingModalFocusId();
 
 // The on-destroy events of an object's subtree; none until the event routing installs them.
 using DestroyEventsHook = void (*)(WindowRecord* object);

@@ -240,7 +240,7 @@ TEST_F(MiscBuiltins, FlagsAreReadWithMinusOneAndSetWithAValueOfZeroOrMore) {
         {&PointerModeFlagBuiltin, {0}, "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(Call(c.body, c.args).value, c.value);
-    EXPECT_EQ(MouseMoveFlag(), 1);
+    EXPECT_TRUE(FrontEndInput().mouse_reports_wanted);  // the input loop reports mouse moves
     EXPECT_EQ(Call(&MouseMoveFlagBuiltin, {std::string("x")}).status, kErrInvalidNumberArgument);
 }
 

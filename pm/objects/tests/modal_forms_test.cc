@@ -33,6 +33,11 @@
 
 namespace {
 
+// A form's modal loop runs while it holds the flag the loop ends on.
+bool LoopRuns(const WindowRecord* form) {
+    return form->modal_loop_done != nullptr;
+}
+
 constexpr uint32_t kRunStep = pm::WM_USER + 900;
 
 std::deque<std::function<void()>> g_steps;
@@ -195,7 +200,7 @@ TEST_F(ModalForms, TheLastResultIsEmptyUntilAFormEndsAndThenItsText) {
     });
     EXPECT_EQ(Show(form), "ok");
     EXPECT_EQ(form->modal_level, 0);
-    EXPECT_FALSE(IsModalLoopRunning(form));
+    EXPECT_FALSE(LoopRuns(form));
     EXPECT_TRUE(Enabled(main_));
     EXPECT_EQ(GetPropertyField(main_->property_words, kPropEnabled), 1u);
     EXPECT_EQ(RunText("show", 0), "ok");
@@ -239,8 +244,8 @@ TEST_F(ModalForms, EndingAFormThatIsNotTopmostLeavesBothModal) {
         EXPECT_NE(m.host.boxes.back().text.find("Invalid argument"), std::string::npos);
         EXPECT_EQ(outer->modal_level, 1);
         EXPECT_EQ(inner->modal_level, 2);
-        EXPECT_TRUE(IsModalLoopRunning(outer));
-        EXPECT_TRUE(IsModalLoopRunning(inner));
+        EXPECT_TRUE(LoopRuns(outer));
+        EXPECT_TRUE(LoopRuns(inner));
         End(inner, "");
     });
     Then([&] { End(outer, "done"); });
@@ -315,7 +320,7 @@ TEST_F(ModalForms, AQuitEndsTheLoopOfAFormThatNeverEnded) {
     WindowRecord* form = NewForm("dlg");
     Then([] { pm::PostMsg(0, pm::WM_QUIT, 0, 0); });
     EXPECT_EQ(Show(form), "");
-    EXPECT_FALSE(IsModalLoopRunning(form));
+    EXPECT_FALSE(LoopRuns(form));
     EXPECT_EQ(m.in.level_count, 0);
     pm::QueueMessage message;
     EXPECT_FALSE(pm::GetMsg(&message, 0, 0, 0));  // the quit is left for the main loop

@@ -106,7 +106,7 @@ TEST_F(ObjectCoordinates, TwipsRoundToTheNearestPixelAndOtherModesPassThrough) {
     TwipsToPixels(kTwips, &x, nullptr);
     EXPECT_EQ(std::pair(x, y), std::pair(3, -60));
     TopDownPoint points[2] = {{23, 22}, {-23, 150}};
-    TwipsToPixelsPoints(kTwips, points, 2);
+    for (TopDownPoint& p : points) TwipsToPixels(kTwips, &p.x, &p.y);
     EXPECT_EQ(std::pair(points[0].x, points[0].y), std::pair(2, 1));
     EXPECT_EQ(std::pair(points[1].x, points[1].y), std::pair(-1, 10));
     // A product beyond 32 bits saturates.

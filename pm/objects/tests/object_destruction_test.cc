@@ -154,22 +154,4 @@ TEST_F(ObjectDestruction, AListBoxTakesItsHiddenBufferAlongButASharedBufferStays
     FreeBufferRecord(shared);  // no object owns it any more
 }
 
-TEST_F(ObjectDestruction, DestroyingOnlyTheWindowsKeepsEveryRecord) {
-    WindowRecord* form = Make(kTypeForm);
-    WindowRecord* box = Make(kTypeTextBox, form);
-    form->frame_handle = form->client_handle = 0x7001;  // windows the host takes down
-    box->frame_handle = box->client_handle = 0x7002;
-    SetCurrentWindow(form);
-    EXPECT_EQ(DestroyCurrentWindowsOnly(), 0);
-    EXPECT_TRUE(IsWindowIdValid(form->id));
-    EXPECT_TRUE(IsWindowIdValid(box->id));
-    EXPECT_EQ(form->first_child, box);
-    EXPECT_EQ(box->frame_handle, 0u);
-    EXPECT_EQ(form->client_handle, 0u);
-    EXPECT_TRUE(g_events.empty());  // no destroy events
-    EXPECT_EQ(g_menus, (std::vector<int32_t>{box->id, form->id}));
-    EXPECT_EQ(CurrentWindow(), form);
-    EXPECT_FALSE(KeepingObjectRecords());
-}
-
 }  // namespace

@@ -337,7 +337,12 @@ TEST(DroppedFiles, TheMacroReadsTheReadableNamesOnlyWhileItRuns) {
     list[2] = Copy(readable);
     EXPECT_EQ(NXDROPFILES(list), 0);  // frees every name and the list
     EXPECT_EQ(g_dropped, (std::vector<std::string>{readable, readable}));
-    EXPECT_FALSE(HandingDroppedFiles());
+    EXPECT_EQ(NextDroppedFile(), "");
+    // A macro that reads none: its names are not handed out once it has ended.
+    SetDropMacroRunner([] {});
+    list = static_cast<char**>(std::calloc(2, sizeof(char*)));
+    list[0] = Copy(readable);
+    EXPECT_EQ(NXDROPFILES(list), 0);
     EXPECT_EQ(NextDroppedFile(), "");
     EXPECT_EQ(NXDROPFILES(nullptr), 0);
     SetDropMacroRunner(before);

@@ -24,6 +24,7 @@ const pm::FontAttrs* GetObjectFont(const WindowRecord* object);
 // The bold variant of the object's font for an editor-style view (property 19 = 3) while some
 // editor colour is drawn in a font style; -1 (null) otherwise.
 int32_t GetEditorControlBoldFontIndex(const WindowRecord* object);
+// Entry point of this interface; nothing in the editor calls it yet.
 const pm::FontAttrs* GetEditorControlBoldFont(const WindowRecord* object);
 
 // What a line of the object's font takes, in pixels.

@@ -157,10 +157,6 @@ void TwipsToPixels(int32_t mode, int32_t* x, int32_t* y) {
     if (y != nullptr) *y = TwipsToPixelsY(mode, *y);
 }
 
-void TwipsToPixelsPoints(int32_t mode, TopDownPoint* points, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) TwipsToPixels(mode, &points[i].x, &points[i].y);
-}
-
 int32_t GetObjectScaleMode(const WindowRecord* object, char which) {
     const ScaleAndParent scale = ScaleOf(object);
     return which == 'P' ? scale.parent : scale.mode;

@@ -38,8 +38,6 @@ void PixelsToTwips(int32_t mode, int32_t* x, int32_t* y);
 int32_t TwipsToPixelsX(int32_t mode, int32_t x);
 int32_t TwipsToPixelsY(int32_t mode, int32_t y);
 void TwipsToPixels(int32_t mode, int32_t* x, int32_t* y);
-// A list of points, pair by pair.
-void TwipsToPixelsPoints(int32_t mode, TopDownPoint* points, int32_t count);
 
 // With 'S' the scale mode in which the object's position properties are given, with 'P' the id
 // of the object whose coordinate space they are in (0 = the screen):
@@ -78,4 +76,5 @@ void HandleObjectMove(Interpreter& in, pm::Hwnd client);
 void LayoutObjectView(WindowRecord* object);
 
 // True when the object's client window has the keyboard focus.
+// Entry point of this interface; nothing in the editor calls it yet.
 bool IsObjectFocused(const WindowRecord* object);

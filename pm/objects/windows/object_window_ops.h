@@ -87,4 +87,5 @@ void HandleButtonClick(WindowRecord* object, int32_t code);
 
 // An editor window's frame was activated (or deactivated): its view is marked for refresh and,
 // unless windows are being destroyed, it becomes current and the host's active child.
+// Entry point of this interface; nothing in the editor calls it yet.
 void ActivateEditorWindow(pm::Hwnd frame, bool activated);

@@ -76,10 +76,6 @@ std::string NextDroppedFile() {
     return {};
 }
 
-bool HandingDroppedFiles() {
-    return g_drop.handing;
-}
-
 DropMacroRunner SetDropMacroRunner(DropMacroRunner runner) {
     return std::exchange(g_runner, runner);
 }

@@ -20,8 +20,6 @@ void HandDroppedFiles(const DropVector* vector);
 
 // The next readable dropped name; empty when none is left or outside "-on-drop-files".
 std::string NextDroppedFile();
-// True while the dropped names are handed over.
-bool HandingDroppedFiles();
 
 // Runs "-on-drop-files"; by default in window 1 through the installed interpreter (tests set
 // their own).

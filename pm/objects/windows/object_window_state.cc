@@ -17,8 +17,6 @@
 
 namespace {
 
-// Non-zero while this file enables or disables a window (the control procedures ask).
-int32_t g_enabling = 0;
 // The help viewer's form stays usable while a modal operation runs.
 constexpr std::string_view kHelpFormName = "-os2hthelp-form";
 
@@ -79,16 +77,10 @@ void ShowObjectWindow(WindowRecord* object, bool show) {
 void EnableObjectWindow(WindowRecord* object, bool enable) {
     SetPropertyField(object->property_words, kPropEnabled, enable ? 1 : 0);
     if (HasRealWindow(object)) {
-        ++g_enabling;
         pm::EnableWindow(pm::Hwnd(object->frame_handle), enable);
-        --g_enabling;
     } else if (object->object_type == kTypeImage) {
         RepaintObject(object);
     }
-}
-
-bool EnablingFromObjectModel() {
-    return g_enabling != 0;
 }
 
 void FocusObjectWindow(const WindowRecord* object) {

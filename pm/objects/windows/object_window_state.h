@@ -14,9 +14,6 @@ struct WindowRecord;
 void ShowObjectWindow(WindowRecord* object, bool show);
 // Property 2 becomes 1 or 0; a real window is enabled or disabled, an image repainted.
 void EnableObjectWindow(WindowRecord* object, bool enable);
-// True while EnableObjectWindow changes a window's state (the control procedures tell such a
-// change from the user's).
-bool EnablingFromObjectModel();
 // The object's client window (else its frame) takes the focus; nothing without a window.
 void FocusObjectWindow(const WindowRecord* object);
 // Shown: property 11 set, or a PM frame on screen (the engine's editor windows keep their

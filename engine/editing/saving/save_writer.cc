@@ -7,6 +7,7 @@
 
 #include "common/error_codes.h"
 #include "common/file_replace.h"
+#include "platform/os/os_save_files.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/saving/compress_tabs.h"
 #include "engine/editing/saving/save_progress.h"
@@ -29,6 +30,7 @@ constexpr int64_t kOutputStaticSize = 2000;
 constexpr uint8_t kCtrlZ = 26;
 // Copies from a file go in pieces of this many bytes, progress told after each.
 constexpr int64_t kCopyPiece = int64_t(8) << 20;
+constexpr int64_t kWriteBackStep = int64_t(8) << 20;
 
 uint8_t g_static_output[kOutputStaticSize];
 
@@ -209,6 +211,12 @@ SaveOutput::~SaveOutput() {
 
 void SaveOutput::Wrote(int64_t count) {
     written_ += count;
+    if (written_ - written_back_ >= kWriteBackStep) {
+        // Only a hint: a file system that cannot start write-back early is synced as a whole
+        // when the file is sealed.
+        OsStartWriteBack(fd_, written_back_, written_ - written_back_);
+        written_back_ = written_;
+    }
     if (progress_ != nullptr) progress_->Advance(written_);
 }
 

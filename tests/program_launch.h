@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "pm/frontend/program_exit_request.h"
-#include "pm/frontend/program_session.h"
-#include "pm/frontend/program_shutdown.h"
-#include "pm/frontend/program_start.h"
-#include "pm/frontend/windows/screen_metrics.h"
+#include "desktop/frontend/program_exit_request.h"
+#include "desktop/frontend/program_session.h"
+#include "desktop/frontend/program_shutdown.h"
+#include "desktop/frontend/program_start.h"
+#include "desktop/frontend/windows/screen_metrics.h"
 #include "tools/nxtw/assembler.h"
 #include "winsys/message_loop.h"
 #include "winsys/tests/pm_fixture.h"
@@ -63,11 +63,11 @@ inline int32_t LaunchProgram(ProgramSession& session, ProgramLaunch& launch, con
 // Dispatches every queued message. Bounded: a window that keeps invalidating itself fails the
 // test instead of hanging it.
 inline void DrainMessages() {
-    pm::QueueMessage m;
+    winsys::QueueMessage m;
     int n = 0;
-    while (pm::PeekMsg(&m, 0, 0, 0, true)) {
+    while (winsys::PeekMsg(&m, 0, 0, 0, true)) {
         ASSERT_LT(++n, 10000) << "messages keep coming (last " << m.msg << ")";
-        pm::DispatchMsg(m);
+        winsys::DispatchMsg(m);
     }
 }
 

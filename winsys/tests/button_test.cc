@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 MResult PlainProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     return DefWindowProc(hwnd, msg, mp1, mp2);

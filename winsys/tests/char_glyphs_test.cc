@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 class CharGlyphs : public PmTest {
   protected:

@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 TEST_F(PmTest, ATextFaceMatchesExactlyInEveryCodePageButTheSymbolOne) {
     Hps ps = GetScreenPS();

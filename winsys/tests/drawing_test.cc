@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 MResult Plain(Hwnd h, uint32_t m, MParam a, MParam b) {
     return DefWindowProc(h, m, a, b);
@@ -83,8 +83,8 @@ TEST_F(DrawingTest, BoxCornersAreInclusiveAndOutlineComesOnTop) {
     SetAreaBundle(hps, ab);
     Move(hps, {20, 20});
     Box(hps, {24, 24}, kBoxFill | kBoxOutline);
-    EXPECT_EQ(Px(20, 20), 0xFF0000u);  // outline in the line colour
-    EXPECT_EQ(Px(22, 22), 0x00FF00u);  // inside in the area colour
+    EXPECT_EQ(Px(20, 20), 0xFF0000u);  // outline in the line color
+    EXPECT_EQ(Px(22, 22), 0x00FF00u);  // inside in the area color
 }
 
 TEST_F(DrawingTest, XorFrameTwiceLeavesTheSurfaceUnchanged) {
@@ -242,7 +242,7 @@ TEST_F(DrawingTest, BitBlitsWithRasterOperations) {
 TEST_F(DrawingTest, WideStrokesAndFilledPaths) {
     LineBundle lb = QueryLineBundle(hps);
     lb.geomWidth = 4;
-    lb.color = 0x00FF00;  // wide lines are filled with the area colour, not the line colour
+    lb.color = 0x00FF00;  // wide lines are filled with the area color, not the line color
     SetLineBundle(hps, lb);
     AreaBundle area = QueryAreaBundle(hps);
     area.color = 0;
@@ -305,7 +305,7 @@ TEST_F(DrawingTest, OutlineFontsComeThroughFontconfig) {
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 class SceneTest : public PmTest {
   protected:

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 std::vector<std::string> g_log;
 std::map<Hwnd, std::string> g_names;

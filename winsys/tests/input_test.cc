@@ -1,9 +1,9 @@
 #include "pm_fixture.h"
-#include "winsys/pm_constants.h"
+#include "winsys/constants.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 struct Seen {
     Hwnd hwnd;

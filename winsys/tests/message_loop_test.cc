@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 std::vector<std::string> g_seen;
 
@@ -152,11 +152,11 @@ TEST_F(MessageLoopTest, FiltersSelectWindowsAndRanges) {
 }
 
 TEST_F(MessageLoopTest, QueueRefusesPostsBeyondItsSize) {
-    pm::Terminate();
-    pm::InitOptions o;
+    winsys::Terminate();
+    winsys::InitOptions o;
     o.clock = &clock;
     o.queueSize = 3;
-    ASSERT_TRUE(pm::Initialize(std::move(o)));
+    ASSERT_TRUE(winsys::Initialize(std::move(o)));
     EXPECT_TRUE(PostMsg(0, WM_USER, 0, 0));
     EXPECT_TRUE(PostMsg(0, WM_USER, 0, 0));
     EXPECT_TRUE(PostMsg(0, WM_USER, 0, 0));

@@ -15,29 +15,29 @@
 class PmTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        pm::InitOptions o;
+        winsys::InitOptions o;
         o.width = desktopWidth;
         o.height = desktopHeight;
         o.clock = &clock;
         o.backend = std::move(backend);
-        ASSERT_TRUE(pm::Initialize(std::move(o)));
+        ASSERT_TRUE(winsys::Initialize(std::move(o)));
     }
-    void TearDown() override { pm::Terminate(); }
+    void TearDown() override { winsys::Terminate(); }
 
     // Dispatches until the queue, paints and due timers are exhausted.
     int Drain() {
         int n = 0;
-        pm::QueueMessage m;
-        while (pm::PeekMsg(&m, 0, 0, 0, true)) {
-            pm::DispatchMsg(m);
+        winsys::QueueMessage m;
+        while (winsys::PeekMsg(&m, 0, 0, 0, true)) {
+            winsys::DispatchMsg(m);
             ++n;
         }
         return n;
     }
 
-    pm::ManualClock clock;
+    winsys::ManualClock clock;
     // Where the desktop is shown (none: headless); a fixture that shows it sets it before SetUp.
-    std::unique_ptr<pm::DisplayBackend> backend;
+    std::unique_ptr<winsys::DisplayBackend> backend;
     // The desktop's size; a fixture that needs a larger screen sets it before SetUp.
     int32_t desktopWidth = 320, desktopHeight = 240;
 };

@@ -4,7 +4,7 @@
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 // Every message seen by the test procedures, as "tag:msg".
 std::vector<std::string> g_log;

@@ -25,7 +25,7 @@
 #include "engine/macro/exports/variable_api.h"
 #include "tests/program_launch.h"
 #include "winsys/png_io.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 

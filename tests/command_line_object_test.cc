@@ -21,7 +21,7 @@
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
 #include "winsys/png_io.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/modules/dll_loader.h"
 #include "tests/program_launch.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 // The start module edits the files named on the command line.
 inline constexpr char kEditFilesListing[] = R"(listing 1

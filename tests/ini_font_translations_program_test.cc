@@ -25,7 +25,7 @@
 #include "tests/program_launch.h"
 #include "winsys/font.h"
 #include "winsys/png_io.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::string Chosen(const char* face, int32_t points, uint32_t style = 0) {
     return attrs == nullptr ? "(none)" : attrs->face;
 }
 
-class IniFontTranslations : public PmTest {
+class IniFontTranslations : public WinsysTest {
   protected:
     // Starts the program with the ini text in its configuration directory.
     void Launch(const std::string& ini) {
@@ -74,7 +74,7 @@ class IniFontTranslations : public PmTest {
     void TearDown() override {
         ShutDown();
         ResetDefaultFonts();
-        PmTest::TearDown();
+        WinsysTest::TearDown();
         cairo_debug_reset_static_data();
         FcFini();
     }

@@ -18,7 +18,7 @@
 #include "engine/macro/core/value_cell.h"
 #include "tests/program_launch.h"
 #include "winsys/message_loop.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 

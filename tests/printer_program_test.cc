@@ -16,7 +16,7 @@
 #include "engine/editing/macro_services.h"
 #include "tests/program_launch.h"
 #include "winsys/message_loop.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "tools/nxtw/assembler.h"
 #include "winsys/message_loop.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 // The argument and environment words StartProgram reads; they live as long as the session.
 struct ProgramLaunch {
@@ -81,7 +81,7 @@ inline void EndLaunchedProgram(ProgramSession& session, bool already_shut_down =
 // A test of the whole program on the headless window system: a folder of its own, and the
 // program started on a start module assembled from a listing (LaunchFrom, from SetUp). TearDown
 // ends the program, then the window system.
-class ProgramTest : public PmTest {
+class ProgramTest : public WinsysTest {
   protected:
     // Assembles `listing` into the start module and starts the program on it, with `files`
     // after it on the command line; the test fails when either step fails.
@@ -100,7 +100,7 @@ class ProgramTest : public PmTest {
     }
     void TearDown() override {
         EndLaunchedProgram(session, shut_down);
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
 
     TempDir dir;

@@ -19,7 +19,7 @@
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
 #include "tests/program_launch.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 

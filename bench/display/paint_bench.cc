@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "common/utf8.h"
-
-#include "desktop/frontend/tests/display/pm_paint_target.h"
+#include "desktop/frontend/tests/display/winsys_paint_target.h"
 #include "engine/display/coloring/color_line.h"
 #include "engine/display/coloring/lexer_registry.h"
 #include "engine/display/painting/compare_paint.h"
@@ -62,7 +61,7 @@ const char* const kLines[] = {
 struct PaintWindow {
     EditScreen screen;
     std::vector<std::string> lines;
-    PmPaintTarget target{kColumns * 8 + 40, kRows * 16 + 16};
+    WinsysPaintTarget target{kColumns * 8 + 40, kRows * 16 + 16};
 
     PaintWindow() {
         screen.line_height = 16;

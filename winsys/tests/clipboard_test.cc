@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pm_fixture.h"
+#include "winsys_fixture.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class SharingBackend final : public DisplayBackend {
     std::optional<winsys::SharedClipboard> published;
 };
 
-TEST_F(PmTest, AtomsAreFoundWithoutRegardToCase) {
+TEST_F(WinsysTest, AtomsAreFoundWithoutRegardToCase) {
     uint32_t a = AddAtom("Norvex Text");
     EXPECT_GE(a, kFirstAtom);
     EXPECT_EQ(AddAtom("NORVEX TEXT"), a);
@@ -47,7 +47,7 @@ TEST_F(PmTest, AtomsAreFoundWithoutRegardToCase) {
     EXPECT_EQ(QueryAtomName(5), "");
 }
 
-TEST_F(PmTest, ClipboardKeepsEachFormatWithItsSize) {
+TEST_F(WinsysTest, ClipboardKeepsEachFormatWithItsSize) {
     uint32_t priv = AddAtom("Norvex Text");
     EXPECT_FALSE(SetClipboardData(CF_TEXT, "x", 1)) << "only while open";
     ASSERT_TRUE(OpenClipboard(0));

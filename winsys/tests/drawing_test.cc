@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "pm_fixture.h"
 #include "winsys/font.h"
 #include "winsys/png_io.h"
+#include "winsys_fixture.h"
 
 namespace {
 
@@ -14,10 +14,10 @@ MResult Plain(Hwnd h, uint32_t m, MParam a, MParam b) {
     return DefWindowProc(h, m, a, b);
 }
 
-class DrawingTest : public PmTest {
+class DrawingTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_TRUE(RegisterClass("plain", Plain, 0, 0));
         w = CreateWindow(kDesktop, "plain", "", WS_VISIBLE, 20, 20, 100, 80, 0, HWND_TOP, 0,
                          nullptr);
@@ -28,7 +28,7 @@ class DrawingTest : public PmTest {
     }
     void TearDown() override {
         ReleasePS(hps);
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
     uint32_t Px(int x, int y) { return QueryPixel(hps, {x, y}); }
     Hwnd w = 0;
@@ -307,10 +307,10 @@ namespace {
 
 using namespace winsys;
 
-class SceneTest : public PmTest {
+class SceneTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_TRUE(RegisterClass("plain2", Plain, 0, 0));
     }
     Hwnd Make(int x, int y, int cx, int cy) {

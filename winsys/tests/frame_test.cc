@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "pm_fixture.h"
 #include "winsys/button.h"
 #include "winsys/font.h"
 #include "winsys/menu.h"
 #include "winsys/message_box.h"
 #include "winsys/png_io.h"
+#include "winsys_fixture.h"
 
 namespace {
 
@@ -88,10 +88,10 @@ MResult ClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     }
 }
 
-class FrameTest : public PmTest {
+class FrameTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         g_log.clear();
         ASSERT_TRUE(RegisterClass("client", ClientProc, 0, 0));
         ASSERT_TRUE(RegisterClass("opened", OpenedProc, 0, 0));

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "pm_fixture.h"
 #include "winsys/frame.h"
 #include "winsys/png_io.h"
+#include "winsys_fixture.h"
 
 namespace {
 
@@ -39,10 +39,10 @@ void PressEnter() {
     InjectKey(e);
 }
 
-class MessageBoxTest : public PmTest {
+class MessageBoxTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_TRUE(RegisterClass("plain", PlainProc, 0, 0));
         owner = CreateStdFrame(kDesktop, WS_VISIBLE, FCF_TITLEBAR, "plain", "owner", 0, 0,
                                &ownerClient);

@@ -6,11 +6,11 @@
 
 #include "winsys/constants.h"
 #include "winsys/input.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
-class BreakPoll : public PmTest {
+class BreakPoll : public WinsysTest {
   protected:
     void Press(uint8_t scan, uint16_t vk, bool release = false) {
         winsys::KeyEvent k;

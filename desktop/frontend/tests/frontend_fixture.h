@@ -11,12 +11,12 @@
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "winsys/png_io.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
-class FrontendTest : public PmTest {
+class FrontendTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         if (HasFatalFailure()) return;
         ComputeWindowWordSizes(nullptr, nullptr);
         InitScreenMetrics();
@@ -24,7 +24,7 @@ class FrontendTest : public PmTest {
     void TearDown() override {
         ResetWindowClassRegistry();
         ResetFontTable();
-        PmTest::TearDown();
+        WinsysTest::TearDown();
         ResetMdiState();
         SavedFrameProcs = {};
     }

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "winsys/constants.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
 int g_resets = 0;
 
-class InputHookTest : public PmTest {
+class InputHookTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         g_resets = 0;
         TheInputHook() = InputHookState{};
         TheInputHook().reset_idle = [] { ++g_resets; };
@@ -23,7 +23,7 @@ class InputHookTest : public PmTest {
     }
     void TearDown() override {
         TheInputHook() = InputHookState{};
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
     int Hook(uint32_t msg, winsys::MParam mp1 = 0, int type = 1) {
         winsys::QueueMessage m;

@@ -11,7 +11,7 @@
 #include "winsys/constants.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"
 
 namespace {
@@ -41,10 +41,10 @@ winsys::MResult CapturingProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp
     return winsys::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class InputLoop : public PmTest {
+class InputLoop : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         g_timer_ticks = g_util_timer_ticks = 0;
         g_util_window = 0;
         ASSERT_TRUE(winsys::RegisterClass("input_loop_test", CountingProc, 0, 0));

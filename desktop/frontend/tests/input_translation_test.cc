@@ -8,13 +8,13 @@
 #include "winsys/constants.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 using namespace winsys;
 
 namespace {
 
-class InputTranslation : public PmTest {};
+class InputTranslation : public WinsysTest {};
 
 constexpr int32_t kShift = event_codes::kModShift;
 constexpr int32_t kCtrl = event_codes::kModCtrl;
@@ -131,7 +131,7 @@ TEST_F(InputTranslation, QuickClicksCountUpToThreeThenStartOver) {
     EXPECT_EQ(ClickEventCode(s, 1, 10, 10, w + 1, kCtrl, 2100), 65921);
 }
 
-class InputMessages : public PmTest {};
+class InputMessages : public WinsysTest {};
 
 TEST_F(InputMessages, MouseMessagesCountClicksAndReleasesReportOnlyWhenWanted) {
     InputState s;
@@ -228,7 +228,7 @@ winsys::MParam ScrollParam(uint16_t command, int16_t position) {
     return (winsys::MParam(command) << 16) | uint16_t(position);
 }
 
-class ScrollAndMenuKeys : public PmTest {
+class ScrollAndMenuKeys : public WinsysTest {
   protected:
     InputState state;
     RecordingTarget target;

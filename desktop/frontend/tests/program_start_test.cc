@@ -1,14 +1,13 @@
 // The engine init record, the message loop that survives a quit, and the exit request.
+#include <gtest/gtest.h>
+
+#include <memory>
+
 #include "desktop/frontend/engine_handover.h"
 #include "desktop/frontend/frontend_macro_host.h"
 #include "desktop/frontend/frontend_start_host.h"
 #include "desktop/frontend/main_message_loop.h"
 #include "desktop/frontend/program_exit_request.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "engine/display/screen/color_pool.h"
 #include "engine/editing/records/engine_records_release.h"
 #include "engine/macro/core/environment.h"
@@ -20,15 +19,15 @@
 #include "engine/macro/modules/default_color_settings.h"
 #include "winsys/constants.h"
 #include "winsys/message_loop.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"
 
 namespace {
 
-class ProgramStart : public PmTest {
+class ProgramStart : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_EQ(InitValueMemory(&vm, kStackMaximum), 0);
         ASSERT_EQ(CreateNameHeap(&heap, 4000, 200), 0);
         ASSERT_EQ(InitNamesTable(&names, &heap), 0);
@@ -48,7 +47,7 @@ class ProgramStart : public PmTest {
         DestroyNameHeap(&heap);
         DestroyValueMemory(&vm);
         ClearProgramExitRequest();
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
     void SetRc(int32_t value) { Cell(&vm, kRcCell) = ValueCell{kCellInt, value}; }
 

@@ -109,7 +109,7 @@ bool SubclassTitleBar(winsys::Hwnd frame) {
 
 winsys::MResult StdFrameSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                      winsys::MParam mp2) {
-    winsys::WindowProc pmProc = SavedFrameProcs.frame;
+    winsys::WindowProc winsys_proc = SavedFrameProcs.frame;
     winsys::Hwnd client = winsys::WindowFromId(hwnd, winsys::FID_CLIENT);
     winsys::MResult routed;
     if (RouteFrameMouseMessage(hwnd, msg, mp1, mp2, &routed)) return 0;
@@ -121,26 +121,26 @@ winsys::MResult StdFrameSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MP
             if (swp && topLevel && winsys::QueryFocus() && !winsys::IsWindowEnabled(hwnd) &&
                 (swp->fl & winsys::SWP_ZORDER) && swp->behind == winsys::HWND_TOP) {
                 swp->behind = 0;
-                return CallSaved(pmProc, hwnd, msg, mp1, mp2) &
+                return CallSaved(winsys_proc, hwnd, msg, mp1, mp2) &
                        ~winsys::MResult(winsys::AWP_ACTIVATE);
             }
-            return CallSaved(pmProc, hwnd, msg, mp1, mp2);
+            return CallSaved(winsys_proc, hwnd, msg, mp1, mp2);
         }
         case winsys::WM_SETWINDOWTEXT:
             if (client) winsys::SendMsg(client, WM_FRAME_TITLE_SET, 0, mp1);
-            return CallSaved(pmProc, hwnd, msg, mp1, mp2);
+            return CallSaved(winsys_proc, hwnd, msg, mp1, mp2);
         case winsys::WM_ACTIVATE:
             if (client) winsys::SendMsg(client, WM_FRAME_ACTIVATE, mp1, mp2);
-            return CallSaved(pmProc, hwnd, msg, mp1, mp2);
+            return CallSaved(winsys_proc, hwnd, msg, mp1, mp2);
         case winsys::WM_SYSCOMMAND:
             if (client) return SysCommandToClient(hwnd, client, mp1, mp2);
-            return CallSaved(pmProc, hwnd, msg, mp1, mp2);
+            return CallSaved(winsys_proc, hwnd, msg, mp1, mp2);
         case winsys::WM_FOCUSCHANGE:
             if (!IsTopLevelWindow(winsys::GetParent(hwnd)))
                 winsys::SendMsg(winsys::GetParent(hwnd), msg, mp1, mp2);
-            return CallSaved(pmProc, hwnd, msg, mp1, mp2);
+            return CallSaved(winsys_proc, hwnd, msg, mp1, mp2);
         case winsys::WM_QUERYTRACKINFO: {
-            CallSaved(pmProc, hwnd, msg, mp1, mp2);
+            CallSaved(winsys_proc, hwnd, msg, mp1, mp2);
             if (auto* ti = reinterpret_cast<winsys::TrackInfo*>(mp2))
                 ti->ptlMinTrackSize = {2 * QuerySystemMetric(7), 2 * QuerySystemMetric(8)};
             return 1;
@@ -148,16 +148,16 @@ winsys::MResult StdFrameSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MP
         case winsys::WM_ERASEBACKGROUND:
             return 0;
         default:
-            return CallSaved(pmProc, hwnd, msg, mp1, mp2);
+            return CallSaved(winsys_proc, hwnd, msg, mp1, mp2);
     }
 }
 
 winsys::MResult DispatchFrameControlMessage(winsys::Hwnd control, winsys::Hwnd client, uint32_t msg,
                                             winsys::MParam mp1, winsys::MParam mp2, int32_t code,
-                                            winsys::WindowProc pmProc) {
+                                            winsys::WindowProc winsys_proc) {
     if (winsys::IsMouseMessage(msg) && client)
         return RouteMouseMessage(control, client, msg, mp1, mp2, code);
-    return CallSaved(pmProc, control, msg, mp1, mp2);
+    return CallSaved(winsys_proc, control, msg, mp1, mp2);
 }
 
 winsys::MResult MenuBarSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,

@@ -56,10 +56,10 @@ winsys::MResult VertScrollSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::
 winsys::MResult TitleBarSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                      winsys::MParam mp2);
 
-// Mouse messages to RouteMouseMessage with the hit code of the control; others to `pmProc`.
+// Mouse messages to RouteMouseMessage with the hit code of the control; others to `winsys_proc`.
 winsys::MResult DispatchFrameControlMessage(winsys::Hwnd control, winsys::Hwnd client, uint32_t msg,
                                             winsys::MParam mp1, winsys::MParam mp2, int32_t code,
-                                            winsys::WindowProc pmProc);
+                                            winsys::WindowProc winsys_proc);
 // A mouse message of the frame itself goes to the client's hit test as a frame-border message
 // (true); anything else is left alone (false).
 bool RouteFrameMouseMessage(winsys::Hwnd frame, uint32_t msg, winsys::MParam mp1,

@@ -53,7 +53,7 @@ MenuDispatchHost& DispatchHost() {
 
 }  // namespace
 
-int32_t PmPosition(winsys::Hwnd menu_window, int32_t position) {
+int32_t WinsysMenuPosition(winsys::Hwnd menu_window, int32_t position) {
     if (position < 0) return position;
     if (!MenuDispatch().popup.running && DispatchHost().IsMenuBarWithMaximizedChild(menu_window))
         return position + 1;
@@ -170,7 +170,8 @@ uint16_t InsertMenuItemAt(winsys::Hwnd menu_window, int32_t position, const char
                           uint32_t* out_word, uint32_t flags) {
     const uint16_t id = DispatchHost().AllocMenuItemId();
     if (out_word) *out_word = 0;
-    if (!AddMenuItem(menu_window, PmPosition(menu_window, position), id, text, flags)) return 0;
+    if (!AddMenuItem(menu_window, WinsysMenuPosition(menu_window, position), id, text, flags))
+        return 0;
     return id;
 }
 
@@ -178,7 +179,7 @@ winsys::Hwnd InsertSubmenuAt(winsys::Hwnd menu_window, int32_t position, uint16_
                              const char* text, uint32_t flags) {
     const winsys::Hwnd submenu = CreatePopupMenuWindow(kSubmenuKind, 0);
     if (!submenu) return 0;
-    if (!InsertSubmenuItem(menu_window, PmPosition(menu_window, position), id, text, flags,
+    if (!InsertSubmenuItem(menu_window, WinsysMenuPosition(menu_window, position), id, text, flags,
                            submenu)) {
         winsys::DestroyWindow(submenu);
         return 0;
@@ -187,7 +188,7 @@ winsys::Hwnd InsertSubmenuAt(winsys::Hwnd menu_window, int32_t position, uint16_
 }
 
 bool DeleteMenuItemAt(winsys::Hwnd menu_window, int32_t position) {
-    return RemoveMenuItem(menu_window, PmPosition(menu_window, position), true);
+    return RemoveMenuItem(menu_window, WinsysMenuPosition(menu_window, position), true);
 }
 
 bool ModifyMenuItem(winsys::Hwnd menu_window, int32_t position, uint16_t id, winsys::Hwnd submenu,

@@ -119,8 +119,8 @@ void DestroyMenusAtShutDown();
 void DestroyPostedMenu(int32_t menu);
 
 // Positions on the main frame's menu bar move up by one while a maximised child's system menu
-// sits in front of its items. PmPosition is that position (a negative one, the end, stays).
-int32_t PmPosition(winsys::Hwnd menu_window, int32_t position);
+// sits in front of its items. WinsysMenuPosition is that position (a negative one, the end, stays).
+int32_t WinsysMenuPosition(winsys::Hwnd menu_window, int32_t position);
 // Entry point of this interface; so far only its tests call it.
 uint16_t InsertMenuItemAt(winsys::Hwnd menu_window, int32_t position, const char* text,
                           uint32_t* out_word, uint32_t flags);

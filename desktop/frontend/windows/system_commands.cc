@@ -48,14 +48,14 @@ winsys::Hwnd EditorFrame(int32_t window_id) {
 
 }  // namespace
 
-uint16_t PmSystemCommand(int32_t engine_code) {
+uint16_t WinsysSystemCommand(int32_t engine_code) {
     for (const SystemCommandCode& code : kSystemCommandCodes)
         if (code.engine == engine_code) return code.pm;
     return kUnsupportedSystemCommand;
 }
 
 int32_t MainFrameSysCommand(int32_t, int32_t engine_code) {
-    const uint16_t command = PmSystemCommand(engine_code);
+    const uint16_t command = WinsysSystemCommand(engine_code);
     if (command == kUnsupportedSystemCommand) return 1;
     const winsys::Hwnd frame = MainFrame().frame;
     if (!HasSystemMenu(frame)) return 0;
@@ -63,7 +63,7 @@ int32_t MainFrameSysCommand(int32_t, int32_t engine_code) {
 }
 
 int32_t MdiChildSysCommand(int32_t window_id, int32_t engine_code) {
-    const uint16_t command = PmSystemCommand(engine_code);
+    const uint16_t command = WinsysSystemCommand(engine_code);
     if (command == kUnsupportedSystemCommand) return 1;
     const winsys::Hwnd frame = EditorFrame(window_id);
     if (!HasSystemMenu(frame)) return 0;
@@ -73,7 +73,7 @@ int32_t MdiChildSysCommand(int32_t window_id, int32_t engine_code) {
 }
 
 int32_t SetMainSysMenuText(int32_t, int32_t engine_code, std::string_view text) {
-    const uint16_t command = PmSystemCommand(engine_code);
+    const uint16_t command = WinsysSystemCommand(engine_code);
     if (command == kUnsupportedSystemCommand) return 1;
     const winsys::Hwnd frame = MainFrame().frame;
     if (const winsys::Hwnd menu = HasSystemMenu(frame) ? QuerySystemMenu(frame) : 0)
@@ -82,7 +82,7 @@ int32_t SetMainSysMenuText(int32_t, int32_t engine_code, std::string_view text) 
 }
 
 int32_t SetMdiSysMenuText(int32_t window_id, int32_t engine_code, std::string_view text) {
-    const uint16_t command = PmSystemCommand(engine_code);
+    const uint16_t command = WinsysSystemCommand(engine_code);
     if (command == kUnsupportedSystemCommand) return 1;
     const winsys::Hwnd frame = EditorFrame(window_id);
     if (!HasSystemMenu(frame)) return 0;

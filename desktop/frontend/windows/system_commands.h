@@ -14,7 +14,7 @@
 inline constexpr uint16_t kUnsupportedSystemCommand = 1;
 
 // The window system's code for an engine system-command code, 1 when there is none.
-uint16_t PmSystemCommand(int32_t engine_code);
+uint16_t WinsysSystemCommand(int32_t engine_code);
 
 // WM_SYSCOMMAND to the main frame: 1 unsupported, 0 when the frame has no system menu, else
 // the frame's answer.

@@ -164,8 +164,8 @@ int32_t StartMacroTimer(Interpreter& in, uint32_t period_ms, bool has_target, in
     MacroTimer* timer = nullptr;
     if (!has_target && Record(g_timers.key_wait) != nullptr) {
         timer = Record(g_timers.key_wait);
-        if (timer->pm_timer_id != 0) StopWindowTimer(window, timer->pm_timer_id);
-        timer->pm_timer_id = 0;
+        if (timer->winsys_timer_id != 0) StopWindowTimer(window, timer->winsys_timer_id);
+        timer->winsys_timer_id = 0;
         RememberKeyWaitId(0);
     } else {
         timer = static_cast<MacroTimer*>(AllocPoolRecord(&g_timers.pool));
@@ -182,7 +182,7 @@ int32_t StartMacroTimer(Interpreter& in, uint32_t period_ms, bool has_target, in
         if (has_target) FreePoolRecord(&g_timers.pool, timer);
         return kErrUnableToCreateProcessTimer;
     }
-    timer->pm_timer_id = id;
+    timer->winsys_timer_id = id;
     if (!has_target) {
         g_timers.key_wait = handle;
         RememberKeyWaitId(id);
@@ -207,8 +207,8 @@ void KillMacroTimer(int32_t handle) {
     }
     timer->user_data = 0;
     const winsys::Hwnd window = UtilityWindow();
-    if (timer->pm_timer_id != 0 && window != 0) StopWindowTimer(window, timer->pm_timer_id);
-    timer->pm_timer_id = 0;
+    if (timer->winsys_timer_id != 0 && window != 0) StopWindowTimer(window, timer->winsys_timer_id);
+    timer->winsys_timer_id = 0;
     FreePoolRecord(&g_timers.pool, timer);
 }
 
@@ -225,14 +225,14 @@ void KillRunningMacroTimer() {
     if (g_timers.current != 0) KillMacroTimer(g_timers.current - 1);
 }
 
-void RunMacroTimer(uint32_t pm_timer_id) {
-    const int32_t handle = int32_t(pm_timer_id) - 1;
+void RunMacroTimer(uint32_t winsys_timer_id) {
+    const int32_t handle = int32_t(winsys_timer_id) - 1;
     MacroTimer* timer = Record(handle);
-    if (timer == nullptr || timer->pm_timer_id != pm_timer_id) return;
+    if (timer == nullptr || timer->winsys_timer_id != winsys_timer_id) return;
     if (handle == g_timers.key_wait) {
         // The key-wait timer fires once; an input wait took its tick before this.
-        StopWindowTimer(UtilityWindow(), pm_timer_id);
-        timer->pm_timer_id = 0;
+        StopWindowTimer(UtilityWindow(), winsys_timer_id);
+        timer->winsys_timer_id = 0;
         return;
     }
     if (ModalNestingCount() != 0 || g_timers.current != 0) return;

@@ -8,7 +8,7 @@
 // modal nesting count raised, so no other timer (or the process poll) runs inside it. Ticks
 // that come while one of the editor's message boxes is open are dropped, not retried.
 //
-// Invariants: a record in use runs a window-system timer exactly when `pm_timer_id` is not 0;
+// Invariants: a record in use runs a window-system timer exactly when `winsys_timer_id` is not 0;
 // the key-wait handle is -1 or a record in use without a target; a timer's user data is a value
 // cell it owns alone (0 for none). While a timer's function runs, its user-data cell is the
 // function's argument: a kill inside the function (or by its error) frees that cell only after
@@ -27,7 +27,7 @@ inline constexpr int32_t kTimerTargetNamesIndex = 1;
 struct MacroTimer {
     int32_t in_use;
     int32_t free_link;
-    uint32_t pm_timer_id;  // 0 while no window-system timer runs for the record
+    uint32_t winsys_timer_id;  // 0 while no window-system timer runs for the record
     int32_t target_kind;   // kTimerTarget*; kind and value both 0 for the key-wait timer
     int32_t target_value;
     int32_t user_data;  // value cell holding a copy of the user data, 0 when none
@@ -47,7 +47,7 @@ void KillAllMacroTimers();
 // runs.
 void KillRunningMacroTimer();
 // A counted tick of the window-system timer with this id.
-void RunMacroTimer(uint32_t pm_timer_id);
+void RunMacroTimer(uint32_t winsys_timer_id);
 
 // Handle + 1 of the timer whose function runs, 0 otherwise.
 int32_t CurrentMacroTimer();

@@ -146,8 +146,8 @@ int CreateSingleObjectBuiltin(Interpreter& in, int32_t argc) {
     if (const int32_t rc = CheckParent(parent, request.type); rc != 0) {
         return HaltValueError(vm, rc);
     }
-    WindowRecord* pm_parent = parent == MdiFrameObject() ? nullptr : parent;
-    if (const int32_t rc = CreateChildWindowRecord(pm_parent); rc != 0) {
+    WindowRecord* winsys_parent = parent == MdiFrameObject() ? nullptr : parent;
+    if (const int32_t rc = CreateChildWindowRecord(winsys_parent); rc != 0) {
         SetMacroRc(vm, rc);
         return 0;
     }
@@ -156,7 +156,7 @@ int CreateSingleObjectBuiltin(Interpreter& in, int32_t argc) {
     ApplyRequest(object, request);
     DiscardFormNameTable(object);  // the form gains an object
     const uint32_t window_flags = request.flags & (kWindowChild | kWindowTopLevel);
-    const int32_t rc = CreateObjectWindow(in, object, pm_parent, window_flags);
+    const int32_t rc = CreateObjectWindow(in, object, winsys_parent, window_flags);
     if (rc < 0) {
         DiscardObjectTree(object);
         MakeWindowCurrent(parent);

@@ -40,7 +40,8 @@ int32_t ShownEditorMenuBar(const WindowRecord* current) {
     const winsys::Hwnd shown = winsys::WindowFromId(MenuFrameOf(editor), winsys::FID_MENU);
     int32_t found = 0;
     ForEachMenuRecord([&](int32_t menu, const MenuRecord& record) {
-        if (found == 0 && shown != 0 && record.pm_menu == shown && record.owner != 0) found = menu;
+        if (found == 0 && shown != 0 && record.winsys_menu == shown && record.owner != 0)
+            found = menu;
     });
     return found;
 }

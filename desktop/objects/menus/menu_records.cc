@@ -12,8 +12,8 @@
 namespace {
 
 constexpr int32_t kPoolGrowth = 20;
-constexpr int kPmPulldownKind = 0;
-constexpr int kPmActionBarKind = 1;
+constexpr int kWinsysPulldownKind = 0;
+constexpr int kWinsysActionBarKind = 1;
 
 struct MenuPoolState {
     RecordPool pool = RecordPool::Make(sizeof(MenuRecord), kPoolGrowth);
@@ -67,10 +67,10 @@ int32_t InsertPlainItem(int32_t menu, int32_t position, uint32_t flags,
     item.message = texts.message ? texts.message : "";
     item.state = flags;
     item.id = AllocMenuItemId();
-    const winsys::Hwnd window = record->pm_menu;
-    const uint32_t pm_flags = flags & (kMenuChecked | kMenuDisabled | kMenuSysCommand);
-    if (!AddMenuItem(window, PmPosition(window, position), item.id, item.caption.c_str(),
-                     pm_flags)) {
+    const winsys::Hwnd window = record->winsys_menu;
+    const uint32_t winsys_flags = flags & (kMenuChecked | kMenuDisabled | kMenuSysCommand);
+    if (!AddMenuItem(window, WinsysMenuPosition(window, position), item.id, item.caption.c_str(),
+                     winsys_flags)) {
         return kErrInsufficientMemory;
     }
     items->insert(position < 0 ? items->end() : items->begin() + position, std::move(item));
@@ -93,16 +93,15 @@ int32_t InsertSubmenuItem(int32_t menu, int32_t position, uint32_t flags,
     item.message = texts.message ? texts.message : "";
     item.state = kMenuNewItem;
     item.id = AllocMenuItemId();
-    const winsys::Hwnd window =
-        items ? InsertSubmenuAt(record->pm_menu, position, item.id, item.caption.c_str(),
-                                flags & kMenuDisabled)
-              : 0;
+    const winsys::Hwnd window = items ? InsertSubmenuAt(record->winsys_menu, position, item.id,
+                                                        item.caption.c_str(), flags & kMenuDisabled)
+                                      : 0;
     if (window == 0) {
         DestroyMenuRecord(submenu, false);
         return kErrInsufficientMemory;
     }
     MenuRecord* sub = GetMenuRecord(submenu);
-    sub->pm_menu = window;
+    sub->winsys_menu = window;
     sub->root = record->root;
     items->insert(position < 0 ? items->end() : items->begin() + position, std::move(item));
     return submenu;
@@ -144,9 +143,9 @@ int32_t CreateMenuRecord(uint32_t /*owner_frame*/, int32_t type) {
                                         : kMenuKindSubmenu;
     record->root = handle;
     if (type == kMakeMenuBar || type == kMakePopup) {
-        record->pm_menu = CreatePopupMenuWindow(type == kMakeMenuBar ? kPmActionBarKind
-                                                                     : kPmPulldownKind, 0);
-        if (record->pm_menu == 0) {
+        record->winsys_menu = CreatePopupMenuWindow(
+            type == kMakeMenuBar ? kWinsysActionBarKind : kWinsysPulldownKind, 0);
+        if (record->winsys_menu == 0) {
             FreePoolRecord(&g_menus.pool, record);
             return -1;
         }
@@ -174,7 +173,7 @@ int32_t DeleteMenuItem(int32_t menu, int32_t position) {
     if (position < 0 || position >= int32_t(items.size())) return kErrInvalidArgument;
     const MenuItem item = std::move(items[size_t(position)]);
     items.erase(items.begin() + position);
-    DeleteMenuItemAt(record->pm_menu, position);  // the submenu window goes with its item
+    DeleteMenuItemAt(record->winsys_menu, position);  // the submenu window goes with its item
     if (item.is_submenu) DestroyMenuRecord(item.submenu, false);
     MarkMenuDirty(menu);
     return 0;
@@ -191,8 +190,8 @@ int32_t DestroyMenuRecord(int32_t menu, bool destroy_window) {
         FreeMenuLookupTable(record->lookup);
         record->lookup = nullptr;
         // The window may have gone with the frame that showed it.
-        if (record->pm_menu != 0 && winsys::IsWindow(record->pm_menu))
-            winsys::DestroyWindow(record->pm_menu);
+        if (record->winsys_menu != 0 && winsys::IsWindow(record->winsys_menu))
+            winsys::DestroyWindow(record->winsys_menu);
     }
     // Without destroy_window the lookup table still belongs to the record and goes with it.
     FreeMenuLookupTable(record->lookup);
@@ -230,7 +229,7 @@ void SetMenuIdCounter(uint16_t value) {
 
 uint32_t GetMenuPmHandle(int32_t menu) {
     const MenuRecord* record = GetMenuRecord(menu);
-    return record ? record->pm_menu : 0;
+    return record ? record->winsys_menu : 0;
 }
 
 void MarkMenuDirty(int32_t menu) {
@@ -244,6 +243,6 @@ bool ApplyMenuItemToWindow(const MenuRecord& record, int32_t position, const Men
                            std::string_view caption, uint32_t state) {
     const std::string text(caption);
     const uint32_t submenu = item.is_submenu ? GetMenuPmHandle(item.submenu) : 0;
-    return ModifyMenuItem(record.pm_menu, position, item.id, submenu, text.c_str(),
+    return ModifyMenuItem(record.winsys_menu, position, item.id, submenu, text.c_str(),
                           state & (kMenuChecked | kMenuDisabled));
 }

@@ -55,7 +55,7 @@ struct MenuRecord {
     int32_t in_use;
     int32_t free_link;
     std::vector<MenuItem>* items;  // null until the first item is added
-    uint32_t pm_menu;              // the menu window; 0 while a submenu has none yet
+    uint32_t winsys_menu;          // the menu window; 0 while a submenu has none yet
     MenuLookupTable* lookup;       // null until a command or category search
     int32_t root;
     int32_t owner;  // window id of the window showing it as its menu bar, 0 when not attached

@@ -51,7 +51,7 @@ constexpr const char* kWindowListCaption = "&Window";
 void SetMdiWindowList(WindowRecord* window, const MenuRecord* record, int32_t menu) {
     const winsys::Hwnd mdi = MainMdiClient();
     if (window->host_mdi_frame == nullptr || mdi == 0) return;
-    SetMdiWindowMenu(mdi, record->pm_menu, FindSubmenuByCaption(menu, kWindowListCaption));
+    SetMdiWindowMenu(mdi, record->winsys_menu, FindSubmenuByCaption(menu, kWindowListCaption));
 }
 
 void DetachCurrentMenu(WindowRecord* window) {
@@ -60,10 +60,10 @@ void DetachCurrentMenu(WindowRecord* window) {
         // The MDI client lets go of the list's submenu when the menu bar going is the one shown.
         const winsys::Hwnd mdi = MainMdiClient();
         if (window->host_mdi_frame != nullptr && mdi != 0 &&
-            winsys::WindowFromId(MenuFrameOf(window), winsys::FID_MENU) == previous->pm_menu) {
+            winsys::WindowFromId(MenuFrameOf(window), winsys::FID_MENU) == previous->winsys_menu) {
             SetMdiWindowMenu(mdi, 0, 0);
         }
-        PlaceMenuOnFrame(previous->pm_menu, 0);
+        PlaceMenuOnFrame(previous->winsys_menu, 0);
     }
     window->menu = 0;
 }
@@ -86,7 +86,7 @@ int32_t AttachMenuBar(WindowRecord* window, int32_t menu) {
     }
     DetachCurrentMenu(window);
     if (MenuRecord* record = GetMenuRecord(menu)) {
-        PlaceMenuOnFrame(record->pm_menu, MenuFrameOf(window));
+        PlaceMenuOnFrame(record->winsys_menu, MenuFrameOf(window));
         SetMdiWindowList(window, record, menu);
         record->owner = window->id;
         window->menu = menu;
@@ -104,7 +104,7 @@ int32_t ShowPopupMenuRecord(Interpreter& in, int32_t window_id, int32_t menu, ui
     if (record->kind != kMenuKindPopup) return kErrMenuMustBePopup;
     Interpreter* outer = g_popup_interpreter;
     g_popup_interpreter = &in;
-    const int32_t rc = ShowPopupMenu(window, menu, record->pm_menu, flags, x, y);
+    const int32_t rc = ShowPopupMenu(window, menu, record->winsys_menu, flags, x, y);
     g_popup_interpreter = outer;
     return rc;
 }

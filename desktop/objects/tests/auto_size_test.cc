@@ -1,8 +1,6 @@
 // Natural sizes of controls: entry heights from their fonts, whole lines of lists, scroll-bar
 // and bar thicknesses, pictures, labels through the renderer's hooks, and combo-box parts.
-#include "common/property_numbers.h"
 #include "desktop/objects/windows/auto_size.h"
-#include "engine/editing/records/engine_block_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 
 #include "common/error_codes.h"
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "desktop/frontend/fonts/font_table.h"
 #include "desktop/frontend/input/input_wrappers.h"
 #include "desktop/frontend/picture_source.h"
@@ -25,7 +24,8 @@
 #include "desktop/objects/windows/object_coordinates.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
-#include "winsys/tests/pm_fixture.h"
+#include "engine/editing/records/engine_block_heap.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
@@ -43,10 +43,10 @@ bool FakePicture(int32_t picture, PictureImage* out) {
     return true;
 }
 
-class AutoSize : public PmTest {
+class AutoSize : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ScreenMetrics.twipsPerPixelX = 15;
         ScreenMetrics.twipsPerPixelY = 15;
@@ -66,7 +66,7 @@ class AutoSize : public PmTest {
         }
         ResetFontTable();
         ScreenMetrics = ScreenMetricsRecord{};
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
     WindowRecord* Make(int32_t type, WindowRecord* parent) {
         WindowRecord* w = AllocWindowRecord();

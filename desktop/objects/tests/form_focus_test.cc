@@ -14,7 +14,7 @@
 #include "desktop/objects/object_defaults.h"
 #include "desktop/objects/tests/object_records.h"
 #include "engine/editing/record_tables.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
@@ -24,13 +24,13 @@ void NoteFocusEvent(int32_t id, int32_t code) {
     g_focus_events.emplace_back(id, code);
 }
 
-class FormFocus : public PmTest {
+class FormFocus : public WinsysTest {
   protected:
     std::vector<int32_t> made_;
     FocusEventSink sink_before_ = nullptr;
 
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ResetFocusEvents();
         g_focus_events.clear();
         sink_before_ = SetFocusEventSink(&NoteFocusEvent);
@@ -42,7 +42,7 @@ class FormFocus : public PmTest {
         }
         SetFocusEventSink(sink_before_);
         ResetFocusEvents();
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
 
     // An object with a window of its own inside its parent's (the desktop for a form).

@@ -23,7 +23,7 @@
 #include "engine/macro/modules/module_loader.h"
 #include "tools/nxtw/tests/machine.h"
 #include "winsys/message_loop.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"
 
 namespace {
@@ -147,13 +147,13 @@ struct TimerHost : ScriptedMacroHost {
     }
 };
 
-class MacroTimers : public PmTest {
+class MacroTimers : public WinsysTest {
   protected:
     Machine m;
     TimerHost host;
 
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         m.in.host = &host;
         InstallMacroTimers();
         ASSERT_NE(CreateUtilityWindow(&m.in), 0u);
@@ -165,7 +165,7 @@ class MacroTimers : public PmTest {
         SetMacroTimerBuiltins({});
         SetMacroTimerHandler(nullptr);
         SetMacroTimerStoppers({});
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
 
     // Moves the clock and runs what became due.
@@ -189,7 +189,7 @@ TEST_F(MacroTimers, ATimerCallsItsFunctionOncePerPeriodWithItsUserData) {
     EXPECT_EQ(m.Run("start_with", {100, std::string("data")}), 0);  // the first handle is 0
     const MacroTimer* timer = FindMacroTimer(0);
     ASSERT_NE(timer, nullptr);
-    EXPECT_EQ(timer->pm_timer_id, 1u);
+    EXPECT_EQ(timer->winsys_timer_id, 1u);
     Pass(99);
     EXPECT_EQ(Ticks(), 0);
     Pass(1);
@@ -200,7 +200,7 @@ TEST_F(MacroTimers, ATimerCallsItsFunctionOncePerPeriodWithItsUserData) {
     EXPECT_EQ(Ticks(), 3);
     // A second timer gets the next handle and id; without user data the function gets none.
     EXPECT_EQ(m.Run("start", {1000}), 1);
-    EXPECT_EQ(FindMacroTimer(1)->pm_timer_id, 2u);
+    EXPECT_EQ(FindMacroTimer(1)->winsys_timer_id, 2u);
     Pass(1000);
     EXPECT_EQ(m.Global("seen"), "none");
 }
@@ -223,7 +223,7 @@ TEST_F(MacroTimers, TheKeyWaitTimerFiresOnceAndIsReusedByTheNextStartWithoutAFun
     EXPECT_EQ(m.Run("start_empty", {300}), 0);  // the same record, restarted
     EXPECT_EQ(m.Run("start", {100}), 1);
     for (int i = 0; i < 3; ++i) Pass(100);
-    EXPECT_EQ(FindMacroTimer(0)->pm_timer_id, 0u);  // stopped after its one tick
+    EXPECT_EQ(FindMacroTimer(0)->winsys_timer_id, 0u);  // stopped after its one tick
     for (int i = 0; i < 3; ++i) Pass(100);
     EXPECT_EQ(Ticks(), 6);  // only the timer with a function called anything
     EXPECT_EQ(m.Run("kill_wait"), 0);

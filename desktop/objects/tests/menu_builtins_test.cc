@@ -1,9 +1,7 @@
 // The menu built-ins as macros use them: menu templates edited in place and loaded as live
 // menus, the update macros before a pop-up shows, a chosen item's command, menus destroyed
 // through the utility window, and the errors of bad handles and letters.
-#include "common/property_numbers.h"
 #include "desktop/objects/menus/menu_builtins.h"
-#include "engine/editing/records/engine_block_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +10,7 @@
 
 #include "common/error_codes.h"
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "common/suballoc.h"
 #include "desktop/frontend/windows/menu_dispatch.h"
 #include "desktop/frontend/windows/menus.h"
@@ -22,13 +21,14 @@
 #include "desktop/objects/properties/property_dispatch_install.h"
 #include "desktop/objects/property_block.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/engine_block_heap.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtins/installed/menu_cells.h"
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/modules/form_template.h"
 #include "tools/nxtw/tests/machine.h"
 #include "winsys/message_loop.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"
 
 namespace {
@@ -146,7 +146,7 @@ proc getfp
 endproc
 )";
 
-class MenuBuiltins : public PmTest {
+class MenuBuiltins : public WinsysTest {
   protected:
     Machine m;
     ApiInterpreterScope scope{m.in};
@@ -154,7 +154,7 @@ class MenuBuiltins : public PmTest {
     std::vector<WindowRecord*> fillers_;
 
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         InstallPropertyDispatch();
         InstallTemplatePropertyAccess(m.in);
@@ -192,7 +192,7 @@ class MenuBuiltins : public PmTest {
         SetMenuDispatchHost(nullptr);
         ResetMenuDispatch();
         for (int32_t opcode : kMenuBuiltinOpcodes) SetMenuBuiltin(opcode, nullptr);
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
     static void DestroyObjectMenuOf(WindowRecord* w) {
         if (w != nullptr) MenuSet(w->id, 0);

@@ -21,12 +21,12 @@
 #include "winsys/frame.h"
 #include "winsys/message_loop.h"
 #include "winsys/png_io.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"
 
 namespace {
 
-class MenuRecords : public PmTest {
+class MenuRecords : public WinsysTest {
   protected:
     void TearDown() override {
         for (WindowRecord* w : windows_) {
@@ -35,7 +35,7 @@ class MenuRecords : public PmTest {
             FreeWindowRecord(w);
         }
         ReleaseMenuPool();
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
 
     int32_t Popup() { return CreateMenuRecord(0, kMakePopup); }
@@ -46,12 +46,12 @@ class MenuRecords : public PmTest {
     int32_t Submenu(int32_t menu, const char* caption, const char* categories = nullptr) {
         return InsertMenuItem(menu, -1, kMenuSubmenu | 8, {caption, nullptr, categories, "help", "msg"});
     }
-    std::string PmText(int32_t menu, int32_t position) {
+    std::string WinsysText(int32_t menu, int32_t position) {
         char text[64];
         GetMenuItemText(GetMenuPmHandle(menu), position, text, sizeof text, true);
         return text;
     }
-    uint16_t PmAttributes(int32_t menu, int32_t position) {
+    uint16_t WinsysAttributes(int32_t menu, int32_t position) {
         const MenuItem* item = GetMenuItem(menu, position);
         return uint16_t(winsys::SendMsg(GetMenuPmHandle(menu), winsys::MM_QUERYITEMATTR, item->id,
                                         winsys::MIA_CHECKED | winsys::MIA_DISABLED));
@@ -83,11 +83,11 @@ TEST_F(MenuRecords, ItemsGoWherePositionsSayAndBadPositionsLeaveTheMenuAlone) {
     EXPECT_EQ(Add(menu, "-", nullptr, nullptr, -5), 0);
     EXPECT_EQ(Add(menu, "late", "late", nullptr, 5), kErrInvalidArgument);  // count + 1
     EXPECT_EQ(Captions(menu), "&New,&Open,&Close,-,");
-    EXPECT_EQ(PmText(menu, 0), "~New");
-    EXPECT_EQ(PmText(menu, 2), "~Close");
+    EXPECT_EQ(WinsysText(menu, 0), "~New");
+    EXPECT_EQ(WinsysText(menu, 2), "~Close");
     EXPECT_EQ(GetMenuItemCount(GetMenuPmHandle(menu)), 4);
     EXPECT_EQ(DeleteMenuItem(menu, 1), 0);
-    EXPECT_EQ(PmText(menu, 1), "~Close");
+    EXPECT_EQ(WinsysText(menu, 1), "~Close");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(DeleteMenuItem(menu, 0), 0);
     EXPECT_EQ(DeleteMenuItem(menu, 0), kErrInvalidArgument);  // had items, has none now
     EXPECT_EQ(InsertMenuItem(0, -1, 8, {"x"}), kErrInvalidMenuHandle);
@@ -157,7 +157,7 @@ TEST_F(MenuRecords, StateChangesReachTheWindowAndSeparatorsKeepTheirs) {
 
     EXPECT_EQ(SetMenuItemState(menu, "cut", 0, 5, kByCommand, {}, false), 0);
     EXPECT_EQ(GetMenuItem(menu, 0)->state, 5u);
-    EXPECT_EQ(PmAttributes(menu, 0), winsys::MIA_CHECKED | winsys::MIA_DISABLED);
+    EXPECT_EQ(WinsysAttributes(menu, 0), winsys::MIA_CHECKED | winsys::MIA_DISABLED);
     EXPECT_EQ(SetMenuItemState(menu, "nothing", 0, 5, kByCommand, {}, false), kErrStringNotFound);
 
     // One word through the lookup table: the separator matches but keeps its state.
@@ -165,7 +165,7 @@ TEST_F(MenuRecords, StateChangesReachTheWindowAndSeparatorsKeepTheirs) {
     EXPECT_EQ(GetMenuItem(menu, 0)->state, 12u);
     EXPECT_EQ(GetMenuItem(menu, 1)->state, 8u);
     EXPECT_EQ(GetMenuItem(menu, 2)->state, 12u);
-    EXPECT_EQ(PmAttributes(menu, 2), winsys::MIA_DISABLED);
+    EXPECT_EQ(WinsysAttributes(menu, 2), winsys::MIA_DISABLED);
 
     // "sel|!edit": the items in "sel" and the items without "edit" (submenus included).
     EXPECT_EQ(SetMenuItemState(menu, "sel|!edit", 0, 9, kByCategory, {}, false), 0);
@@ -177,7 +177,7 @@ TEST_F(MenuRecords, StateChangesReachTheWindowAndSeparatorsKeepTheirs) {
 
     // By position, with new texts: the new command is found at once.
     EXPECT_EQ(SetMenuItemState(menu, "", 3, 8, kByPosition, {"&Search", "search2"}, true), 0);
-    EXPECT_EQ(PmText(menu, 3), "~Search");
+    EXPECT_EQ(WinsysText(menu, 3), "~Search");
     int32_t holder = 0, position = 0;
     EXPECT_EQ(FindMenuItem(menu, "search2", kByCommand, &holder, &position), 0);
     EXPECT_EQ(SetMenuItemState(menu, "search2", 0, 1, kByCommand, {}, false), 0);
@@ -193,7 +193,7 @@ TEST_F(MenuRecords, KeyTextsMoveToTheItemOfTheCommand) {
     Add(menu, "&Quit\tF3", "quit");
     EXPECT_EQ(SetMenuKeyText(menu, "save-as", "Ctrl+S", 'B'), 0);
     EXPECT_EQ(Captions(menu), "&Save,&Write\tCtrl+S,&Quit\tF3,");
-    EXPECT_EQ(PmText(menu, 1), "~Write\tCtrl+S");
+    EXPECT_EQ(WinsysText(menu, 1), "~Write\tCtrl+S");
     EXPECT_EQ(SetMenuKeyText(menu, "", "F3", 'U'), 0);
     EXPECT_EQ(Captions(menu), "&Save,&Write\tCtrl+S,&Quit,");
     EXPECT_EQ(SetMenuKeyText(menu, "", "", 'C'), 0);

@@ -3,7 +3,6 @@
 // lists they insert into the current view, the key strings of events, and the last mouse
 // position mapped into an object's window.
 #include "desktop/objects/builtins/misc_builtins.h"
-#include "engine/editing/records/engine_block_heap.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -29,8 +28,9 @@
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/engine_block_heap.h"
 #include "engine/macro/builtins/installed/misc_builtin_cells.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"
 
 namespace {
@@ -289,10 +289,10 @@ TEST_F(MiscBuiltins, FourIntegersAreTakenUnlessTheObjectIsAnImage) {
 }
 
 // The mouse over the headless window system.
-class LastMouse : public PmTest {
+class LastMouse : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ASSERT_TRUE(winsys::RegisterClass("mouse_test", winsys::DefWindowProc, 0, 0));
         object_ = AllocWindowRecord();
@@ -308,7 +308,7 @@ class LastMouse : public PmTest {
         SetCurrentWindow(nullptr);
         FreeWindowRecord(object_);
         FrontEndInput().click = ClickRecord{};
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
     WindowRecord* object_ = nullptr;
     winsys::Hwnd window_ = 0;

@@ -4,9 +4,7 @@
 //
 // A modal show blocks in its message loop, so each test queues its steps as messages to a driver
 // window before it shows the first form: the innermost running loop dispatches them in order.
-#include "common/property_numbers.h"
 #include "desktop/objects/forms/modal_forms.h"
-#include "engine/editing/records/engine_block_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +15,7 @@
 
 #include "common/error_codes.h"
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "desktop/frontend/windows/utility_window.h"
 #include "desktop/objects/forms/modal_loop.h"
 #include "desktop/objects/forms/object_destruction.h"
@@ -25,11 +24,12 @@
 #include "desktop/objects/property_block.h"
 #include "desktop/objects/string_properties.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/engine_block_heap.h"
 #include "engine/editing/records/modal_state.h"
 #include "engine/editing/windows/window_close_hooks.h"
 #include "engine/macro/builtins/installed/modal_form_cells.h"
 #include "tools/nxtw/tests/machine.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ proc close params 1
 endproc
 )";
 
-class ModalForms : public PmTest {
+class ModalForms : public WinsysTest {
   protected:
     Machine m;
     winsys::Hwnd driver_ = 0;
@@ -96,7 +96,7 @@ class ModalForms : public PmTest {
     WindowRecord* main_ = nullptr;  // a top-level form that stands for the rest of the program
 
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         g_steps.clear();
         g_destroy_events.clear();
@@ -140,7 +140,7 @@ class ModalForms : public PmTest {
         SetDestroyEventsHook(nullptr);
         SetWindowObjectFreeHook(free_hook_before_);
         ResetModalState();
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
 
     // A visible form with a top-level PM window of its own.

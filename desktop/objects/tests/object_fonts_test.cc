@@ -1,6 +1,5 @@
 // Font keys of objects and the font a window takes from its object.
 #include "desktop/objects/windows/object_fonts.h"
-#include "engine/editing/records/engine_block_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +12,17 @@
 #include "desktop/objects/property_block.h"
 #include "desktop/objects/string_properties.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/engine_block_heap.h"
 #include "winsys/constants.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"
 
 namespace {
 
-class ObjectFonts : public PmTest {
+class ObjectFonts : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         object_ = AllocWindowRecord();
         SetObjectType(object_, object_->property_words, kTypeLabel);
@@ -31,7 +31,7 @@ class ObjectFonts : public PmTest {
         FreeObjectStringProperties(object_);
         FreeWindowRecord(object_);
         ResetFontTable();
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
     void Set(int32_t property, uint32_t value) {
         SetPropertyField(object_->property_words, property, value);

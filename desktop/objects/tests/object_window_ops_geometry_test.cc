@@ -1,34 +1,34 @@
 // Window operations over the headless window system: points converted between a form, a
 // control, a windowless image and the screen (a table), the window state letters going round,
 // and scroll-bar ranges that are not sent again when unchanged.
-#include "common/property_numbers.h"
 #include "desktop/objects/windows/object_window_ops_geometry.h"
-#include "engine/editing/records/engine_block_heap.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "desktop/frontend/windows/scroll_bars.h"
 #include "desktop/objects/object_defaults.h"
 #include "desktop/objects/property_block.h"
 #include "desktop/objects/tests/object_records.h"
 #include "desktop/objects/windows/object_coordinates.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/engine_block_heap.h"
 #include "winsys/constants.h"
 #include "winsys/frame.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"
 
 namespace {
 
-class ObjectWindowGeometry : public PmTest {
+class ObjectWindowGeometry : public WinsysTest {
   protected:
     std::vector<int32_t> made_;
 
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ASSERT_TRUE(winsys::RegisterClass("geometry_stand_in", winsys::DefWindowProc, 0, 0));
     }
@@ -36,7 +36,7 @@ class ObjectWindowGeometry : public PmTest {
         for (int32_t id : made_) {
             if (IsWindowIdValid(id)) FreeWindowRecord(WindowRecordByHandle(id));
         }
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
     WindowRecord* Make(int32_t type, WindowRecord* parent) {
         WindowRecord* w = AllocWindowRecord();

@@ -1,9 +1,7 @@
 // Object window operations over the headless window system: button clicks and values, the
 // rectangle of a real and a minimised window, window texts, the property setters that show
 // their change (and do not repaint while redraw is off), and dropped files handed to the macros.
-#include "common/property_numbers.h"
 #include "desktop/objects/windows/object_window_ops.h"
-#include "engine/editing/records/engine_block_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "common/tests/temp_dir.h"
 #include "desktop/frontend/windows/window_geometry.h"
 #include "desktop/objects/object_defaults.h"
@@ -24,10 +23,11 @@
 #include "desktop/objects/windows/object_window_ops_dropped_files.h"
 #include "desktop/objects/windows/object_window_state.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/engine_block_heap.h"
 #include "tools/nxtw/tests/machine.h"
 #include "winsys/frame.h"
 #include "winsys/png_io.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ winsys::MResult ButtonStandIn(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp
     return winsys::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class ObjectWindowOps : public PmTest {
+class ObjectWindowOps : public WinsysTest {
   protected:
     Machine m;
     std::vector<int32_t> made_;
@@ -64,7 +64,7 @@ class ObjectWindowOps : public PmTest {
     ObjectDrawHooks hooks_before_;
 
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         g_events.clear();
         g_repaints.clear();
@@ -83,7 +83,7 @@ class ObjectWindowOps : public PmTest {
         }
         SetObjectEventSink(sink_before_);
         SetObjectDrawHooks(hooks_before_);
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
 
     WindowRecord* Make(int32_t type, WindowRecord* parent = nullptr) {

@@ -2,15 +2,14 @@
 // its line and nothing else, button images raised or pressed by their value, splitter bars and
 // etched lines, and only the windowless children that are visible and meet the painted area.
 // The scene is written to "windowless_images.png" in the test temporary folder.
-#include "common/property_numbers.h"
 #include "desktop/objects/windows/windowless_objects.h"
-#include "engine/editing/records/engine_block_heap.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "common/object_types.h"
+#include "common/property_numbers.h"
 #include "desktop/frontend/windows/colors.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/objects/object_defaults.h"
@@ -18,8 +17,9 @@
 #include "desktop/objects/string_properties.h"
 #include "desktop/objects/tests/object_records.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/engine_block_heap.h"
 #include "winsys/png_io.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool CountLoad(int32_t, winsys::Hbitmap*, int32_t*, int32_t*) {
     return false;
 }
 
-class WindowlessObjects : public PmTest {
+class WindowlessObjects : public WinsysTest {
   protected:
     std::vector<int32_t> made_;
     WindowRecord* form_ = nullptr;
@@ -38,7 +38,7 @@ class WindowlessObjects : public PmTest {
     WindowlessDrawHooks hooks_before_;
 
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ASSERT_TRUE(winsys::RegisterClass("image_parent", winsys::DefWindowProc, 0, 0));
         window_ = winsys::CreateWindow(winsys::kDesktop, "image_parent", "", winsys::WS_VISIBLE, 0,
@@ -62,7 +62,7 @@ class WindowlessObjects : public PmTest {
             if (IsWindowIdValid(id)) FreeWindowRecord(WindowRecordByHandle(id));
         }
         SetWindowlessDrawHooks(hooks_before_);
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
 
     WindowRecord* Make(int32_t type, WindowRecord* parent) {

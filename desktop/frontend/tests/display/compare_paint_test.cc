@@ -24,7 +24,7 @@
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"
-#include "pm_paint_target.h"
+#include "winsys_paint_target.h"
 
 namespace {
 
@@ -183,9 +183,9 @@ class ComparePaint : public TextViewTest {
         ASSERT_EQ(NXSELECTCHAR(0, 0), 0);
     }
 
-    std::unique_ptr<PmPaintTarget> Target() {
-        return std::make_unique<PmPaintTarget>(screen.width, screen.height,
-                                               font == kProportionalFont);
+    std::unique_ptr<WinsysPaintTarget> Target() {
+        return std::make_unique<WinsysPaintTarget>(screen.width, screen.height,
+                                                   font == kProportionalFont);
     }
     // The oracle: after each of many random edits, cursor moves, scrolls, selection changes and
     // resizes, the incrementally painted window equals a paint of the whole, pixel for pixel,
@@ -258,7 +258,7 @@ TEST_F(ComparePaint, CursorDownOnTheLastRowScrollsByOneRow) {
     const int32_t last = screen.visible_rows - 1;
     GoLine(40, last);
     Build();
-    PmPaintTarget shown(screen.width, screen.height);
+    WinsysPaintTarget shown(screen.width, screen.height);
     PaintWhole(shown);
     GoLine(41, last);
     screen.scroll_amount = 1;
@@ -318,7 +318,7 @@ TEST_F(ComparePaint, ScrolledRowsThatKeepTheirTextShowTheirNewNumbers) {
         const int32_t line = 50;
         GoLine(line, row);
         Build();
-        PmPaintTarget shown(screen.width, screen.height);
+        WinsysPaintTarget shown(screen.width, screen.height);
         PaintWhole(shown);
         {
             RangeNotingHooks hooks(buffer_);
@@ -343,7 +343,7 @@ TEST_F(ComparePaint, ScrolledRowsThatKeepTheirTextShowTheirNewNumbers) {
         Build();
         const int scrolls_before = shown.scrolls;
         ComparePaintRows(&screen, screen.row_count, shown);
-        PmPaintTarget whole(screen.width, screen.height);
+        WinsysPaintTarget whole(screen.width, screen.height);
         PaintWhole(whole);
         EXPECT_TRUE(shown.surface() == whole.surface()) << "the numbers differ from a full paint";
         if (c.lines_above == 0) EXPECT_EQ(shown.scrolls - scrolls_before, 1);
@@ -431,7 +431,7 @@ void ComparePaint::RunOracle(uint32_t seed, int steps, const std::string& png) {
         const int before = shown->scrolls;
         ComparePaintRows(&screen, screen.row_count, *shown);
         scrolled += shown->scrolls - before;
-        PmPaintTarget whole(screen.width, screen.height, font == kProportionalFont);
+        WinsysPaintTarget whole(screen.width, screen.height, font == kProportionalFont);
         PaintWhole(whole);
         if (!(shown->surface() == whole.surface())) {
             shown->WritePng(::testing::TempDir() + "compare_paint_incremental.png");
@@ -471,7 +471,7 @@ TEST_F(ComparePaint, MarginPicturesShowOnMarkedRowsOnly) {
     UseMarginPicturesAndFrames();
     GoLine(3, 0);
     Build();
-    PmPaintTarget shown(screen.width, screen.height);
+    WinsysPaintTarget shown(screen.width, screen.height);
     PaintWhole(shown);
     // Line 3 is marked, line 4 is not: the disc's centre in the picture column.
     const int32_t cx = screen.picture_column_x + screen.picture_width / 2;
@@ -479,13 +479,13 @@ TEST_F(ComparePaint, MarginPicturesShowOnMarkedRowsOnly) {
         const int32_t y = RowTop(screen, row) + screen.picture_y_offset + screen.picture_height / 2;
         return shown.surface().Get(cx, screen.height - 1 - y) & 0xFFFFFF;
     };
-    EXPECT_EQ(centre(0), uint32_t(PmPaintTarget::TestPictureColor(kMarkPicture)));
-    EXPECT_NE(centre(1), uint32_t(PmPaintTarget::TestPictureColor(kMarkPicture)));
+    EXPECT_EQ(centre(0), uint32_t(WinsysPaintTarget::TestPictureColor(kMarkPicture)));
+    EXPECT_NE(centre(1), uint32_t(WinsysPaintTarget::TestPictureColor(kMarkPicture)));
     // Unmarking the line takes the picture away at the next paint.
     ToggleMark(3);
     Build();
     ComparePaintRows(&screen, screen.row_count, shown);
-    EXPECT_NE(centre(0), uint32_t(PmPaintTarget::TestPictureColor(kMarkPicture)));
+    EXPECT_NE(centre(0), uint32_t(WinsysPaintTarget::TestPictureColor(kMarkPicture)));
     shown.WritePng(::testing::TempDir() + "compare_paint_unmarked.png");
 }
 
@@ -506,7 +506,7 @@ TEST_F(ComparePaint, TheCursorLineKeepsItsColorsOnABand) {
     Select(line - 1, 4, line, 4);  // Shift+Down from column 4: the first four are selected
     GoLine(line, row, 4);
     Build();
-    PmPaintTarget shown(screen.width, screen.height);
+    WinsysPaintTarget shown(screen.width, screen.height);
     PaintWhole(shown);
     shown.WritePng(::testing::TempDir() + "compare_paint_cursor_line.png");
     const ScreenLine& image = screen.new_rows.get()[row];

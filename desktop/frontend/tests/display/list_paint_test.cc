@@ -16,7 +16,7 @@
 #include "engine/display/screen/color_pool.h"
 #include "engine/display/screen/screen_line_image.h"
 #include "engine/display/screen/text_geometry.h"
-#include "pm_paint_target.h"
+#include "winsys_paint_target.h"
 
 namespace {
 
@@ -64,16 +64,16 @@ class ListPaint : public ScreenHostTest {
                                {0, 0, screen.width + 8, screen.height + 8}, screen.row_count);
         ComparePaintRows(&screen, screen.row_count, target);
     }
-    std::unique_ptr<PmPaintTarget> Target() {
+    std::unique_ptr<WinsysPaintTarget> Target() {
         const int32_t inset = BorderInset(screen.border_style);
-        return std::make_unique<PmPaintTarget>(screen.width + 2 * inset,
-                                               screen.height + 2 * inset);
+        return std::make_unique<WinsysPaintTarget>(screen.width + 2 * inset,
+                                                   screen.height + 2 * inset);
     }
-    static uint32_t Rgb(const PmPaintTarget& t, int32_t x, int32_t y) {
+    static uint32_t Rgb(const WinsysPaintTarget& t, int32_t x, int32_t y) {
         return t.surface().Get(x, t.surface().Height() - 1 - y) & 0xFFFFFF;
     }
-    void ExpectSameAsWhole(const PmPaintTarget& shown, const std::string& name) {
-        PmPaintTarget whole(shown.surface().Width(), shown.surface().Height());
+    void ExpectSameAsWhole(const WinsysPaintTarget& shown, const std::string& name) {
+        WinsysPaintTarget whole(shown.surface().Width(), shown.surface().Height());
         PaintWhole(whole);
         if (!(shown.surface() == whole.surface())) {
             shown.WritePng(::testing::TempDir() + name + "_incremental.png");
@@ -142,7 +142,7 @@ TEST_F(ListPaint, PictureListRowsShowTheirPictureAtTheirIndent) {
         const int32_t cx = line.indent_x - line.picture_left + screen.list_picture.cell_width / 2;
         const int32_t cy = RowTop(screen, row) + screen.line_height / 2;
         EXPECT_EQ(Rgb(*shown, cx, cy),
-                  uint32_t(PmPaintTarget::TestPictureColor(row == 1 ? kPicture + 1 : kPicture)))
+                  uint32_t(WinsysPaintTarget::TestPictureColor(row == 1 ? kPicture + 1 : kPicture)))
             << "row " << row;
         // Around the disc the list's background shows through the mask.
         EXPECT_EQ(Rgb(*shown, line.indent_x - line.picture_left, RowTop(screen, row)), 0xFFFFFFu);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/frontend/tests/display/pm_print_device.h"
+#include "desktop/frontend/tests/display/winsys_print_device.h"
 #include "engine/display/printing/print_pages.h"
 #include "engine/display/screen/color_pool.h"
 #include "engine/display/tests/string_print_source.h"
@@ -25,7 +25,7 @@ class PrintPageImageTest : public ::testing::Test {
 };
 
 // Prints both passes the way the print built-in does, margins given in twips.
-int32_t Print(PmPrintDevice& device, PrintJob job, StringPrintSource& source) {
+int32_t Print(WinsysPrintDevice& device, PrintJob job, StringPrintSource& source) {
     device.PageSize(&job.width, &job.height);
     int32_t ignored = 0;
     device.TwipsToUnits(&job.left, &job.top);
@@ -76,7 +76,7 @@ TEST_F(PrintPageImageTest, TwoColumnsWithNumbersColorsAndStyles) {
     job.line_number_interval = 5;
     job.left = job.right = job.top = job.bottom = 360;
     job.column_space = 300;
-    PmPrintDevice device(560, 400, true);
+    WinsysPrintDevice device(560, 400, true);
     const int32_t pages = Print(device, job, source);
     EXPECT_EQ(pages, 2);
     ASSERT_EQ(device.pages.size(), size_t(pages));
@@ -103,7 +103,7 @@ TEST_F(PrintPageImageTest, HexDump) {
     job.header_centre = "%F";
     job.title = "bytes.bin";
     job.left = job.top = 300;
-    PmPrintDevice device(560, 200, false);
+    WinsysPrintDevice device(560, 200, false);
     EXPECT_EQ(Print(device, job, source), 1);
     ASSERT_TRUE(winsys::WritePng(::testing::TempDir() + "print_hex_dump.png", device.pages[0]));
     EXPECT_GT(InkInRows(device.pages[0], 0, 12), 0);

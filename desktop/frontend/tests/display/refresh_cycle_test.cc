@@ -25,8 +25,8 @@
 #include "engine/macro/tests/view_values_fixture.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"
-#include "pm_paint_target.h"
 #include "refresh_fixture.h"
+#include "winsys_paint_target.h"
 
 namespace {
 
@@ -447,7 +447,7 @@ TEST_F(RefreshCycle, AMarginMarkOpensThePictureColumnAndShowsItsPicture) {
     const int32_t y = RowTop(screen1, 1) + screen1.picture_y_offset + 6;
     const int32_t x = screen1.picture_column_x + 6;
     EXPECT_EQ(target1->surface().Get(x, screen1.height - 1 - y) & 0xFFFFFF,
-              uint32_t(PmPaintTarget::TestPictureColor(kMark)));
+              uint32_t(WinsysPaintTarget::TestPictureColor(kMark)));
     target1->WritePng(::testing::TempDir() + "refresh_margin_picture.png");
     // The last mark goes: so does the column.
     {

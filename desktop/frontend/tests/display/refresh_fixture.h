@@ -29,17 +29,17 @@
 #include "engine/macro/tests/view_values_fixture.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"
-#include "pm_paint_target.h"
+#include "winsys_paint_target.h"
 
 // A paint target that counts what was drawn on it.
-class CountingTarget : public PmPaintTarget {
+class CountingTarget : public WinsysPaintTarget {
   public:
-    using PmPaintTarget::PmPaintTarget;
+    using WinsysPaintTarget::WinsysPaintTarget;
     void DrawText(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
                   int32_t count, int32_t foreground, int32_t background, int32_t font,
                   bool fill) override {
         ++texts;
-        PmPaintTarget::DrawText(clip, x, top, text, count, foreground, background, font, fill);
+        WinsysPaintTarget::DrawText(clip, x, top, text, count, foreground, background, font, fill);
     }
     int texts = 0;
 };
@@ -136,7 +136,7 @@ class RefreshCycle : public ViewBuiltins {
         w->edit_screen = screen;
     }
     // What a new window of the same size on the same view shows after painting all of itself.
-    void ExpectFreshWindowLooksTheSame(WindowRecord* w, const PmPaintTarget& shown,
+    void ExpectFreshWindowLooksTheSame(WindowRecord* w, const WinsysPaintTarget& shown,
                                        const std::string& png) {
         EditScreen fresh;
         GeometryInputs in;
@@ -145,7 +145,7 @@ class RefreshCycle : public ViewBuiltins {
         SetLineNumberWidth(&fresh, w->edit_screen->line_number_width);
         fresh.hex_groups = w->edit_screen->hex_groups;
         ASSERT_EQ(BuildWindowRows(w, &fresh, true), 0);
-        PmPaintTarget whole(fresh.width, fresh.height);
+        WinsysPaintTarget whole(fresh.width, fresh.height);
         EraseEditWindowMargins(&fresh, whole, kColorText, {0, 0, fresh.width, fresh.height},
                                fresh.row_count);
         ComparePaintRows(&fresh, fresh.row_count, whole);

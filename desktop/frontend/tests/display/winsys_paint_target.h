@@ -1,7 +1,7 @@
 // A paint target over a memory presentation space of the window system, with a built-in face
-// (monospaced unless asked for the proportional one): what the painter draws can be compared pixel by pixel and written as PNG.
-// The band a scroll uncovers is filled with magenta, so a row the painter forgets to repaint
-// shows.
+// (monospaced unless asked for the proportional one): what the painter draws can be compared pixel
+// by pixel and written as PNG. The band a scroll uncovers is filled with magenta, so a row the
+// painter forgets to repaint shows.
 #pragma once
 
 #include <algorithm>
@@ -16,9 +16,9 @@
 
 inline constexpr int32_t kUncoveredRgb = 0xFF00FF;
 
-class PmPaintTarget : public NullPaintTarget {
+class WinsysPaintTarget : public NullPaintTarget {
   public:
-    PmPaintTarget(int32_t width, int32_t height, bool proportional = false)
+    WinsysPaintTarget(int32_t width, int32_t height, bool proportional = false)
         : width_(width), height_(height) {
         hps_ = winsys::CreateMemoryPS(width, height);
         bitmap_ = winsys::CreateBitmap(width, height, nullptr);
@@ -36,21 +36,20 @@ class PmPaintTarget : public NullPaintTarget {
         ascent_ = m.maxAscender;
         FillRect({0, 0, width, height}, kUncoveredRgb);
     }
-    ~PmPaintTarget() override {
+    ~WinsysPaintTarget() override {
         winsys::SetBitmap(hps_, 0);
         winsys::DeleteBitmap(bitmap_);
         winsys::DestroyPS(hps_);
     }
-    PmPaintTarget(const PmPaintTarget&) = delete;
-    PmPaintTarget& operator=(const PmPaintTarget&) = delete;
+    WinsysPaintTarget(const WinsysPaintTarget&) = delete;
+    WinsysPaintTarget& operator=(const WinsysPaintTarget&) = delete;
 
     const winsys::Surface& surface() const { return *winsys::BitmapSurface(bitmap_); }
     bool WritePng(const std::string& path) const { return winsys::WritePng(path, surface()); }
 
     void FillRect(const PaintRect& r, int32_t rgb) override { winsys::FillRect(hps_, Pm(r), rgb); }
-    void DrawText(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
-                  int32_t count, int32_t foreground, int32_t background, int32_t,
-                  bool fill) override {
+    void DrawText(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text, int32_t count,
+                  int32_t foreground, int32_t background, int32_t, bool fill) override {
         Draw(clip, x, top, text, count, nullptr, foreground, background, fill);
     }
     void DrawUtf8Text(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
@@ -70,14 +69,15 @@ class PmPaintTarget : public NullPaintTarget {
                 winsys::CreateBitmap(pixels.Width(), pixels.Height(), pixels.Row(0));
             const winsys::Rect to = Pm(moved);
             const winsys::Point points[4] = {{to.left, to.bottom},
-                                         {to.right - 1, to.top - 1},
-                                         {0, 0},
-                                         {pixels.Width(), pixels.Height()}};
+                                             {to.right - 1, to.top - 1},
+                                             {0, 0},
+                                             {pixels.Width(), pixels.Height()}};
             winsys::DrawBitmap(hps_, copy, points, winsys::ROP_SRCCOPY);
             winsys::DeleteBitmap(copy);
         }
-        PaintRect uncovered = dy < 0 ? PaintRect{rect.left, rect.bottom + dy, rect.right, rect.bottom}
-                                     : PaintRect{rect.left, rect.top, rect.right, rect.top + dy};
+        PaintRect uncovered = dy < 0
+                                  ? PaintRect{rect.left, rect.bottom + dy, rect.right, rect.bottom}
+                                  : PaintRect{rect.left, rect.top, rect.right, rect.top + dy};
         uncovered.top = std::max(uncovered.top, clip.top);
         uncovered.bottom = std::min(uncovered.bottom, clip.bottom);
         if (!uncovered.Empty()) FillRect(uncovered, kUncoveredRgb);
@@ -129,9 +129,9 @@ class PmPaintTarget : public NullPaintTarget {
         const int32_t which = sx / cell;
         const int32_t lx = sx % cell, ly = sy;
         const int32_t r = cell / 2;
-        const bool inside = (2 * lx + 1 - cell) * (2 * lx + 1 - cell) +
-                                (2 * ly + 1 - cell) * (2 * ly + 1 - cell) <=
-                            4 * r * r;
+        const bool inside =
+            (2 * lx + 1 - cell) * (2 * lx + 1 - cell) + (2 * ly + 1 - cell) * (2 * ly + 1 - cell) <=
+            4 * r * r;
         if (which == 0) return inside ? TestPictureColor(picture) : 0;
         return inside ? 0 : 0xFFFFFF;
     }

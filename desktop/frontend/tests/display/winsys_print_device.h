@@ -14,9 +14,9 @@
 #include "winsys/pres_space.h"
 #include "winsys/surface.h"
 
-class PmPrintDevice : public PrintDevice {
+class WinsysPrintDevice : public PrintDevice {
   public:
-    PmPrintDevice(int32_t width, int32_t height, bool proportional)
+    WinsysPrintDevice(int32_t width, int32_t height, bool proportional)
         : width_(width), height_(height), proportional_(proportional) {
         hps_ = winsys::CreateMemoryPS(width, height);
         bitmap_ = winsys::CreateBitmap(width, height, nullptr);
@@ -24,13 +24,13 @@ class PmPrintDevice : public PrintDevice {
         winsys::SetRgbMode(hps_, true);
         Blank();
     }
-    ~PmPrintDevice() override {
+    ~WinsysPrintDevice() override {
         winsys::SetBitmap(hps_, 0);
         winsys::DeleteBitmap(bitmap_);
         winsys::DestroyPS(hps_);
     }
-    PmPrintDevice(const PmPrintDevice&) = delete;
-    PmPrintDevice& operator=(const PmPrintDevice&) = delete;
+    WinsysPrintDevice(const WinsysPrintDevice&) = delete;
+    WinsysPrintDevice& operator=(const WinsysPrintDevice&) = delete;
 
     // Keeps the page being drawn (the end of the document).
     void Finish() { pages.push_back(*winsys::BitmapSurface(bitmap_)); }
@@ -78,8 +78,8 @@ class PmPrintDevice : public PrintDevice {
         winsys::Move(hps_, {x1, height_ - 1 - y1});
         winsys::Line(hps_, {x2, height_ - 1 - y2});
     }
-    void DrawImage(int32_t x, int32_t y, int32_t dw, int32_t dh, const uint32_t* pixels,
-                   int32_t w, int32_t h) override {
+    void DrawImage(int32_t x, int32_t y, int32_t dw, int32_t dh, const uint32_t* pixels, int32_t w,
+                   int32_t h) override {
         const winsys::Hbitmap bitmap = winsys::CreateBitmap(w, h, pixels);
         const winsys::Point corners[4] = {
             {x, height_ - y - dh}, {x + dw - 1, height_ - 1 - y}, {0, 0}, {w, h}};

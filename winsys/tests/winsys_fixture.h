@@ -12,7 +12,7 @@
 #include "winsys/pres_space.h"
 #include "winsys/window.h"
 
-class PmTest : public ::testing::Test {
+class WinsysTest : public ::testing::Test {
   protected:
     void SetUp() override {
         winsys::InitOptions o;

@@ -237,7 +237,7 @@ NX_API(int, NXMESSAGEBOX, 208, 219, 3, const char*, const char*, int)
 NX_API(int, NXGETMESSAGE, 270, 290, 4, int, char*, int, int*)
 NX_API(int, NXGETMESSAGELINE, 269, 291, 3, char*, int, int*)
 
-// Colours, fonts and text width.
+// Colors, fonts and text width.
 NX_API(int, NXALLOCCOLOR, 115, 126, 1, int)
 NX_API(int, NXFREECOLOR, 116, 127, 2, int, char)
 NX_API(int, NXGETTEXTCOLOR, 117, 128, 3, int, char*, int)

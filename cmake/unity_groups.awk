@@ -9,7 +9,7 @@
 # Each file goes into the first batch with room and no clash, in the order given, so adding a
 # file moves only the files after it. A file that includes the X11 headers goes alone, one that
 # includes the API library's exports only with others that do.
-# A file-level using-directive (`using namespace pm;`) reaches every later file of its batch,
+# A file-level using-directive (`using namespace winsys;`) reaches every later file of its batch,
 # whose own names then clash with the namespace's: such a file batches only with files that
 # direct the same namespaces, and those come last in their batch.
 # Prints one "<batch number> <file>" line per file, the files with using-directives last, in the

@@ -1,5 +1,5 @@
 // The numbers of the object properties that code refers to by name (the property table in
-// pm/objects/property_table.cc holds the row of every number). The numbers are operands of the
+// desktop/objects/property_table.cc holds the row of every number). The numbers are operands of the
 // p-code and arguments of the API's property calls, so they never change. One number has one
 // name here, also where object types read the number differently (the comment says how).
 #pragma once
@@ -34,10 +34,10 @@ inline constexpr int32_t kPropOwnEventTable = 27;     // names index of the own 
 inline constexpr int32_t kPropName = 28;              // name
 inline constexpr int32_t kPropCaption = 29;           // caption
 inline constexpr int32_t kPropFontFace = 30;          // font face name
-inline constexpr int32_t kPropBackground = 31;        // background colour
+inline constexpr int32_t kPropBackground = 31;        // background color
 inline constexpr int32_t kPropMix = 33;               // draw mode for drawing on the object
 inline constexpr int32_t kPropPenWidth = 34;          // pen width for drawing and drag outlines
-inline constexpr int32_t kPropForeground = 35;        // foreground colour
+inline constexpr int32_t kPropForeground = 35;        // foreground color
 inline constexpr int32_t kPropHeight = 36;            // height
 inline constexpr int32_t kPropTabIndex = 38;          // tab index
 inline constexpr int32_t kPropWidth = 39;             // width
@@ -130,7 +130,7 @@ inline constexpr int32_t kPropRedraw = 165;           // redraw
 inline constexpr int32_t kPropWordChars = 166;        // word characters of the buffer
 inline constexpr int32_t kPropLexer = 167;            // name of the buffer's lexer
 inline constexpr int32_t kPropSecondText = 168;       // second string of the buffer
-inline constexpr int32_t kPropColourCoding = 169;     // colour-coding flags (bit 0: on)
+inline constexpr int32_t kPropColorCoding = 169;      // color-coding flags (bit 0: on)
 inline constexpr int32_t kPropRawFile = 172;          // raw-file flag of loads and saves
 inline constexpr int32_t kPropKeepAsIs = 173;         // keep-as-is flag of loads and saves
 inline constexpr int32_t kPropBufferReadOnly = 175;   // read-only switch of the buffer shown

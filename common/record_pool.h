@@ -1,4 +1,4 @@
-// Pools of fixed-size records in one relocatable array (menus, fonts, colours, timers, ...),
+// Pools of fixed-size records in one relocatable array (menus, fonts, colors, timers, ...),
 // addressed by their index.
 //
 // Every record begins with two 32-bit words: word 0 is 1 while the record is in use and 0 while

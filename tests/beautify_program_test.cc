@@ -9,6 +9,8 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
+#include "desktop/frontend/program_session.h"
+#include "desktop/objects/object_model_install.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/cursor/text_at_cursor.h"
@@ -21,11 +23,9 @@
 #include "engine/macro/core/environment.h"
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
-#include "pm/frontend/program_session.h"
-#include "pm/objects/object_model_install.h"
 #include "tests/program_launch.h"
 #include "winsys/png_io.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
@@ -169,7 +169,8 @@ TEST_F(BeautifyInTheProgram, AMacroFormatsAFileAndABuffer) {
     NXTOP();
     RefreshScreen();
     DrainMessages();
-    pm::WritePng(::testing::TempDir() + "beautify_buffer_desktop.png", pm::CaptureDesktop());
+    winsys::WritePng(::testing::TempDir() + "beautify_buffer_desktop.png",
+                     winsys::CaptureDesktop());
 
     ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "bf_fail", 0, true);
     DrainMessages();

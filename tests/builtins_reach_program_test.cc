@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "desktop/frontend/callback_registry.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/opcode_table.h"
-#include "pm/frontend/callback_registry.h"
 #include "tests/control_program_fixture.h"
 
 namespace {

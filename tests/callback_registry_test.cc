@@ -1,15 +1,15 @@
 // The callback registry: lists of five in registration order, single hooks per window, buffer
 // and program, the prototype hooks the macros call, which window's message-line hooks are
 // current, and a library's hooks taken out when the library is unloaded.
-#include "pm/frontend/callback_registry.h"
+#include "desktop/frontend/callback_registry.h"
 
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/tests/host_services_fixture.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/modules/dll_loader.h"
-#include "pm/frontend/tests/host_services_fixture.h"
 
 namespace {
 

@@ -204,7 +204,7 @@ class ClipboardBetweenEditors : public xvfb::NxXvfbFixture {
         Settle();
     }
     void SaveScreen(const std::string& name) {
-        pm::WritePng(::testing::TempDir() + name, GrabScreen(0, 0, 800, 600));
+        winsys::WritePng(::testing::TempDir() + name, GrabScreen(0, 0, 800, 600));
     }
 
     std::vector<pid_t> others_;

@@ -6,22 +6,22 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
+#include "desktop/frontend/fonts/font_table.h"
+#include "desktop/frontend/input/input_wrappers.h"
+#include "desktop/frontend/status/status_line.h"
+#include "desktop/frontend/status/status_line_fonts.h"
+#include "desktop/frontend/windows/input_field.h"
+#include "desktop/frontend/windows/input_field_text.h"
+#include "desktop/frontend/windows/main_frame.h"
+#include "desktop/objects/object_model_install.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
-#include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/status/status_line.h"
-#include "pm/frontend/status/status_line_fonts.h"
-#include "pm/frontend/windows/input_field.h"
-#include "pm/frontend/windows/input_field_text.h"
-#include "pm/frontend/windows/main_frame.h"
-#include "pm/objects/object_model_install.h"
 #include "tests/program_launch.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
 #include "winsys/png_io.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
@@ -106,12 +106,12 @@ class CommandLineObject : public ProgramTest {
         RefreshScreen();  // the first refresh shows the start banner in place of the command line
     }
     void FunctionKey(int n) {
-        pm::KeyEvent key;
-        key.virtualKey = uint16_t(pm::VK_F1 + n - 1);
+        winsys::KeyEvent key;
+        key.virtualKey = uint16_t(winsys::VK_F1 + n - 1);
         key.scanCode = uint8_t(58 + n);
-        pm::InjectKey(key);
+        winsys::InjectKey(key);
         key.release = true;
-        pm::InjectKey(key);
+        winsys::InjectKey(key);
         DrainMessages();
     }
     const InputFieldText& Field() { return *InputFieldOf(StatusLine().command_line); }
@@ -139,16 +139,16 @@ TEST_F(CommandLineObject, TheStatusLineStartsWithItsOwnFont) {
     EXPECT_EQ(StatusLine().font.face, GetFontAttrs(font)->face);
     EXPECT_GE(StatusLineHeight(), InputFieldHeight(StatusLine().command_line) + 4);
     EXPECT_GE(InputFieldFont(StatusLine().command_line), 0);
-    pm::WritePng(::testing::TempDir() + "command_line_object_status_line.png",
-                 pm::CaptureWindow(StatusLine().window));
+    winsys::WritePng(::testing::TempDir() + "command_line_object_status_line.png",
+                     winsys::CaptureWindow(StatusLine().window));
 }
 
 TEST_F(CommandLineObject, AMacroGivesTheCommandLineTheFocus) {
-    EXPECT_FALSE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_FALSE(winsys::IsWindowVisible(StatusLine().command_line));
     FunctionKey(3);
-    EXPECT_TRUE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_TRUE(winsys::IsWindowVisible(StatusLine().command_line));
     EXPECT_EQ(QueryFocus(), StatusLine().command_line);
-    pm::InjectChar('x');
+    winsys::InjectChar('x');
     DrainMessages();
     EXPECT_EQ(Field().text(), "x");
 }

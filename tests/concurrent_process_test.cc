@@ -8,12 +8,12 @@
 #include <thread>
 
 #include "common/error_codes.h"
+#include "desktop/frontend/processes/concurrent_process.h"
+#include "desktop/frontend/processes/process_output.h"
+#include "desktop/frontend/processes/process_services_frontend.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/builtins/process_services.h"
-#include "pm/frontend/processes/concurrent_process.h"
-#include "pm/frontend/processes/process_output.h"
-#include "pm/frontend/processes/process_services_frontend.h"
 #include "winsys/message_loop.h"
 #include "winsys/window.h"
 
@@ -28,10 +28,10 @@ class ConcurrentProcessTest : public TextViewTest {
   protected:
     void SetUp() override {
         TextViewTest::SetUp();
-        pm::InitOptions o;
+        winsys::InitOptions o;
         o.width = 320;
         o.height = 240;
-        ASSERT_TRUE(pm::Initialize(std::move(o)));
+        ASSERT_TRUE(winsys::Initialize(std::move(o)));
         setenv("NORVEXBIN", NX_TOOLS_DIR, 1);
         InstallFrontendProcessServices();
         Load("\n");
@@ -51,7 +51,7 @@ class ConcurrentProcessTest : public TextViewTest {
         }
         FreeOutputPosition();
         InstallProcessServices(nullptr);
-        pm::Terminate();
+        winsys::Terminate();
         unsetenv("NORVEXBIN");
         TextViewTest::TearDown();
     }
@@ -109,9 +109,9 @@ class ConcurrentProcessTest : public TextViewTest {
     template <typename Fn>
     bool WaitForTimer(Fn done) {
         const auto limit = Clock::now() + kPatience;
-        pm::QueueMessage m;
+        winsys::QueueMessage m;
         while (Clock::now() < limit && !done()) {
-            while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+            while (winsys::PeekMsg(&m, 0, 0, 0, true)) winsys::DispatchMsg(m);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return done();
@@ -150,12 +150,13 @@ TEST_F(ConcurrentProcessTest, OutputArrivesWhileTheMessageLoopWaits) {
     ASSERT_EQ(Start("/bin/sh -c \"printf watched; sleep 1\""), 0);
     SetProcessTimer(false);
     // Another timer of the hidden window only ends each wait; it polls nothing.
-    const pm::Hwnd window = ProcessState().timerWindow;
-    ASSERT_NE(pm::StartTimer(window, kProcessTimerId + 7, 20), 0u);
+    const winsys::Hwnd window = ProcessState().timerWindow;
+    ASSERT_NE(winsys::StartTimer(window, kProcessTimerId + 7, 20), 0u);
     const auto limit = Clock::now() + kPatience;
-    pm::QueueMessage m;
-    while (Clock::now() < limit && !Shows("watched") && pm::GetMsg(&m, 0, 0, 0)) pm::DispatchMsg(m);
-    pm::StopTimer(window, kProcessTimerId + 7);
+    winsys::QueueMessage m;
+    while (Clock::now() < limit && !Shows("watched") && winsys::GetMsg(&m, 0, 0, 0))
+        winsys::DispatchMsg(m);
+    winsys::StopTimer(window, kProcessTimerId + 7);
     EXPECT_TRUE(Shows("watched")) << Text();
     EXPECT_TRUE(ProcessState().running);  // only the output came; the end is the poll's
     ASSERT_EQ(SetProcessTimer(true), 0);
@@ -223,8 +224,8 @@ class ProcessOutputTest : public TextViewTest {
   protected:
     void SetUp() override {
         TextViewTest::SetUp();
-        pm::InitOptions o;
-        ASSERT_TRUE(pm::Initialize(std::move(o)));
+        winsys::InitOptions o;
+        ASSERT_TRUE(winsys::Initialize(std::move(o)));
         Load("\n");
         PositionRecord* out = AllocPositionRecord();
         CopyPositionRecord(out, view_);
@@ -235,7 +236,7 @@ class ProcessOutputTest : public TextViewTest {
     }
     void TearDown() override {
         FreeOutputPosition();
-        pm::Terminate();
+        winsys::Terminate();
         TextViewTest::TearDown();
     }
     std::string LineText(int32_t n) {

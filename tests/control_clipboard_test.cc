@@ -11,19 +11,19 @@
 #include "common/error_codes.h"
 #include "common/object_types.h"
 #include "common/property_numbers.h"
+#include "desktop/frontend/callback_registry.h"
+#include "desktop/frontend/clipboard.h"
+#include "desktop/objects/object_roles.h"
+#include "desktop/objects/property_block.h"
+#include "desktop/objects/string_properties.h"
+#include "desktop/objects/windows/object_coordinates.h"
+#include "desktop/objects/windows/object_windows.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/frontend/callback_registry.h"
-#include "pm/frontend/clipboard.h"
-#include "pm/objects/object_roles.h"
-#include "pm/objects/property_block.h"
-#include "pm/objects/string_properties.h"
-#include "pm/objects/windows/object_coordinates.h"
-#include "pm/objects/windows/object_windows.h"
 #include "tests/control_program_fixture.h"
 #include "winsys/png_io.h"
 #include "winsys/window.h"
@@ -192,8 +192,8 @@ TEST_F(ControlClipboard, AFrameWithTwoButtonsCrossesIntoAnotherFormWhole) {
     }
     RefreshScreen();
     DrainMessages();
-    pm::WritePng(::testing::TempDir() + "pasted_frame.png",
-                 pm::CaptureWindow(pm::Hwnd(target->frame_handle)));
+    winsys::WritePng(::testing::TempDir() + "pasted_frame.png",
+                     winsys::CaptureWindow(winsys::Hwnd(target->frame_handle)));
 }
 
 TEST_F(ControlClipboard, ASecondPasteRenamesAndGoesToTheEndOfTheTabOrder) {

@@ -13,6 +13,14 @@
 
 #include "common/object_types.h"
 #include "common/property_numbers.h"
+#include "desktop/frontend/input/event_codes.h"
+#include "desktop/frontend/input/input_translation.h"
+#include "desktop/objects/object_defaults.h"
+#include "desktop/objects/properties/property_api.h"
+#include "desktop/objects/property_block.h"
+#include "desktop/objects/tests/object_records.h"
+#include "desktop/objects/windows/object_window_ops_dropped_files.h"
+#include "desktop/objects/windows/object_windows.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/windows/mdi_windows.h"
@@ -22,14 +30,6 @@
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/macro_bridge_exports.h"
-#include "pm/frontend/input/event_codes.h"
-#include "pm/frontend/input/input_translation.h"
-#include "pm/objects/object_defaults.h"
-#include "pm/objects/properties/property_api.h"
-#include "pm/objects/property_block.h"
-#include "pm/objects/tests/object_records.h"
-#include "pm/objects/windows/object_window_ops_dropped_files.h"
-#include "pm/objects/windows/object_windows.h"
 #include "winsys/window.h"
 
 namespace {
@@ -79,9 +79,10 @@ class DefaultMacroCalls : public DefaultMacrosApi {
         SetPropertyField(w->property_words, kPropVisible, 1);
         SetPropertyField(w->property_words, kPropTabStop, tab_stop ? 1 : 0);
         AppendChildObject(w, parent);
-        const pm::Hwnd in = parent != nullptr ? pm::Hwnd(parent->client_handle) : pm::kDesktop;
-        w->frame_handle = pm::CreateWindow(in, "#1", "", pm::WS_VISIBLE, 0, 0, 40, 40, 0,
-                                           pm::HWND_TOP, uint16_t(w->id), nullptr);
+        const winsys::Hwnd in =
+            parent != nullptr ? winsys::Hwnd(parent->client_handle) : winsys::kDesktop;
+        w->frame_handle = winsys::CreateWindow(in, "#1", "", winsys::WS_VISIBLE, 0, 0, 40, 40, 0,
+                                               winsys::HWND_TOP, uint16_t(w->id), nullptr);
         w->client_handle = w->frame_handle;
         return w;
     }
@@ -205,7 +206,7 @@ TEST_F(DefaultMacroCalls, MenuItemsOfCommandsThatCannotRunAreDisabled) {
     for (const Case& c : fresh) EXPECT_EQ(state(c.command), c.state) << c.command;
 
     Type("ab");
-    ShiftKey(pm::VK_LEFT, 75);
+    ShiftKey(winsys::VK_LEFT, 75);
     Ctrl('c', 46);
     Command("find /main/");
     Case later[] = {{"undo_step", kEnabled},
@@ -221,7 +222,7 @@ TEST_F(DefaultMacroCalls, MenuItemsOfCommandsThatCannotRunAreDisabled) {
 
 // Key dispatch calls "_on_readonly_error" for a key that would change a read-only buffer.
 TEST_F(DefaultMacroCalls, TypingIntoAReadOnlyBufferIsRefusedWithAMessage) {
-    Key(pm::VK_RIGHT, 77);  // the first screen refresh shows the start banner: past it
+    Key(winsys::VK_RIGHT, 77);  // the first screen refresh shows the start banner: past it
     ASSERT_EQ(object_api::NXPROPSETI(0, kPropBufferReadOnly, 1), 0);  // the buffer is read-only
     ASSERT_EQ(object_api::NXPROPSETI(0, kPropReadOnlyMode, 1), 0);  // and the window keeps it so
     Type("x");
@@ -249,7 +250,7 @@ TEST_F(DefaultMacroCalls, DroppedFilesAreEditedAndUnreadableOnesSkipped) {
     Pump();
     // The drop macro runs in the desktop's record and the window current before comes back
     // after it; the last file edited has the keys, and the next key makes its window current.
-    WindowRecord* focused = FindWindowByHandle(uint32_t(pm::QueryFocus()));
+    WindowRecord* focused = FindWindowByHandle(uint32_t(winsys::QueryFocus()));
     ASSERT_NE(focused, nullptr);
     SetCurrentWindow(focused);
     EXPECT_EQ(Text(), "second\n");
@@ -258,18 +259,18 @@ TEST_F(DefaultMacroCalls, DroppedFilesAreEditedAndUnreadableOnesSkipped) {
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
-TEST_F(DefaultMacroCalls, AnEditModeChoosesTheColourCoding) {
+TEST_F(DefaultMacroCalls, AnEditModeChoosesTheColorCoding) {
     EXPECT_EQ(NXSELECTEDITMODE(0, "Python", 0), 0);
     EXPECT_EQ(TextProperty(115), "Python");
     EXPECT_EQ(TextProperty(167), "Python");
-    EXPECT_EQ(object_api::NXPROPGETI(0, kPropColourCoding) & 1, 1);
+    EXPECT_EQ(object_api::NXPROPGETI(0, kPropColorCoding) & 1, 1);
     // No name: the file's own language (demo.c).
     EXPECT_EQ(NXSELECTEDITMODE(0, nullptr, 0), 0);
     EXPECT_EQ(TextProperty(167), "C");
 }
 
-// A file opened is colour coded by its name, for every language the default lexer file ships.
-TEST_F(DefaultMacroCalls, AFileIsColourCodedByItsName) {
+// A file opened is color coded by its name, for every language the default lexer file ships.
+TEST_F(DefaultMacroCalls, AFileIsColorCodedByItsName) {
     const struct {
         const char* name;
         const char* lexer;
@@ -281,7 +282,7 @@ TEST_F(DefaultMacroCalls, AFileIsColourCodedByItsName) {
         std::ofstream(dir.File(c.name), std::ios::binary) << "x\n";
         ASSERT_EQ(Command("edit " + dir.File(c.name)), 0) << c.name;
         EXPECT_EQ(TextProperty(167), c.lexer) << c.name;
-        EXPECT_EQ(object_api::NXPROPGETI(0, kPropColourCoding) & 1, 1) << c.name;
+        EXPECT_EQ(object_api::NXPROPGETI(0, kPropColorCoding) & 1, 1) << c.name;
     }
 }
 
@@ -301,20 +302,20 @@ TEST_F(DefaultMacroCalls, TabAndShiftTabGoRoundAFormsTabStops) {
     WindowRecord* third = MakeObject(kTypeCommandButton, form);
     const int32_t tab = SpecialKeyCode(event_codes::kTab, 0),
                   back_tab = SpecialKeyCode(event_codes::kTab, event_codes::kModShift);
-    auto focused = [] { return pm::QueryFocus(); };
-    pm::SetFocus(pm::Hwnd(first->client_handle));
+    auto focused = [] { return winsys::QueryFocus(); };
+    winsys::SetFocus(winsys::Hwnd(first->client_handle));
     ASSERT_TRUE(PressInForm(first, tab));
-    EXPECT_EQ(focused(), pm::Hwnd(third->client_handle));
+    EXPECT_EQ(focused(), winsys::Hwnd(third->client_handle));
     ASSERT_TRUE(PressInForm(third, tab));
-    EXPECT_EQ(focused(), pm::Hwnd(first->client_handle));
+    EXPECT_EQ(focused(), winsys::Hwnd(first->client_handle));
     ASSERT_TRUE(PressInForm(first, back_tab));
-    EXPECT_EQ(focused(), pm::Hwnd(third->client_handle));
+    EXPECT_EQ(focused(), winsys::Hwnd(third->client_handle));
     ASSERT_TRUE(PressInForm(third, back_tab));
-    EXPECT_EQ(focused(), pm::Hwnd(first->client_handle));
+    EXPECT_EQ(focused(), winsys::Hwnd(first->client_handle));
     (void)skipped;
     ASSERT_TRUE(PressInForm(first, SpecialKeyCode(event_codes::kEnter, 0)));
     EXPECT_EQ(Rc(), 1);
-    EXPECT_EQ(focused(), pm::Hwnd(first->client_handle));
+    EXPECT_EQ(focused(), winsys::Hwnd(first->client_handle));
 }
 
 // A form a macro makes at run time, one object at a time: a top-level form and a text box in
@@ -338,9 +339,9 @@ TEST_F(DefaultMacroCalls, EscClosesAHandMadeForm) {
     WindowRecord* field = make(kTypeTextBox, form, kWindowChild);
     ASSERT_NE(field, nullptr);
     const int32_t field_id = field->id;
-    pm::SetFocus(pm::Hwnd(field->client_handle));
+    winsys::SetFocus(winsys::Hwnd(field->client_handle));
     Pump();
-    ASSERT_EQ(pm::QueryFocus(), pm::Hwnd(field->client_handle));
+    ASSERT_EQ(winsys::QueryFocus(), winsys::Hwnd(field->client_handle));
 
     ASSERT_TRUE(PressInForm(field, SpecialKeyCode(event_codes::kEsc, 0)));
     EXPECT_EQ(Rc(), 0);
@@ -351,7 +352,7 @@ TEST_F(DefaultMacroCalls, EscClosesAHandMadeForm) {
     Pump();
     RefreshScreen();
     Pump();
-    EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(editor->client_handle));
+    EXPECT_EQ(winsys::QueryFocus(), winsys::Hwnd(editor->client_handle));
     EXPECT_EQ(CurrentWindow(), editor);
 }
 
@@ -384,7 +385,7 @@ TEST_F(DefaultMacroCalls, TheFormEditorsCommandsSayItIsNotThere) {
 
 // Commands the extension libraries run by name.
 TEST_F(DefaultMacroCalls, CommandsTheExtensionLibrariesRun) {
-    Key(pm::VK_RIGHT, 77);  // the first screen refresh shows the start banner: past it
+    Key(winsys::VK_RIGHT, 77);  // the first screen refresh shows the start banner: past it
     EXPECT_EQ(Command("say Checking in demo.c"), 0);
     EXPECT_EQ(MessageLine().current.view(), "Checking in demo.c");
     EXPECT_EQ(Command("popup_message An error occured inserting an entry"), 0);

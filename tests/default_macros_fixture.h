@@ -14,7 +14,13 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "engine/display/colouring/lexer_registry.h"
+#include "desktop/controls/controls_install.h"
+#include "desktop/frontend/callback_registry.h"
+#include "desktop/frontend/program_exit_request.h"
+#include "desktop/frontend/program_session.h"
+#include "desktop/frontend/windows/main_frame.h"
+#include "desktop/objects/object_model_install.h"
+#include "engine/display/coloring/lexer_registry.h"
 #include "engine/editing/cursor/text_at_cursor.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
@@ -23,17 +29,11 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
-#include "pm/controls/controls_install.h"
-#include "pm/frontend/callback_registry.h"
-#include "pm/frontend/program_exit_request.h"
-#include "pm/frontend/program_session.h"
-#include "pm/frontend/windows/main_frame.h"
-#include "pm/objects/object_model_install.h"
 #include "tests/program_launch.h"
+#include "winsys/constants.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/pm_constants.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace default_macros {
 
@@ -91,58 +91,60 @@ class DefaultMacros : public ProgramTest {
     // Dispatches everything queued, as the message loop does, and says whether the macros
     // asked the editor to end.
     bool Pump() {
-        pm::QueueMessage m;
-        while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+        winsys::QueueMessage m;
+        while (winsys::PeekMsg(&m, 0, 0, 0, true)) winsys::DispatchMsg(m);
         int32_t code = 0;
         return ProgramExitRequested(&code);
     }
     void Type(const std::string& text) {
-        for (char c : text) pm::InjectChar(c);
+        for (char c : text) winsys::InjectChar(c);
         Pump();
     }
     // A key with its scan code, pressed with the modifier keys held.
     void Key(uint16_t vk, uint8_t scan, uint16_t character = 0,
              std::vector<std::pair<uint16_t, uint8_t>> modifiers = {}) {
-        for (auto [mvk, mscan] : modifiers) pm::InjectKey({mvk, 0, mscan});
-        pm::KeyEvent key{vk, character, scan};
-        pm::InjectKey(key);
+        for (auto [mvk, mscan] : modifiers) winsys::InjectKey({mvk, 0, mscan});
+        winsys::KeyEvent key{vk, character, scan};
+        winsys::InjectKey(key);
         key.release = true;
-        pm::InjectKey(key);
+        winsys::InjectKey(key);
         for (auto [mvk, mscan] : modifiers) {
-            pm::KeyEvent up{mvk, 0, mscan};
+            winsys::KeyEvent up{mvk, 0, mscan};
             up.release = true;
-            pm::InjectKey(up);
+            winsys::InjectKey(up);
         }
         Pump();
     }
-    void Ctrl(char letter, uint8_t scan) { Key(0, scan, uint16_t(letter), {{pm::VK_CTRL, 29}}); }
+    void Ctrl(char letter, uint8_t scan) {
+        Key(0, scan, uint16_t(letter), {{winsys::VK_CTRL, 29}});
+    }
     // Keys by letter: R, L Ctrl+Right, Ctrl+Left; r, l the same with Shift; > Shift+Right;
     // E End; H Home; v Down; D Delete; B Backspace; U Ctrl+Z; a line feed Enter; a tab Tab; any
     // other character is typed.
     void Keys(const char* keys) {
-        const std::pair<uint16_t, uint8_t> ctrl{pm::VK_CTRL, 29}, shift{pm::VK_SHIFT, 42};
+        const std::pair<uint16_t, uint8_t> ctrl{winsys::VK_CTRL, 29}, shift{winsys::VK_SHIFT, 42};
         for (const char* k = keys; *k != '\0'; ++k) {
             switch (*k) {
-                case 'R': Key(pm::VK_RIGHT, 77, 0, {ctrl}); break;
-                case 'L': Key(pm::VK_LEFT, 75, 0, {ctrl}); break;
-                case 'r': Key(pm::VK_RIGHT, 77, 0, {ctrl, shift}); break;
-                case 'l': Key(pm::VK_LEFT, 75, 0, {ctrl, shift}); break;
-                case '>': ShiftKey(pm::VK_RIGHT, 77); break;
-                case 'E': Key(pm::VK_END, 79); break;
-                case 'H': Key(pm::VK_HOME, 71); break;
-                case 'v': Key(pm::VK_DOWN, 80); break;
-                case 'D': Key(pm::VK_DELETE, 83); break;
-                case 'B': Key(pm::VK_BACKSPACE, 14, 8); break;
+                case 'R': Key(winsys::VK_RIGHT, 77, 0, {ctrl}); break;
+                case 'L': Key(winsys::VK_LEFT, 75, 0, {ctrl}); break;
+                case 'r': Key(winsys::VK_RIGHT, 77, 0, {ctrl, shift}); break;
+                case 'l': Key(winsys::VK_LEFT, 75, 0, {ctrl, shift}); break;
+                case '>': ShiftKey(winsys::VK_RIGHT, 77); break;
+                case 'E': Key(winsys::VK_END, 79); break;
+                case 'H': Key(winsys::VK_HOME, 71); break;
+                case 'v': Key(winsys::VK_DOWN, 80); break;
+                case 'D': Key(winsys::VK_DELETE, 83); break;
+                case 'B': Key(winsys::VK_BACKSPACE, 14, 8); break;
                 case 'U': Ctrl('z', 44); break;
-                case '\n': Key(pm::VK_NEWLINE, 28, '\r'); break;
-                case '\t': Key(pm::VK_TAB, 15, 9); break;
+                case '\n': Key(winsys::VK_NEWLINE, 28, '\r'); break;
+                case '\t': Key(winsys::VK_TAB, 15, 9); break;
                 default: Type(std::string(1, *k)); break;
             }
         }
     }
-    void ShiftKey(uint16_t vk, uint8_t scan) { Key(vk, scan, 0, {{pm::VK_SHIFT, 42}}); }
+    void ShiftKey(uint16_t vk, uint8_t scan) { Key(vk, scan, 0, {{winsys::VK_SHIFT, 42}}); }
     bool AltF4() {
-        Key(pm::VK_F1 + 3, 62, 0, {{pm::VK_ALT, 56}});
+        Key(winsys::VK_F1 + 3, 62, 0, {{winsys::VK_ALT, 56}});
         int32_t code = 0;
         return ProgramExitRequested(&code);
     }
@@ -175,11 +177,11 @@ class DefaultMacros : public ProgramTest {
     bool RunAnsweringForm(const std::function<void()>& run, const std::string& title,
                           const std::function<void()>& keys) {
         bool answered = false;
-        pm::SetIdleHook([&] {
+        winsys::SetIdleHook([&] {
             if (answered) return false;
-            for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
-                 w = pm::QueryWindow(w, pm::Relation::kNext)) {
-                if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != title) continue;
+            for (winsys::Hwnd w = winsys::QueryWindow(winsys::kDesktop, winsys::Relation::kTop);
+                 w != 0; w = winsys::QueryWindow(w, winsys::Relation::kNext)) {
+                if (!winsys::IsWindowVisible(w) || winsys::GetWindowText(w) != title) continue;
                 keys();
                 answered = true;
                 return true;
@@ -187,23 +189,23 @@ class DefaultMacros : public ProgramTest {
             return false;
         });
         run();
-        pm::SetIdleHook(nullptr);
+        winsys::SetIdleHook(nullptr);
         return answered;
     }
     // A key pressed and released, for a form.
     static void Press(uint16_t vk, uint16_t character, uint8_t scan) {
-        pm::InjectKey({vk, character, scan});
-        pm::InjectKey({vk, character, scan, true});
+        winsys::InjectKey({vk, character, scan});
+        winsys::InjectKey({vk, character, scan, true});
     }
     // Keys for RunAnsweringForm: the text typed, Tab pressed `tabs` times, then Enter.
     static std::function<void()> TypedAndEntered(const std::string& typed, int tabs = 0) {
         return [typed, tabs] {
-            for (char ch : typed) pm::InjectChar(ch);
-            for (int i = 0; i < tabs; ++i) Press(pm::VK_TAB, '\t', 15);
-            Press(pm::VK_NEWLINE, '\r', 28);
+            for (char ch : typed) winsys::InjectChar(ch);
+            for (int i = 0; i < tabs; ++i) Press(winsys::VK_TAB, '\t', 15);
+            Press(winsys::VK_NEWLINE, '\r', 28);
         };
     }
-    static void PressEsc() { Press(pm::VK_ESC, 27, 1); }
+    static void PressEsc() { Press(winsys::VK_ESC, 27, 1); }
 
     // Runs the command; once the form it opens, titled `title`, is on the screen and the loop
     // waits for it, `typed` is typed into it and Enter pressed, Tab pressed `tabs` times

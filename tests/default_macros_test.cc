@@ -10,16 +10,16 @@
 #include <set>
 #include <string>
 
-#include "engine/display/colouring/lexer_registry.h"
+#include "desktop/frontend/host_windows.h"
+#include "desktop/frontend/program_exit_request.h"
+#include "desktop/frontend/windows/main_frame.h"
+#include "desktop/frontend/windows/window_state.h"
+#include "desktop/objects/builtins/window_placement_builtins.h"
+#include "desktop/objects/windows/object_window_ops.h"
+#include "engine/display/coloring/lexer_registry.h"
 #include "engine/editing/keys/command_step.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/macro/commands/command_calls.h"
-#include "pm/frontend/host_windows.h"
-#include "pm/frontend/program_exit_request.h"
-#include "pm/frontend/windows/main_frame.h"
-#include "pm/frontend/windows/window_state.h"
-#include "pm/objects/builtins/window_placement_builtins.h"
-#include "pm/objects/windows/object_window_ops.h"
 #include "tests/default_macros_fixture.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
@@ -35,7 +35,7 @@ TEST_F(DefaultMacros, TypingUndoRedoSearchReplaceSaveAndQuit) {
     const std::string_view message = MessageLine().current.view();
     EXPECT_TRUE(message.empty() || message.starts_with("Norvex: F10")) << message;
     Type("demo");
-    Key(pm::VK_NEWLINE, 28, '\r');
+    Key(winsys::VK_NEWLINE, 28, '\r');
     EXPECT_EQ(Text(), std::string("demo\n") + kSource);
 
     // Undo takes back the line break, then the typed word; redo brings both again.
@@ -71,22 +71,22 @@ TEST_F(DefaultMacros, TypingUndoRedoSearchReplaceSaveAndQuit) {
 // Ctrl+Y brings back what was undone, however the cursor moved and the file was saved between.
 TEST_F(DefaultMacros, UndoAndRedoGoOnPastACursorMoveAndASave) {
     Type("ab");
-    Key(pm::VK_NEWLINE, 28, '\r');
+    Key(winsys::VK_NEWLINE, 28, '\r');
     Type("cd");
     const std::string typed = std::string("ab\ncd") + kSource;
     Ctrl('z', 44);
     EXPECT_EQ(Text(), std::string("ab\n") + kSource);
-    Key(pm::VK_RIGHT, 77);
+    Key(winsys::VK_RIGHT, 77);
     Ctrl('s', 31);
     EXPECT_EQ(ReadFile(file), std::string("ab\n") + kSource);
     Ctrl('z', 44);
     EXPECT_EQ(Text(), std::string("ab") + kSource);
-    Key(pm::VK_DOWN, 80);
+    Key(winsys::VK_DOWN, 80);
     Ctrl('z', 44);
     EXPECT_EQ(Text(), kSource);
     Ctrl('y', 21);
     Ctrl('s', 31);
-    Key(pm::VK_END, 79);
+    Key(winsys::VK_END, 79);
     Ctrl('y', 21);
     EXPECT_EQ(Text(), std::string("ab\n") + kSource);
     Ctrl('y', 21);
@@ -111,8 +111,8 @@ TEST_F(DefaultMacros, UndoTakesBackTheLastChangeNotTheCursorMovesAfterIt) {
     EXPECT_EQ(Text(), marked);
 
     Keys("Hxy");
-    Key(pm::VK_RIGHT, 77);
-    Key(pm::VK_RIGHT, 77);
+    Key(winsys::VK_RIGHT, 77);
+    Key(winsys::VK_RIGHT, 77);
     Keys("vE");
     Keys("U");
     EXPECT_EQ(Text(), marked);
@@ -130,7 +130,7 @@ TEST_F(DefaultMacros, UndoTakesBackTheLastChangeNotTheCursorMovesAfterIt) {
 TEST_F(DefaultMacros, UndoStopsAtTheStartAndRedoAtTheEndEachSayingSo) {
     Keys("vv");
     Keys("zz2");
-    Key(pm::VK_RIGHT, 77);
+    Key(winsys::VK_RIGHT, 77);
     Keys("abc");
     const std::string edited = "int main(void) {\n    return 0;\nzz2}abc\n";
     ASSERT_EQ(Text(), edited);
@@ -176,7 +176,7 @@ TEST_F(DefaultMacros, UndoStopsAtTheStartAndRedoAtTheEndEachSayingSo) {
 TEST_F(DefaultMacros, UndoAndRedoInAnyMixMoveOneTextAtATime) {
     Keys("vv");
     Keys("zz2");
-    Key(pm::VK_RIGHT, 77);
+    Key(winsys::VK_RIGHT, 77);
     Keys("abc");
     const std::string texts[] = {kSource, "int main(void) {\n    return 0;\nzz2}\n",
                                  "int main(void) {\n    return 0;\nzz2}abc\n"};
@@ -238,7 +238,7 @@ TEST_F(DefaultMacros, QuittingAsksOnceForAllUnsavedFilesCancelKeepsSaveAllSaves)
     EXPECT_EQ(Text(), "yzother\n");
     // Closing the main window and the quit command ask the same.
     ASSERT_NE(MainFrame().client, 0u);
-    pm::PostMsg(MainFrame().client, pm::WM_CLOSE, 0, 0);
+    winsys::PostMsg(MainFrame().client, winsys::WM_CLOSE, 0, 0);
     EXPECT_FALSE(Pump());
     EXPECT_FALSE((Command("quit"), Pump()));
     ASSERT_EQ(g_boxes.size(), 3u);
@@ -370,7 +370,7 @@ TEST_F(DefaultMacros, ClosingADocumentWindowAsksSaveDiscardCancelAndClosesOnlyIt
 
     g_answer = 7;  // Discard, by Ctrl+F4
     Type("2");
-    Key(pm::VK_F1 + 3, 62, 0, {{pm::VK_CTRL, 29}});
+    Key(winsys::VK_F1 + 3, 62, 0, {{winsys::VK_CTRL, 29}});
     EXPECT_EQ(g_boxes.size(), 3u);
     EXPECT_EQ(ReadFile(file), kSource);
     // The last window closed leaves a new, empty document, so the menus and keys still work.
@@ -414,10 +414,10 @@ TEST_F(DefaultMacros, NewFilesSaveWithLfAndTypingNeverBreaksOrConvertsALine) {
         if (!c.bytes.empty()) std::ofstream(name, std::ios::binary) << c.bytes;
         Command("edit " + name);
         // The end of the first line: typed text goes there; "\r" is Enter.
-        Key(pm::VK_END, 79);
+        Key(winsys::VK_END, 79);
         for (char ch : c.typed_at_end) {
             if (ch == '\r') {
-                Key(pm::VK_NEWLINE, 28, '\r');
+                Key(winsys::VK_NEWLINE, 28, '\r');
             } else {
                 Type(std::string(1, ch));
             }
@@ -451,7 +451,7 @@ TEST_F(DefaultMacros, NameRenamesFindSelectsAndWrapsReplaceCounts) {
     // The selected match is what Ctrl+C copies.
     EXPECT_EQ(Command("find /main/"), 0);
     Ctrl('c', 46);
-    Key(pm::VK_END, 79, 0, {{pm::VK_CTRL, 29}});
+    Key(winsys::VK_END, 79, 0, {{winsys::VK_CTRL, 29}});
     Ctrl('v', 47);
     EXPECT_EQ(Text(), std::string("/* */int main(void) {\n    return 0;\n}main\n"));
     // From the end, the next "return" is found by wrapping to the top.
@@ -520,7 +520,7 @@ TEST_F(DefaultMacros, ABadPatternOrOptionSaysWhatIsWrong) {
     }
     // F3 repeats the last pattern and says the same again.
     Command("find /ret(urn/r");
-    Key(pm::VK_F1 + 2, 61);
+    Key(winsys::VK_F1 + 2, 61);
     EXPECT_EQ(MessageLine().current.view(), "Invalid regular expression at character 4: ret(urn");
     EXPECT_EQ(Text(), kSource);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
@@ -536,9 +536,9 @@ TEST_F(DefaultMacros, CtrlTabAndCtrlF6StepThroughEveryWindow) {
     std::set<std::string> seen;
     for (int step = 0; step < 3; ++step) {
         if (step == 1) {
-            Key(pm::VK_F1 + 5, 64, 0, {{pm::VK_CTRL, 29}});  // Ctrl+F6
+            Key(winsys::VK_F1 + 5, 64, 0, {{winsys::VK_CTRL, 29}});  // Ctrl+F6
         } else {
-            Key(pm::VK_TAB, 15, 0, {{pm::VK_CTRL, 29}});
+            Key(winsys::VK_TAB, 15, 0, {{winsys::VK_CTRL, 29}});
         }
         Type(std::to_string(step));
         seen.insert(Text().substr(1, 2));
@@ -550,64 +550,66 @@ TEST_F(DefaultMacros, CtrlTabAndCtrlF6StepThroughEveryWindow) {
 // A document window's system menu shows the keys that reach its commands through the default
 // keys: Ctrl+F4 closes it, Ctrl+F6 goes to the next window.
 TEST_F(DefaultMacros, ADocumentsSystemMenuShowsTheKeysOfItsCommands) {
-    const pm::Hwnd menu = QuerySystemMenu(pm::Hwnd(CurrentWindow()->frame_handle));
-    ASSERT_NE(menu, pm::Hwnd(0));
+    const winsys::Hwnd menu = QuerySystemMenu(winsys::Hwnd(CurrentWindow()->frame_handle));
+    ASSERT_NE(menu, winsys::Hwnd(0));
     const auto text = [&](uint16_t id) {
         char item[64] = {};
-        pm::SendMsg(menu, pm::MM_QUERYITEMTEXT, pm::MakeParam(id, sizeof item), pm::MParam(item));
+        winsys::SendMsg(menu, winsys::MM_QUERYITEMTEXT, winsys::MakeParam(id, sizeof item),
+                        winsys::MParam(item));
         return std::string(item);
     };
-    EXPECT_NE(text(pm::SC_CLOSE).find("\tCtrl+F4"), std::string::npos) << text(pm::SC_CLOSE);
-    EXPECT_NE(text(pm::SC_NEXTWINDOW).find("\tCtrl+F6"), std::string::npos)
-        << text(pm::SC_NEXTWINDOW);
+    EXPECT_NE(text(winsys::SC_CLOSE).find("\tCtrl+F4"), std::string::npos)
+        << text(winsys::SC_CLOSE);
+    EXPECT_NE(text(winsys::SC_NEXTWINDOW).find("\tCtrl+F6"), std::string::npos)
+        << text(winsys::SC_NEXTWINDOW);
     // Keys nothing binds are not shown.
-    EXPECT_EQ(text(pm::SC_MOVE).find('\t'), std::string::npos) << text(pm::SC_MOVE);
+    EXPECT_EQ(text(winsys::SC_MOVE).find('\t'), std::string::npos) << text(winsys::SC_MOVE);
 }
 
 // Ctrl+A selects the whole text, its final line end too; Ctrl+Insert copies, Shift+Insert pastes,
 // Shift+Delete cuts.
 TEST_F(DefaultMacros, SelectAllAndTheInsertDeleteClipboardKeys) {
     Ctrl('a', 30);
-    Key(pm::VK_INSERT, 82, 0, {{pm::VK_CTRL, 29}});
-    Key(pm::VK_END, 79, 0, {{pm::VK_CTRL, 29}});
-    Key(pm::VK_NEWLINE, 28, '\r');
-    ShiftKey(pm::VK_INSERT, 82);
+    Key(winsys::VK_INSERT, 82, 0, {{winsys::VK_CTRL, 29}});
+    Key(winsys::VK_END, 79, 0, {{winsys::VK_CTRL, 29}});
+    Key(winsys::VK_NEWLINE, 28, '\r');
+    ShiftKey(winsys::VK_INSERT, 82);
     // the line Enter made stays after the pasted text, which brought its own line end
     const std::string both = std::string(kSource) + kSource + "\n";
     EXPECT_EQ(Text(), both);
     Ctrl('a', 30);
-    ShiftKey(pm::VK_DELETE, 83);
+    ShiftKey(winsys::VK_DELETE, 83);
     EXPECT_EQ(Text(), "");
-    ShiftKey(pm::VK_INSERT, 82);
+    ShiftKey(winsys::VK_INSERT, 82);
     EXPECT_EQ(Text(), both);
 }
 
 TEST_F(DefaultMacros, ShiftRightSelectsAndTheClipboardCopiesAndPastes) {
-    ShiftKey(pm::VK_RIGHT, 77);
-    ShiftKey(pm::VK_RIGHT, 77);
-    ShiftKey(pm::VK_RIGHT, 77);
+    ShiftKey(winsys::VK_RIGHT, 77);
+    ShiftKey(winsys::VK_RIGHT, 77);
+    ShiftKey(winsys::VK_RIGHT, 77);
     Ctrl('c', 46);
-    Key(pm::VK_END, 79);
+    Key(winsys::VK_END, 79);
     Ctrl('v', 47);
     EXPECT_EQ(Text(), "int main(void) {int\n    return 0;\n}\n");
     // Cut takes the selection out and the clipboard keeps it.
-    Key(pm::VK_HOME, 71);
-    ShiftKey(pm::VK_RIGHT, 77);
-    ShiftKey(pm::VK_RIGHT, 77);
-    ShiftKey(pm::VK_RIGHT, 77);
-    ShiftKey(pm::VK_RIGHT, 77);
+    Key(winsys::VK_HOME, 71);
+    ShiftKey(winsys::VK_RIGHT, 77);
+    ShiftKey(winsys::VK_RIGHT, 77);
+    ShiftKey(winsys::VK_RIGHT, 77);
+    ShiftKey(winsys::VK_RIGHT, 77);
     Ctrl('x', 45);
     EXPECT_EQ(Text(), "main(void) {int\n    return 0;\n}\n");
-    Key(pm::VK_DOWN, 80);
+    Key(winsys::VK_DOWN, 80);
     Ctrl('v', 47);
     EXPECT_EQ(Text(), "main(void) {int\nint     return 0;\n}\n");
 }
 
 // Insert switches typing to overwriting (the status line says "Rep") and back.
 TEST_F(DefaultMacros, InsertSwitchesBetweenInsertingAndOverwriting) {
-    Key(pm::VK_INSERT, 82);
+    Key(winsys::VK_INSERT, 82);
     Type("XY");
-    Key(pm::VK_INSERT, 82);
+    Key(winsys::VK_INSERT, 82);
     Type("Z");
     Ctrl('s', 31);
     EXPECT_EQ(ReadFile(file), "XYZt main(void) {\n    return 0;\n}\n");
@@ -615,20 +617,20 @@ TEST_F(DefaultMacros, InsertSwitchesBetweenInsertingAndOverwriting) {
 }
 
 TEST_F(DefaultMacros, EditingKeysMoveAndDelete) {
-    Key(pm::VK_DOWN, 80);
-    Key(pm::VK_END, 79);
-    Key(pm::VK_BACKSPACE, 14, 8);  // the ";" goes
-    Key(pm::VK_HOME, 71);
-    Key(pm::VK_DELETE, 83);
-    Key(pm::VK_TAB, 15, 9);
+    Key(winsys::VK_DOWN, 80);
+    Key(winsys::VK_END, 79);
+    Key(winsys::VK_BACKSPACE, 14, 8);  // the ";" goes
+    Key(winsys::VK_HOME, 71);
+    Key(winsys::VK_DELETE, 83);
+    Key(winsys::VK_TAB, 15, 9);
     EXPECT_EQ(Text(), "int main(void) {\n\t   return 0\n}\n");
-    Key(pm::VK_HOME, 71, 0, {{pm::VK_CTRL, 29}});
+    Key(winsys::VK_HOME, 71, 0, {{winsys::VK_CTRL, 29}});
     Type("A");
-    Key(pm::VK_END, 79, 0, {{pm::VK_CTRL, 29}});
+    Key(winsys::VK_END, 79, 0, {{winsys::VK_CTRL, 29}});
     Type("Z");
     EXPECT_EQ(Text(), "Aint main(void) {\n\t   return 0\n}Z\n");
     // Esc goes to the command line; the text stays as it is and no error is shown.
-    Key(pm::VK_ESC, 1, 27);
+    Key(winsys::VK_ESC, 1, 27);
     EXPECT_EQ(Text(), "Aint main(void) {\n\t   return 0\n}Z\n");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
@@ -734,7 +736,7 @@ TEST_F(DefaultMacros, TheCommandLineRunsCommandsAndMacrosByName) {
     // F3 finds the last search's text again, after the match the cursor is on.
     Command("1");
     EXPECT_EQ(Command("find /t/"), 0);
-    Key(pm::VK_F1 + 2, 61);
+    Key(winsys::VK_F1 + 2, 61);
     Type("#");  // typed over the selected match
     EXPECT_EQ(Text(), "one\ntwo\n3:#hree\n");
     Command("undo_step");
@@ -770,7 +772,7 @@ TEST_F(DefaultMacros, GoToLineGoesToTheLastLineForANumberPastItAndSaysWhatIsNoNu
             SCOPED_TRACE((form ? "form: " : "command line: ") + c.typed);
             if (!form && c.typed.find_first_not_of("0123456789") != std::string::npos) continue;
             EXPECT_EQ(Command("1"), 0);
-            for (int i = 0; i < 5; ++i) Key(pm::VK_RIGHT, 77);
+            for (int i = 0; i < 5; ++i) Key(winsys::VK_RIGHT, 77);
             NXMESSAGE("");
             if (form) {
                 ASSERT_TRUE(CommandAnsweringForm("go_to_line", "Go to Line", c.typed))
@@ -933,18 +935,18 @@ TEST_F(DefaultMacros, TheOpenFormsListIsUsedFromTheKeys) {
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
     ASSERT_EQ(chdir(pick.c_str()), 0);
     const auto press = [](uint16_t vk, char ch, uint8_t scan, bool shift = false) {
-        if (shift) pm::InjectKey({pm::VK_SHIFT, 0, 42});
-        pm::InjectKey({vk, uint16_t(ch), scan});
-        pm::InjectKey({vk, uint16_t(ch), scan, true});
-        if (shift) pm::InjectKey({pm::VK_SHIFT, 0, 42, true});
+        if (shift) winsys::InjectKey({winsys::VK_SHIFT, 0, 42});
+        winsys::InjectKey({vk, uint16_t(ch), scan});
+        winsys::InjectKey({vk, uint16_t(ch), scan, true});
+        if (shift) winsys::InjectKey({winsys::VK_SHIFT, 0, 42, true});
     };
     const auto open_by_keys = [&](const std::function<void()>& keys) {
         bool sent = false;
-        pm::SetIdleHook([&] {
+        winsys::SetIdleHook([&] {
             if (sent) return false;
-            for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
-                 w = pm::QueryWindow(w, pm::Relation::kNext)) {
-                if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != "Open") continue;
+            for (winsys::Hwnd w = winsys::QueryWindow(winsys::kDesktop, winsys::Relation::kTop);
+                 w != 0; w = winsys::QueryWindow(w, winsys::Relation::kNext)) {
+                if (!winsys::IsWindowVisible(w) || winsys::GetWindowText(w) != "Open") continue;
                 keys();
                 sent = true;
                 return true;
@@ -952,23 +954,23 @@ TEST_F(DefaultMacros, TheOpenFormsListIsUsedFromTheKeys) {
             return false;
         });
         Command("open_file");
-        pm::SetIdleHook(nullptr);
+        winsys::SetIdleHook(nullptr);
         return sent;
     };
     // The list holds "../", "sub/", "other.txt".
     EXPECT_TRUE(open_by_keys([&] {
-        press(pm::VK_TAB, '\t', 15);
-        for (int i = 0; i < 2; ++i) press(pm::VK_DOWN, 0, 80);
-        press(pm::VK_TAB, '\t', 15, true);
-        press(pm::VK_NEWLINE, '\r', 28);
+        press(winsys::VK_TAB, '\t', 15);
+        for (int i = 0; i < 2; ++i) press(winsys::VK_DOWN, 0, 80);
+        press(winsys::VK_TAB, '\t', 15, true);
+        press(winsys::VK_NEWLINE, '\r', 28);
     }));
     EXPECT_EQ(Text(), "other\n");
     EXPECT_TRUE(open_by_keys([&] {
-        press(pm::VK_TAB, '\t', 15);
-        press(pm::VK_DOWN, 0, 80);
-        press(pm::VK_NEWLINE, '\r', 28);  // shows sub/: "../", "inner.txt"
-        press(pm::VK_DOWN, 0, 80);
-        press(pm::VK_NEWLINE, '\r', 28);
+        press(winsys::VK_TAB, '\t', 15);
+        press(winsys::VK_DOWN, 0, 80);
+        press(winsys::VK_NEWLINE, '\r', 28);  // shows sub/: "../", "inner.txt"
+        press(winsys::VK_DOWN, 0, 80);
+        press(winsys::VK_NEWLINE, '\r', 28);
     }));
     EXPECT_EQ(Text(), "inner\n");
     ASSERT_EQ(chdir(before), 0);
@@ -989,8 +991,8 @@ TEST_F(DefaultMacros, ACancelledOpenFormLeavesTheCurrentFolderAsItWas) {
     for (const char* command : {"open_file", "save_as"}) {
         SCOPED_TRACE(command);
         const auto up_and_cancel = [] {
-            for (char ch : std::string("..")) pm::InjectChar(ch);
-            Press(pm::VK_NEWLINE, '\r', 28);  // the list shows the folder above
+            for (char ch : std::string("..")) winsys::InjectChar(ch);
+            Press(winsys::VK_NEWLINE, '\r', 28);  // the list shows the folder above
             PressEsc();
         };
         EXPECT_TRUE(RunAnsweringForm([&] { Command(command); },
@@ -1067,14 +1069,14 @@ TEST_F(DefaultMacros, ATemporaryViewShowsAFileAndGoesAgain) {
 TEST_F(DefaultMacros, ADocumentWindowsRectangleIsWhereItsFrameStands) {
     WindowRecord* document = CurrentWindow();
     ASSERT_NE(document, nullptr);
-    const pm::Hwnd frame = pm::Hwnd(document->frame_handle);
+    const winsys::Hwnd frame = winsys::Hwnd(document->frame_handle);
     ASSERT_NE(frame, 0u);
     using Rect = std::array<int32_t, 4>;
     const auto shown = [&] {  // the frame as the window system has it, y from the top
-        pm::WindowPos pos;
-        pm::QueryWindowPos(frame, &pos);
-        pm::WindowPos area;
-        pm::QueryWindowPos(pm::GetParent(frame), &area);
+        winsys::WindowPos pos;
+        winsys::QueryWindowPos(frame, &pos);
+        winsys::WindowPos area;
+        winsys::QueryWindowPos(winsys::GetParent(frame), &area);
         return Rect{pos.x, area.cy - pos.y - pos.cy, pos.cx, pos.cy};
     };
     const auto answered = [&] {
@@ -1119,24 +1121,24 @@ class DefaultMacrosOnALargeScreen : public DefaultMacros {
     }
     // Runs the command; the form it opens, titled `title`, is answered with Esc once the loop
     // waits for it. The form's frame as it was shown (empty when it never was).
-    pm::Rect FormShownBy(const std::string& command, const std::string& title) {
-        pm::Rect shown;
-        pm::SetIdleHook([&] {
+    winsys::Rect FormShownBy(const std::string& command, const std::string& title) {
+        winsys::Rect shown;
+        winsys::SetIdleHook([&] {
             if (!shown.Empty()) return false;
-            for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
-                 w = pm::QueryWindow(w, pm::Relation::kNext)) {
-                if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != title) continue;
-                pm::WindowPos pos;
-                pm::QueryWindowPos(w, &pos);
+            for (winsys::Hwnd w = winsys::QueryWindow(winsys::kDesktop, winsys::Relation::kTop);
+                 w != 0; w = winsys::QueryWindow(w, winsys::Relation::kNext)) {
+                if (!winsys::IsWindowVisible(w) || winsys::GetWindowText(w) != title) continue;
+                winsys::WindowPos pos;
+                winsys::QueryWindowPos(w, &pos);
                 shown = {pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
-                pm::InjectKey({pm::VK_ESC, 0, 1});
-                pm::InjectKey({pm::VK_ESC, 0, 1, true});
+                winsys::InjectKey({winsys::VK_ESC, 0, 1});
+                winsys::InjectKey({winsys::VK_ESC, 0, 1, true});
                 return true;
             }
             return false;
         });
         Command(command);
-        pm::SetIdleHook(nullptr);
+        winsys::SetIdleHook(nullptr);
         return shown;
     }
 };
@@ -1145,24 +1147,25 @@ class DefaultMacrosOnALargeScreen : public DefaultMacros {
 // centred on the editor's main window wherever it stands on the screen, and kept on the screen
 // when the main window hangs over its edge.
 TEST_F(DefaultMacrosOnALargeScreen, FormsAreCentredOnTheMainWindowAndKeptOnTheScreen) {
-    const pm::Hwnd main = MainFrameWindow();
+    const winsys::Hwnd main = MainFrameWindow();
     ASSERT_NE(main, 0u);
-    const pm::Rect screen{0, 0, 1600, 1000};
+    const winsys::Rect screen{0, 0, 1600, 1000};
     const std::vector<std::pair<std::string, std::string>> forms{
         {"go_to_line", "Go to Line"}, {"find_text", "Find"}, {"save_as", "Save As"}};
     // Main windows (left, bottom, right, top) on the right, on the left near the top, and over
     // the bottom right corner.
-    for (const pm::Rect frame : {pm::Rect{1000, 100, 1560, 800}, pm::Rect{40, 480, 640, 980},
-                                 pm::Rect{1300, -300, 1900, 200}}) {
-        pm::SetWindowPos(main, 0, frame.left, frame.bottom, frame.Width(), frame.Height(),
-                         pm::SWP_MOVE | pm::SWP_SIZE);
+    for (const winsys::Rect frame :
+         {winsys::Rect{1000, 100, 1560, 800}, winsys::Rect{40, 480, 640, 980},
+          winsys::Rect{1300, -300, 1900, 200}}) {
+        winsys::SetWindowPos(main, 0, frame.left, frame.bottom, frame.Width(), frame.Height(),
+                             winsys::SWP_MOVE | winsys::SWP_SIZE);
         Pump();
         const bool inside = frame.Intersect(screen).Width() == frame.Width() &&
                             frame.Intersect(screen).Height() == frame.Height();
         for (const auto& [command, title] : forms) {
             SCOPED_TRACE(title + " over " + std::to_string(frame.left) + "," +
                          std::to_string(frame.bottom));
-            const pm::Rect form = FormShownBy(command, title);
+            const winsys::Rect form = FormShownBy(command, title);
             ASSERT_FALSE(form.Empty()) << "the form was never shown";
             EXPECT_GE(form.left, 0);
             EXPECT_GE(form.bottom, 0);

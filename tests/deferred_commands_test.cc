@@ -1,15 +1,15 @@
 // Deferred calls: postponed while a macro runs and run once after it, dropped (and freed) after
 // 21 re-posts, and a capture held by a control let go directly, without a made-up button
 // release that could complete the control's click.
-#include "pm/frontend/deferred_commands.h"
+#include "desktop/frontend/deferred_commands.h"
 
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/tests/host_services_fixture.h"
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/modules/dll_registry.h"
-#include "pm/frontend/tests/host_services_fixture.h"
-#include "winsys/pm_constants.h"
+#include "winsys/constants.h"
 
 namespace {
 
@@ -20,9 +20,10 @@ void Target(char* text) {
     g_runs.push_back(text ? text : "<none>");
 }
 
-pm::MResult ControlProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+winsys::MResult ControlProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
+                            winsys::MParam mp2) {
     g_control_messages.push_back(msg);
-    return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+    return winsys::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 class DeferredCommands : public HostServicesTest {
@@ -49,10 +50,10 @@ class DeferredCommands : public HostServicesTest {
     // Dispatches one queued message; the number of deferred calls among them.
     int DispatchDeferred(int limit) {
         int n = 0;
-        pm::QueueMessage m;
-        for (int i = 0; i < limit && pm::PeekMsg(&m, 0, 0, 0, true); ++i) {
+        winsys::QueueMessage m;
+        for (int i = 0; i < limit && winsys::PeekMsg(&m, 0, 0, 0, true); ++i) {
             if (m.msg == WM_UTIL_RUN_CALL) ++n;
-            pm::DispatchMsg(m);
+            winsys::DispatchMsg(m);
         }
         return n;
     }
@@ -68,7 +69,7 @@ TEST_F(DeferredCommands, ACallMadeWhileAMacroRunsRunsOnceAfterIt) {
     in->frames.depth = 0;  // the macro returned
     Drain();
     EXPECT_EQ(g_runs, std::vector<std::string>{"after the macro"});
-    EXPECT_EQ(pm::QueuedMessageCount(), 0u);
+    EXPECT_EQ(winsys::QueuedMessageCount(), 0u);
 }
 
 TEST_F(DeferredCommands, ACallThatNeverGetsToRunIsDroppedAfterTwentyOneRePosts) {
@@ -78,7 +79,7 @@ TEST_F(DeferredCommands, ACallThatNeverGetsToRunIsDroppedAfterTwentyOneRePosts) 
     // Each item keeps its own count: 1 post + 21 re-posts each, then both are freed.
     EXPECT_EQ(DispatchDeferred(1000), 22);
     EXPECT_TRUE(g_runs.empty());
-    EXPECT_EQ(pm::QueuedMessageCount(), 0u);
+    EXPECT_EQ(winsys::QueuedMessageCount(), 0u);
     // A later item starts with a count of its own.
     in->frames.depth = 0;
     PostDeferredCall(target_, "later");
@@ -87,17 +88,19 @@ TEST_F(DeferredCommands, ACallThatNeverGetsToRunIsDroppedAfterTwentyOneRePosts) 
 }
 
 TEST_F(DeferredCommands, ACaptureIsReleasedWithoutButtonMessages) {
-    pm::RegisterClass("deferred_control", ControlProc, 0, 0);
-    const pm::Hwnd control = pm::CreateWindow(pm::kDesktop, "deferred_control", "", pm::WS_VISIBLE,
-                                              0, 0, 40, 40, 0, pm::HWND_TOP, 0, nullptr);
-    ASSERT_TRUE(pm::SetCapture(control));
+    winsys::RegisterClass("deferred_control", ControlProc, 0, 0);
+    const winsys::Hwnd control =
+        winsys::CreateWindow(winsys::kDesktop, "deferred_control", "", winsys::WS_VISIBLE, 0, 0, 40,
+                             40, 0, winsys::HWND_TOP, 0, nullptr);
+    ASSERT_TRUE(winsys::SetCapture(control));
     PostDeferredCall(target_, "x");
     g_control_messages.clear();
     Drain();
     EXPECT_EQ(g_runs, std::vector<std::string>{"x"});
-    EXPECT_EQ(pm::QueryCapture(), 0u);
+    EXPECT_EQ(winsys::QueryCapture(), 0u);
     for (uint32_t msg : g_control_messages) {
-        EXPECT_FALSE(msg == pm::WM_BUTTON1UP || msg == pm::WM_BUTTON2UP || msg == pm::WM_BUTTON3UP)
+        EXPECT_FALSE(msg == winsys::WM_BUTTON1UP || msg == winsys::WM_BUTTON2UP ||
+                     msg == winsys::WM_BUTTON3UP)
             << msg;
     }
 }

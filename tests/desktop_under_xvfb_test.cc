@@ -22,7 +22,7 @@
 #include <set>
 #include <string>
 
-#include "pm/frontend/tests/xdnd_source.h"
+#include "desktop/frontend/tests/xdnd_source.h"
 #include "tests/nx_xvfb_fixture.h"
 #include "winsys/png_io.h"
 #include "winsys/surface.h"
@@ -68,8 +68,10 @@ class DesktopUnderXvfb : public xvfb::NxXvfbFixture {
     }
 
     // A part of the main window (its top left corner 0, 0) as it is on the screen now.
-    pm::Surface Grab(const Area& a) { return GrabScreen(left_ + a.x, top_ + a.y, a.width, a.height); }
-    static int DifferingPixels(const pm::Surface& a, const pm::Surface& b) {
+    winsys::Surface Grab(const Area& a) {
+        return GrabScreen(left_ + a.x, top_ + a.y, a.width, a.height);
+    }
+    static int DifferingPixels(const winsys::Surface& a, const winsys::Surface& b) {
         if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height();
         int differing = 0;
         for (int y = 0; y < a.Height(); ++y)
@@ -79,8 +81,8 @@ class DesktopUnderXvfb : public xvfb::NxXvfbFixture {
     // The whole screen as a PNG beside the test's other output.
     void Screenshot(const std::string& name) {
         Settle();
-        EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name,
-                                 GrabScreen(0, 0, kScreenWidth, kScreenHeight)));
+        EXPECT_TRUE(winsys::WritePng(::testing::TempDir() + name,
+                                     GrabScreen(0, 0, kScreenWidth, kScreenHeight)));
     }
 
     // Another program drags the file onto the point (x, y) of the main window and lets go
@@ -257,10 +259,10 @@ TEST_F(DesktopUnderXvfb, MenuHelpAndPositionsWhileMaximised) {
     StartOn("doc.txt", "text\n");
     std::ofstream(dir_.File("helpbar.e"), std::ios::binary) << kMenuMacro;
     Screenshot("desktop_menu_before.png");
-    const pm::Surface system_menu = Grab(kMenuBarStart);
+    const winsys::Surface system_menu = Grab(kMenuBarStart);
     const Area bar_items{kMenuBarStart.x + kMenuBarStart.width, kMenuBarStart.y, 240,
                          kMenuBarStart.height};
-    const pm::Surface default_items = Grab(bar_items);
+    const winsys::Surface default_items = Grab(bar_items);
     // The editor compiles the macro first; the menu bar changes once it ran.
     RunMacroFile("helpbar.e");
     const bool ran =
@@ -271,7 +273,7 @@ TEST_F(DesktopUnderXvfb, MenuHelpAndPositionsWhileMaximised) {
         << "the document's system menu is no longer first on the menu bar";
 
     const Area message_line{4, height_ - 22, width_ / 3, 18};
-    const pm::Surface quiet = Grab(message_line);
+    const winsys::Surface quiet = Grab(message_line);
     Press(XK_a, XK_Alt_L);
     Settle();
     Press(XK_Down);
@@ -291,7 +293,7 @@ TEST_F(DesktopUnderXvfb, ATipShowsOverAStatusLineField) {
     StartOn("tip.txt", "one\ntwo\n");
     Screenshot("desktop_tip_before.png");
     const Area above_status{0, height_ - 60, width_, 34};
-    const pm::Surface before = Grab(above_status);
+    const winsys::Surface before = Grab(above_status);
     // The fields stand at the right of the status line; the line field is the first of them.
     PointAt(width_ - 200, height_ - 12);
     Settle();

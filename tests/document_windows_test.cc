@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
+#include "desktop/frontend/input/input_wrappers.h"
+#include "desktop/frontend/status/status_line.h"
+#include "desktop/frontend/windows/mdi.h"
+#include "desktop/frontend/windows/window_state.h"
 #include "engine/display/refresh/refresh_cycle.h"
-#include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/status/status_line.h"
-#include "pm/frontend/windows/mdi.h"
-#include "pm/frontend/windows/window_state.h"
 #include "tests/default_macros_fixture.h"
 #include "winsys/png_io.h"
 
@@ -21,28 +21,28 @@ class DocumentWindows : public DefaultMacros {
   protected:
     // A press and release of the first button at a desktop point, and the screen brought up to
     // date as after any input.
-    void Click(pm::Point p) {
-        pm::InjectButton(1, true, p);
-        pm::InjectButton(1, false, p);
+    void Click(winsys::Point p) {
+        winsys::InjectButton(1, true, p);
+        winsys::InjectButton(1, false, p);
         Pump();
         RefreshScreen();
     }
     // A desktop point inside `window` that no other window covers, searched from its top-left
     // corner row by row.
-    static pm::Point VisiblePointOf(pm::Hwnd window) {
-        pm::Rect r;
-        pm::QueryWindowRect(window, &r);
+    static winsys::Point VisiblePointOf(winsys::Hwnd window) {
+        winsys::Rect r;
+        winsys::QueryWindowRect(window, &r);
         for (int32_t y = r.top - 2; y > r.bottom; y -= 2)
             for (int32_t x = r.left + 2; x < r.right; x += 2) {
-                pm::Point p{x, y};
-                pm::MapWindowPoints(window, pm::kDesktop, &p, 1);
-                if (pm::WindowFromPoint(pm::kDesktop, p, true) == window) return p;
+                winsys::Point p{x, y};
+                winsys::MapWindowPoints(window, winsys::kDesktop, &p, 1);
+                if (winsys::WindowFromPoint(winsys::kDesktop, p, true) == window) return p;
             }
         ADD_FAILURE() << "no visible point";
         return {0, 0};
     }
-    static pm::Hwnd ActiveDocument() {
-        return pm::Hwnd(GetWindowWord32(MainFrame().mdi_client, kMdiActiveWord));
+    static winsys::Hwnd ActiveDocument() {
+        return winsys::Hwnd(GetWindowWord32(MainFrame().mdi_client, kMdiActiveWord));
     }
     static int32_t StatusLineNumber() { return StatusLine().values.pending_line; }
 };
@@ -54,10 +54,10 @@ TEST_F(DocumentWindows, APressActivatesADocumentAndTheStatusLineFollowsIt) {
         for (int i = 1; i <= 12; ++i) out << "line " << i << "\n";
     }
     Pump();  // what the start left for later is done: the first document maximized, the menus
-    const pm::Hwnd first_frame = ActiveDocument();
+    const winsys::Hwnd first_frame = ActiveDocument();
     ASSERT_NE(first_frame, 0u);
     ASSERT_EQ(Command("edit +i " + second), 0);
-    const pm::Hwnd second_frame = ActiveDocument();
+    const winsys::Hwnd second_frame = ActiveDocument();
     ASSERT_NE(second_frame, first_frame);
     // Both as ordinary windows (a maximised one hides its title bar), the second active.
     SetWindowState(first_frame, 'N');
@@ -66,21 +66,21 @@ TEST_F(DocumentWindows, APressActivatesADocumentAndTheStatusLineFollowsIt) {
     // other.
     TileMdiClient(MainFrame().mdi_client, 0);
     ActivateMdiChild(MainFrame().mdi_client, second_frame, 1);
-    pm::SetFocus(pm::WindowFromId(second_frame, pm::FID_CLIENT));
+    winsys::SetFocus(winsys::WindowFromId(second_frame, winsys::FID_CLIENT));
     Pump();
-    for (int i = 0; i < 6; ++i) Key(pm::VK_DOWN, 80);
+    for (int i = 0; i < 6; ++i) Key(winsys::VK_DOWN, 80);
     RefreshScreen();
     ASSERT_EQ(StatusLineNumber(), 7);
 
     // A press on the title bar of the document behind: it is the active one and its line
     // shows.
-    Click(VisiblePointOf(pm::WindowFromId(first_frame, pm::FID_TITLEBAR)));
+    Click(VisiblePointOf(winsys::WindowFromId(first_frame, winsys::FID_TITLEBAR)));
     EXPECT_EQ(ActiveDocument(), first_frame);
     EXPECT_EQ(StatusLineNumber(), 1);
     // A press on the text of the other, now behind: it becomes the active one and, as the
     // default macros answer a click into a document that was not active, the cursor goes to
     // the line pressed (not line 7, where it was), where the keys then go.
-    Click(VisiblePointOf(pm::WindowFromId(second_frame, pm::FID_CLIENT)));
+    Click(VisiblePointOf(winsys::WindowFromId(second_frame, winsys::FID_CLIENT)));
     EXPECT_EQ(ActiveDocument(), second_frame);
     const int32_t pressed = StatusLineNumber();
     EXPECT_NE(pressed, 7);
@@ -90,36 +90,36 @@ TEST_F(DocumentWindows, APressActivatesADocumentAndTheStatusLineFollowsIt) {
     std::istringstream lines(Text());
     for (int32_t n = 0; n < pressed && std::getline(lines, line);) ++n;
     EXPECT_NE(line.find('x'), std::string::npos) << Text();
-    pm::DumpDesktopPng(::testing::TempDir() + "document_windows_pressed.png");
+    winsys::DumpDesktopPng(::testing::TempDir() + "document_windows_pressed.png");
 }
 
 TEST_F(DocumentWindows, DocumentsKeepTheirPlaceFromTheTopWhenTheMainWindowIsResized) {
-    const pm::Hwnd document = ActiveDocument();
+    const winsys::Hwnd document = ActiveDocument();
     ASSERT_NE(document, 0u);
     SetWindowState(document, 'N');
     Pump();
     auto top_left = [&] {
-        pm::WindowPos pos;
-        pm::QueryWindowPos(document, &pos);
-        pm::Point p{0, pos.cy};
-        pm::MapWindowPoints(document, pm::kDesktop, &p, 1);
+        winsys::WindowPos pos;
+        winsys::QueryWindowPos(document, &pos);
+        winsys::Point p{0, pos.cy};
+        winsys::MapWindowPoints(document, winsys::kDesktop, &p, 1);
         return p;
     };
-    pm::WindowPos main;
-    pm::QueryWindowPos(MainFrame().frame, &main);
-    const pm::Point before = top_left();
+    winsys::WindowPos main;
+    winsys::QueryWindowPos(MainFrame().frame, &main);
+    const winsys::Point before = top_left();
     // As a window manager sizes the main window from its bottom edge: its top stays.
     for (const int32_t dy : {-80, 60, 20}) {
         SCOPED_TRACE("height changed by " + std::to_string(dy));
-        pm::SetWindowPos(MainFrame().frame, 0, main.x, main.y - dy, main.cx, main.cy + dy,
-                         pm::SWP_MOVE | pm::SWP_SIZE);
+        winsys::SetWindowPos(MainFrame().frame, 0, main.x, main.y - dy, main.cx, main.cy + dy,
+                             winsys::SWP_MOVE | winsys::SWP_SIZE);
         Pump();
         RefreshScreen();
         EXPECT_EQ(top_left().x, before.x);
         EXPECT_EQ(top_left().y, before.y);
-        pm::QueryWindowPos(MainFrame().frame, &main);
+        winsys::QueryWindowPos(MainFrame().frame, &main);
     }
-    pm::DumpDesktopPng(::testing::TempDir() + "document_windows_resized.png");
+    winsys::DumpDesktopPng(::testing::TempDir() + "document_windows_resized.png");
 }
 
 }  // namespace

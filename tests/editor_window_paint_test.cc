@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "desktop/frontend/current_window_keys.h"
+#include "desktop/frontend/program_session.h"
+#include "desktop/frontend/status/status_line.h"
+#include "desktop/frontend/windows/main_frame.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/display/rows/window_top.h"
 #include "engine/display/screen/edit_screen.h"
@@ -23,10 +27,6 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "pm/frontend/current_window_keys.h"
-#include "pm/frontend/program_session.h"
-#include "pm/frontend/status/status_line.h"
-#include "pm/frontend/windows/main_frame.h"
 #include "tests/program_launch.h"
 #include "tools/nxtw/assembler.h"
 #include "winsys/input.h"
@@ -112,17 +112,17 @@ class EditorWindowPaint : public ProgramTest {
         Drain();
     }
     void Drain() {
-        pm::QueueMessage m;
+        winsys::QueueMessage m;
         // Bounded: a window that keeps invalidating itself fails the test instead of hanging it.
         int n = 0;
-        while (pm::PeekMsg(&m, 0, 0, 0, true)) {
+        while (winsys::PeekMsg(&m, 0, 0, 0, true)) {
             ASSERT_LT(++n, 10000) << "messages keep coming (last " << m.msg << ")";
-            pm::DispatchMsg(m);
+            winsys::DispatchMsg(m);
             PlayRecordedKeys();
         }
     }
     void WritePng(const std::string& name) {
-        pm::WritePng(::testing::TempDir() + name, pm::CaptureWindow(session.frame));
+        winsys::WritePng(::testing::TempDir() + name, winsys::CaptureWindow(session.frame));
     }
     // The window that shows the file: an editor window with a client and a screen record.
     WindowRecord* FileWindow() {
@@ -133,7 +133,7 @@ class EditorWindowPaint : public ProgramTest {
     // For each text row, the cells (columns) holding ink, as a string: '#' ink, '.' none.
     std::vector<std::string> InkCells(WindowRecord* w, int32_t rows, int32_t columns) {
         const EditScreen& s = *w->edit_screen;
-        const pm::Surface pixels = pm::CaptureWindow(pm::Hwnd(w->client_handle));
+        const winsys::Surface pixels = winsys::CaptureWindow(winsys::Hwnd(w->client_handle));
         std::vector<std::string> out;
         for (int32_t row = 0; row < rows; ++row) {
             std::string cells;
@@ -150,10 +150,10 @@ class EditorWindowPaint : public ProgramTest {
         }
         return out;
     }
-    // Whether any pixel of the text row has the colour (0xRRGGBB).
-    bool RowHasColour(WindowRecord* w, int32_t row, uint32_t rgb) {
+    // Whether any pixel of the text row has the color (0xRRGGBB).
+    bool RowHasColor(WindowRecord* w, int32_t row, uint32_t rgb) {
         const EditScreen& s = *w->edit_screen;
-        const pm::Surface pixels = pm::CaptureWindow(pm::Hwnd(w->client_handle));
+        const winsys::Surface pixels = winsys::CaptureWindow(winsys::Hwnd(w->client_handle));
         const int32_t top = s.top + row * s.line_height;
         for (int32_t y = top; y < top + s.line_height; ++y)
             for (int32_t x = s.text_margin; x < s.width; ++x)
@@ -183,12 +183,12 @@ TEST_F(EditorWindowPaint, TheFileShowsInItsOwnWindowAndTypedKeysShowAtOnce) {
     EXPECT_EQ(w->text_rows, w->edit_screen->visible_rows);
     WritePng("editor_window_opened.png");
 
-    // The editor colours reach the screen: the cursor's line lies on the current-line band,
+    // The editor colors reach the screen: the cursor's line lies on the current-line band,
     // the others on white, all in black text.
-    EXPECT_TRUE(RowHasColour(w, 1, kCurrentLineBand));
-    EXPECT_TRUE(RowHasColour(w, 1, 0x000000));
-    EXPECT_FALSE(RowHasColour(w, 2, kCurrentLineBand));
-    EXPECT_TRUE(RowHasColour(w, 2, 0x000000));
+    EXPECT_TRUE(RowHasColor(w, 1, kCurrentLineBand));
+    EXPECT_TRUE(RowHasColor(w, 1, 0x000000));
+    EXPECT_FALSE(RowHasColor(w, 2, kCurrentLineBand));
+    EXPECT_TRUE(RowHasColor(w, 2, 0x000000));
 
     // Row 0 is the top-of-file line; the file's lines follow, then nothing.
     const int32_t columns = 24;
@@ -201,22 +201,22 @@ TEST_F(EditorWindowPaint, TheFileShowsInItsOwnWindowAndTypedKeysShowAtOnce) {
     EXPECT_EQ(shown, Expected(lines, columns));
 
     // The cursor: the window system's text cursor in this client, at line 1, column 1.
-    pm::CursorInfo cursor;
-    ASSERT_TRUE(pm::QueryCursorInfo(&cursor));
-    EXPECT_EQ(cursor.hwnd, pm::Hwnd(w->client_handle));
+    winsys::CursorInfo cursor;
+    ASSERT_TRUE(winsys::QueryCursorInfo(&cursor));
+    EXPECT_EQ(cursor.hwnd, winsys::Hwnd(w->client_handle));
     EXPECT_TRUE(cursor.visible);
     EXPECT_EQ(cursor.rect.left, w->edit_screen->text_margin);
     // Inside row 1 (the cursor's shape may cover a band of the cell), in the window system's
     // bottom-up coordinates.
-    pm::Rect client;
-    ASSERT_TRUE(pm::QueryWindowRect(pm::Hwnd(w->client_handle), &client));
+    winsys::Rect client;
+    ASSERT_TRUE(winsys::QueryWindowRect(winsys::Hwnd(w->client_handle), &client));
     const int32_t row_top = client.top - (w->edit_screen->top + w->edit_screen->line_height);
     EXPECT_LE(cursor.rect.top, row_top);
     EXPECT_GE(cursor.rect.bottom, row_top - w->edit_screen->line_height);
     EXPECT_GT(cursor.rect.top, cursor.rect.bottom);
 
     for (char c : std::string("ab "))
-        pm::InjectChar(c);
+        winsys::InjectChar(c);
     Drain();
     // The keys typed run at the base level, so each is followed by a refresh.
     char text[64] = {};
@@ -228,7 +228,7 @@ TEST_F(EditorWindowPaint, TheFileShowsInItsOwnWindowAndTypedKeysShowAtOnce) {
     shown = InkCells(w, 7, columns);
     shown.erase(shown.begin());
     EXPECT_EQ(shown, Expected(lines, columns));
-    ASSERT_TRUE(pm::QueryCursorInfo(&cursor));
+    ASSERT_TRUE(winsys::QueryCursorInfo(&cursor));
     EXPECT_EQ(cursor.rect.left, w->edit_screen->text_margin + 3 * w->edit_screen->character_width);
 }
 
@@ -256,13 +256,13 @@ TEST_F(EditorWindowPaint, TypingInAScrolledWindowBringsTheCursorBackIntoView) {
     const int32_t type_a = FindNameBytes(session.in->names, "type_a", 6, kNameCommand);
     ASSERT_GT(type_a, 0);
     ASSERT_EQ(SetNameInfo(session.in->names, type_a, ",65536", 6), 0);
-    pm::InjectChar('a');
+    winsys::InjectChar('a');
     Drain();
     WritePng("editor_window_scrolled_typed.png");
     EXPECT_FALSE(IsTopDetached(w->current_view));
-    pm::CursorInfo cursor;
-    ASSERT_TRUE(pm::QueryCursorInfo(&cursor));
-    EXPECT_EQ(cursor.hwnd, pm::Hwnd(w->client_handle));
+    winsys::CursorInfo cursor;
+    ASSERT_TRUE(winsys::QueryCursorInfo(&cursor));
+    EXPECT_EQ(cursor.hwnd, winsys::Hwnd(w->client_handle));
     EXPECT_TRUE(cursor.visible);
     // The typed line is on the screen, in the cursor's row.
     const std::vector<std::string> rows = InkCells(w, w->edit_screen->visible_rows, columns);
@@ -288,9 +288,9 @@ TEST_F(EditorWindowPaint, TheMessageLineAndTheFocusGoThroughTheProgramsHostHooks
 
     WindowRecord* w = FileWindow();
     ASSERT_NE(w, nullptr);
-    pm::SetFocus(MainFrame().client);
+    winsys::SetFocus(MainFrame().client);
     RefreshScreen();
-    EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(w->client_handle));
+    EXPECT_EQ(winsys::QueryFocus(), winsys::Hwnd(w->client_handle));
 }
 
 }  // namespace

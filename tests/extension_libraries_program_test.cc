@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "desktop/frontend/status/host_message_line.h"
+#include "desktop/frontend/text_width_export.h"
+#include "desktop/frontend/windows/message_box_api.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/windows/view_id.h"
 #include "engine/macro/exports/api_table.h"
@@ -23,9 +26,6 @@
 #include "ext/archscan/tests/class_writer.h"
 #include "ext/archscan/tests/zip_writer.h"
 #include "ext/nxvcs/comparison_options.h"
-#include "pm/frontend/status/host_message_line.h"
-#include "pm/frontend/text_width_export.h"
-#include "pm/frontend/windows/message_box_api.h"
 #include "tests/files_program_fixture.h"
 #include "winsys/png_io.h"
 
@@ -116,8 +116,8 @@ void VersionControlCalls(LibraryProgram& p, void* module) {
     const auto fast = Entry<Fast>(module, "FASTCOMPARE");
     const auto diff = Entry<Diff>(module, "DIFF");
     const auto matched = Entry<Matched>(module, "DIFFFILESMATCHED");
-    const auto free_colours = Entry<Clear>(module, "DIFFFREEALLCOLORINFO");
-    ASSERT_TRUE(smart && fast && diff && matched && free_colours);
+    const auto free_colors = Entry<Clear>(module, "DIFFFREEALLCOLORINFO");
+    ASSERT_TRUE(smart && fast && diff && matched && free_colors);
     const int32_t a = p.WindowOf(p.first), b = p.WindowOf(p.second);
     // The library names buffers by the views the windows show.
     const int32_t view_a = QueryWindowViewId(GetWindowRecord(a));
@@ -143,8 +143,8 @@ void VersionControlCalls(LibraryProgram& p, void* module) {
         EXPECT_EQ(p.LineFlags(a, n, kMask), want_a[n - 1]) << "first, line " << n;
         EXPECT_EQ(p.LineFlags(b, n, kMask), want_b[n - 1]) << "second, line " << n;
     }
-    free_colours(GetWindowRecord(a)->current_view->buffer->id);
-    free_colours(GetWindowRecord(b)->current_view->buffer->id);
+    free_colors(GetWindowRecord(a)->current_view->buffer->id);
+    free_colors(GetWindowRecord(b)->current_view->buffer->id);
 }
 
 // The scrambler's round trip through macro variables of the program, and the socket layer's
@@ -253,7 +253,7 @@ void ArchiveTaggingCalls(LibraryProgram& p, void* module) {
     EXPECT_STREQ(shown, "Found: p/Top.class");
     RefreshScreen();
     DrainMessages();
-    pm::DumpDesktopPng(::testing::TempDir() + "archscan_found_message.png");
+    winsys::DumpDesktopPng(::testing::TempDir() + "archscan_found_message.png");
     int cells[7];
     for (int& cell : cells) ASSERT_GT(cell = NXHVARALLOC(0), 0);
     auto text = [&](int cell) { return std::string(NXHVARGETLSTR(cells[cell])->view()); };

@@ -127,8 +127,8 @@ class FilesOnDiskUnderXvfb : public xvfb::NxXvfbFixture {
     }
     void Screenshot(const std::string& name) {
         Settle();
-        const pm::Surface surface = GrabScreen(0, 0, kScreenWidth, kScreenHeight);
-        EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, surface));
+        const winsys::Surface surface = GrabScreen(0, 0, kScreenWidth, kScreenHeight);
+        EXPECT_TRUE(winsys::WritePng(::testing::TempDir() + name, surface));
     }
     // The editor read the whole file ahead: it holds nothing open on it any more.
     void AwaitReadAhead(pid_t pid, const std::string& path) {

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "desktop/controls/controls_install.h"
+#include "desktop/frontend/program_session.h"
+#include "desktop/objects/object_model_install.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/cursor/line_marks.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/modules/dll_loader.h"
-#include "pm/controls/controls_install.h"
-#include "pm/frontend/program_session.h"
-#include "pm/objects/object_model_install.h"
 #include "tests/program_launch.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 // The start module edits the files named on the command line.
 inline constexpr char kEditFilesListing[] = R"(listing 1

@@ -10,6 +10,13 @@
 #include <vector>
 
 #include "common/object_types.h"
+#include "desktop/frontend/callback_registry.h"
+#include "desktop/frontend/host_windows.h"
+#include "desktop/frontend/windows/main_frame.h"
+#include "desktop/frontend/windows/message_box_api.h"
+#include "desktop/frontend/windows/window_object_geometry.h"
+#include "desktop/frontend/windows/window_state.h"
+#include "desktop/objects/windows/object_geometry_host.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
@@ -20,13 +27,6 @@
 #include "engine/macro/builtins/host_window_services.h"
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/callback_registry.h"
-#include "pm/frontend/host_windows.h"
-#include "pm/frontend/windows/main_frame.h"
-#include "pm/frontend/windows/message_box_api.h"
-#include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/frontend/windows/window_state.h"
-#include "pm/objects/windows/object_geometry_host.h"
 #include "winsys/input.h"
 #include "winsys/window.h"
 
@@ -69,7 +69,7 @@ class FrontEndHostAnswers : public DefaultMacros {
         g_painted.clear();
         DefaultMacros::TearDown();
     }
-    pm::Hwnd Frame() const { return pm::Hwnd(editor->frame_handle); }
+    winsys::Hwnd Frame() const { return winsys::Hwnd(editor->frame_handle); }
     // Puts the editor's frame into the state and makes the editor current again.
     void SetState(char state) {
         ASSERT_TRUE(SetWindowState(Frame(), state));
@@ -128,7 +128,7 @@ TEST_F(FrontEndHostAnswers, ACommandTakesDownAShownSelectionUnlessItIsPersistent
 
 TEST_F(FrontEndHostAnswers, AKeyReadForAMacroReachesTheKeyHook) {
     ASSERT_EQ(NXCALLBACKSET(0, kHookKey, reinterpret_cast<void*>(&NoteHookedKey)), 1);
-    ASSERT_TRUE(pm::InjectChar('q'));
+    ASSERT_TRUE(winsys::InjectChar('q'));
     const int32_t code = env->ReadNextKey();
     ASSERT_GT(code, 0);
     ASSERT_EQ(g_keys_hooked.size(), 1u);
@@ -140,9 +140,9 @@ TEST_F(FrontEndHostAnswers, AHiddenFrameIsInvisibleAndAMinimisedOneVisible) {
     SetState('I');
     EXPECT_TRUE(Host().IsVisible(editor));
     SetState('N');
-    pm::ShowWindow(Frame(), false);
+    winsys::ShowWindow(Frame(), false);
     EXPECT_FALSE(Host().IsVisible(editor));
-    pm::ShowWindow(Frame(), true);
+    winsys::ShowWindow(Frame(), true);
     EXPECT_TRUE(Host().IsVisible(editor));
 }
 
@@ -198,17 +198,17 @@ TEST_F(FrontEndHostAnswers, TheMainFrameKnowsAnOpenBoxACaptureAndAModalForm) {
     EXPECT_FALSE(frame_host->MessageBoxOpen());
 
     EXPECT_FALSE(frame_host->MouseCaptured());
-    ASSERT_TRUE(pm::SetCapture(pm::Hwnd(editor->client_handle)));
+    ASSERT_TRUE(winsys::SetCapture(winsys::Hwnd(editor->client_handle)));
     EXPECT_TRUE(frame_host->MouseCaptured());
-    pm::SetCapture(0);
+    winsys::SetCapture(0);
     EXPECT_FALSE(frame_host->MouseCaptured());
 
     EXPECT_EQ(frame_host->ModalFormClient(), 0u);
     SetCurrentModalFormId(editor->id);
-    EXPECT_EQ(frame_host->ModalFormClient(), pm::Hwnd(editor->client_handle));
-    pm::EnableWindow(pm::Hwnd(editor->frame_handle), false);
+    EXPECT_EQ(frame_host->ModalFormClient(), winsys::Hwnd(editor->client_handle));
+    winsys::EnableWindow(winsys::Hwnd(editor->frame_handle), false);
     EXPECT_EQ(frame_host->ModalFormClient(), 0u) << "a disabled form takes no focus";
-    pm::EnableWindow(pm::Hwnd(editor->frame_handle), true);
+    winsys::EnableWindow(winsys::Hwnd(editor->frame_handle), true);
     SetCurrentModalFormId(0);
 }
 
@@ -220,8 +220,8 @@ TEST_F(FrontEndHostAnswers, TheObjectModelAnswersRedrawAndTheDockRoom) {
     editor->redraw_off = 0;
 
     ASSERT_NE(MainFrame().client, 0u);
-    pm::Rect client;
-    ASSERT_TRUE(pm::QueryWindowRect(MainFrame().client, &client));
+    winsys::Rect client;
+    ASSERT_TRUE(winsys::QueryWindowRect(MainFrame().client, &client));
     int32_t x = -1, y = -1, width = 40, height = 30;
     ASSERT_TRUE(geometry->QueryDockRect(kMdiFrameRecordId, 2, &x, &y, &width, &height));
     EXPECT_EQ(x, 0);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "desktop/controls/helpview/help_file.h"
+#include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/objects/editor/delete_all_export.h"
 #include "engine/macro/exports/api_table.h"
-#include "pm/controls/helpview/help_file.h"
-#include "pm/controls/helpview/help_view_state.h"
-#include "pm/objects/editor/delete_all_export.h"
 #include "tests/default_macros_fixture.h"
 
 namespace {

@@ -7,6 +7,10 @@
 
 #include "common/lstr.h"
 #include "common/object_types.h"
+#include "desktop/controls/tree/tree_state.h"
+#include "desktop/frontend/text_width_export.h"
+#include "desktop/objects/builtins/column_stop_builtins.h"
+#include "desktop/objects/windows/object_windows.h"
 #include "engine/macro/builtins/values/names_builtins.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/names_table.h"
@@ -14,10 +18,6 @@
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
 #include "ext/nxhlp/tests/class_file_builder.h"
-#include "pm/controls/tree/tree_state.h"
-#include "pm/frontend/text_width_export.h"
-#include "pm/objects/builtins/column_stop_builtins.h"
-#include "pm/objects/windows/object_windows.h"
 #include "tests/control_program_fixture.h"
 
 namespace {

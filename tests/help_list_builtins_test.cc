@@ -7,22 +7,22 @@
 
 #include "common/file_info.h"
 #include "common/object_types.h"
+#include "desktop/controls/helpview/help_builtins.h"
+#include "desktop/controls/helpview/help_file.h"
+#include "desktop/controls/helpview/help_viewer_window.h"
+#include "desktop/controls/helpview/help_word_index.h"
+#include "desktop/controls/tests/help_file_writer.h"
+#include "desktop/controls/tests/help_index_writer.h"
+#include "desktop/frontend/callback_registry.h"
+#include "desktop/objects/object_defaults.h"
+#include "desktop/objects/property_block.h"
+#include "desktop/objects/windows/object_windows.h"
 #include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/window_switch.h"
 #include "engine/macro/commands/command_calls.h"
-#include "pm/controls/helpview/help_builtins.h"
-#include "pm/controls/helpview/help_file.h"
-#include "pm/controls/helpview/help_viewer_window.h"
-#include "pm/controls/helpview/help_word_index.h"
-#include "pm/controls/tests/help_file_writer.h"
-#include "pm/controls/tests/help_index_writer.h"
-#include "pm/frontend/callback_registry.h"
-#include "pm/objects/object_defaults.h"
-#include "pm/objects/property_block.h"
-#include "pm/objects/windows/object_windows.h"
 #include "tests/control_program_fixture.h"
 #include "tools/nxtw/tests/machine.h"
 
@@ -110,7 +110,7 @@ class HelpListBuiltins : public ControlProgramTest {
         ASSERT_EQ(CreateObjectWindow(*in, viewer, form, kWindowChild), 0);
         list = NewObject(kTypeList, form, 220, 10, 150, 200);
         ASSERT_EQ(CreateObjectWindow(*in, list, form, kWindowChild), 0);
-        HelpViewState* state = GetHelpViewState(pm::Hwnd(viewer->client_handle));
+        HelpViewState* state = GetHelpViewState(winsys::Hwnd(viewer->client_handle));
         ASSERT_NE(state, nullptr);
         w.topics = {
             {"Files", "Open a file and its filename.\n"},

@@ -1,13 +1,13 @@
 // A printed help topic with a picture, written as a PDF by the printer device and rendered back
-// to a PNG: the picture's colours stand on the page beside the topic's text.
-#include "pm/controls/helpview/help_print.h"
+// to a PNG: the picture's colors stand on the page beside the topic's text.
+#include "desktop/controls/helpview/help_print.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
-#include "pm/controls/tests/help_viewer_fixture.h"
-#include "pm/frontend/printing/printer_pdf_device.h"
-#include "pm/frontend/tests/pdf_reader.h"
+#include "desktop/controls/tests/help_viewer_fixture.h"
+#include "desktop/frontend/printing/printer_pdf_device.h"
+#include "desktop/frontend/tests/pdf_reader.h"
 
 namespace {
 
@@ -56,9 +56,9 @@ TEST_F(HelpPrintPdf, APrintedTopicShowsItsPicture) {
 
     const std::string png = ::testing::TempDir() + "help_print_picture.png";
     ASSERT_TRUE(WritePdfPagePng(pdf, 0, png));
-    pm::Surface page;
-    ASSERT_TRUE(pm::ReadPng(png, &page));
-    // At 100 dpi the 64 x 48 points of the picture are about 89 x 67 pixels; count its colours.
+    winsys::Surface page;
+    ASSERT_TRUE(winsys::ReadPng(png, &page));
+    // At 100 dpi the 64 x 48 points of the picture are about 89 x 67 pixels; count its colors.
     int red = 0, blue = 0;
     for (int y = 0; y < page.Height(); ++y)
         for (int x = 0; x < page.Width(); ++x) {

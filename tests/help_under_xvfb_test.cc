@@ -128,8 +128,8 @@ class HelpUnderXvfb : public xvfb::NxXvfbFixture {
     }
     void Screenshot(const std::string& name) {
         Settle();  // what was sent last is drawn
-        const pm::Surface screen = GrabScreen(0, 0, kScreenWidth, kScreenHeight);
-        EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, screen));
+        const winsys::Surface screen = GrabScreen(0, 0, kScreenWidth, kScreenHeight);
+        EXPECT_TRUE(winsys::WritePng(::testing::TempDir() + name, screen));
     }
 };
 

@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "desktop/frontend/fonts/font_table.h"
+#include "desktop/frontend/program_session.h"
+#include "desktop/frontend/status/status_line_fonts.h"
+#include "desktop/frontend/windows/main_frame.h"
 #include "engine/display/printing/print_state.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/macro/modules/default_fonts.h"
-#include "pm/frontend/fonts/font_table.h"
-#include "pm/frontend/program_session.h"
-#include "pm/frontend/status/status_line_fonts.h"
-#include "pm/frontend/windows/main_frame.h"
 #include "tests/program_launch.h"
 #include "winsys/font.h"
 #include "winsys/png_io.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ std::string Chosen(const char* face, int32_t points, uint32_t style = 0) {
     key.size = points;
     key.style = style;
     key.charSet = 1;
-    const pm::FontAttrs* attrs = GetFontAttrs(FindOrAddFont(key));
+    const winsys::FontAttrs* attrs = GetFontAttrs(FindOrAddFont(key));
     return attrs == nullptr ? "(none)" : attrs->face;
 }
 
-class IniFontTranslations : public PmTest {
+class IniFontTranslations : public WinsysTest {
   protected:
     // Starts the program with the ini text in its configuration directory.
     void Launch(const std::string& ini) {
@@ -74,13 +74,13 @@ class IniFontTranslations : public PmTest {
     void TearDown() override {
         ShutDown();
         ResetDefaultFonts();
-        PmTest::TearDown();
+        WinsysTest::TearDown();
         cairo_debug_reset_static_data();
         FcFini();
     }
     // Two scalable faces of this machine other than what "Courier" becomes by itself.
     bool PickTargets(std::string* first, std::string* second) {
-        std::vector<std::string> faces = pm::QueryOutlineFaces();
+        std::vector<std::string> faces = winsys::QueryOutlineFaces();
         const std::string untranslated = Chosen("Courier", 10);
         std::erase_if(faces, [&](const std::string& f) {
             return f == untranslated || f.size() >= 31 || f.find(',') != std::string::npos;
@@ -111,12 +111,13 @@ TEST_F(IniFontTranslations, TheIniFileChangesTheFontsChosen) {
     // The status line asked for Courier at 10 points realises the translated face; a person can
     // look at it.
     ASSERT_EQ(NXSETDEFAULTFONT(kStatusLineFontNumber, "Courier", 100, 0, 1), 0);
-    const pm::FontAttrs* status = GetFontAttrs(NXGUIQSTATUSHFONT());
+    const winsys::FontAttrs* status = GetFontAttrs(NXGUIQSTATUSHFONT());
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->face, screen_face);
     NXMESSAGE("Translated: Courier 10 shown as the ini file says");
     DrainMessages();
-    pm::DumpWindowPng(session->frame, ::testing::TempDir() + "ini_font_translation_status_line.png");
+    winsys::DumpWindowPng(session->frame,
+                          ::testing::TempDir() + "ini_font_translation_status_line.png");
     // A printer font goes through the printer translations only.
     ASSERT_NE(Printing().host, nullptr);
     std::string face = "Courier";
@@ -139,10 +140,10 @@ TEST_F(IniFontTranslations, WithoutTheIniFileNothingIsTranslated) {
     EXPECT_EQ(Chosen("Courier", 10), screen_face);
     ShutDown();
     std::remove(dir.File("norvex.ini").c_str());
-    pm::InitOptions o;
+    winsys::InitOptions o;
     o.width = 640;
     o.height = 480;
-    ASSERT_TRUE(pm::Initialize(std::move(o)));
+    ASSERT_TRUE(winsys::Initialize(std::move(o)));
     Launch("");
     if (HasFatalFailure()) return;
     EXPECT_NE(Chosen("Courier", 10), screen_face);

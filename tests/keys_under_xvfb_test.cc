@@ -111,18 +111,18 @@ class KeysUnderXvfb : public xvfb::NxXvfbFixture {
         return {x, y, attributes.width, attributes.height};
     }
 
-    // The whole screen as a PNG beside the test's other output; the set of colours seen.
+    // The whole screen as a PNG beside the test's other output; the set of colors seen.
     std::set<uint32_t> Screenshot(const std::string& name) {
         Settle();
-        const pm::Surface screen = GrabScreen(0, 0, kKeysScreenWidth, kKeysScreenHeight);
-        std::set<uint32_t> colours;
+        const winsys::Surface screen = GrabScreen(0, 0, kKeysScreenWidth, kKeysScreenHeight);
+        std::set<uint32_t> colors;
         for (int y = 0; y < screen.Height(); ++y)
-            for (int x = 0; x < screen.Width(); ++x) colours.insert(screen.Row(y)[x] & 0xFFFFFF);
-        EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, screen));
-        return colours;
+            for (int x = 0; x < screen.Width(); ++x) colors.insert(screen.Row(y)[x] & 0xFFFFFF);
+        EXPECT_TRUE(winsys::WritePng(::testing::TempDir() + name, screen));
+        return colors;
     }
 
-    // True while REC on the status line is lit: its colour is in the status line's strip.
+    // True while REC on the status line is lit: its color is in the status line's strip.
     bool RecordingShown() {
         Settle();
         const auto [left, top] = FocusOrigin();

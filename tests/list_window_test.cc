@@ -13,7 +13,26 @@
 #include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "common/tests/temp_dir.h"
-#include "engine/display/painting/frame_colours.h"
+#include "desktop/controls/column_headers.h"
+#include "desktop/controls/common_control_proc.h"
+#include "desktop/controls/controls_install.h"
+#include "desktop/controls/lists/column_header_builtins.h"
+#include "desktop/controls/lists/list_window.h"
+#include "desktop/frontend/host_windows.h"
+#include "desktop/frontend/input/input_translation.h"
+#include "desktop/frontend/windows/utility_window.h"
+#include "desktop/frontend/windows/window_classes.h"
+#include "desktop/objects/forms/object_destruction.h"
+#include "desktop/objects/object_defaults.h"
+#include "desktop/objects/object_model_install.h"
+#include "desktop/objects/properties/property_api.h"
+#include "desktop/objects/property_block.h"
+#include "desktop/objects/tests/object_records.h"
+#include "desktop/objects/windows/control_layout.h"
+#include "desktop/objects/windows/object_colors.h"
+#include "desktop/objects/windows/object_coordinates.h"
+#include "desktop/objects/windows/object_windows.h"
+#include "engine/display/painting/frame_colors.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/display/screen/edit_screen.h"
 #include "engine/display/screen/text_geometry.h"
@@ -24,25 +43,6 @@
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "pm/controls/column_headers.h"
-#include "pm/controls/common_control_proc.h"
-#include "pm/controls/controls_install.h"
-#include "pm/controls/lists/column_header_builtins.h"
-#include "pm/controls/lists/list_window.h"
-#include "pm/frontend/host_windows.h"
-#include "pm/frontend/input/input_translation.h"
-#include "pm/frontend/windows/utility_window.h"
-#include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/forms/object_destruction.h"
-#include "pm/objects/object_defaults.h"
-#include "pm/objects/object_model_install.h"
-#include "pm/objects/properties/property_api.h"
-#include "pm/objects/property_block.h"
-#include "pm/objects/tests/object_records.h"
-#include "pm/objects/windows/control_layout.h"
-#include "pm/objects/windows/object_colours.h"
-#include "pm/objects/windows/object_coordinates.h"
-#include "pm/objects/windows/object_windows.h"
 #include "tests/control_program_fixture.h"
 #include "tests/program_launch.h"
 #include "winsys/input.h"
@@ -88,20 +88,20 @@ class ListWindowProgram : public ControlProgramTest {
         return out;
     }
     // A point of the list's window (top-down) on the desktop (bottom-up).
-    pm::Point OnDesktop(const WindowRecord* list, int32_t x, int32_t y) {
-        pm::Rect r;
-        pm::QueryWindowRect(pm::Hwnd(list->client_handle), &r);
-        pm::Point p{x, r.Height() - 1 - y};
-        pm::MapWindowPoints(pm::Hwnd(list->client_handle), pm::kDesktop, &p, 1);
+    winsys::Point OnDesktop(const WindowRecord* list, int32_t x, int32_t y) {
+        winsys::Rect r;
+        winsys::QueryWindowRect(winsys::Hwnd(list->client_handle), &r);
+        winsys::Point p{x, r.Height() - 1 - y};
+        winsys::MapWindowPoints(winsys::Hwnd(list->client_handle), winsys::kDesktop, &p, 1);
         return p;
     }
     // Press at one point, move through the others, release at the last; then every message.
-    void Drag(const WindowRecord* list, std::vector<pm::Point> path) {
+    void Drag(const WindowRecord* list, std::vector<winsys::Point> path) {
         clock.Advance(5000);  // not a double click
-        pm::InjectMouseMove(OnDesktop(list, path.front().x, path.front().y));
-        pm::InjectButton(1, true, OnDesktop(list, path.front().x, path.front().y));
-        for (const pm::Point& p : path) pm::InjectMouseMove(OnDesktop(list, p.x, p.y));
-        pm::InjectButton(1, false, OnDesktop(list, path.back().x, path.back().y));
+        winsys::InjectMouseMove(OnDesktop(list, path.front().x, path.front().y));
+        winsys::InjectButton(1, true, OnDesktop(list, path.front().x, path.front().y));
+        for (const winsys::Point& p : path) winsys::InjectMouseMove(OnDesktop(list, p.x, p.y));
+        winsys::InjectButton(1, false, OnDesktop(list, path.back().x, path.back().y));
         DrainMessages();
     }
     void DefineColumns(WindowRecord* list, const std::vector<std::pair<std::string, int32_t>>& cs,
@@ -120,10 +120,11 @@ class ListWindowProgram : public ControlProgramTest {
         Show();
     }
     uint32_t Pixel(const WindowRecord* list, int32_t x, int32_t y) {
-        return pm::CaptureWindow(pm::Hwnd(list->client_handle)).Row(y)[x] & 0xFFFFFF;
+        return winsys::CaptureWindow(winsys::Hwnd(list->client_handle)).Row(y)[x] & 0xFFFFFF;
     }
     void WritePng(const WindowRecord* list, const std::string& name) {
-        pm::WritePng(::testing::TempDir() + name, pm::CaptureWindow(pm::Hwnd(list->client_handle)));
+        winsys::WritePng(::testing::TempDir() + name,
+                         winsys::CaptureWindow(winsys::Hwnd(list->client_handle)));
     }
 
     WindowRecord* form = nullptr;
@@ -137,7 +138,7 @@ TEST_F(ListWindowProgram, AListBoxShowsItsLinesWithTheSelectedOne) {
     WritePng(list, "list_window.png");
     // The rows show text: a row holds dark pixels where its line is, none below the last line.
     const auto dark_in_row = [&](int32_t row) {
-        const pm::Surface shot = pm::CaptureWindow(pm::Hwnd(list->client_handle));
+        const winsys::Surface shot = winsys::CaptureWindow(winsys::Hwnd(list->client_handle));
         int32_t n = 0;
         for (int32_t y = s.top + row * s.line_height; y < s.top + (row + 1) * s.line_height; ++y)
             for (int32_t x = s.text_margin; x < s.text_margin + 60; ++x)
@@ -163,11 +164,11 @@ class ListHeaders : public ListWindowProgram {
         NoteEvents();
     }
     // The middle of column n's caption (1-based), top-down in the list's window.
-    pm::Point CaptionPoint(int32_t n) {
+    winsys::Point CaptionPoint(int32_t n) {
         const int32_t left = list->edit_screen->text_margin + ColumnHeaderX(list, n);
         return {left + GetColumnHeaderField(list, n, 'W') / 2, ColumnHeaderHeight(list) / 2};
     }
-    pm::Point DividerPoint(int32_t n) {
+    winsys::Point DividerPoint(int32_t n) {
         const int32_t right = list->edit_screen->text_margin + ColumnHeaderX(list, n) +
                               GetColumnHeaderField(list, n, 'W');
         return {right, ColumnHeaderHeight(list) / 2};
@@ -181,15 +182,15 @@ TEST_F(ListHeaders, TheRowsStartBelowTheHeaderWhichIsPaintedAboveThem) {
     SetCurrentWindow(list);
     NXTOP();
     NXDOWN(2);  // the cursor (the selected line, framed) on "gamma"; "beta.h" is marked
-    pm::SetFocus(pm::Hwnd(list->client_handle));
-    pm::InvalidateRect(pm::Hwnd(list->client_handle), nullptr, false);
+    winsys::SetFocus(winsys::Hwnd(list->client_handle));
+    winsys::InvalidateRect(winsys::Hwnd(list->client_handle), nullptr, false);
     Show();
     WritePng(list, "list_window_headers.png");
     const EditScreen& s = *list->edit_screen;
     const int32_t band = ColumnHeaderHeight(list);
     EXPECT_GT(band, 3 + 8);  // a caption's height + 3
     EXPECT_EQ(s.top, band);
-    // The band shows the button face, the rows the list's background (its colour row 31).
+    // The band shows the button face, the rows the list's background (its color row 31).
     EXPECT_EQ(Pixel(list, s.text_margin + 40, 1), uint32_t(kButtonFaceRgb));
     const uint32_t background = GetObjectColor(list, 31);  // red in the low byte
     EXPECT_EQ(Pixel(list, s.width - 5, band + s.line_height * 2 + 1),
@@ -214,20 +215,20 @@ TEST_F(ListHeaders, CaptionPressesFollowTheColumnsStyle) {
         SetColumnHeaderField(list, 2, 'F', c.style);
         SetColumnHeaderState(list, 2, c.state_before);
         env.events.clear();
-        const pm::Point press = CaptionPoint(2);
-        std::vector<pm::Point> path = {press};
+        const winsys::Point press = CaptionPoint(2);
+        std::vector<winsys::Point> path = {press};
         if (c.off_header) path.push_back({press.x, ColumnHeaderHeight(list) + 30});
         Drag(list, path);
         EXPECT_EQ(GetColumnHeaderState(list, 2), c.state_after) << "style " << c.style;
         EXPECT_EQ(EventsOf(kOnChange).size(), c.events) << "style " << c.style;
     }
-    EXPECT_EQ(pm::QueryCapture(), 0u);
+    EXPECT_EQ(winsys::QueryCapture(), 0u);
 }
 
 TEST_F(ListHeaders, ADividerDragResizesTheColumnWithinTheWindow) {
     DefineColumns(list, {{"Name", 80}, {"Size", 50}, {"Kind", 60}}, kColumnInert);
-    pm::Rect r;
-    pm::QueryWindowRect(pm::Hwnd(list->client_handle), &r);
+    winsys::Rect r;
+    winsys::QueryWindowRect(winsys::Hwnd(list->client_handle), &r);
     const int32_t left = ColumnHeaderX(list, 2);
     struct Case {
         int32_t dx;
@@ -244,7 +245,7 @@ TEST_F(ListHeaders, ADividerDragResizesTheColumnWithinTheWindow) {
         RelayoutColumnHeaders(list, 2);
         Show();
         env.events.clear();
-        const pm::Point at = DividerPoint(2);
+        const winsys::Point at = DividerPoint(2);
         Drag(list, {at, {at.x + c.dx / 2, at.y}, {at.x + c.dx, at.y + 40}});
         EXPECT_EQ(GetColumnHeaderField(list, 2, 'W'), c.width) << c.dx;
         EXPECT_EQ(GetColumnStop(list->edit_screen, 1), c.width) << c.dx;
@@ -253,15 +254,15 @@ TEST_F(ListHeaders, ADividerDragResizesTheColumnWithinTheWindow) {
     // A key ends a drag with the width as last moved; nothing is raised.
     SetColumnHeaderField(list, 2, 'W', 50);
     env.events.clear();
-    const pm::Point at = DividerPoint(2);
+    const winsys::Point at = DividerPoint(2);
     clock.Advance(5000);
-    pm::InjectMouseMove(OnDesktop(list, at.x, at.y));
-    pm::InjectButton(1, true, OnDesktop(list, at.x, at.y));
-    pm::InjectMouseMove(OnDesktop(list, at.x + 10, at.y));
-    pm::KeyEvent esc;
-    esc.virtualKey = pm::VK_ESC;
-    pm::InjectKey(esc);
-    pm::InjectButton(1, false, OnDesktop(list, at.x + 30, at.y));
+    winsys::InjectMouseMove(OnDesktop(list, at.x, at.y));
+    winsys::InjectButton(1, true, OnDesktop(list, at.x, at.y));
+    winsys::InjectMouseMove(OnDesktop(list, at.x + 10, at.y));
+    winsys::KeyEvent esc;
+    esc.virtualKey = winsys::VK_ESC;
+    winsys::InjectKey(esc);
+    winsys::InjectButton(1, false, OnDesktop(list, at.x + 30, at.y));
     DrainMessages();
     EXPECT_EQ(GetColumnHeaderField(list, 2, 'W'), 60);
     EXPECT_TRUE(EventsOf(kOnChange).empty());
@@ -292,26 +293,27 @@ TEST_F(ListWindowProgram, TheDroppedListOfAComboBoxLeavesTheFocusInTheTextPartAn
     WindowRecord* text = GetWindowRecord(combo->combo_parts[2]);
     ASSERT_NE(list, nullptr);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(pm::QueryClassName(pm::Hwnd(list->client_handle)), "nx_cblist");
+    EXPECT_EQ(winsys::QueryClassName(winsys::Hwnd(list->client_handle)), "nx_cblist");
     SetCurrentWindow(list);
     for (const char* line : {" red", " green", " blue"}) NXINSERTLINE(line, -1);
     ShowComboList(list, true);
     Show();
     ASSERT_EQ(GetPropertyField(list->property_words, kPropVisible), 1u);
-    ASSERT_TRUE(pm::IsWindowVisible(pm::Hwnd(list->client_handle)));
-    pm::SetFocus(pm::Hwnd(text->client_handle));
+    ASSERT_TRUE(winsys::IsWindowVisible(winsys::Hwnd(list->client_handle)));
+    winsys::SetFocus(winsys::Hwnd(text->client_handle));
     DrainMessages();
 
-    const pm::Point row = OnDesktop(list, 20, list->edit_screen->top + list->edit_screen->line_height + 2);
-    pm::InjectMouseMove(row);
-    pm::InjectButton(1, true, row);
-    pm::InjectButton(1, false, row);
+    const winsys::Point row =
+        OnDesktop(list, 20, list->edit_screen->top + list->edit_screen->line_height + 2);
+    winsys::InjectMouseMove(row);
+    winsys::InjectButton(1, true, row);
+    winsys::InjectButton(1, false, row);
     DrainMessages();
-    EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(text->client_handle));
+    EXPECT_EQ(winsys::QueryFocus(), winsys::Hwnd(text->client_handle));
 
-    pm::SendMsg(pm::Hwnd(list->client_handle), WM_HIDE_DROP_DOWN, 0, 0);
+    winsys::SendMsg(winsys::Hwnd(list->client_handle), WM_HIDE_DROP_DOWN, 0, 0);
     EXPECT_EQ(GetPropertyField(list->property_words, kPropVisible), 0u);
-    EXPECT_FALSE(pm::IsWindowVisible(pm::Hwnd(list->client_handle)));
+    EXPECT_FALSE(winsys::IsWindowVisible(winsys::Hwnd(list->client_handle)));
 }
 
 }  // namespace
@@ -320,11 +322,11 @@ namespace {
 
 TEST_F(ListWindowProgram, MouseActivationOfAListTakesTheFocusByTheHitCode) {
     WindowRecord* list = MakeList({" one", " two"});
-    const pm::Hwnd hwnd = pm::Hwnd(list->client_handle);
+    const winsys::Hwnd hwnd = winsys::Hwnd(list->client_handle);
     struct Case {
         bool design;
         uint16_t hit;
-        pm::MResult answer;
+        winsys::MResult answer;
         bool posts_press;  // a press on the list's own scroll bar is handed to the list
     };
     const Case cases[] = {
@@ -333,25 +335,25 @@ TEST_F(ListWindowProgram, MouseActivationOfAListTakesTheFocusByTheHitCode) {
     };
     for (const Case& c : cases) {
         list->design_mode = c.design ? 1 : 0;
-        pm::SetFocus(pm::Hwnd(form->client_handle));
+        winsys::SetFocus(winsys::Hwnd(form->client_handle));
         DrainMessages();
-        const pm::MResult answer =
-            pm::SendMsg(hwnd, WM_MOUSE_ACTIVATE, 0, pm::MakeParam(c.hit, pm::WM_BUTTON1DOWN));
+        const winsys::MResult answer = winsys::SendMsg(
+            hwnd, WM_MOUSE_ACTIVATE, 0, winsys::MakeParam(c.hit, winsys::WM_BUTTON1DOWN));
         EXPECT_EQ(answer, c.answer) << c.design << " " << c.hit;
-        EXPECT_EQ(pm::QueryFocus(), hwnd) << c.design << " " << c.hit;
-        pm::QueueMessage m;
-        EXPECT_EQ(pm::PeekMsg(&m, hwnd, pm::WM_BUTTON1DOWN, pm::WM_BUTTON1DOWN, true),
+        EXPECT_EQ(winsys::QueryFocus(), hwnd) << c.design << " " << c.hit;
+        winsys::QueueMessage m;
+        EXPECT_EQ(winsys::PeekMsg(&m, hwnd, winsys::WM_BUTTON1DOWN, winsys::WM_BUTTON1DOWN, true),
                   c.posts_press)
             << c.design << " " << c.hit;
     }
     list->design_mode = 0;
 }
 
-// Each list box paints its rows, the rows past its last line and its margin in its own colours
+// Each list box paints its rows, the rows past its last line and its margin in its own colors
 // (foreground 35, background 31), also when the refresh paints one of them after another list
-// took the shared colour entry; setting the rows repaints the list. The colours read the same
+// took the shared color entry; setting the rows repaints the list. The colors read the same
 // in either byte order.
-TEST_F(ListWindowProgram, ListBoxesPaintInTheirOwnColours) {
+TEST_F(ListWindowProgram, ListBoxesPaintInTheirOwnColors) {
     constexpr uint32_t kPurple = 0x600060, kWhite = 0xFFFFFF, kMint = 0xC0FFC0, kBlack = 0;
     WindowRecord* purple = MakeList({" alpha", " beta"});
     WindowRecord* mint = NewObject(kTypeList, form, 20, 180, 240, 30);
@@ -361,9 +363,9 @@ TEST_F(ListWindowProgram, ListBoxesPaintInTheirOwnColours) {
     SetCurrentWindow(purple);
     SetPropertyField(purple->property_words, kPropForeground, kWhite);
     SetPropertyField(purple->property_words, kPropBackground, kPurple);
-    pm::InvalidateRect(pm::Hwnd(purple->client_handle), nullptr, false);
+    winsys::InvalidateRect(winsys::Hwnd(purple->client_handle), nullptr, false);
     Show();
-    // A macro's set of the colour rows repaints the list in them.
+    // A macro's set of the color rows repaints the list in them.
     ASSERT_EQ(object_api::NXPROPSETI(mint->id, kPropForeground, int(kBlack)), 0);
     ASSERT_EQ(object_api::NXPROPSETI(mint->id, kPropBackground, int(kMint)), 0);
     Show();
@@ -371,8 +373,8 @@ TEST_F(ListWindowProgram, ListBoxesPaintInTheirOwnColours) {
     SetCurrentWindow(purple);
     ASSERT_EQ(NXINSERTLINE(" delta", 6), 0);
     Show();
-    pm::WritePng(::testing::TempDir() + "list_window_colours.png",
-                 pm::CaptureWindow(pm::Hwnd(form->client_handle)));
+    winsys::WritePng(::testing::TempDir() + "list_window_colours.png",
+                     winsys::CaptureWindow(winsys::Hwnd(form->client_handle)));
     for (auto [list, foreground, background] :
          {std::tuple{purple, kWhite, kPurple}, std::tuple{mint, kBlack, kMint}}) {
         const EditScreen& s = *list->edit_screen;
@@ -408,7 +410,7 @@ TEST_F(ListWindowProgram, CreatingWindowsRaisesNoResizeButALaterSizeDoes) {
     EXPECT_FALSE(ControlProcGlobals().program_sets_geometry);
     EXPECT_FALSE(ControlProcGlobals().change_events_off);
 
-    pm::SetWindowPos(pm::Hwnd(list->frame_handle), 0, 20, 20, 200, 120, pm::SWP_SIZE);
+    winsys::SetWindowPos(winsys::Hwnd(list->frame_handle), 0, 20, 20, 200, 120, winsys::SWP_SIZE);
     DrainMessages();
     EXPECT_EQ(EventsOf(kOnResizeEvent), std::vector<int32_t>{list->id});
 }
@@ -425,10 +427,10 @@ TEST_F(ListHeaders, ClicksBelowTheHeaderAndKeysBecomeTheListsInputEvents) {
     EXPECT_TRUE(last_event_in(65886, 65898)) << FrontEndInput().last.code;  // a mouse event
     EXPECT_EQ(GetColumnHeaderState(list, 1), 0);  // no header action
     EXPECT_TRUE(EventsOf(kOnChange).empty());
-    EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(list->client_handle));
-    pm::KeyEvent down;
-    down.virtualKey = pm::VK_DOWN;
-    pm::InjectKey(down);
+    EXPECT_EQ(winsys::QueryFocus(), winsys::Hwnd(list->client_handle));
+    winsys::KeyEvent down;
+    down.virtualKey = winsys::VK_DOWN;
+    winsys::InjectKey(down);
     DrainMessages();
     EXPECT_TRUE(last_event_in(65681, 65699)) << FrontEndInput().last.code;  // a special key
 }
@@ -440,11 +442,11 @@ namespace {
 TEST_F(ListHeaders, DestroyingTheListReleasesItWithItsHeaders) {
     DefineColumns(list, {{"Name", 80}, {"Size", 50}}, kColumnToggle);
     const int32_t id = list->id;
-    const pm::Hwnd hwnd = pm::Hwnd(list->client_handle);
+    const winsys::Hwnd hwnd = winsys::Hwnd(list->client_handle);
     SetCurrentWindow(list);
     EXPECT_EQ(DestroyCurrentWindow(), 0);
     DrainMessages();
-    EXPECT_FALSE(pm::IsWindow(hwnd));
+    EXPECT_FALSE(winsys::IsWindow(hwnd));
     EXPECT_FALSE(IsWindowIdValid(id));  // the sanitizer checks that nothing of it is left
     list = nullptr;
 }

@@ -6,19 +6,19 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
+#include "desktop/frontend/program_session.h"
+#include "desktop/frontend/program_shutdown.h"
+#include "desktop/frontend/windows/utility_window.h"
+#include "desktop/objects/builtins/macro_timers.h"
+#include "desktop/objects/object_defaults.h"
+#include "desktop/objects/object_model_install.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/tests/fresh_record_tables.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/frontend/program_session.h"
-#include "pm/frontend/program_shutdown.h"
-#include "pm/frontend/windows/utility_window.h"
-#include "pm/objects/builtins/macro_timers.h"
-#include "pm/objects/object_defaults.h"
-#include "pm/objects/object_model_install.h"
 #include "tests/program_launch.h"
 #include "winsys/message_loop.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 

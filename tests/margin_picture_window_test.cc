@@ -13,6 +13,11 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
+#include "desktop/controls/controls_install.h"
+#include "desktop/controls/tests/bitmap_files.h"
+#include "desktop/frontend/callback_registry.h"
+#include "desktop/frontend/program_session.h"
+#include "desktop/frontend/windows/utility_window.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/display/screen/edit_screen.h"
 #include "engine/editing/cursor/line_marks.h"
@@ -21,11 +26,6 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "pm/controls/controls_install.h"
-#include "pm/controls/tests/bitmap_files.h"
-#include "pm/frontend/callback_registry.h"
-#include "pm/frontend/program_session.h"
-#include "pm/frontend/windows/utility_window.h"
 #include "tests/program_launch.h"
 #include "winsys/message_loop.h"
 #include "winsys/png_io.h"
@@ -100,16 +100,16 @@ TEST_F(MarginPictureWindow, AMarginMarkedLineShowsTheStackPictureInItsWindow) {
     MarkViewRefresh(w->current_view, 0x1);
     RefreshScreen();
     DrainMessages();
-    pm::WritePng(::testing::TempDir() + "margin_picture_window.png",
-                 pm::CaptureWindow(session.frame));
+    winsys::WritePng(::testing::TempDir() + "margin_picture_window.png",
+                     winsys::CaptureWindow(session.frame));
 
     const EditScreen& s = *w->edit_screen;
     // The column is half the strip and 3 pixels wide.
     EXPECT_EQ(s.picture_width, kCell);
     EXPECT_EQ(s.text_margin, plain_margin + kCell + 3);
     // Row 1 (row 0 is the top-of-file line) shows the diamond in red, and the margin's own
-    // colour where the mask keeps it; the unmarked row below has no picture.
-    const pm::Surface pixels = pm::CaptureWindow(pm::Hwnd(w->client_handle));
+    // color where the mask keeps it; the unmarked row below has no picture.
+    const winsys::Surface pixels = winsys::CaptureWindow(winsys::Hwnd(w->client_handle));
     const int32_t top = s.top + s.line_height + s.picture_y_offset;
     const int32_t left = s.picture_column_x;
     const uint32_t margin = pixels.Row(top)[left] & 0xFFFFFF;

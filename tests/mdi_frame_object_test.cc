@@ -6,17 +6,17 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "desktop/frontend/input/focus_events.h"
+#include "desktop/frontend/windows/main_frame.h"
+#include "desktop/frontend/windows/mdi.h"
+#include "desktop/frontend/windows/window_classes.h"
+#include "desktop/objects/properties/property_dispatch.h"
+#include "desktop/objects/windows/control_layout.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/window_close.h"
 #include "engine/editing/windows/window_switch.h"
-#include "pm/frontend/input/focus_events.h"
-#include "pm/frontend/windows/main_frame.h"
-#include "pm/frontend/windows/mdi.h"
-#include "pm/frontend/windows/window_classes.h"
-#include "pm/objects/properties/property_dispatch.h"
-#include "pm/objects/windows/control_layout.h"
 #include "winsys/window.h"
 
 namespace {
@@ -26,10 +26,10 @@ using namespace default_macros;
 class MdiFrameObjectTest : public DefaultMacros {
   protected:
     WindowRecord* Frame() { return MdiFrameObject(); }
-    pm::Hwnd MdiClient() { return GetMdiClient(MainFrame().client); }
+    winsys::Hwnd MdiClient() { return GetMdiClient(MainFrame().client); }
     // The frame of the MDI client's active child.
-    pm::Hwnd ActiveChildFrame() {
-        return pm::Hwnd(GetWindowWord32(MdiClient(), kMdiActiveWord));
+    winsys::Hwnd ActiveChildFrame() {
+        return winsys::Hwnd(GetWindowWord32(MdiClient(), kMdiActiveWord));
     }
     int32_t ChildCount() {
         WindowRecord* first = Frame()->first_child;
@@ -56,8 +56,8 @@ TEST_F(MdiFrameObjectTest, RecordThreeIsTheFrameObjectAndParentOfTheEditorWindow
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame, GetWindowRecord(kMdiFrameRecordId));
     EXPECT_EQ(frame->object_type, kTypeMdiEditor);
-    EXPECT_EQ(pm::Hwnd(frame->frame_handle), MainFrame().frame);
-    EXPECT_EQ(pm::Hwnd(frame->client_handle), MainFrame().client);
+    EXPECT_EQ(winsys::Hwnd(frame->frame_handle), MainFrame().frame);
+    EXPECT_EQ(winsys::Hwnd(frame->client_handle), MainFrame().client);
 
     WindowRecord* first = CurrentWindow();
     ASSERT_NE(first, nullptr);
@@ -71,9 +71,9 @@ TEST_F(MdiFrameObjectTest, RecordThreeIsTheFrameObjectAndParentOfTheEditorWindow
     EXPECT_EQ(second->parent, frame);
     EXPECT_EQ(ChildCount(), 2);
     // Each editor window has an MDI child frame in the main frame's MDI client.
-    EXPECT_EQ(pm::GetParent(pm::Hwnd(first->frame_handle)), MdiClient());
-    EXPECT_EQ(pm::GetParent(pm::Hwnd(second->frame_handle)), MdiClient());
-    EXPECT_EQ(ActiveChildFrame(), pm::Hwnd(second->frame_handle));
+    EXPECT_EQ(winsys::GetParent(winsys::Hwnd(first->frame_handle)), MdiClient());
+    EXPECT_EQ(winsys::GetParent(winsys::Hwnd(second->frame_handle)), MdiClient());
+    EXPECT_EQ(ActiveChildFrame(), winsys::Hwnd(second->frame_handle));
 
     // Editing an already shown file again finds its window among the frame's children.
     EXPECT_EQ(Command("edit " + file), 0);
@@ -91,13 +91,13 @@ TEST_F(MdiFrameObjectTest, SwitchingStepsThroughTheChildrenInTheMdiClient) {
     // tells the engine (it becomes the frame's active child and the current window).
     EXPECT_EQ(SwitchWindow(true, kWindowMdiHost), first->id);
     Pump();
-    EXPECT_EQ(ActiveChildFrame(), pm::Hwnd(first->frame_handle));
+    EXPECT_EQ(ActiveChildFrame(), winsys::Hwnd(first->frame_handle));
     EXPECT_EQ(Frame()->active_child, first);
-    EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(first->client_handle));
+    EXPECT_EQ(winsys::QueryFocus(), winsys::Hwnd(first->client_handle));
 
     EXPECT_EQ(SwitchWindow(false, kWindowMdiHost), second->id);
     Pump();
-    EXPECT_EQ(ActiveChildFrame(), pm::Hwnd(second->frame_handle));
+    EXPECT_EQ(ActiveChildFrame(), winsys::Hwnd(second->frame_handle));
     EXPECT_EQ(Frame()->active_child, second);
     SetCurrentWindow(second);
 
@@ -110,8 +110,8 @@ TEST_F(MdiFrameObjectTest, SwitchingStepsThroughTheChildrenInTheMdiClient) {
     // The focus given to a child of the frame object activates it in the MDI client first.
     EXPECT_EQ(NXSETFOCUS(first->id), 0);
     Pump();
-    EXPECT_EQ(ActiveChildFrame(), pm::Hwnd(first->frame_handle));
-    EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(first->client_handle));
+    EXPECT_EQ(ActiveChildFrame(), winsys::Hwnd(first->frame_handle));
+    EXPECT_EQ(winsys::QueryFocus(), winsys::Hwnd(first->client_handle));
 }
 
 TEST_F(MdiFrameObjectTest, ClosingWindowsLeavesTheFrameAndItsOtherChildren) {
@@ -139,7 +139,7 @@ TEST_F(MdiFrameObjectTest, ClosingWindowsLeavesTheFrameAndItsOtherChildren) {
     SetCurrentWindow(after_close);
     EXPECT_EQ(Command("edit " + file), 0);
     EXPECT_EQ(GetWindowRecord(kMdiFrameRecordId), Frame());
-    EXPECT_TRUE(pm::IsWindow(MainFrame().frame));
+    EXPECT_TRUE(winsys::IsWindow(MainFrame().frame));
     ASSERT_EQ(ChildCount(), 1);
     EXPECT_EQ(CurrentWindow(), Frame()->first_child);
     EXPECT_NE(CurrentWindow()->frame_handle, 0u);
@@ -148,7 +148,7 @@ TEST_F(MdiFrameObjectTest, ClosingWindowsLeavesTheFrameAndItsOtherChildren) {
 TEST_F(MdiFrameObjectTest, HidingTheFrameObjectIsRefused) {
     EXPECT_EQ(SetPropertyByHandle(*session.in, kMdiFrameRecordId, kPropVisible, nullptr, 0),
               kErrNotAllowedOnObject);
-    EXPECT_TRUE(pm::IsWindowVisible(MainFrame().frame));
+    EXPECT_TRUE(winsys::IsWindowVisible(MainFrame().frame));
 }
 
 }  // namespace

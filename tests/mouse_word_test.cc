@@ -11,10 +11,10 @@
 #include <string>
 
 #include "common/property_numbers.h"
+#include "desktop/objects/properties/property_api.h"
 #include "engine/display/screen/edit_screen.h"
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/macro_bridge_exports.h"
-#include "pm/objects/properties/property_api.h"
 
 namespace {
 

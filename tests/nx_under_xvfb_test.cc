@@ -1,6 +1,6 @@
 // The editor program itself on a private X server, driven as a user drives it: keys typed
 // and clicks made through the X test extension, files checked byte for byte, the screen saved as
-// PNGs. A file opens in a window of its own, colour coded by its language (the text area is
+// PNGs. A file opens in a window of its own, color coded by its language (the text area is
 // compared with a golden image), typed keys go into it, Ctrl+Z and Ctrl+Y take them back and
 // bring them again, the command line finds and replaces, F3 finds again, Ctrl+S saves, a second
 // start hands its file to the first one, leaving with unsaved changes asks first, and Alt+F4
@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "pm/frontend/tests/pdf_reader.h"
+#include "desktop/frontend/tests/pdf_reader.h"
 #include "tests/nx_xvfb_fixture.h"
 #include "winsys/png_io.h"
 #include "winsys/surface.h"
@@ -256,33 +256,33 @@ class NxUnderXvfb : public xvfb::NxXvfbFixture {
     }
 
     // A part of the screen as it is now.
-    pm::Surface Grab(const Area& area) {
+    winsys::Surface Grab(const Area& area) {
         return GrabScreen(area.x, area.y, area.width, area.height);
     }
 
     // The text area once it shows `want` (what it shows when it never does within 3 s: a
     // loaded machine may take a moment to draw).
-    pm::Surface TextAreaOnceItShows(const pm::Surface& want) {
-        pm::Surface shown;
+    winsys::Surface TextAreaOnceItShows(const winsys::Surface& want) {
+        winsys::Surface shown;
         WaitFor([&] { return (shown = Grab(kTextArea)) == want; }, kPatienceMs);
         return shown;
     }
 
-    // The whole screen as a PNG beside the test's other output; the set of colours seen.
+    // The whole screen as a PNG beside the test's other output; the set of colors seen.
     std::set<uint32_t> Screenshot(const std::string& name) {
         Settle();  // what was sent last is drawn
-        const pm::Surface screen = Grab({0, 0, kScreenWidth, kScreenHeight});
-        std::set<uint32_t> colours;
+        const winsys::Surface screen = Grab({0, 0, kScreenWidth, kScreenHeight});
+        std::set<uint32_t> colors;
         for (int y = 0; y < screen.Height(); ++y)
-            for (int x = 0; x < screen.Width(); ++x) colours.insert(screen.Row(y)[x] & 0xFFFFFF);
-        EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, screen));
-        return colours;
+            for (int x = 0; x < screen.Width(); ++x) colors.insert(screen.Row(y)[x] & 0xFFFFFF);
+        EXPECT_TRUE(winsys::WritePng(::testing::TempDir() + name, screen));
+        return colors;
     }
 
 };
 
 // How many pixels two images of the same size differ in (all of them when the sizes differ).
-int DifferingPixels(const pm::Surface& a, const pm::Surface& b) {
+int DifferingPixels(const winsys::Surface& a, const winsys::Surface& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height();
     int differing = 0;
     for (int y = 0; y < a.Height(); ++y)
@@ -305,11 +305,11 @@ TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
     const std::string typed = "xy\nint x;\n// note\nlong y;\n";
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("a.c")) == typed; }, kPatienceMs))
         << "a.c holds \"" << ReadFile(dir_.File("a.c")) << "\"";
-    // A C file is colour coded: the comment's green and the keyword's purple are on the screen
-    // (the cursor's line keeps its colours on the current-line band).
-    const std::set<uint32_t> colours = Screenshot("nx_under_xvfb_typed.png");
-    EXPECT_TRUE(colours.count(0x008000)) << "no comment colour";
-    EXPECT_TRUE(colours.count(0x800080)) << "no keyword colour";
+    // A C file is color coded: the comment's green and the keyword's purple are on the screen
+    // (the cursor's line keeps its colors on the current-line band).
+    const std::set<uint32_t> colors = Screenshot("nx_under_xvfb_typed.png");
+    EXPECT_TRUE(colors.count(0x008000)) << "no comment colour";
+    EXPECT_TRUE(colors.count(0x800080)) << "no keyword colour";
 
     // A second start hands its file (named relative to its own directory) to the first one and
     // ends; the file opens in a window of its own there and takes the keys.
@@ -443,19 +443,19 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
         << "the editor's window never took the keyboard";
     Settle();
 
-    // The coloured text as opened, pixel for pixel: the editor draws with its built-in bitmap
+    // The colored text as opened, pixel for pixel: the editor draws with its built-in bitmap
     // fonts, which have no antialiasing, so the image is exact on every machine. The cursor is
     // the thin bar before the first character.
     const std::string golden = "golden/nx_under_xvfb_text_area.png";
     const std::string actual = ::testing::TempDir() + "nx_under_xvfb_text_area.png";
-    pm::Surface want;
+    winsys::Surface want;
     if (std::getenv("NX_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(pm::WritePng(golden, Grab(kTextArea)));
+        ASSERT_TRUE(winsys::WritePng(golden, Grab(kTextArea)));
     }
-    ASSERT_TRUE(pm::ReadPng(golden, &want)) << "missing " << golden;
-    const pm::Surface opened = TextAreaOnceItShows(want);
+    ASSERT_TRUE(winsys::ReadPng(golden, &want)) << "missing " << golden;
+    const winsys::Surface opened = TextAreaOnceItShows(want);
     Screenshot("nx_under_xvfb_opened.png");
-    ASSERT_TRUE(pm::WritePng(actual, opened));
+    ASSERT_TRUE(winsys::WritePng(actual, opened));
     EXPECT_EQ(DifferingPixels(opened, want), 0)
         << "the coloured text area differs from " << golden << "; the screen's is " << actual;
 
@@ -466,7 +466,7 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     EXPECT_EQ(SaveAndRead("m.c", std::string("abc\n") + kSource), std::string("abc\n") + kSource);
     Settle();
     Screenshot("nx_under_xvfb_typed.png");
-    const pm::Surface typed = Grab(kTextArea);
+    const winsys::Surface typed = Grab(kTextArea);
     Press(XK_z, XK_Control_L);
     Settle();
     Screenshot("nx_under_xvfb_undone_line_end.png");
@@ -529,9 +529,9 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     editor_ = -1;
 }
 
-// The cursor line lies on a quiet band and keeps its colour coding; Shift+Down selects from
+// The cursor line lies on a quiet band and keeps its color coding; Shift+Down selects from
 // the cursor on, and the selected part of the new cursor line shows as selected.
-TEST_F(NxUnderXvfb, TheCursorLineKeepsItsColoursAndShowsItsSelectedPart) {
+TEST_F(NxUnderXvfb, TheCursorLineKeepsItsColorsAndShowsItsSelectedPart) {
     std::ofstream(dir_.File("s.c")) << kSource;
     editor_ = StartEditor("s.c");
     ASSERT_GT(editor_, 0);
@@ -543,9 +543,9 @@ TEST_F(NxUnderXvfb, TheCursorLineKeepsItsColoursAndShowsItsSelectedPart) {
     Press(XK_Down, XK_Shift_L);
     Settle();
     Screenshot("nx_under_xvfb_cursor_line_selected.png");
-    // The text itself, without the scroll bars: for each pixel row, the colours in it.
+    // The text itself, without the scroll bars: for each pixel row, the colors in it.
     const Area text{kTextArea.x, kTextArea.y, kTextArea.width - 20, kTextArea.height - 20};
-    const pm::Surface shown = Grab(text);
+    const winsys::Surface shown = Grab(text);
     constexpr uint32_t kBand = 0xFFFFD7, kSelected = 0xC0C0C0, kKeyword = 0x800080;
     int band_rows = 0, band_and_selected = 0, band_and_keyword = 0;
     for (int y = 0; y < shown.Height(); ++y) {
@@ -761,7 +761,7 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     // once it shows, and the text has them back only once it is gone, whenever the editor gets
     // to it on a loaded machine.
     constexpr Area kUnderPopup{80, 150, 100, 40};
-    const pm::Surface no_popup = Grab(kUnderPopup);
+    const winsys::Surface no_popup = Grab(kUnderPopup);
     const auto popup_shows = [&](bool shows) {
         return WaitFor([&] { return (DifferingPixels(Grab(kUnderPopup), no_popup) > 0) == shows; },
                        kPatienceMs);
@@ -797,7 +797,7 @@ TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
     // The last stretch of the vertical scroll bar's track, just above its down arrow: the slider
     // covers it only once the text has scrolled (nearly) to its end.
     constexpr Area kBarEnd{611, 398, 5, 10};
-    const pm::Surface track_end = Grab(kBarEnd);
+    const winsys::Surface track_end = Grab(kBarEnd);
     constexpr int kLineOneX = 35 - 1, kLineOneY = 97;
     PressAndMove(kLineOneX, kLineOneY, {{kLineOneX + 20, 200}, {kLineOneX + 20, 400},
                                         {kLineOneX + 20, kScreenHeight - 10}});
@@ -826,7 +826,7 @@ TEST_F(NxUnderXvfb, DraggingTheSliderScrollsTheText) {
     ASSERT_NO_FATAL_FAILURE(StartOnNumberedLines("long.txt", 300, &lines));
     // The slider sits at the top of the bar, right under its up arrow.
     constexpr int kBarX = 613, kSliderY = 100;
-    const pm::Surface before = Grab(kTextArea);
+    const winsys::Surface before = Grab(kTextArea);
     PressAndMove(kBarX, kSliderY, {{kBarX, 150}, {kBarX, 250}, {kBarX, 300}});
     EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kTextArea), before) > 0; }, kPatienceMs))
         << "the text did not follow the slider";
@@ -866,7 +866,7 @@ TEST_F(NxUnderXvfb, TheWheelScrollsThreeLines) {
     constexpr int kThreeLines = 48;
     const Area below{kTextArea.x, kTextArea.y + 40 + kThreeLines, 300, 120};
     const Area top{kTextArea.x, kTextArea.y + 40, 300, 120};
-    const pm::Surface before = Grab(below);
+    const winsys::Surface before = Grab(below);
     XTestFakeMotionEvent(x_, -1, kTextArea.x + 100, kTextArea.y + 100, CurrentTime);
     Click(kTextArea.x + 100, kTextArea.y + 100, 5);
     EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(top), before) == 0; }, kPatienceMs))
@@ -924,7 +924,7 @@ TEST_F(NxUnderXvfb, AClickAfterTheWheelTakesTheLineDrawnThere) {
 
 // The rows of the text area where two pictures of it differ: the first and the last (-1, -1
 // when they are the same).
-std::pair<int, int> DifferingRows(const pm::Surface& a, const pm::Surface& b) {
+std::pair<int, int> DifferingRows(const winsys::Surface& a, const winsys::Surface& b) {
     int first = -1, last = -1;
     for (int y = 0; y < std::min(a.Height(), b.Height()); ++y)
         for (int x = 0; x < std::min(a.Width(), b.Width()); ++x)
@@ -948,10 +948,10 @@ TEST_F(NxUnderXvfb, AfterTheScrollBarTheViewFollowsTheCursor) {
     constexpr Area kAllRows{kTextArea.x, kTextArea.y, 570, 355};
     const auto type_and_check = [&](const std::string& png, const std::string& letter) {
         Settle();
-        const pm::Surface before = Grab(kAllRows);
+        const winsys::Surface before = Grab(kAllRows);
         Screenshot(png + "_moved.png");
         Type(letter);
-        pm::Surface after;
+        winsys::Surface after;
         WaitFor([&] { return DifferingRows(before, after = Grab(kAllRows)).first >= 0; },
                 kPatienceMs);
         Screenshot(png + "_typed.png");
@@ -1021,10 +1021,10 @@ TEST_F(NxUnderXvfb, AfterResizingTheTextIsDrawnAsInAFreshWindow) {
     ASSERT_NE(main, Window(0));
     XWindowAttributes fresh_size;
     ASSERT_TRUE(XGetWindowAttributes(x_, main, &fresh_size));
-    const pm::Surface fresh = Grab(kTextArea);
+    const winsys::Surface fresh = Grab(kTextArea);
     Press(XK_Next);
     Settle();
-    const pm::Surface fresh_next = Grab(kTextArea);
+    const winsys::Surface fresh_next = Grab(kTextArea);
     Press(XK_Prior);
     Settle();
     Screenshot("nx_under_xvfb_resize_fresh.png");
@@ -1070,11 +1070,11 @@ TEST_F(NxUnderXvfb, TheHorizontalScrollBarScrollsTheText) {
     // Rows 2 and 3 (lines 2 and 3; the cursor stays on line 1).
     const Area rows{kTextArea.x, 106, 500, 30};
     const Area rows_shifted{kTextArea.x + 8, 106, 500, 30};
-    const pm::Surface start = Grab(rows), start_shifted = Grab(rows_shifted);
+    const winsys::Surface start = Grab(rows), start_shifted = Grab(rows_shifted);
     Click(kRightArrowX, kBarY);
     EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), start_shifted) == 0; }, kPatienceMs))
         << "the right arrow did not scroll one column";
-    const pm::Surface one_column = Grab(rows);
+    const winsys::Surface one_column = Grab(rows);
     Click(kTrackX, kBarY);
     EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), one_column) != 0; }, kPatienceMs))
         << "the page step did not scroll";
@@ -1200,7 +1200,7 @@ TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
     // The label above the list names the folder the list shows.
     const Area form = WindowArea("Open");
     const Area label{form.x + 16, form.y + 91, 420, 20};
-    const pm::Surface folder_named = Grab(label);
+    const winsys::Surface folder_named = Grab(label);
     Type("sub");
     Press(XK_Return);
     Settle();
@@ -1246,15 +1246,15 @@ TEST_F(NxUnderXvfb, TheOpenListShowsWhereItsKeysAre) {
     // The first rows of the list, inside its border, from the form window's top left corner.
     const Area form = WindowArea("Open");
     const Area rows{form.x + 16, form.y + 113, 300, 60};
-    const pm::Surface before = Grab(rows);
+    const winsys::Surface before = Grab(rows);
     Press(XK_Tab);
     Settle();
-    const pm::Surface first = Grab(rows);
+    const winsys::Surface first = Grab(rows);
     EXPECT_GT(DifferingPixels(before, first), 0) << "Tab into the list shows nothing";
     Press(XK_Down);
     Settle();
     Screenshot("nx_under_xvfb_open_list_keys.png");
-    const pm::Surface second = Grab(rows);
+    const winsys::Surface second = Grab(rows);
     EXPECT_GT(DifferingPixels(first, second), 0) << "Down in the list shows nothing";
     EXPECT_GT(DifferingPixels(before, second), 0);
     Press(XK_Tab);
@@ -1488,7 +1488,7 @@ TEST_F(NxUnderXvfb, EscOnAMenuOpenedWithTheMouseGivesTheKeysBackToTheText) {
     std::ofstream(dir_.File("m.txt")) << "mine\n";
     ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("m.txt"));
     const Area bar{30, 50, 300, 20};
-    const pm::Surface before = Grab(bar);
+    const winsys::Surface before = Grab(bar);
     Click(kFileTitleX, kMenuBarY);
     Settle();
     Screenshot("nx_under_xvfb_file_menu_by_mouse.png");
@@ -1712,7 +1712,7 @@ TEST_F(NxUnderXvfb, SelectAllCopiesEveryByteAndLineZeroIsTheFirstLine) {
     Press(XK_Home, XK_Control_L);
     Press(XK_Up);
     Settle();
-    const pm::Surface before = Grab(message_line);
+    const winsys::Surface before = Grab(message_line);
     Type("q");
     Settle();
     Screenshot("nx_under_xvfb_typed_on_top_of_file.png");

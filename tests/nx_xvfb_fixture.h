@@ -26,7 +26,7 @@
 #include <thread>
 
 #include "common/tests/temp_dir.h"
-#include "pm/frontend/tests/editor_round_trip.h"
+#include "desktop/frontend/tests/editor_round_trip.h"
 #include "winsys/surface.h"
 
 namespace xvfb {
@@ -205,8 +205,8 @@ class NxXvfbFixture : public ::testing::Test {
     }
 
     // A part of the screen as it is now (blank, and a failure, when it cannot be read).
-    pm::Surface GrabScreen(int x, int y, int width, int height) {
-        pm::Surface surface(width, height);
+    winsys::Surface GrabScreen(int x, int y, int width, int height) {
+        winsys::Surface surface(width, height);
         XImage* image = XGetImage(x_, DefaultRootWindow(x_), x, y, unsigned(width),
                                   unsigned(height), AllPlanes, ZPixmap);
         if (image == nullptr) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/property_numbers.h"
+#include "desktop/objects/properties/property_api.h"
 #include "engine/editing/cursor/text_at_cursor.h"
 #include "engine/editing/cursor/view_points.h"
 #include "engine/editing/messages/message_line.h"
@@ -20,7 +21,6 @@
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
 #include "ext/pasdig/tests/nested_procedures.h"
-#include "pm/objects/properties/property_api.h"
 #include "tests/files_program_fixture.h"
 
 namespace {

@@ -10,13 +10,13 @@
 
 #include "common/lstr.h"
 #include "common/tests/temp_dir.h"
+#include "desktop/frontend/tests/pdf_reader.h"
+#include "desktop/frontend/windows/main_frame.h"
 #include "engine/display/printing/print_state.h"
 #include "engine/editing/macro_services.h"
-#include "pm/frontend/tests/pdf_reader.h"
-#include "pm/frontend/windows/main_frame.h"
 #include "tests/program_launch.h"
 #include "winsys/message_loop.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/lstr.h"
+#include "desktop/frontend/processes/concurrent_process.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor/cursor_line.h"
 #include "engine/editing/position_updates.h"
@@ -16,7 +17,6 @@
 #include "engine/macro/exports/names_api.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
-#include "pm/frontend/processes/concurrent_process.h"
 #include "tests/files_program_fixture.h"
 
 namespace {

@@ -17,6 +17,14 @@
 #include "common/error_codes.h"
 #include "common/object_types.h"
 #include "common/tests/temp_dir.h"
+#include "desktop/frontend/callback_registry.h"
+#include "desktop/frontend/current_window_keys.h"
+#include "desktop/frontend/host_windows.h"
+#include "desktop/frontend/status/status_line.h"
+#include "desktop/frontend/windows/main_frame.h"
+#include "desktop/frontend/windows/message_box_api.h"
+#include "desktop/frontend/windows/window_geometry.h"
+#include "desktop/frontend/windows/window_state.h"
 #include "engine/editing/cursor/text_at_cursor.h"
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/editing/record_tables.h"
@@ -29,19 +37,11 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/modules/event_table.h"
-#include "pm/frontend/callback_registry.h"
-#include "pm/frontend/current_window_keys.h"
-#include "pm/frontend/host_windows.h"
-#include "pm/frontend/status/status_line.h"
-#include "pm/frontend/windows/main_frame.h"
-#include "pm/frontend/windows/message_box_api.h"
-#include "pm/frontend/windows/window_geometry.h"
-#include "pm/frontend/windows/window_state.h"
 #include "tests/program_launch.h"
+#include "winsys/constants.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/pm_constants.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
@@ -169,16 +169,16 @@ class ProgramHosts : public ProgramTest {
                                   kExecLookupCommand | kExecCheckWindow | kExecReport);
     }
     void Key(uint16_t virtual_key, uint8_t scan) {
-        pm::KeyEvent key;
+        winsys::KeyEvent key;
         key.virtualKey = virtual_key;
         key.scanCode = scan;
-        pm::InjectKey(key);
+        winsys::InjectKey(key);
         key.release = true;
-        pm::InjectKey(key);
+        winsys::InjectKey(key);
         DrainMessages();
     }
     void Type(const std::string& text) {
-        for (char c : text) pm::InjectChar(c);
+        for (char c : text) winsys::InjectChar(c);
         DrainMessages();
     }
     std::string Text(int32_t window_id = 0) {
@@ -211,7 +211,7 @@ TEST_F(ProgramHosts, TheEditCommandPlacesSizesAndShowsTheNewWindowAsGiven) {
     std::ofstream(dir.File("iconic.txt")) << "iconic\n";
     std::ofstream(dir.File("big.txt")) << "big\n";
     ASSERT_EQ(CommandLine("open +i:10 20 300 200 N " + dir.File("placed.txt")), 0);
-    const pm::Hwnd placed = pm::Hwnd(CurrentWindow()->frame_handle);
+    const winsys::Hwnd placed = winsys::Hwnd(CurrentWindow()->frame_handle);
     ASSERT_NE(placed, 0u);
     TopDownRect r;
     ASSERT_TRUE(GetWindowRectInParent(placed, &r));
@@ -223,9 +223,9 @@ TEST_F(ProgramHosts, TheEditCommandPlacesSizesAndShowsTheNewWindowAsGiven) {
 
     // "+i:" alone takes the number from the next word; the state word's first letter counts.
     ASSERT_EQ(CommandLine("open +i: 30 40 250 150 Iconic " + dir.File("iconic.txt")), 0);
-    EXPECT_EQ(QueryWindowState(pm::Hwnd(CurrentWindow()->frame_handle)), 'I');
+    EXPECT_EQ(QueryWindowState(winsys::Hwnd(CurrentWindow()->frame_handle)), 'I');
     ASSERT_EQ(CommandLine("open +i:5 5 200 100 max " + dir.File("big.txt")), 0);
-    EXPECT_EQ(QueryWindowState(pm::Hwnd(CurrentWindow()->frame_handle)), 'M');
+    EXPECT_EQ(QueryWindowState(winsys::Hwnd(CurrentWindow()->frame_handle)), 'M');
     // The first window kept its place.
     ASSERT_TRUE(GetWindowRectInParent(placed, &r));
     EXPECT_EQ(r.left, 10);
@@ -236,7 +236,7 @@ TEST_F(ProgramHosts, ARunTimeErrorStopsAKeyboardMacroBeingPlayed) {
     // Recorded: "x", F3 (a command that fails), "y".
     KeystrokeMacroOp('B', '0');
     Type("x");
-    Key(pm::VK_F1 + 2, 61);
+    Key(winsys::VK_F1 + 2, 61);
     Type("y");
     KeystrokeMacroOp('E', 0);
     ASSERT_EQ(Text().substr(0, 8), "xyhello\n");
@@ -314,14 +314,14 @@ TEST_F(ProgramHosts, AKeyCalledFromAMacroRunsItsCommandInTheMacrosRun) {
 // left one is fitted below it down to the status line, and the MDI client takes the room left.
 TEST_F(ProgramHosts, TheHostCallbackFitsTheDockedBarsAfterASideChanged) {
     WindowRecord* current = CurrentWindow();
-    const pm::Hwnd client = MainFrameClient();
+    const winsys::Hwnd client = MainFrameClient();
     ASSERT_NE(client, 0u);
     TopDownRect area;
     ASSERT_TRUE(GetWindowSizeRect(client, &area));
-    const pm::Hwnd left =
-        pm::CreateWindow(client, "#1", "", pm::WS_VISIBLE, 0, 0, 60, 50, 0, pm::HWND_TOP, 0, nullptr);
-    const pm::Hwnd top = pm::CreateWindow(client, "#1", "", pm::WS_VISIBLE, 0, 0, 10, 30, 0,
-                                          pm::HWND_TOP, 0, nullptr);
+    const winsys::Hwnd left = winsys::CreateWindow(client, "#1", "", winsys::WS_VISIBLE, 0, 0, 60,
+                                                   50, 0, winsys::HWND_TOP, 0, nullptr);
+    const winsys::Hwnd top = winsys::CreateWindow(client, "#1", "", winsys::WS_VISIBLE, 0, 0, 10,
+                                                  30, 0, winsys::HWND_TOP, 0, nullptr);
     ASSERT_TRUE(SetWindowRectInParent(top, 0, 0, area.right, 30, 1));
     const int left_id = NXREGISTERWINDOW(uint32_t(left), uint32_t(left), kTypeForm);
     const int top_id = NXREGISTERWINDOW(uint32_t(top), uint32_t(top), kTypeForm);

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "pm/frontend/program_exit_request.h"
-#include "pm/frontend/program_session.h"
-#include "pm/frontend/program_shutdown.h"
-#include "pm/frontend/program_start.h"
-#include "pm/frontend/windows/screen_metrics.h"
+#include "desktop/frontend/program_exit_request.h"
+#include "desktop/frontend/program_session.h"
+#include "desktop/frontend/program_shutdown.h"
+#include "desktop/frontend/program_start.h"
+#include "desktop/frontend/windows/screen_metrics.h"
 #include "tools/nxtw/assembler.h"
 #include "winsys/message_loop.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 // The argument and environment words StartProgram reads; they live as long as the session.
 struct ProgramLaunch {
@@ -63,11 +63,11 @@ inline int32_t LaunchProgram(ProgramSession& session, ProgramLaunch& launch, con
 // Dispatches every queued message. Bounded: a window that keeps invalidating itself fails the
 // test instead of hanging it.
 inline void DrainMessages() {
-    pm::QueueMessage m;
+    winsys::QueueMessage m;
     int n = 0;
-    while (pm::PeekMsg(&m, 0, 0, 0, true)) {
+    while (winsys::PeekMsg(&m, 0, 0, 0, true)) {
         ASSERT_LT(++n, 10000) << "messages keep coming (last " << m.msg << ")";
-        pm::DispatchMsg(m);
+        winsys::DispatchMsg(m);
     }
 }
 
@@ -81,7 +81,7 @@ inline void EndLaunchedProgram(ProgramSession& session, bool already_shut_down =
 // A test of the whole program on the headless window system: a folder of its own, and the
 // program started on a start module assembled from a listing (LaunchFrom, from SetUp). TearDown
 // ends the program, then the window system.
-class ProgramTest : public PmTest {
+class ProgramTest : public WinsysTest {
   protected:
     // Assembles `listing` into the start module and starts the program on it, with `files`
     // after it on the command line; the test fails when either step fails.
@@ -100,7 +100,7 @@ class ProgramTest : public PmTest {
     }
     void TearDown() override {
         EndLaunchedProgram(session, shut_down);
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
 
     TempDir dir;

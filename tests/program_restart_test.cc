@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "desktop/frontend/input/focus_events.h"
+#include "desktop/frontend/program_session.h"
+#include "desktop/frontend/program_termination.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
-#include "pm/frontend/input/focus_events.h"
-#include "pm/frontend/program_session.h"
-#include "pm/frontend/program_termination.h"
 #include "tests/program_launch.h"
 #include "winsys/window.h"
 
@@ -36,10 +36,10 @@ struct StartedRun {
 // One run of the program: started on a fresh window system, measured, shut down.
 StartedRun StartAndShutDown(const TempDir& dir, const std::string& start_file) {
     StartedRun run;
-    pm::InitOptions o;
+    winsys::InitOptions o;
     o.width = 640;
     o.height = 480;
-    EXPECT_TRUE(pm::Initialize(std::move(o)));
+    EXPECT_TRUE(winsys::Initialize(std::move(o)));
     ProgramSession session;
     ProgramLaunch launch;
     EXPECT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
@@ -53,7 +53,7 @@ StartedRun StartAndShutDown(const TempDir& dir, const std::string& start_file) {
     EXPECT_NE(CommandBuffer(), nullptr);
     EXPECT_NE(session.frame, 0u);
     EndLaunchedProgram(session);
-    EXPECT_FALSE(pm::IsInitialized());
+    EXPECT_FALSE(winsys::IsInitialized());
     return run;
 }
 

@@ -87,8 +87,8 @@ TEST_F(ProgramsUnderXvfb, AProgramTypedOnTheCommandLineRunsByPathAndByName) {
     EXPECT_FALSE(Exists("madebynothing"));
 
     Settle();
-    EXPECT_TRUE(pm::WritePng(png_dir_ + "nx_programs_run.png",
-                             GrabScreen(0, 0, kScreenWidth, kScreenHeight)));
+    EXPECT_TRUE(winsys::WritePng(png_dir_ + "nx_programs_run.png",
+                                 GrabScreen(0, 0, kScreenWidth, kScreenHeight)));
     EXPECT_EQ(ReadFile(dir_.File("text.txt")), "some text\n") << "the text was left alone";
     Leave();
 }

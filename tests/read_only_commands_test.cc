@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "common/property_numbers.h"
+#include "desktop/objects/properties/property_api.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/windows/window_switch.h"
 #include "engine/macro/commands/command_execution.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "pm/objects/properties/property_api.h"
 #include "winsys/window.h"
 
 namespace {
@@ -53,25 +53,25 @@ class ReadOnlyCommands : public DefaultMacrosApi {
     int32_t AnsweringForms(const std::string& title, std::vector<std::string> answers,
                            const std::function<int32_t()>& run) {
         size_t next = 0;
-        pm::SetIdleHook([&] {
-            for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
-                 w = pm::QueryWindow(w, pm::Relation::kNext)) {
-                if (!pm::IsWindowVisible(w) || pm::GetWindowText(w).rfind("Norvex", 0) == 0)
+        winsys::SetIdleHook([&] {
+            for (winsys::Hwnd w = winsys::QueryWindow(winsys::kDesktop, winsys::Relation::kTop);
+                 w != 0; w = winsys::QueryWindow(w, winsys::Relation::kNext)) {
+                if (!winsys::IsWindowVisible(w) || winsys::GetWindowText(w).rfind("Norvex", 0) == 0)
                     continue;
-                if (pm::GetWindowText(w) == title && next < answers.size()) {
-                    for (char ch : answers[next++]) pm::InjectChar(ch);
-                    pm::InjectKey({pm::VK_NEWLINE, '\r', 28});
-                    pm::InjectKey({pm::VK_NEWLINE, '\r', 28, true});
+                if (winsys::GetWindowText(w) == title && next < answers.size()) {
+                    for (char ch : answers[next++]) winsys::InjectChar(ch);
+                    winsys::InjectKey({winsys::VK_NEWLINE, '\r', 28});
+                    winsys::InjectKey({winsys::VK_NEWLINE, '\r', 28, true});
                 } else {
-                    pm::InjectKey({pm::VK_ESC, 0x1B, 1});
-                    pm::InjectKey({pm::VK_ESC, 0x1B, 1, true});
+                    winsys::InjectKey({winsys::VK_ESC, 0x1B, 1});
+                    winsys::InjectKey({winsys::VK_ESC, 0x1B, 1, true});
                 }
                 return true;
             }
             return false;
         });
         const int32_t status = run();
-        pm::SetIdleHook(nullptr);
+        winsys::SetIdleHook(nullptr);
         Pump();
         return status;
     }
@@ -118,9 +118,9 @@ TEST_F(ReadOnlyCommands, EveryCommandThatChangesTextIsRefusedInReadOnlyMode) {
         EditFresh("f" + std::to_string(n++) + ".c", kSource);
         std::string keys = c.keys_before;
         if (keys == "c") {
-            ShiftKey(pm::VK_DOWN, 80);
+            ShiftKey(winsys::VK_DOWN, 80);
             Ctrl('c', 46);
-            Key(pm::VK_UP, 72);
+            Key(winsys::VK_UP, 72);
         } else {
             Keys(keys.c_str());
         }
@@ -161,7 +161,7 @@ TEST_F(ReadOnlyCommands, NoCommandChangesAReadOnlyBuffer) {
         {"edit", dir.File("other.c")},
     };
     g_answer = 6;  // Yes
-    ShiftKey(pm::VK_DOWN, 80);
+    ShiftKey(winsys::VK_DOWN, 80);
     Ctrl('c', 46);
     SetReadOnly(true);
     const int32_t document = CurrentWindow()->id;

@@ -62,15 +62,15 @@ class ReadOnlyUnderXvfb : public xvfb::NxXvfbFixture {
         Settle();
     }
     // The screen (or a part of it) as it is now, written as a PNG beside the test's output.
-    pm::Surface Shot(const std::string& name, int x = 0, int y = 0, int width = kScreenWidth,
-                     int height = kScreenHeight) {
+    winsys::Surface Shot(const std::string& name, int x = 0, int y = 0, int width = kScreenWidth,
+                         int height = kScreenHeight) {
         Settle();
-        const pm::Surface surface = GrabScreen(x, y, width, height);
-        EXPECT_TRUE(pm::WritePng(png_dir_ + name, surface));
+        const winsys::Surface surface = GrabScreen(x, y, width, height);
+        EXPECT_TRUE(winsys::WritePng(png_dir_ + name, surface));
         return surface;
     }
     // The RO/RW field as it is now; the whole status line goes to the PNG.
-    pm::Surface StatusField(const std::string& name) {
+    winsys::Surface StatusField(const std::string& name) {
         Shot(name, 0, kStatusTop, kScreenWidth, kStatusHeight);
         return Shot("field_" + name, kFieldLeft, kFieldTop, kFieldWidth, kFieldHeight);
     }
@@ -87,10 +87,10 @@ TEST_F(ReadOnlyUnderXvfb, AReadOnlyBufferRefusesEveryChangeAndFollowsItsNewFile)
     Press(XK_Down, XK_Shift_L);
     Press(XK_c, XK_Control_L);
     Press(XK_Home, XK_Control_L);
-    const pm::Surface writable = StatusField("nx_read_only_rw_field.png");
+    const winsys::Surface writable = StatusField("nx_read_only_rw_field.png");
 
     Click(kReadOnlyFieldX, kReadOnlyFieldY);  // read-only now
-    const pm::Surface read_only = StatusField("nx_read_only_ro_field.png");
+    const winsys::Surface read_only = StatusField("nx_read_only_ro_field.png");
     EXPECT_NE(writable, read_only) << "the field shows the state";
     Press(XK_v, XK_Control_L);
     Press(XK_Insert, XK_Shift_L);

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
-#include "pm/frontend/program_session.h"
+#include "desktop/frontend/program_session.h"
 #include "tests/program_launch.h"
+#include "winsys/constants.h"
 #include "winsys/message_loop.h"
-#include "winsys/pm_constants.h"
 #include "winsys/window.h"
 
 namespace {
@@ -35,12 +35,12 @@ class RestoredGeometry : public ProgramTest {
 TEST_F(RestoredGeometry, TheMainWindowTakesTheSavedPlaceAndSize) {
     std::ofstream(dir.File("qrestore.nrv")) << "SCREEN: 800 600 40 30 500 400 0 0 N\n";
     ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing));
-    pm::WindowPos pos;
-    ASSERT_TRUE(pm::QueryWindowPos(session.frame, &pos));
+    winsys::WindowPos pos;
+    ASSERT_TRUE(winsys::QueryWindowPos(session.frame, &pos));
     EXPECT_EQ(pos.x, 40);
     EXPECT_EQ(pos.cx, 500);
     EXPECT_EQ(pos.cy, 400);
-    EXPECT_EQ(pos.fl & (pm::SWP_MINIMIZE | pm::SWP_MAXIMIZE), 0u);
+    EXPECT_EQ(pos.fl & (winsys::SWP_MINIMIZE | winsys::SWP_MAXIMIZE), 0u);
 }
 
 }  // namespace

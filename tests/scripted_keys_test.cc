@@ -9,31 +9,31 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
-#include "engine/display/screen/colour_pool.h"
+#include "desktop/frontend/current_window_keys.h"
+#include "desktop/frontend/input/focus_events.h"
+#include "desktop/frontend/input/input_wrappers.h"
+#include "desktop/frontend/main_message_loop.h"
+#include "desktop/frontend/processes/concurrent_process.h"
+#include "desktop/frontend/program_shutdown.h"
+#include "desktop/frontend/program_termination.h"
+#include "desktop/frontend/status/status_line.h"
+#include "desktop/frontend/windows/colors.h"
+#include "desktop/frontend/windows/input_field.h"
+#include "desktop/frontend/windows/input_field_text.h"
+#include "desktop/frontend/windows/main_frame.h"
+#include "desktop/frontend/windows/utility_window.h"
+#include "engine/display/screen/color_pool.h"
 #include "engine/editing/cursor/text_at_cursor.h"
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/macro/commands/command_retrieve_list.h"
 #include "engine/macro/modules/default_color_settings.h"
-#include "pm/frontend/current_window_keys.h"
-#include "pm/frontend/input/focus_events.h"
-#include "pm/frontend/input/input_wrappers.h"
-#include "pm/frontend/main_message_loop.h"
-#include "pm/frontend/processes/concurrent_process.h"
-#include "pm/frontend/program_shutdown.h"
-#include "pm/frontend/program_termination.h"
-#include "pm/frontend/status/status_line.h"
-#include "pm/frontend/windows/colors.h"
-#include "pm/frontend/windows/input_field.h"
-#include "pm/frontend/windows/input_field_text.h"
-#include "pm/frontend/windows/main_frame.h"
-#include "pm/frontend/windows/utility_window.h"
 #include "tests/program_launch.h"
 #include "tools/nxtw/assembler.h"
+#include "winsys/constants.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/pm_constants.h"
 #include "winsys/png_io.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 
@@ -78,29 +78,29 @@ class ScriptedKeys : public ProgramTest {
         ASSERT_NO_FATAL_FAILURE(LaunchFrom(kStartListing, {text_file}));
     }
     void Drain() {
-        pm::QueueMessage m;
-        while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+        winsys::QueueMessage m;
+        while (winsys::PeekMsg(&m, 0, 0, 0, true)) winsys::DispatchMsg(m);
     }
     void Key(uint16_t virtual_key, uint8_t scan, char character = 0) {
-        pm::KeyEvent key;
+        winsys::KeyEvent key;
         key.virtualKey = virtual_key;
         key.scanCode = scan;
         key.character = uint8_t(character);
-        pm::InjectKey(key);
+        winsys::InjectKey(key);
         key.release = true;
-        pm::InjectKey(key);
+        winsys::InjectKey(key);
     }
     void TypeOnCommandLine(const std::string& text) {
         ShowCommandLine();
-        for (char c : text) pm::InjectChar(c);
+        for (char c : text) winsys::InjectChar(c);
         Drain();
     }
     std::string CommandLineText() { return InputFieldOf(StatusLine().command_line)->text(); }
     // Where typed keys reach the text: the editor window's client, or the main frame's client
     // while the editor window has no frame of its own.
-    pm::Hwnd TextWindow() {
-        const pm::Hwnd frame = ActiveEditorFrame();
-        return frame ? pm::WindowFromId(frame, pm::FID_CLIENT) : MainFrameClient();
+    winsys::Hwnd TextWindow() {
+        const winsys::Hwnd frame = ActiveEditorFrame();
+        return frame ? winsys::WindowFromId(frame, winsys::FID_CLIENT) : MainFrameClient();
     }
     std::string Text() {
         char text[64] = {};
@@ -113,11 +113,11 @@ class ScriptedKeys : public ProgramTest {
 
 TEST_F(ScriptedKeys, TypedKeysEditTheFileAndALeaveKeyEndsWithItsCode) {
     for (char c : std::string("ab c"))
-        pm::InjectChar(c);
-    pm::KeyEvent f2;
-    f2.virtualKey = pm::VK_F1 + 1;
+        winsys::InjectChar(c);
+    winsys::KeyEvent f2;
+    f2.virtualKey = winsys::VK_F1 + 1;
     f2.scanCode = 60;
-    pm::InjectKey(f2);
+    winsys::InjectKey(f2);
     EXPECT_EQ(RunMainMessageLoop(*session.in, session.lexer_errors.get()), 3);
     EXPECT_EQ(Text().substr(0, 10), "ab chello\n");
 }
@@ -125,20 +125,20 @@ TEST_F(ScriptedKeys, TypedKeysEditTheFileAndALeaveKeyEndsWithItsCode) {
 TEST_F(ScriptedKeys, TheStartLeavesTheKeysWithTheEditorWindowAndTheIdleTimeToBeReset) {
     EXPECT_EQ(QueryFocus(), TextWindow());
     // The hidden utility window lies off the screen and holds the idle resets of the start.
-    const pm::Hwnd utility = UtilityWindow();
+    const winsys::Hwnd utility = UtilityWindow();
     ASSERT_NE(utility, 0u);
-    EXPECT_FALSE(pm::IsWindowVisible(utility));
-    pm::WindowPos pos;
-    ASSERT_TRUE(pm::QueryWindowPos(utility, &pos));
-    EXPECT_GE(pos.x, pm::QuerySysValue(pm::SV_CXSCREEN));
+    EXPECT_FALSE(winsys::IsWindowVisible(utility));
+    winsys::WindowPos pos;
+    ASSERT_TRUE(winsys::QueryWindowPos(utility, &pos));
+    EXPECT_GE(pos.x, winsys::QuerySysValue(winsys::SV_CXSCREEN));
     EXPECT_EQ(pos.cx, 10);
-    pm::QueueMessage m;
-    EXPECT_TRUE(pm::PeekMsg(&m, utility, WM_UTIL_RESET_IDLE, WM_UTIL_RESET_IDLE, false));
+    winsys::QueueMessage m;
+    EXPECT_TRUE(winsys::PeekMsg(&m, utility, WM_UTIL_RESET_IDLE, WM_UTIL_RESET_IDLE, false));
 }
 
 TEST_F(ScriptedKeys, TheShutDownQuietsTheWindowsAndDestroysTheHiddenOnes) {
     ASSERT_NE(UtilityWindow(), 0u);
-    const pm::Hwnd timer_window = ProcessState().timerWindow;
+    const winsys::Hwnd timer_window = ProcessState().timerWindow;
     ASSERT_NE(timer_window, 0u) << "the timer window is made at start";
     ASSERT_EQ(SetProcessTimer(true), 0);
     EXPECT_EQ(ProcessState().timerWindow, timer_window);
@@ -152,15 +152,15 @@ TEST_F(ScriptedKeys, TheShutDownQuietsTheWindowsAndDestroysTheHiddenOnes) {
     EXPECT_EQ(UtilityWindow(), 0u);
     EXPECT_FALSE(ProcessTimerRunning());
     EXPECT_EQ(ProcessState().timerWindow, 0u);
-    EXPECT_FALSE(pm::IsInitialized());
+    EXPECT_FALSE(winsys::IsInitialized());
 }
 
 TEST_F(ScriptedKeys, ARecordedKeyboardMacroPlaysBackAsTyping) {
     KeystrokeMacroOp('B', '0');
-    pm::InjectChar('x');
-    pm::InjectChar('y');
-    pm::QueueMessage m;
-    while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+    winsys::InjectChar('x');
+    winsys::InjectChar('y');
+    winsys::QueueMessage m;
+    while (winsys::PeekMsg(&m, 0, 0, 0, true)) winsys::DispatchMsg(m);
     KeystrokeMacroOp('E', 0);
     EXPECT_EQ(Text().substr(0, 8), "xyhello\n");
     KeystrokeMacroOp('P', '0');
@@ -177,72 +177,73 @@ TEST_F(ScriptedKeys, EnterRunsTheCommandLineInTheEditorWindowAndKeepsItForRetrie
     TypeOnCommandLine("stamp");
     EXPECT_EQ(QueryFocus(), StatusLine().command_line);
     EXPECT_EQ(CommandLineText(), "stamp");
-    pm::WritePng(::testing::TempDir() + "command_line_frame.png", pm::CaptureWindow(session.frame));
-    Key(pm::VK_NEWLINE, 28, '\r');
+    winsys::WritePng(::testing::TempDir() + "command_line_frame.png",
+                     winsys::CaptureWindow(session.frame));
+    Key(winsys::VK_NEWLINE, 28, '\r');
     Drain();
     EXPECT_EQ(Text().substr(0, 7), "Zhello\n");  // "stamp" typed into the file
     EXPECT_EQ(QueryFocus(), TextWindow());     // the text has the focus again
-    EXPECT_FALSE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_FALSE(winsys::IsWindowVisible(StatusLine().command_line));
     EXPECT_EQ(CommandLineText(), "");
     ASSERT_GE(TheRetrieveList().size(), 1u);
     EXPECT_EQ(TheRetrieveList().line(TheRetrieveList().size() - 1), "stamp");
     // Up on the command line fetches it back.
     ShowCommandLine();
-    Key(pm::VK_UP, 72);
+    Key(winsys::VK_UP, 72);
     Drain();
     EXPECT_EQ(CommandLineText(), "stamp");
     // Shift+Home selects the line and typing replaces it; a command that leaves the editor
     // ends the loop with its code.
-    pm::KeyEvent shift;
-    shift.virtualKey = pm::VK_SHIFT;
+    winsys::KeyEvent shift;
+    shift.virtualKey = winsys::VK_SHIFT;
     shift.scanCode = 42;
-    pm::InjectKey(shift);
-    Key(pm::VK_HOME, 71);
+    winsys::InjectKey(shift);
+    Key(winsys::VK_HOME, 71);
     shift.release = true;
-    pm::InjectKey(shift);
-    for (char c : std::string("leave")) pm::InjectChar(c);
+    winsys::InjectKey(shift);
+    for (char c : std::string("leave")) winsys::InjectChar(c);
     Drain();
     EXPECT_EQ(CommandLineText(), "leave");
-    Key(pm::VK_NEWLINE, 28, '\r');
+    Key(winsys::VK_NEWLINE, 28, '\r');
     EXPECT_EQ(RunMainMessageLoop(*session.in, session.lexer_errors.get()), 3);
 }
 
 TEST_F(ScriptedKeys, EscGivesTheFocusBackToTheTextAndKeepsTheLine) {
     TypeOnCommandLine("ab<");
-    Key(pm::VK_LEFT, 75);
-    Key(pm::VK_BACKSPACE, 14, 8);
-    Key(pm::VK_ESC, 1);
+    Key(winsys::VK_LEFT, 75);
+    Key(winsys::VK_BACKSPACE, 14, 8);
+    Key(winsys::VK_ESC, 1);
     Drain();
     EXPECT_EQ(QueryFocus(), TextWindow());
-    EXPECT_FALSE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_FALSE(winsys::IsWindowVisible(StatusLine().command_line));
     EXPECT_EQ(CommandLineText(), "a<");
-    pm::InjectChar('q');  // typing goes to the text again
+    winsys::InjectChar('q');  // typing goes to the text again
     Drain();
     EXPECT_EQ(Text().substr(0, 7), "qhello\n");
 }
 
 TEST_F(ScriptedKeys, TypingOnTheStatusLineOpensTheCommandLineHoldingTheKey) {
     FocusStatusLine();
-    pm::InjectChar('x');
+    winsys::InjectChar('x');
     Drain();
-    EXPECT_TRUE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_TRUE(winsys::IsWindowVisible(StatusLine().command_line));
     EXPECT_EQ(QueryFocus(), StatusLine().command_line);
     EXPECT_EQ(CommandLineText(), "x");
     EXPECT_EQ(Text().substr(0, 6), "hello\n");
 }
 
-// The engine's start hands the default colours to the display's pool: entries 1 to 70, with
-// system colour numbers resolved to the window system's colours.
-TEST_F(ScriptedKeys, TheDefaultColoursReachTheDisplaysPool) {
+// The engine's start hands the default colors to the display's pool: entries 1 to 70, with
+// system color numbers resolved to the window system's colors.
+TEST_F(ScriptedKeys, TheDefaultColorsReachTheDisplaysPool) {
     int32_t foreground = -1, background = -1, font = -1;
     GetColorEntry(7, &foreground, &background, &font);  // plain text
     EXPECT_EQ(foreground, 0x000000);
     EXPECT_EQ(background, 0xFFFFFF);
-    GetColorEntry(6, &foreground, &background, &font);  // the status line: system colours
-    EXPECT_EQ(uint32_t(foreground), GetSysColorRef(pm::SYSCLR_OUTPUTTEXT));
-    EXPECT_EQ(uint32_t(background), GetSysColorRef(pm::SYSCLR_DIALOGBACKGROUND));
-    EXPECT_TRUE(IsValidColorIndex(70));  // the embedded-language colours
-    // A colour set through the macros' export reaches the pool the painting reads.
+    GetColorEntry(6, &foreground, &background, &font);  // the status line: system colors
+    EXPECT_EQ(uint32_t(foreground), GetSysColorRef(winsys::SYSCLR_OUTPUTTEXT));
+    EXPECT_EQ(uint32_t(background), GetSysColorRef(winsys::SYSCLR_DIALOGBACKGROUND));
+    EXPECT_TRUE(IsValidColorIndex(70));  // the embedded-language colors
+    // A color set through the macros' export reaches the pool the painting reads.
     ASSERT_EQ(NXSETDEFAULTCOLOR(13, 0x0000FF, 1, 0, 0, 0, 0), 0);
     GetColorEntry(13, &foreground, &background, &font);
     EXPECT_EQ(foreground, 0x0000FF);

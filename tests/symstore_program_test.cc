@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "desktop/frontend/windows/main_frame.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/builtins/values/names_builtins.h"
@@ -17,9 +18,8 @@
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
-#include "pm/frontend/windows/main_frame.h"
 #include "tests/program_launch.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include "common/handle_table.h"
 #include "common/object_types.h"
 #include "common/property_numbers.h"
+#include "desktop/controls/tests/bitmap_files.h"
+#include "desktop/controls/tree/tree_api.h"
+#include "desktop/controls/tree/tree_state.h"
+#include "desktop/objects/windows/object_windows.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
-#include "pm/controls/tests/bitmap_files.h"
-#include "pm/controls/tree/tree_api.h"
-#include "pm/controls/tree/tree_state.h"
-#include "pm/objects/windows/object_windows.h"
 #include "tests/control_program_fixture.h"
 #include "winsys/png_io.h"
 
@@ -282,8 +282,8 @@ endproc
 
 constexpr int32_t kCell = 16;
 
-// A picture of one cell: a filled square of the colour with a dark edge (and its mask).
-std::string SquarePicture(uint32_t colour, bool round) {
+// A picture of one cell: a filled square of the color with a dark edge (and its mask).
+std::string SquarePicture(uint32_t color, bool round) {
     IndexPicture p{2 * kCell, kCell, {}};
     for (int32_t y = 0; y < kCell; ++y)
         for (int32_t x = 0; x < 2 * kCell; ++x) {
@@ -300,7 +300,7 @@ std::string SquarePicture(uint32_t colour, bool round) {
     s.width = p.width;
     s.height = p.height;
     s.bit_count = 24;
-    s.bits = PackDirect(p, {0x000000, colour, 0xFFFFFF, 0x202020}, 24);
+    s.bits = PackDirect(p, {0x000000, color, 0xFFFFFF, 0x202020}, 24);
     return AsString(MakeBitmapFile(s));
 }
 
@@ -432,8 +432,8 @@ TEST_F(SymstoreTreeProgram, ATreeFilledFromATagDatabase) {
         RefreshScreen();
         DrainMessages();
     }
-    const pm::Surface shot = pm::CaptureWindow(pm::Hwnd(tree->client_handle));
-    pm::WritePng(::testing::TempDir() + "symstore_tree.png", shot);
+    const winsys::Surface shot = winsys::CaptureWindow(winsys::Hwnd(tree->client_handle));
+    winsys::WritePng(::testing::TempDir() + "symstore_tree.png", shot);
     int yellow = 0, blue = 0, red = 0;
     for (int32_t y = 0; y < shot.Height(); ++y)
         for (int32_t x = 0; x < shot.Width(); ++x) {

@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/status/message_line_text.h"
+#include "desktop/frontend/windows/main_frame.h"
+#include "desktop/frontend/windows/mdi.h"
+#include "desktop/frontend/windows/menu_dispatch.h"
+#include "desktop/frontend/windows/system_commands.h"
+#include "desktop/frontend/windows/window_state.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/builtins/system/window_system_builtins.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/status/message_line_text.h"
-#include "pm/frontend/windows/main_frame.h"
-#include "pm/frontend/windows/mdi.h"
-#include "pm/frontend/windows/menu_dispatch.h"
-#include "pm/frontend/windows/system_commands.h"
-#include "pm/frontend/windows/window_state.h"
 #include "tests/default_macros_fixture.h"
+#include "winsys/constants.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/pm_constants.h"
 #include "winsys/window.h"
 
 namespace {
@@ -39,8 +39,8 @@ constexpr int32_t kAnswerCancel = 2, kAnswerNo = 7;
 class SystemMenu : public default_macros::DefaultMacros {
   protected:
     WindowRecord* Document() { return CurrentWindow(); }
-    pm::Hwnd DocumentFrame() { return pm::Hwnd(Document()->frame_handle); }
-    pm::Hwnd MenuBar() { return pm::WindowFromId(MainFrame().frame, pm::FID_MENU); }
+    winsys::Hwnd DocumentFrame() { return winsys::Hwnd(Document()->frame_handle); }
+    winsys::Hwnd MenuBar() { return winsys::WindowFromId(MainFrame().frame, winsys::FID_MENU); }
 
     static std::string MessageLine() {
         char text[1100] = {};
@@ -48,19 +48,21 @@ class SystemMenu : public default_macros::DefaultMacros {
         GetMessageLineText(text, sizeof text, &length);
         return text;
     }
-    static std::string ItemText(pm::Hwnd menu, uint16_t id) {
+    static std::string ItemText(winsys::Hwnd menu, uint16_t id) {
         char text[128] = {};
-        pm::SendMsg(menu, pm::MM_QUERYITEMTEXT, pm::MakeParam(id, sizeof text), pm::MParam(text));
+        winsys::SendMsg(menu, winsys::MM_QUERYITEMTEXT, winsys::MakeParam(id, sizeof text),
+                        winsys::MParam(text));
         return text;
     }
     // The menu under the frame's system-menu button opened, as a click on the button opens it.
-    void OpenSystemMenu(pm::Hwnd frame) {
-        pm::SendMsg(pm::WindowFromId(frame, pm::FID_SYSMENU), pm::MM_STARTMENUMODE, 1, 0);
+    void OpenSystemMenu(winsys::Hwnd frame) {
+        winsys::SendMsg(winsys::WindowFromId(frame, winsys::FID_SYSMENU), winsys::MM_STARTMENUMODE,
+                        1, 0);
         Pump();
     }
-    void Down() { Key(pm::VK_DOWN, 80); }
-    void Up() { Key(pm::VK_UP, 72); }
-    void Esc() { Key(pm::VK_ESC, 1, 27); }
+    void Down() { Key(winsys::VK_DOWN, 80); }
+    void Up() { Key(winsys::VK_UP, 72); }
+    void Esc() { Key(winsys::VK_ESC, 1, 27); }
     // The system-menu text built-in run on the current window: `rc` is 0 or it halted.
     void SetTextByMacro(const std::string& text, int32_t code) {
         ValueMemory* vm = session.in->vm;
@@ -97,9 +99,9 @@ TEST_F(SystemMenu, TheHighlightedItemsHelpIsOnTheMessageLine) {
     // that hands them on to the document, and tell the document's help.
     SetWindowState(DocumentFrame(), 'M');
     Pump();
-    ASSERT_FALSE(ItemText(MenuBar(), pm::SC_CLOSE | kMdiChildCommand).empty());
-    pm::SendMsg(MenuBar(), pm::MM_STARTMENUMODE, 0, 0);
-    Key(pm::VK_LEFT, 75);   // from the first title to the document's menu button
+    ASSERT_FALSE(ItemText(MenuBar(), winsys::SC_CLOSE | kMdiChildCommand).empty());
+    winsys::SendMsg(MenuBar(), winsys::MM_STARTMENUMODE, 0, 0);
+    Key(winsys::VK_LEFT, 75);   // from the first title to the document's menu button
     Down();                 // opens it
     EXPECT_EQ(MessageLine(), "Restores the window to normal size");
     Up();                   // round to the last item
@@ -111,7 +113,7 @@ TEST_F(SystemMenu, TheHighlightedItemsHelpIsOnTheMessageLine) {
     Esc();
 
     // Alt+Space opens the main window's system menu.
-    Key(pm::VK_SPACE, 57, ' ', {{pm::VK_ALT, 56}});
+    Key(winsys::VK_SPACE, 57, ' ', {{winsys::VK_ALT, 56}});
     EXPECT_EQ(MessageLine(), "Restores the window to normal size");
     Up();
     EXPECT_EQ(MessageLine(), "Quits the program");
@@ -152,8 +154,8 @@ TEST_F(SystemMenu, CloseAsksAboutUnsavedTextAsCtrlWDoes) {
     Pump();
     g_boxes.clear();
     g_answers = {kAnswerNo};
-    pm::SendMsg(MenuBar(), pm::MM_STARTMENUMODE, 0, 0);
-    Key(pm::VK_LEFT, 75);
+    winsys::SendMsg(MenuBar(), winsys::MM_STARTMENUMODE, 0, 0);
+    Key(winsys::VK_LEFT, 75);
     Down();
     Type("c");
     ASSERT_EQ(g_boxes.size(), 1u);
@@ -169,8 +171,8 @@ TEST_F(SystemMenu, MaximizeAndRestoreFromTheMenuAndFromTheEngine) {
     OpenSystemMenu(DocumentFrame());
     Type("x");  // Ma~ximize
     EXPECT_EQ(QueryWindowState(DocumentFrame()), 'M');
-    pm::SendMsg(MenuBar(), pm::MM_STARTMENUMODE, 0, 0);
-    Key(pm::VK_LEFT, 75);
+    winsys::SendMsg(MenuBar(), winsys::MM_STARTMENUMODE, 0, 0);
+    Key(winsys::VK_LEFT, 75);
     Down();
     Type("r");  // ~Restore, on the copy in the menu bar
     EXPECT_EQ(QueryWindowState(DocumentFrame()), 'N');
@@ -194,26 +196,26 @@ TEST_F(SystemMenu, MaximizeAndRestoreFromTheMenuAndFromTheEngine) {
 TEST_F(SystemMenu, TextsAMacroSetsAppearInTheMenus) {
     SetWindowState(DocumentFrame(), 'M');
     Pump();
-    const pm::Hwnd own = QuerySystemMenu(DocumentFrame());
+    const winsys::Hwnd own = QuerySystemMenu(DocumentFrame());
     SetTextByMacro("&Shut\tCtrl+F4", kEngineClose);
-    EXPECT_EQ(ItemText(own, pm::SC_CLOSE), "~Shut\tCtrl+F4");
-    EXPECT_EQ(ItemText(MenuBar(), pm::SC_CLOSE | kMdiChildCommand), "~Shut\tCtrl+F4");
+    EXPECT_EQ(ItemText(own, winsys::SC_CLOSE), "~Shut\tCtrl+F4");
+    EXPECT_EQ(ItemText(MenuBar(), winsys::SC_CLOSE | kMdiChildCommand), "~Shut\tCtrl+F4");
 
     SetWindowState(DocumentFrame(), 'N');
     Pump();
     SetTextByMacro("Mo&ve it", kEngineMove);
-    EXPECT_EQ(ItemText(own, pm::SC_MOVE), "Mo~ve it");
+    EXPECT_EQ(ItemText(own, winsys::SC_MOVE), "Mo~ve it");
     SetWindowState(DocumentFrame(), 'M');
     Pump();
-    EXPECT_EQ(ItemText(MenuBar(), pm::SC_CLOSE | kMdiChildCommand), "~Shut\tCtrl+F4");
+    EXPECT_EQ(ItemText(MenuBar(), winsys::SC_CLOSE | kMdiChildCommand), "~Shut\tCtrl+F4");
 
-    const std::string before = ItemText(own, pm::SC_RESTORE);
+    const std::string before = ItemText(own, winsys::SC_RESTORE);
     SetTextByMacro("Nothing", 0xF999);
-    EXPECT_EQ(ItemText(own, pm::SC_RESTORE), before);
+    EXPECT_EQ(ItemText(own, winsys::SC_RESTORE), before);
     EXPECT_EQ(SetMdiSysMenuText(Document()->id, 0xF999, "Nothing"), 1);
 
     SetSysMenuItemText(MdiFrameObject(), kEngineClose, "E&xit");
-    EXPECT_EQ(ItemText(QuerySystemMenu(MainFrame().frame), pm::SC_CLOSE), "E~xit");
+    EXPECT_EQ(ItemText(QuerySystemMenu(MainFrame().frame), winsys::SC_CLOSE), "E~xit");
 }
 
 // The main window's Close, sent as the engine's command, is the program's close request: with

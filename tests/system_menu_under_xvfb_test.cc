@@ -79,7 +79,7 @@ class SystemMenuUnderXvfb : public xvfb::NxXvfbFixture {
             return GrabScreen(origin_.x + item.x, origin_.y + item.y - kItemHalf, kItemWidth,
                               2 * kItemHalf);
         };
-        const pm::Surface before = strip();
+        const winsys::Surface before = strip();
         MoveTo(item);
         return WaitFor([&] { return !(strip() == before); }, kPatienceMs);
     }
@@ -90,13 +90,13 @@ class SystemMenuUnderXvfb : public xvfb::NxXvfbFixture {
         XFlush(x_);
         Settle();
     }
-    pm::Surface MessageLine() {
+    winsys::Surface MessageLine() {
         return GrabScreen(origin_.x + kMessageLeft, origin_.y + kMessageTop, kMessageWidth,
                           kMessageHeight);
     }
     // The message line once it is as `wanted` says (as it is when it never gets so).
-    pm::Surface MessageLineOnce(const std::function<bool(const pm::Surface&)>& wanted) {
-        pm::Surface now = MessageLine();
+    winsys::Surface MessageLineOnce(const std::function<bool(const winsys::Surface&)>& wanted) {
+        winsys::Surface now = MessageLine();
         WaitFor([&] { return wanted(now = MessageLine()); }, kPatienceMs);
         return now;
     }
@@ -107,14 +107,14 @@ class SystemMenuUnderXvfb : public xvfb::NxXvfbFixture {
             return GrabScreen(origin_.x + icon.x, origin_.y + icon.y + kBelowIcon, kMenuProbe,
                               kMenuProbe);
         };
-        const pm::Surface before = below();
+        const winsys::Surface before = below();
         ClickAt(icon);
         const bool opened = WaitFor([&] { return !(below() == before); }, kPatienceMs);
         Settle();
         return opened;
     }
-    // How many pixels carry text colour (the message line's text is dark on light grey).
-    static int DarkPixels(const pm::Surface& s) {
+    // How many pixels carry text color (the message line's text is dark on light grey).
+    static int DarkPixels(const winsys::Surface& s) {
         int dark = 0;
         for (int y = 0; y < s.Height(); ++y)
             for (int x = 0; x < s.Width(); ++x) dark += (s.Row(y)[x] & 0xFF) < 0x60 ? 1 : 0;
@@ -122,8 +122,8 @@ class SystemMenuUnderXvfb : public xvfb::NxXvfbFixture {
     }
     void Screenshot(const std::string& name) {
         Settle();
-        EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name,
-                                 GrabScreen(0, 0, kScreenWidth, kScreenHeight)));
+        EXPECT_TRUE(winsys::WritePng(::testing::TempDir() + name,
+                                     GrabScreen(0, 0, kScreenWidth, kScreenHeight)));
     }
 
     Point origin_{0, 0};
@@ -147,12 +147,11 @@ TEST_F(SystemMenuUnderXvfb, TheDocumentsMenuClosesRestoresAndMaximizes) {
     // The start-up greeting goes when the menu opens; each item's help then stands there.
     ASSERT_TRUE(MenuOpensUnder(kMergedIcon));
     EXPECT_TRUE(Highlight(kMergedRestore));
-    const pm::Surface restore_help = MessageLineOnce([](const pm::Surface& s) {
-        return DarkPixels(s) > kSomeText;
-    });
+    const winsys::Surface restore_help =
+        MessageLineOnce([](const winsys::Surface& s) { return DarkPixels(s) > kSomeText; });
     EXPECT_TRUE(Highlight(kMergedClose));
-    const pm::Surface close_help =
-        MessageLineOnce([&](const pm::Surface& s) { return !(s == restore_help); });
+    const winsys::Surface close_help =
+        MessageLineOnce([&](const winsys::Surface& s) { return !(s == restore_help); });
     Screenshot("system_menu_of_a_maximised_document.png");
     EXPECT_FALSE(close_help == restore_help) << "the help did not follow the highlight";
     EXPECT_GT(DarkPixels(restore_help), kSomeText) << "no help for Restore";
@@ -187,8 +186,8 @@ TEST_F(SystemMenuUnderXvfb, TheDocumentsMenuClosesRestoresAndMaximizes) {
     // document's), which asks about the text; Discard ends the editor with the file as it was.
     ASSERT_TRUE(MenuOpensUnder(kMainIcon));
     EXPECT_TRUE(Highlight(kMainClose));
-    const pm::Surface quit_help =
-        MessageLineOnce([&](const pm::Surface& s) { return !(s == close_help); });
+    const winsys::Surface quit_help =
+        MessageLineOnce([&](const winsys::Surface& s) { return !(s == close_help); });
     Screenshot("system_menu_of_the_main_window.png");
     EXPECT_FALSE(quit_help == close_help) << "the main window's Close tells the document's help";
     EXPECT_GT(DarkPixels(quit_help), kSomeText) << "no help for the main window's Close";

@@ -1,5 +1,5 @@
 // A tree control in the running program: a form's tree with expand/collapse buttons, node
-// pictures, captions, connector lines and the selected node in the selection colours, written
+// pictures, captions, connector lines and the selected node in the selection colors, written
 // to a PNG for a person to look at; a press on a button expands the node.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,25 @@
 #include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "common/tests/temp_dir.h"
+#include "desktop/controls/controls_install.h"
+#include "desktop/controls/tests/bitmap_files.h"
+#include "desktop/controls/tree/tree_api.h"
+#include "desktop/controls/tree/tree_hover.h"
+#include "desktop/controls/tree/tree_operations.h"
+#include "desktop/controls/tree/tree_paint.h"
+#include "desktop/controls/tree/tree_state.h"
+#include "desktop/frontend/windows/bubble_help.h"
+#include "desktop/frontend/windows/colors.h"
+#include "desktop/frontend/windows/utility_window.h"
+#include "desktop/frontend/windows/window_geometry.h"
+#include "desktop/objects/builtins/column_stop_builtins.h"
+#include "desktop/objects/object_defaults.h"
+#include "desktop/objects/object_model_install.h"
+#include "desktop/objects/property_block.h"
+#include "desktop/objects/string_properties.h"
+#include "desktop/objects/tests/object_records.h"
+#include "desktop/objects/windows/object_coordinates.h"
+#include "desktop/objects/windows/object_windows.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -18,25 +37,6 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "pm/controls/controls_install.h"
-#include "pm/controls/tests/bitmap_files.h"
-#include "pm/controls/tree/tree_api.h"
-#include "pm/controls/tree/tree_hover.h"
-#include "pm/controls/tree/tree_operations.h"
-#include "pm/controls/tree/tree_paint.h"
-#include "pm/controls/tree/tree_state.h"
-#include "pm/frontend/windows/bubble_help.h"
-#include "pm/frontend/windows/colors.h"
-#include "pm/frontend/windows/utility_window.h"
-#include "pm/frontend/windows/window_geometry.h"
-#include "pm/objects/builtins/column_stop_builtins.h"
-#include "pm/objects/object_defaults.h"
-#include "pm/objects/object_model_install.h"
-#include "pm/objects/property_block.h"
-#include "pm/objects/string_properties.h"
-#include "pm/objects/tests/object_records.h"
-#include "pm/objects/windows/object_coordinates.h"
-#include "pm/objects/windows/object_windows.h"
 #include "tests/control_program_fixture.h"
 #include "tests/program_launch.h"
 #include "winsys/input.h"
@@ -52,7 +52,7 @@ constexpr int32_t kButton = 9;   // cell of the expand/collapse buttons
 constexpr int32_t kPicture = 16; // cell of the node pictures
 
 // A two-cell tree picture: the image (black where transparent) and its mask.
-std::string TreePictureFile(int32_t cell, uint32_t colour, bool (*drawn)(int32_t, int32_t),
+std::string TreePictureFile(int32_t cell, uint32_t color, bool (*drawn)(int32_t, int32_t),
                             bool (*ink)(int32_t, int32_t)) {
     IndexPicture p{2 * cell, cell, {}};
     for (int32_t y = 0; y < cell; ++y)
@@ -69,7 +69,7 @@ std::string TreePictureFile(int32_t cell, uint32_t colour, bool (*drawn)(int32_t
     s.width = p.width;
     s.height = p.height;
     s.bit_count = 24;
-    s.bits = PackDirect(p, {0x000000, colour, 0xFFFFFF, 0x202020}, 24);
+    s.bits = PackDirect(p, {0x000000, color, 0xFFFFFF, 0x202020}, 24);
     return AsString(MakeBitmapFile(s));
 }
 
@@ -125,10 +125,10 @@ class TreeWindowProgram : public ControlProgramTest {
     int32_t Add(WindowRecord* tree, int32_t parent, const char* caption, int32_t state) {
         return NXTREEADDITEM(tree->id, parent, caption, 2, folder, folder, state, 0);
     }
-    pm::Surface Shot(const WindowRecord* tree) {
-        return pm::CaptureWindow(pm::Hwnd(tree->client_handle));
+    winsys::Surface Shot(const WindowRecord* tree) {
+        return winsys::CaptureWindow(winsys::Hwnd(tree->client_handle));
     }
-    int32_t CountColour(const pm::Surface& s, uint32_t rgb) {
+    int32_t CountColor(const winsys::Surface& s, uint32_t rgb) {
         int32_t n = 0;
         for (int32_t y = 0; y < s.Height(); ++y)
             for (int32_t x = 0; x < s.Width(); ++x)
@@ -137,15 +137,15 @@ class TreeWindowProgram : public ControlProgramTest {
     }
 
     // The desktop point of a top-down point of the tree window.
-    pm::Point ScreenPoint(const WindowRecord* tree, int32_t x, int32_t y) {
-        pm::Rect r;
-        pm::QueryWindowRect(pm::Hwnd(tree->client_handle), &r);
-        pm::Point p{x, r.Height() - 1 - y};
-        pm::MapWindowPoints(pm::Hwnd(tree->client_handle), pm::kDesktop, &p, 1);
+    winsys::Point ScreenPoint(const WindowRecord* tree, int32_t x, int32_t y) {
+        winsys::Rect r;
+        winsys::QueryWindowRect(winsys::Hwnd(tree->client_handle), &r);
+        winsys::Point p{x, r.Height() - 1 - y};
+        winsys::MapWindowPoints(winsys::Hwnd(tree->client_handle), winsys::kDesktop, &p, 1);
         return p;
     }
     // The first row where two shots differ, -1 when they are equal.
-    static int32_t FirstDifferentRow(const pm::Surface& a, const pm::Surface& b) {
+    static int32_t FirstDifferentRow(const winsys::Surface& a, const winsys::Surface& b) {
         if (a.Width() != b.Width() || a.Height() != b.Height()) return 0;
         for (int32_t y = 0; y < a.Height(); ++y)
             for (int32_t x = 0; x < a.Width(); ++x)
@@ -170,15 +170,17 @@ TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection)
     TreeState* s = TreeStateOf(tree);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->shown_lines, 7);
-    pm::SetFocus(pm::Hwnd(tree->client_handle));
+    winsys::SetFocus(winsys::Hwnd(tree->client_handle));
     Show();
-    const pm::Surface shot = Shot(tree);
-    pm::WritePng(::testing::TempDir() + "tree_window.png", shot);
-    // The selected node (the first line) is drawn in the selection colours, the folders in
-    // their yellow, the connector lines in the frame colour.
-    EXPECT_GT(CountColour(shot, ColorRefToRgb(GetSysColorRef(pm::SYSCLR_HILITEBACKGROUND))), 20);
-    EXPECT_GT(CountColour(shot, 0xF0C040), 7 * 50);
-    EXPECT_GT(CountColour(shot, ColorRefToRgb(GetSysColorRef(pm::SYSCLR_WINDOWFRAME)) & 0xFFFFFF), 10);
+    const winsys::Surface shot = Shot(tree);
+    winsys::WritePng(::testing::TempDir() + "tree_window.png", shot);
+    // The selected node (the first line) is drawn in the selection colors, the folders in
+    // their yellow, the connector lines in the frame color.
+    EXPECT_GT(CountColor(shot, ColorRefToRgb(GetSysColorRef(winsys::SYSCLR_HILITEBACKGROUND))), 20);
+    EXPECT_GT(CountColor(shot, 0xF0C040), 7 * 50);
+    EXPECT_GT(
+        CountColor(shot, ColorRefToRgb(GetSysColorRef(winsys::SYSCLR_WINDOWFRAME)) & 0xFFFFFF),
+        10);
 
     // A press on the "Old" node's button expands it: one more line.
     TreeNode* old_node = static_cast<TreeNode*>(GetHandleRecord(&s->nodes, old));
@@ -186,20 +188,20 @@ TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection)
     const int32_t line = TreeLinesFromTop(s, old_node, tree);
     const int32_t bx = TreeNodeIndentX(s, old_node, tree);
     const int32_t by = line * pitch + s->line_height / 2;
-    pm::Rect r;
-    pm::QueryWindowRect(pm::Hwnd(tree->client_handle), &r);
-    pm::Point p{bx, r.Height() - 1 - by};
-    pm::MapWindowPoints(pm::Hwnd(tree->client_handle), pm::kDesktop, &p, 1);
+    winsys::Rect r;
+    winsys::QueryWindowRect(winsys::Hwnd(tree->client_handle), &r);
+    winsys::Point p{bx, r.Height() - 1 - by};
+    winsys::MapWindowPoints(winsys::Hwnd(tree->client_handle), winsys::kDesktop, &p, 1);
     NoteEvents();
     clock.Advance(5000);
-    pm::InjectMouseMove(p);
-    pm::InjectButton(1, true, p);
-    pm::InjectButton(1, false, p);
+    winsys::InjectMouseMove(p);
+    winsys::InjectButton(1, true, p);
+    winsys::InjectButton(1, false, p);
     DrainMessages();
     Show();
     EXPECT_EQ(old_node->show_children, kTreeExpanded);
     EXPECT_EQ(s->shown_lines, 8);
-    pm::WritePng(::testing::TempDir() + "tree_window_expanded.png", Shot(tree));
+    winsys::WritePng(::testing::TempDir() + "tree_window_expanded.png", Shot(tree));
     // The toggle's ON-CHANGE, then the press's LBUTTON-DOWN.
     std::vector<int32_t> codes;
     for (const auto& [id, code] : env.events)
@@ -210,11 +212,11 @@ TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection)
     env.events.clear();
     TreeNode* letter = old_node->prev;
     const TreeLineRect line_rect = ComputeTreeLineRect(letter, s, tree);
-    pm::Point q{line_rect.right - 3, r.Height() - 1 - (line_rect.top + line_rect.bottom) / 2};
-    pm::MapWindowPoints(pm::Hwnd(tree->client_handle), pm::kDesktop, &q, 1);
+    winsys::Point q{line_rect.right - 3, r.Height() - 1 - (line_rect.top + line_rect.bottom) / 2};
+    winsys::MapWindowPoints(winsys::Hwnd(tree->client_handle), winsys::kDesktop, &q, 1);
     clock.Advance(5000);
-    pm::InjectMouseMove(q);
-    pm::InjectDoubleClick(1, q);
+    winsys::InjectMouseMove(q);
+    winsys::InjectDoubleClick(1, q);
     DrainMessages();
     int32_t double_clicks = 0;
     for (const auto& [id, code] : env.events) double_clicks += id == tree->id && code == 65889;
@@ -222,9 +224,9 @@ TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection)
 
     // In design mode the tree shows the sample; its own nodes stay as they are.
     tree->design_mode = 1;
-    pm::InvalidateRect(pm::Hwnd(tree->client_handle), nullptr, false);
+    winsys::InvalidateRect(winsys::Hwnd(tree->client_handle), nullptr, false);
     Show();
-    pm::WritePng(::testing::TempDir() + "tree_window_design.png", Shot(tree));
+    winsys::WritePng(::testing::TempDir() + "tree_window_design.png", Shot(tree));
     EXPECT_EQ(TreeStateOf(tree), s);
     EXPECT_EQ(s->shown_lines, 8);
     tree->design_mode = 0;
@@ -265,13 +267,13 @@ TEST_F(TreeWindowProgram, ScrollingMovesThePixelsAndPaintsOnlyTheUncoveredLines)
         if (i % 6 == 0) parent = added;
     }
     TreeState* s = TreeStateOf(tree);
-    const pm::Hwnd hwnd = pm::Hwnd(tree->client_handle);
-    pm::SetFocus(hwnd);
-    pm::SendMsg(hwnd, pm::WM_SIZE, 0, 0);
+    const winsys::Hwnd hwnd = winsys::Hwnd(tree->client_handle);
+    winsys::SetFocus(hwnd);
+    winsys::SendMsg(hwnd, winsys::WM_SIZE, 0, 0);
     Show();
     const int32_t pitch = ComputeTreeMetrics(s, tree).pitch;
-    pm::Rect r;
-    pm::QueryWindowRect(hwnd, &r);
+    winsys::Rect r;
+    winsys::QueryWindowRect(hwnd, &r);
     ASSERT_GT(s->shown_lines, s->page_lines + 4);
     ASSERT_NE(r.Height() % pitch, 0) << "the last line is cut off, so that its move is checked";
 
@@ -292,16 +294,16 @@ TEST_F(TreeWindowProgram, ScrollingMovesThePixelsAndPaintsOnlyTheUncoveredLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        pm::SendMsg(hwnd, pm::WM_VSCROLL, 0, pm::MakeParam(c.position, c.command));
+        winsys::SendMsg(hwnd, winsys::WM_VSCROLL, 0, winsys::MakeParam(c.position, c.command));
         EXPECT_EQ(TreeLineNumber(s, s->top, tree), c.top_line);
         TopDownRect invalid;
         ASSERT_TRUE(QueryUpdateRectTopDown(hwnd, &invalid));
         EXPECT_EQ(invalid, (TopDownRect{0, c.band_top, r.Width(), c.band_bottom}));
         Show();
-        const pm::Surface scrolled = Shot(tree);
-        pm::InvalidateRect(hwnd, nullptr, false);
+        const winsys::Surface scrolled = Shot(tree);
+        winsys::InvalidateRect(hwnd, nullptr, false);
         Show();
-        const pm::Surface repainted = Shot(tree);
+        const winsys::Surface repainted = Shot(tree);
         EXPECT_EQ(FirstDifferentRow(scrolled, repainted), -1);
         // The stored line rectangles moved with the pixels.
         for (TreeNode* n = s->top; n != nullptr && n != LastTreeLineInPage(s, tree);
@@ -310,7 +312,7 @@ TEST_F(TreeWindowProgram, ScrollingMovesThePixelsAndPaintsOnlyTheUncoveredLines)
             EXPECT_EQ(n->line_rect->top, ComputeTreeLineRect(n, s, tree).top);
         }
     }
-    pm::WritePng(::testing::TempDir() + "tree_window_scrolled.png", Shot(tree));
+    winsys::WritePng(::testing::TempDir() + "tree_window_scrolled.png", Shot(tree));
 
     // The scroll built-in (566) moves the pixels the same way: two lines down.
     const TreeControlBody scroll = SetTreeControlBuiltin(566, nullptr);
@@ -327,8 +329,8 @@ TEST_F(TreeWindowProgram, ScrollingMovesThePixelsAndPaintsOnlyTheUncoveredLines)
     EXPECT_EQ(band, (TopDownRect{0, (page - 2) * pitch, r.Width(), r.Height()}));
     Show();
     {
-        const pm::Surface scrolled = Shot(tree);
-        pm::InvalidateRect(hwnd, nullptr, false);
+        const winsys::Surface scrolled = Shot(tree);
+        winsys::InvalidateRect(hwnd, nullptr, false);
         Show();
         EXPECT_EQ(FirstDifferentRow(scrolled, Shot(tree)), -1);
     }
@@ -336,15 +338,15 @@ TEST_F(TreeWindowProgram, ScrollingMovesThePixelsAndPaintsOnlyTheUncoveredLines)
     // A horizontal step moves the pixels sideways with the same result as a repaint.
     UpdateTreeExtent(s, tree);
     ASSERT_GT(s->horizontal_extent, r.Width());
-    pm::SendMsg(hwnd, pm::WM_HSCROLL, 0, pm::MakeParam(0, 2));
+    winsys::SendMsg(hwnd, winsys::WM_HSCROLL, 0, winsys::MakeParam(0, 2));
     const int32_t step = TreeScrollPos(tree, 'H');
     ASSERT_GT(step, 0);
     TopDownRect invalid;
     ASSERT_TRUE(QueryUpdateRectTopDown(hwnd, &invalid));
     EXPECT_EQ(invalid, (TopDownRect{r.Width() - step, 0, r.Width(), r.Height()}));
     Show();
-    const pm::Surface scrolled = Shot(tree);
-    pm::InvalidateRect(hwnd, nullptr, false);
+    const winsys::Surface scrolled = Shot(tree);
+    winsys::InvalidateRect(hwnd, nullptr, false);
     Show();
     EXPECT_EQ(FirstDifferentRow(scrolled, Shot(tree)), -1);
 }
@@ -364,13 +366,13 @@ TEST_F(TreeWindowProgram, HoverOverACutOffCaptionShowsItInTheBubble) {
     const int32_t long_one = NXTREEADDITEM(tree->id, 0, kLong, 2, 0, 0, -1, 0);
     TreeState* s = TreeStateOf(tree);
     ASSERT_NE(s, nullptr);
-    const pm::Hwnd hwnd = pm::Hwnd(tree->client_handle);
-    pm::SetFocus(hwnd);
+    const winsys::Hwnd hwnd = winsys::Hwnd(tree->client_handle);
+    winsys::SetFocus(hwnd);
     Show();
     auto node = [&](int32_t index) { return static_cast<TreeNode*>(GetHandleRecord(&s->nodes, index)); };
     auto rest_on = [&](int32_t index) {
         const TreeLineRect line = ComputeTreeLineRect(node(index), s, tree);
-        pm::InjectMouseMove(ScreenPoint(tree, line.left + 30, (line.top + line.bottom) / 2));
+        winsys::InjectMouseMove(ScreenPoint(tree, line.left + 30, (line.top + line.bottom) / 2));
         DrainMessages();
         for (int tick = 0; tick < 3; ++tick) {
             clock.Advance(60);
@@ -383,7 +385,7 @@ TEST_F(TreeWindowProgram, HoverOverACutOffCaptionShowsItInTheBubble) {
     EXPECT_EQ(GetBubbleHelpWindow(), 0u);
 
     rest_on(long_one);
-    const pm::Hwnd bubble = GetBubbleHelpWindow();
+    const winsys::Hwnd bubble = GetBubbleHelpWindow();
     ASSERT_NE(bubble, 0u);
     TopDownRect at;
     ASSERT_TRUE(GetWindowScreenRect(bubble, &at));
@@ -396,15 +398,15 @@ TEST_F(TreeWindowProgram, HoverOverACutOffCaptionShowsItInTheBubble) {
     EXPECT_EQ(at.right - at.left, w);
     RefreshScreen();
     DrainMessages();
-    pm::WritePng(::testing::TempDir() + "tree_window_bubble.png", pm::CaptureDesktop());
+    winsys::WritePng(::testing::TempDir() + "tree_window_bubble.png", winsys::CaptureDesktop());
 
     // A key hides it; resting again shows it again, and leaving the window hides it.
-    pm::InjectChar('x');
+    winsys::InjectChar('x');
     DrainMessages();
     EXPECT_EQ(GetBubbleHelpWindow(), 0u);
     rest_on(long_one);
     ASSERT_NE(GetBubbleHelpWindow(), 0u);
-    pm::InjectMouseMove(ScreenPoint(tree, 10, -15));  // on the form, above the tree
+    winsys::InjectMouseMove(ScreenPoint(tree, 10, -15));  // on the form, above the tree
     DrainMessages();
     clock.Advance(60);
     DrainMessages();

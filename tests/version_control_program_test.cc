@@ -19,6 +19,12 @@
 #include "common/command_words.h"
 #include "common/property_numbers.h"
 #include "common/tests/temp_dir.h"
+#include "desktop/controls/controls_install.h"
+#include "desktop/frontend/callback_registry.h"
+#include "desktop/frontend/program_session.h"
+#include "desktop/objects/editor/temp_view_export.h"
+#include "desktop/objects/object_model_install.h"
+#include "desktop/objects/properties/property_api.h"
 #include "engine/editing/cursor/line_primitives.h"
 #include "engine/editing/cursor/text_at_cursor.h"
 #include "engine/editing/files/edit_command.h"
@@ -36,18 +42,12 @@
 #include "engine/macro/exports/macro_bridge_exports.h"
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
-#include "pm/controls/controls_install.h"
-#include "pm/frontend/callback_registry.h"
-#include "pm/frontend/program_session.h"
-#include "pm/objects/editor/temp_view_export.h"
-#include "pm/objects/object_model_install.h"
-#include "pm/objects/properties/property_api.h"
 #include "tests/default_macros_fixture.h"
 #include "tests/program_launch.h"
+#include "winsys/constants.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/pm_constants.h"
-#include "winsys/tests/pm_fixture.h"
+#include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"
 
 namespace {
@@ -96,21 +96,21 @@ void AnswerForm(int32_t entering, int32_t, uint32_t form, const char*) {
         if (child == first) break;
     }
     if (g_pressed_button == 0) {
-        pm::KeyEvent esc;
-        esc.virtualKey = pm::VK_ESC;
-        pm::InjectKey(esc);
+        winsys::KeyEvent esc;
+        esc.virtualKey = winsys::VK_ESC;
+        winsys::InjectKey(esc);
         esc.release = true;
-        pm::InjectKey(esc);
+        winsys::InjectKey(esc);
         return;
     }
     // A click in the middle of the button: queued now, taken by the form's modal loop.
     const WindowRecord* button = GetWindowRecord(buttons.at(size_t(g_pressed_button) - 1));
-    const pm::Hwnd hwnd = pm::Hwnd(button->client_handle);
-    pm::Rect rect;
-    pm::QueryWindowRect(hwnd, &rect);
-    const pm::Point middle{(rect.left + rect.right) / 2, (rect.bottom + rect.top) / 2};
-    pm::PostMsg(hwnd, pm::WM_BUTTON1DOWN, pm::PointParam(middle), 0);
-    pm::PostMsg(hwnd, pm::WM_BUTTON1UP, pm::PointParam(middle), 0);
+    const winsys::Hwnd hwnd = winsys::Hwnd(button->client_handle);
+    winsys::Rect rect;
+    winsys::QueryWindowRect(hwnd, &rect);
+    const winsys::Point middle{(rect.left + rect.right) / 2, (rect.bottom + rect.top) / 2};
+    winsys::PostMsg(hwnd, winsys::WM_BUTTON1DOWN, winsys::PointParam(middle), 0);
+    winsys::PostMsg(hwnd, winsys::WM_BUTTON1UP, winsys::PointParam(middle), 0);
 }
 
 // The start module: `vc_run` loads the library, calls its functions (the version command first:

@@ -14,6 +14,23 @@
 #include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "common/tests/temp_dir.h"
+#include "desktop/controls/controls_install.h"
+#include "desktop/frontend/callback_registry.h"
+#include "desktop/frontend/host_windows.h"
+#include "desktop/frontend/windows/input_field.h"
+#include "desktop/frontend/windows/utility_window.h"
+#include "desktop/frontend/windows/window_object_geometry.h"
+#include "desktop/objects/builtins/column_stop_builtins.h"
+#include "desktop/objects/builtins/window_placement_builtins.h"
+#include "desktop/objects/object_defaults.h"
+#include "desktop/objects/object_model_install.h"
+#include "desktop/objects/object_roles.h"
+#include "desktop/objects/property_block.h"
+#include "desktop/objects/string_properties.h"
+#include "desktop/objects/tests/object_records.h"
+#include "desktop/objects/windows/object_coordinates.h"
+#include "desktop/objects/windows/object_window_ops.h"
+#include "desktop/objects/windows/object_windows.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/display/rows/view_scroll.h"
 #include "engine/display/screen/edit_screen.h"
@@ -26,23 +43,6 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/controls/controls_install.h"
-#include "pm/frontend/callback_registry.h"
-#include "pm/frontend/host_windows.h"
-#include "pm/frontend/windows/input_field.h"
-#include "pm/frontend/windows/utility_window.h"
-#include "pm/frontend/windows/window_object_geometry.h"
-#include "pm/objects/builtins/column_stop_builtins.h"
-#include "pm/objects/builtins/window_placement_builtins.h"
-#include "pm/objects/object_defaults.h"
-#include "pm/objects/object_model_install.h"
-#include "pm/objects/object_roles.h"
-#include "pm/objects/property_block.h"
-#include "pm/objects/string_properties.h"
-#include "pm/objects/tests/object_records.h"
-#include "pm/objects/windows/object_coordinates.h"
-#include "pm/objects/windows/object_window_ops.h"
-#include "pm/objects/windows/object_windows.h"
 #include "tests/control_program_fixture.h"
 #include "tests/program_launch.h"
 #include "winsys/input.h"
@@ -284,8 +284,8 @@ TEST_F(WindowToolProgram, AComboBoxAnswersThroughItsTextPart) {
     WindowRecord* text = GetWindowRecord(combo->combo_parts[2]);
     ASSERT_NE(text, nullptr);
     const std::string word = "hello world";
-    pm::SendMsg(pm::Hwnd(text->client_handle), WM_FIELD_SET_TEXT, pm::MParam(word.size()),
-                reinterpret_cast<pm::MParam>(word.data()));
+    winsys::SendMsg(winsys::Hwnd(text->client_handle), WM_FIELD_SET_TEXT,
+                    winsys::MParam(word.size()), reinterpret_cast<winsys::MParam>(word.data()));
     Show();
     // The field's own answer for a click there, plus 1: before the text, past its end, and a
     // point inside it where the answer grows with x.
@@ -359,8 +359,8 @@ TEST_F(WindowToolProgram, AMovedWindowReadsBackWhereItWasPut) {
         EXPECT_EQ(rect[i], expected[i]) << i;
         EXPECT_EQ(GetWindowSavedRect(list, 133 + i), expected[i]) << i;
     }
-    pm::Rect r;
-    pm::QueryWindowRect(pm::Hwnd(list->frame_handle), &r);
+    winsys::Rect r;
+    winsys::QueryWindowRect(winsys::Hwnd(list->frame_handle), &r);
     EXPECT_EQ(r.Width(), 150);
     EXPECT_EQ(r.Height(), 90);
 
@@ -430,9 +430,9 @@ TEST_F(WindowToolProgram, OneObjectMadeAtRunTimeGetsItsPropertiesAndWindow) {
 }
 
 TEST_F(WindowToolProgram, ABeepWithoutArgumentsSoundsTheWarningAlarm) {
-    const int32_t before = pm::AlarmCount();
+    const int32_t before = winsys::AlarmCount();
     EXPECT_EQ(Run(editor, "beep_default"), 0);
-    EXPECT_EQ(pm::AlarmCount(), before + 1);
+    EXPECT_EQ(winsys::AlarmCount(), before + 1);
 }
 
 TEST_F(WindowToolProgram, TheDriveListHasTheOneDrive) {

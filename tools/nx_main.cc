@@ -3,10 +3,10 @@
 // file beside the program when the user has none), shows the editor's frame when a display is
 // there, runs the message loop and shuts down. Without a display (DISPLAY unset, or
 // NORVEX_HEADLESS=1) the program ends once the engine has started.
+#include "desktop/controls/controls_install.h"
+#include "desktop/frontend/program_start.h"
+#include "desktop/objects/object_model_install.h"
 #include "platform/os/os_process.h"
-#include "pm/controls/controls_install.h"
-#include "pm/frontend/program_start.h"
-#include "pm/objects/object_model_install.h"
 
 int main(int argc, char** argv) {
     // The layers above the front end put their built-ins and exports in before the engine starts.

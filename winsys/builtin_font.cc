@@ -4,7 +4,7 @@
 
 #include "winsys/font_internal.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::shared_ptr<Font> MakeBuiltinFont(int32_t match, uint16_t selection) {
     return std::make_shared<BuiltinFont>(match, selection);
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace pm {
+namespace winsys {
 
 struct BuiltinGlyph {
     uint8_t advance;
@@ -22,4 +22,4 @@ inline constexpr int kBuiltinFirst = 32;
 extern const BuiltinGlyph kMonospacedGlyphs[224];
 extern const BuiltinGlyph kProportionalGlyphs[224];
 
-}  // namespace pm
+}  // namespace winsys

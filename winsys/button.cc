@@ -11,7 +11,7 @@
 #include "winsys/pres_space.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -72,15 +72,15 @@ void PaintGroupBox(Hwnd box) {
     const int32_t text_left = r.left + kGroupTextIndent;
     const int32_t text_right = text.empty() ? text_left : text_left + TextWidthOf(hps, text) + 2;
     // Dark edges, then light ones one pixel right and down of them.
-    for (const auto& [offset, colour] : {std::pair{0, SYSCLR_BUTTONDARK},
-                                         std::pair{1, SYSCLR_BUTTONLIGHT}}) {
+    for (const auto& [offset, color] :
+         {std::pair{0, SYSCLR_BUTTONDARK}, std::pair{1, SYSCLR_BUTTONLIGHT}}) {
         const int32_t left = r.left + offset, right = r.right - 1 + offset;
         const int32_t top = y - offset, bottom = r.bottom + 1 - offset;
-        FillSys(hps, {left, top, text_left - 2, top + 1}, colour);
-        FillSys(hps, {text_right, top, right, top + 1}, colour);
-        FillSys(hps, {left, bottom, right, bottom + 1}, colour);
-        FillSys(hps, {left, bottom, left + 1, top + 1}, colour);
-        FillSys(hps, {right - 1, bottom, right, top + 1}, colour);
+        FillSys(hps, {left, top, text_left - 2, top + 1}, color);
+        FillSys(hps, {text_right, top, right, top + 1}, color);
+        FillSys(hps, {left, bottom, right, bottom + 1}, color);
+        FillSys(hps, {left, bottom, left + 1, top + 1}, color);
+        FillSys(hps, {right - 1, bottom, right, top + 1}, color);
     }
     if (!text.empty()) {
         Rect t{text_left, r.top - line, text_right, r.top};
@@ -175,4 +175,4 @@ MResult StaticProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     return DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-}  // namespace pm
+}  // namespace winsys

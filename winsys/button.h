@@ -9,9 +9,9 @@
 // draw nothing of their own.
 #pragma once
 
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 // Check boxes and radio buttons (the low four bits of a button's style). The automatic kinds
 // change their own state when clicked; the others leave it to their owner.
@@ -41,4 +41,4 @@ ButtonPress TrackButtonPress(Hwnd hwnd, uint32_t msg, MParam mp1);
 MResult ButtonProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 MResult StaticProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 
-}  // namespace pm
+}  // namespace winsys

@@ -7,12 +7,12 @@
 // over the base's advance (DrawMarkOverBase); without a base, a mark with an advance of its own
 // is drawn that far to the left.
 //
-// A fallback font is what fontconfig sorts first among the scalable, non-colour faces whose
+// A fallback font is what fontconfig sorts first among the scalable, non-color faces whose
 // character set holds the character, asked for like the font itself (monospace for a fixed-pitch
 // font), at the font's cell height so that it sits on the same baseline. The choice is kept per
 // character, height and style in the session: sorting fonts is slow, and a line of CJK text
-// asks for the same few fonts over and over. Colour (bitmap) emoji faces are left out: their
-// glyphs are pictures, not coverage for one text colour.
+// asks for the same few fonts over and over. Color (bitmap) emoji faces are left out: their
+// glyphs are pictures, not coverage for one text color.
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -22,7 +22,7 @@
 #include "winsys/font_internal.h"
 #include "winsys/session.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -48,16 +48,16 @@ std::shared_ptr<Font> FindFallbackFont(char32_t cp, const FontMetrics& m) {
     for (int i = 0; sorted && !out && i < sorted->nfont; ++i) {
         FcPattern* font = sorted->fonts[i];
         FcCharSet* has = nullptr;
-        FcBool colour = FcFalse, scalable = FcFalse;
+        FcBool color = FcFalse, scalable = FcFalse;
         FcChar8* file = nullptr;
         FcChar8* family = nullptr;
         int index = 0;
         if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch ||
             !FcCharSetHasChar(has, FcChar32(cp)))
             continue;
-        FcPatternGetBool(font, FC_COLOR, 0, &colour);
+        FcPatternGetBool(font, FC_COLOR, 0, &color);
         FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
-        if (colour || !scalable || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+        if (color || !scalable || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
             continue;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         FcPatternGetString(font, FC_FAMILY, 0, &family);
@@ -149,4 +149,4 @@ void DrawChar(Mask& mask, const Font& f, char32_t cp, int32_t x, int32_t y) {
     }
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -9,7 +9,7 @@
 #include "winsys/pres_space.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -172,4 +172,4 @@ MResult CheckButtonProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     }
 }
 
-}  // namespace pm
+}  // namespace winsys

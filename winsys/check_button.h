@@ -14,11 +14,11 @@
 #pragma once
 
 #include "winsys/button.h"
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 bool IsCheckButtonStyle(uint32_t style);
 MResult CheckButtonProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 
-}  // namespace pm
+}  // namespace winsys

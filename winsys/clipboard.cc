@@ -5,7 +5,7 @@
 #include "winsys/session.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -140,4 +140,4 @@ bool QueryClipboardFormatInfo(uint32_t format) {
     return s.clipboard.count(format) > 0;
 }
 
-}  // namespace pm
+}  // namespace winsys

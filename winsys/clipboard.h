@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 inline constexpr uint32_t CF_TEXT = 1;
 inline constexpr uint32_t kFirstAtom = 0xC000;
@@ -45,4 +45,4 @@ bool QueryClipboardData(uint32_t format, const uint8_t** data, size_t* size);
 // Whether the clipboard holds `format` (open or not).
 bool QueryClipboardFormatInfo(uint32_t format);
 
-}  // namespace pm
+}  // namespace winsys

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "winsys/constants.h"
 #include "winsys/font.h"
-#include "winsys/pm_constants.h"
 
-namespace pm {
+namespace winsys {
 
 void FillSys(Hps hps, const Rect& r, int32_t sysColor) {
     if (!r.Empty()) FillRect(hps, r, sysColor);
@@ -88,4 +88,4 @@ void DrawCheckMark(Hps hps, const Rect& r, int32_t sysColor) {
     for (int32_t i = 0; i < 6; ++i) FillSys(hps, {x + 3 + i, y + i, x + 4 + i, y + 2 + i}, sysColor);
 }
 
-}  // namespace pm
+}  // namespace winsys

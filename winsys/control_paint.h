@@ -1,6 +1,6 @@
 // Drawing helpers shared by the built-in controls (internal to winsys).
 //
-// All take window coordinates (bottom-up) and system colours (SYSCLR_*); the space is in RGB
+// All take window coordinates (bottom-up) and system colors (SYSCLR_*); the space is in RGB
 // mode. Rectangles are exclusive at the right and top.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include "winsys/pres_space.h"
 
-namespace pm {
+namespace winsys {
 
 void FillSys(Hps hps, const Rect& r, int32_t sysColor);
 // A one-pixel outline.
@@ -26,4 +26,4 @@ void DrawArrow(Hps hps, const Rect& r, char direction, int32_t sysColor);
 // A check mark centred in `r`.
 void DrawCheckMark(Hps hps, const Rect& r, int32_t sysColor);
 
-}  // namespace pm
+}  // namespace winsys

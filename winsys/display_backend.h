@@ -4,7 +4,7 @@
 // backend that shows top-level windows apart it keeps each one's own pixels as well (LayerOf in
 // session.h). A backend shows those pixels somewhere and feeds input back through the calls of
 // input.h and window.h. The headless backend shows nothing and has no input of its own; a
-// display backend (windows on an X server, x11_display.h) plugs in behind the same calls.
+// display backend (windows on an X server, x11/display.h) plugs in behind the same calls.
 //
 // What flows which way:
 // - stand-in to backend: the pixels to show (Present), the wait for input (WaitForInput, or the
@@ -29,7 +29,7 @@
 
 #include "winsys/surface.h"
 
-namespace pm {
+namespace winsys {
 
 // What the clipboard shared with other programs holds: text (when there is some) and private
 // formats by their registered names, each with its exact bytes.
@@ -90,4 +90,4 @@ class HeadlessBackend final : public DisplayBackend {
     bool WaitForInput(int64_t) override { return false; }
 };
 
-}  // namespace pm
+}  // namespace winsys

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -79,4 +79,4 @@ DragItem FileDragItem(std::string_view path) {
     return item;
 }
 
-}  // namespace pm
+}  // namespace winsys

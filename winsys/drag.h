@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 inline constexpr uint32_t DM_DRAGLEAVE = 0x032D;
 inline constexpr uint32_t DM_DRAGOVER = 0x032E;
@@ -80,4 +80,4 @@ bool TakeDragOutcome(Hdraginfo handle);
 // Splits a file's full name into the container (up to and with the last "/") and the source.
 DragItem FileDragItem(std::string_view path);
 
-}  // namespace pm
+}  // namespace winsys

@@ -8,7 +8,7 @@
 #include "winsys/builtin_font.h"
 #include "winsys/font_internal.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -376,4 +376,4 @@ int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground,
     return int32_t(used);
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "winsys/pm_types.h"
 #include "winsys/pres_space.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 // Font resolution of the screen, pixels per inch, both directions.
 inline constexpr int32_t kScreenFontResolution = 96;
@@ -119,7 +119,7 @@ bool QueryWidthTable(Hps hps, int32_t first, int32_t count, int32_t* widths);
 int32_t QueryCharWidth(Hps hps, char32_t character);
 
 // Options of CharStringPosAt.
-inline constexpr uint32_t CHS_OPAQUE = 0x0001;    // fill the rectangle in the back colour
+inline constexpr uint32_t CHS_OPAQUE = 0x0001;    // fill the rectangle in the back color
 inline constexpr uint32_t CHS_VECTOR = 0x0002;    // per-character increments are given
 inline constexpr uint32_t CHS_LEAVEPOS = 0x0008;  // the current position stays
 inline constexpr uint32_t CHS_CLIP = 0x0010;      // clip to the rectangle
@@ -159,4 +159,4 @@ inline constexpr uint32_t DT_ERASERECT = 0x8000;
 int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground, int32_t background,
                  uint32_t flags);
 
-}  // namespace pm
+}  // namespace winsys

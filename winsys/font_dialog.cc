@@ -13,7 +13,7 @@
 #include "winsys/pres_space.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -290,4 +290,4 @@ bool FontDialog(FontDialogRequest* request) {
     return true;
 }
 
-}  // namespace pm
+}  // namespace winsys

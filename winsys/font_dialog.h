@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 inline constexpr std::string_view kFontDialogClientClass = "#33";
 
@@ -25,7 +25,7 @@ struct FontDialogRequest {
     // FATTR_SEL_*, in and out: the style boxes start from and set the bold, italic, underscore
     // and strike-out bits; the other bits are carried through.
     uint16_t selection = 0;
-    uint32_t foreground = 0x000000;  // sample colours, RGB
+    uint32_t foreground = 0x000000;  // sample colors, RGB
     uint32_t background = 0xFFFFFF;
     Hwnd owner = 0;
 };
@@ -35,4 +35,4 @@ bool FontDialog(FontDialogRequest* request);
 
 MResult FontDialogClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 
-}  // namespace pm
+}  // namespace winsys

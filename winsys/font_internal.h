@@ -7,7 +7,7 @@
 #include "winsys/font.h"
 #include "winsys/pres_space_internal.h"
 
-namespace pm {
+namespace winsys {
 
 class Font {
   public:
@@ -53,4 +53,4 @@ void DrawChar(Mask& mask, const Font& f, char32_t cp, int32_t x, int32_t y);
 void DrawMarkOverBase(Mask& mask, const Font& f, char32_t cp, int32_t base_x,
                       int32_t base_advance, int32_t y);
 
-}  // namespace pm
+}  // namespace winsys

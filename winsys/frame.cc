@@ -10,7 +10,7 @@
 #include "winsys/pres_space.h"
 #include "winsys/session.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -596,4 +596,4 @@ MResult TitleBarProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     }
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "winsys/pm_constants.h"
-#include "winsys/pm_types.h"
+#include "winsys/constants.h"
+#include "winsys/types.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 inline constexpr std::string_view kTitleBarClass = "#9";
 
@@ -64,4 +64,4 @@ bool TrackRect(Hwnd window, TrackInfo* info);
 MResult FrameProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 MResult TitleBarProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 
-}  // namespace pm
+}  // namespace winsys

@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "winsys/constants.h"
 #include "winsys/message_loop.h"
-#include "winsys/pm_constants.h"
 #include "winsys/session.h"
 #include "winsys/text_cursor_overlay.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -385,4 +385,4 @@ int32_t AlarmCount() {
     return S().alarms;
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -13,9 +13,9 @@
 #include <bitset>
 #include <cstdint>
 
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 // ---- Focus, activation, capture -----------------------------------------------------------------
 // WM_FOCUSCHANGE (other window; 0) and WM_SETFOCUS (other window; 0) go to the window losing
@@ -93,13 +93,13 @@ bool ShowCursor(Hwnd hwnd, bool show);
 bool MoveCursor(Hwnd hwnd, int32_t x, int32_t y);
 bool QueryCursorInfo(CursorInfo* out);
 
-// ---- System values, colours, alarm --------------------------------------------------------------
+// ---- System values, colors, alarm --------------------------------------------------------------
 int32_t QuerySysValue(int32_t index);  // SV_*; 0 for unknown indexes
 bool SetSysValue(int32_t index, int32_t value);
 int32_t QuerySysColor(int32_t index);  // SYSCLR_* (-50 .. -10) as 0x00RRGGBB; 0 otherwise
-// Changes system colours and sends WM_SYSCOLORCHANGE to every top-level window.
+// Changes system colors and sends WM_SYSCOLORCHANGE to every top-level window.
 bool SetSysColor(int32_t index, int32_t rgb);
 bool Alarm(uint32_t style);
 int32_t AlarmCount();  // alarms sounded since start
 
-}  // namespace pm
+}  // namespace winsys

@@ -6,7 +6,7 @@
 #include "winsys/session.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -264,4 +264,4 @@ MResult MenuProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     }
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "winsys/pm_constants.h"
-#include "winsys/pm_types.h"
+#include "winsys/constants.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 inline constexpr std::string_view kMenuClass = "#4";
 
@@ -50,4 +50,4 @@ bool InMenuMode(Hwnd menu);
 
 MResult MenuProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 
-}  // namespace pm
+}  // namespace winsys

@@ -10,7 +10,7 @@
 
 #include "winsys/menu.h"
 
-namespace pm {
+namespace winsys {
 
 struct MenuEntry {
     MenuItem item;
@@ -58,4 +58,4 @@ void EndMenuMode(Hwnd root);
 // A mnemonic character sent to a menu outside menu mode.
 bool MenuMnemonic(Hwnd menu, uint16_t ch);
 
-}  // namespace pm
+}  // namespace winsys

@@ -12,7 +12,7 @@
 #include "winsys/session.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -441,4 +441,4 @@ bool PopupMenu(Hwnd parent, Hwnd owner, Hwnd menu, int32_t x, int32_t y, uint16_
     return true;
 }
 
-}  // namespace pm
+}  // namespace winsys

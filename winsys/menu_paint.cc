@@ -13,7 +13,7 @@
 #include "winsys/session.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -120,9 +120,9 @@ void DrawBitmapItem(Hps hps, const MenuEntry& e, const Rect& r, bool hilited) {
     DrawItemSymbol(hps, r, e.item.id, hilited);
 }
 
-// An item's text colour: a disabled item stays grey when it is lit (the keys may light it), so
+// An item's text color: a disabled item stays grey when it is lit (the keys may light it), so
 // that it never looks like one that can be chosen.
-int32_t ItemTextColour(bool hilited, bool disabled) {
+int32_t ItemTextColor(bool hilited, bool disabled) {
     if (disabled) return SYSCLR_MENUDISABLEDTEXT;
     return hilited ? SYSCLR_MENUHILITE : SYSCLR_MENUTEXT;
 }
@@ -136,7 +136,7 @@ void DrawBarItem(Hps hps, const MenuEntry& e, const Rect& r) {
     if (e.item.style & MIS_SEPARATOR) return;
     bool disabled = e.item.attribute & MIA_DISABLED;
     FillSys(hps, r, hilited ? SYSCLR_MENUHILITEBGND : SYSCLR_MENU);
-    int32_t fg = ItemTextColour(hilited, disabled);
+    int32_t fg = ItemTextColor(hilited, disabled);
     Rect t = r;
     DrawText(hps, MainText(e.text), &t, fg, 0, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
 }
@@ -151,7 +151,7 @@ void DrawPullDownItem(Hps hps, const MenuEntry& e, const Rect& r) {
     bool hilited = e.item.attribute & MIA_HILITED;
     bool disabled = e.item.attribute & MIA_DISABLED;
     FillSys(hps, r, hilited ? SYSCLR_MENUHILITEBGND : SYSCLR_MENU);
-    int32_t fg = ItemTextColour(hilited, disabled);
+    int32_t fg = ItemTextColor(hilited, disabled);
     if (e.item.attribute & MIA_CHECKED)
         DrawCheckMark(hps, {r.left, r.bottom, r.left + kCheckColumn, r.top}, fg);
     if (e.item.style & MIS_BITMAP) {
@@ -227,4 +227,4 @@ void PaintMenu(Hwnd menu) {
     EndPaint(hps);
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -15,7 +15,7 @@
 #include "winsys/pres_space.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -116,7 +116,7 @@ void MoveDefault(Hwnd client, int32_t step) {
     InvalidateRect(now, nullptr, false);
 }
 
-// The symbol of a box: a disc in the kind's colour with its mark ("?", "!", "i" or a cross)
+// The symbol of a box: a disc in the kind's color with its mark ("?", "!", "i" or a cross)
 // drawn from a 5 by 7 pattern in blocks of three pixels, so that it shows in every font.
 struct SymbolLook {
     uint32_t symbol;
@@ -313,4 +313,4 @@ uint16_t MessageBox(Hwnd parent, Hwnd owner, std::string_view text, std::string_
     return state.result;
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
-// Button sets beyond the system's (pm_constants.h), for questions about a file another program
+// Button sets beyond the system's (constants.h), for questions about a file another program
 // changed: Overwrite or Save (MBID_YES), Save As... (MBID_NO), Cancel.
 inline constexpr uint32_t MB_OVERWRITESAVEASCANCEL = 0x000B;
 inline constexpr uint32_t MB_SAVESAVEASCANCEL = 0x000C;
@@ -30,4 +30,4 @@ uint16_t MessageBox(Hwnd parent, Hwnd owner, std::string_view text, std::string_
 
 MResult MessageBoxClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 
-}  // namespace pm
+}  // namespace winsys

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "winsys/pm_constants.h"
+#include "winsys/constants.h"
 #include "winsys/session.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -159,7 +159,7 @@ void WaitForWork(Hwnd filter, uint32_t first, uint32_t last) {
     if (s.backend->WaitForInput(timeout)) return;
     if (timeout < 0) {
         // Nothing can ever arrive: no input source, no timer, and no idle hook that acted.
-        std::fprintf(stderr, "pm: a message loop waits with nothing that could wake it\n");
+        std::fprintf(stderr, "winsys: a message loop waits with nothing that could wake it\n");
         std::abort();
     }
     s.clock->Sleep(uint64_t(timeout));
@@ -314,4 +314,4 @@ bool StopTimer(Hwnd hwnd, uint32_t id) {
     return n > 0;
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 MResult SendMsg(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 // hwnd 0 posts a message for the queue itself (WM_QUIT is posted that way). Fails when the
@@ -65,4 +65,4 @@ bool UnwatchFd(int fd);
 uint32_t StartTimer(Hwnd hwnd, uint32_t id, uint32_t periodMs);
 bool StopTimer(Hwnd hwnd, uint32_t id);
 
-}  // namespace pm
+}  // namespace winsys

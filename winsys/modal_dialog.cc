@@ -6,7 +6,7 @@
 #include "winsys/message_loop.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -61,4 +61,4 @@ ModalEnd RunModalDialog(Hwnd frame, Hwnd client, Hwnd owner, int32_t cx, int32_t
     return end;
 }
 
-}  // namespace pm
+}  // namespace winsys

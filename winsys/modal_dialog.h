@@ -9,13 +9,13 @@
 
 #include <functional>
 
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 enum class ModalEnd { kDone, kWindowGone, kQuit };
 
 ModalEnd RunModalDialog(Hwnd frame, Hwnd client, Hwnd owner, int32_t cx, int32_t cy,
                         const std::function<bool()>& done);
 
-}  // namespace pm
+}  // namespace winsys

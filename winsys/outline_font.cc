@@ -15,7 +15,7 @@
 #include "winsys/font_internal.h"
 #include "winsys/session.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -206,4 +206,4 @@ void ShutdownOutlineFonts() {
     FcFini();
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -8,7 +8,7 @@
 
 #include "winsys/session.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -110,4 +110,4 @@ bool DumpDesktopPng(const std::string& path) {
     return WritePng(path, S().desktop);
 }
 
-}  // namespace pm
+}  // namespace winsys

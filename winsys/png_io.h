@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "winsys/pm_types.h"
 #include "winsys/surface.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 // Writes RGB (alpha dropped; every drawn pixel is opaque). Answers false on any failure.
 bool WritePng(const std::string& path, const Surface& surface);
@@ -24,4 +24,4 @@ Surface CaptureDesktop();
 bool DumpWindowPng(Hwnd hwnd, const std::string& path);
 bool DumpDesktopPng(const std::string& path);
 
-}  // namespace pm
+}  // namespace winsys

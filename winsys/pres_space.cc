@@ -8,7 +8,7 @@
 #include "winsys/pres_space_internal.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -767,4 +767,4 @@ bool DrawBitmap(Hps target, Hbitmap source, const Point points[4], uint8_t rop) 
     return Transfer(target, {s, {}}, points, rop);
 }
 
-}  // namespace pm
+}  // namespace winsys

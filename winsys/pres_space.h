@@ -4,20 +4,20 @@
 // its update region while painting, and to its own clip region), for the whole screen
 // (unclipped), or into a bitmap selected into a memory space. Coordinates are bottom-up
 // pixels of the window, screen or bitmap; points given to Line, Box and the bit-block
-// transfers are inclusive. Colours are 0x00RRGGBB in RGB mode, or indexes (CLR_*) of the
-// default colour table otherwise; system colours (SYSCLR_*) are accepted in both.
+// transfers are inclusive. Colors are 0x00RRGGBB in RGB mode, or indexes (CLR_*) of the
+// default color table otherwise; system colors (SYSCLR_*) are accepted in both.
 //
-// Attributes come in three bundles (lines, areas, characters), each with a colour, a back
-// colour, a mix and a back mix. A mix combines the colour S with the pixel D.
+// Attributes come in three bundles (lines, areas, characters), each with a color, a back
+// color, a mix and a back mix. A mix combines the color S with the pixel D.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "winsys/pm_types.h"
 #include "winsys/region.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 using Hps = uint32_t;
 using Hbitmap = uint32_t;
@@ -44,7 +44,7 @@ enum class Mix : uint8_t {
 };
 uint32_t ApplyMix(Mix mix, uint32_t src, uint32_t dst);  // on 0x00RRGGBB values
 
-// Index colours of the default colour table.
+// Index colors of the default color table.
 inline constexpr int32_t CLR_FALSE = -5;
 inline constexpr int32_t CLR_TRUE = -4;
 inline constexpr int32_t CLR_DEFAULT = -3;
@@ -116,7 +116,7 @@ struct CharBundle {
     int32_t color = CLR_DEFAULT;
     int32_t backColor = CLR_DEFAULT;
     Mix mix = Mix::kOverpaint;
-    Mix backMix = Mix::kLeaveAlone;  // kOverpaint paints the character cell in the back colour
+    Mix backMix = Mix::kLeaveAlone;  // kOverpaint paints the character cell in the back color
 };
 
 // ---- Obtaining and releasing ------------------------------------------------------------------
@@ -140,11 +140,11 @@ Hwnd WindowOfPS(Hps hps);
 // Page size: the window's size, the screen's, or the selected bitmap's (else the page size).
 bool QueryPSSize(Hps hps, int32_t* width, int32_t* height);
 
-// ---- Colours and attributes ---------------------------------------------------------------------
-bool SetRgbMode(Hps hps, bool rgb);  // false: index colours (the initial mode)
-// The 0x00RRGGBB a colour value means in the space (CLR_DEFAULT: black for foregrounds).
+// ---- Colors and attributes ---------------------------------------------------------------------
+bool SetRgbMode(Hps hps, bool rgb);  // false: index colors (the initial mode)
+// The 0x00RRGGBB a color value means in the space (CLR_DEFAULT: black for foregrounds).
 uint32_t ResolveColor(Hps hps, int32_t color, bool background);
-uint32_t ResolveIndexColor(int32_t index);  // the default colour table
+uint32_t ResolveIndexColor(int32_t index);  // the default color table
 // All bundles at once.
 bool SetColor(Hps hps, int32_t color);
 bool SetBackColor(Hps hps, int32_t color);
@@ -177,9 +177,9 @@ bool EndPath(Hps hps);
 bool StrokePath(Hps hps);
 // Fills the closed figures of the path with the area bundle; `winding` false is alternate.
 bool FillPath(Hps hps, bool winding);
-// Fills a rectangle (exclusive right/top) with a colour, overpainting.
+// Fills a rectangle (exclusive right/top) with a color, overpainting.
 bool FillRect(Hps hps, const Rect& r, int32_t color);
-// Inverts the colours of a rectangle (exclusive right/top).
+// Inverts the colors of a rectangle (exclusive right/top).
 bool InvertRect(Hps hps, const Rect& r);
 
 // ---- Clipping and regions -----------------------------------------------------------------------
@@ -203,7 +203,7 @@ const class Surface* BitmapSurface(Hbitmap hbm);
 Hbitmap SetBitmap(Hps hps, Hbitmap hbm);
 
 // Raster operations: 8-bit codes; bit (P << 2 | S << 1 | D) of the code is the result for
-// pattern bit P, source bit S, destination bit D. The pattern is the area colour.
+// pattern bit P, source bit S, destination bit D. The pattern is the area color.
 inline constexpr uint8_t ROP_SRCCOPY = 0xCC;
 inline constexpr uint8_t ROP_SRCPAINT = 0xEE;
 inline constexpr uint8_t ROP_SRCAND = 0x88;
@@ -225,4 +225,4 @@ uint32_t ApplyRop(uint8_t rop, uint32_t pattern, uint32_t src, uint32_t dst);
 // corner). A source of another size is stretched (nearest pixel).
 bool DrawBitmap(Hps target, Hbitmap source, const Point points[4], uint8_t rop);
 
-}  // namespace pm
+}  // namespace winsys

@@ -8,7 +8,7 @@
 #include "winsys/pres_space.h"
 #include "winsys/session.h"
 
-namespace pm {
+namespace winsys {
 
 struct PresSpace {
     enum class Kind { kWindow, kScreen, kMemory };
@@ -106,4 +106,4 @@ Paint LinePaint(const PresSpace& ps);
 Paint AreaPaint(const PresSpace& ps);
 Paint CharPaint(const PresSpace& ps);
 
-}  // namespace pm
+}  // namespace winsys

@@ -1,7 +1,7 @@
 // The rasteriser under every presentation-space drawing call.
 //
 // Each primitive is first drawn into a coverage mask over the part of the space it may reach;
-// the mask is then applied once, clipped, with the primitive's colours and mixes. Applying once
+// the mask is then applied once, clipped, with the primitive's colors and mixes. Applying once
 // matters for the non-idempotent mixes: a figure drawn twice in XOR erases itself even where
 // its own lines overlap. Polygons are filled by sampling pixel centres at integer coordinates
 // (even-odd or winding), and their outline is added so that every vertex and edge pixel is
@@ -11,7 +11,7 @@
 
 #include "winsys/pres_space_internal.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -312,4 +312,4 @@ void Render(const PresSpace& ps, const Mask& mask, const Paint& paint) {
     if (t.layer.surface) RenderInto(t.layer, mask, paint, &t.layer.shift);
 }
 
-}  // namespace pm
+}  // namespace winsys

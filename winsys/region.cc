@@ -1,6 +1,6 @@
 #include "winsys/region.h"
 
-namespace pm {
+namespace winsys {
 
 Rect Region::Bounds() const {
     if (rects_.empty()) return {};
@@ -82,4 +82,4 @@ void Region::Offset(int32_t dx, int32_t dy) {
     for (Rect& r : rects_) r = r.Offset(dx, dy);
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 class Region {
   public:
@@ -36,4 +36,4 @@ class Region {
     std::vector<Rect> rects_;  // disjoint, none empty
 };
 
-}  // namespace pm
+}  // namespace winsys

@@ -8,7 +8,7 @@
 #include "winsys/pres_space.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -235,4 +235,4 @@ MResult ScrollBarProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     }
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -10,10 +10,10 @@
 // Vertical bars count from the top (the first position has the slider at the top).
 #pragma once
 
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 MResult ScrollBarProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 
-}  // namespace pm
+}  // namespace winsys

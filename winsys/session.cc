@@ -8,7 +8,7 @@
 #include "winsys/pres_space_internal.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 void RegisterBuiltinClasses();  // window.cc
 void ShutdownOutlineFonts();    // outline_font.cc
@@ -298,4 +298,4 @@ MResult DefWindowProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam) {
     }
 }
 
-}  // namespace pm
+}  // namespace winsys

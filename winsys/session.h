@@ -15,14 +15,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "winsys/constants.h"
 #include "winsys/display_backend.h"
-#include "winsys/pm_constants.h"
-#include "winsys/pm_types.h"
 #include "winsys/region.h"
 #include "winsys/surface.h"
 #include "winsys/tick_clock.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 class Font;
 struct PresSpace;
@@ -171,4 +171,4 @@ Hwnd KeyboardTarget();
 bool PostUserInput(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2, bool typed);
 void TreeChanged();
 
-}  // namespace pm
+}  // namespace winsys

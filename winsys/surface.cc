@@ -1,6 +1,6 @@
 #include "winsys/surface.h"
 
-namespace pm {
+namespace winsys {
 
 Surface::Surface(int32_t width, int32_t height, uint32_t fill)
     : width_(width > 0 ? width : 0),
@@ -33,4 +33,4 @@ Surface Surface::Extract(const Rect& r) const {
     return out;
 }
 
-}  // namespace pm
+}  // namespace winsys

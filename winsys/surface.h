@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "winsys/pm_types.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 class Surface {
   public:
@@ -50,4 +50,4 @@ class Surface {
     std::vector<uint32_t> pixels_;
 };
 
-}  // namespace pm
+}  // namespace winsys

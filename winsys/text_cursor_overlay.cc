@@ -3,7 +3,7 @@
 #include "winsys/session.h"
 #include "winsys/window.h"
 
-namespace pm {
+namespace winsys {
 
 Region ShownCursorRegion() {
     const CursorRec& c = S().cursor;
@@ -42,4 +42,4 @@ void MarkCursorDirty() {
     MarkDirty(ShownCursorRegion().Bounds());
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -9,7 +9,7 @@
 #include "winsys/region.h"
 #include "winsys/surface.h"
 
-namespace pm {
+namespace winsys {
 
 // A half-tone cursor inverts every other pixel only (the style value the editor passes).
 inline constexpr uint32_t kCursorStyleHalftone = 4;
@@ -27,4 +27,4 @@ void InvertCursorPixels(Surface* surface, const Region& area, uint32_t style);
 // change of the cursor, so that its old place is shown without it).
 void MarkCursorDirty();
 
-}  // namespace pm
+}  // namespace winsys

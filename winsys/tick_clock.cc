@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-namespace pm {
+namespace winsys {
 
 uint64_t MonotonicClock::NowMs() {
     timespec ts;
@@ -16,4 +16,4 @@ void MonotonicClock::Sleep(uint64_t ms) {
     }
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace pm {
+namespace winsys {
 
 class TickClock {
   public:
@@ -38,4 +38,4 @@ class ManualClock final : public TickClock {
     uint64_t now_;
 };
 
-}  // namespace pm
+}  // namespace winsys

@@ -10,7 +10,7 @@
 #include "winsys/message_loop.h"
 #include "winsys/session.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -126,4 +126,4 @@ bool TrackRect(Hwnd window, TrackInfo* info) {
     return true;
 }
 
-}  // namespace pm
+}  // namespace winsys

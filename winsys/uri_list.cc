@@ -2,7 +2,7 @@
 
 #include "common/chars.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::vector<std::string> FilePathsFromUriList(std::string_view list, std::string
     return paths;
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-namespace pm {
+namespace winsys {
 
 // The local file names in the list's order.
 std::vector<std::string> FilePathsFromUriList(std::string_view list, std::string_view host,
                                               size_t max_length);
 
-}  // namespace pm
+}  // namespace winsys

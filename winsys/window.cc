@@ -15,7 +15,7 @@
 #include "winsys/scroll_bar.h"
 #include "winsys/session.h"
 
-namespace pm {
+namespace winsys {
 
 namespace {
 
@@ -792,4 +792,4 @@ bool ScrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Rect* scroll, const R
     return true;
 }
 
-}  // namespace pm
+}  // namespace winsys

@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "winsys/constants.h"
 #include "winsys/display_backend.h"
-#include "winsys/pm_constants.h"
-#include "winsys/pm_types.h"
 #include "winsys/region.h"
 #include "winsys/tick_clock.h"
+#include "winsys/types.h"
 
-namespace pm {
+namespace winsys {
 
 // ---- The window system --------------------------------------------------------------------------
 struct InitOptions {
@@ -159,4 +159,4 @@ bool UpdateWindow(Hwnd hwnd);
 // clipped to `clip` (none: the window), and invalidates the uncovered part.
 bool ScrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Rect* scroll, const Rect* clip);
 
-}  // namespace pm
+}  // namespace winsys

@@ -104,7 +104,7 @@ class Editor {
     int64_t CursorOffset(int view);
     int MoveCursorTo(int view, int64_t offset);
     int LineOf(int view, int64_t offset);
-    // The colours the buffer's line-colour callback gives for a line of `length` characters
+    // The colors the buffer's line-color callback gives for a line of `length` characters
     // (empty when it has none).
     std::vector<uint8_t> LineColors(int buffer_id, int line, int length);
 

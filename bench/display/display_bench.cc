@@ -1,6 +1,6 @@
-// Colouring one million generated lines of C from the top, each line from the state the line
-// before left. The peer is the least work any per-byte colourer does: every byte classified
-// through a 256-entry table into one colour byte. Both write one colour byte per text byte.
+// Coloring one million generated lines of C from the top, each line from the state the line
+// before left. The peer is the least work any per-byte colorer does: every byte classified
+// through a 256-entry table into one color byte. Both write one color byte per text byte.
 // Goal: ours at most 3 times the table's time (Release build, pinned, median of 5).
 #include <benchmark/benchmark.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/colouring/color_line.h"
-#include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/coloring/color_line.h"
+#include "engine/display/coloring/lexer_registry.h"
 
 namespace {
 
@@ -81,27 +81,27 @@ const Source& Lines() {
     return source;
 }
 
-void ColourLinesOurs(benchmark::State& state) {
+void ColorLinesOurs(benchmark::State& state) {
     const Source& s = Lines();
     if (FindLexerByName("C", true) == nullptr) LoadLexerText(kCDefinition, "bench.qlx");
     LexerDefinition* c = FindLexerByName("C", true);
-    std::vector<uint8_t> colours(4096);
+    std::vector<uint8_t> colors(4096);
     for (auto _ : state) {
         BeginLexing(c, nullptr, false);
         int32_t start = 0;
         for (int32_t i = 0; i < kLines; ++i) {
             const int32_t length = s.starts[size_t(i) + 1] - s.starts[size_t(i)] - 1;
             const int32_t tail =
-                ColorLine(s.text.data() + s.starts[size_t(i)], length, colours.data(), start);
+                ColorLine(s.text.data() + s.starts[size_t(i)], length, colors.data(), start);
             start = (tail & kStateLowMask) == kStateLineComment ? tail & ~kStateLowMask : tail;
         }
-        benchmark::DoNotOptimize(colours.data());
+        benchmark::DoNotOptimize(colors.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.text.size()));
 }
 
-void ColourLinesTable(benchmark::State& state) {
+void ColorLinesTable(benchmark::State& state) {
     const Source& s = Lines();
     uint8_t table[256];
     for (int c = 0; c < 256; ++c) {
@@ -109,13 +109,13 @@ void ColourLinesTable(benchmark::State& state) {
         const bool digit = c >= '0' && c <= '9';
         table[c] = word ? 2 : digit ? 19 : (c == '"' || c == '\'') ? 20 : 1;
     }
-    std::vector<uint8_t> colours(4096);
+    std::vector<uint8_t> colors(4096);
     for (auto _ : state) {
         for (int32_t i = 0; i < kLines; ++i) {
             const char* line = s.text.data() + s.starts[size_t(i)];
             const int32_t length = s.starts[size_t(i) + 1] - s.starts[size_t(i)] - 1;
-            for (int32_t k = 0; k < length; ++k) colours[size_t(k)] = table[uint8_t(line[k])];
-            benchmark::DoNotOptimize(colours.data());
+            for (int32_t k = 0; k < length; ++k) colors[size_t(k)] = table[uint8_t(line[k])];
+            benchmark::DoNotOptimize(colors.data());
         }
         benchmark::ClobberMemory();
     }
@@ -124,5 +124,5 @@ void ColourLinesTable(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ColourLinesOurs)->Name("colour_lines/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(ColourLinesTable)->Name("colour_lines/table")->Unit(benchmark::kMillisecond);
+BENCHMARK(ColorLinesOurs)->Name("colour_lines/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(ColorLinesTable)->Name("colour_lines/table")->Unit(benchmark::kMillisecond);

@@ -1,12 +1,12 @@
 // Typing one character in the middle of a 60-row window of C text: the paint after the
 // character went into the row image, compared (type_char/ours) with painting the same window
 // whole (type_char/full). Both draw into a memory presentation space of the window system with
-// its built-in monospaced face; the rows carry the colours of the colouring engine.
+// its built-in monospaced face; the rows carry the colors of the coloring engine.
 //
-// Colouring and painting a whole window of text where about a third of the characters are
-// beyond ASCII (accents, CJK from a fallback font, an emoji; colour_paint_utf8/ours) against the
-// same window of the ASCII text it was made from (colour_paint_utf8/ascii): each iteration
-// colours the lines, decides each line's coding, builds the row images and paints them all.
+// Coloring and painting a whole window of text where about a third of the characters are
+// beyond ASCII (accents, CJK from a fallback font, an emoji; color_paint_utf8/ours) against the
+// same window of the ASCII text it was made from (color_paint_utf8/ascii): each iteration
+// colors the lines, decides each line's coding, builds the row images and paints them all.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,16 +15,15 @@
 #include <vector>
 
 #include "common/utf8.h"
-
-#include "engine/display/colouring/color_line.h"
-#include "engine/display/colouring/lexer_registry.h"
+#include "desktop/frontend/tests/display/winsys_paint_target.h"
+#include "engine/display/coloring/color_line.h"
+#include "engine/display/coloring/lexer_registry.h"
 #include "engine/display/painting/compare_paint.h"
-#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/color_pool.h"
 #include "engine/display/screen/edit_screen.h"
 #include "engine/display/screen/pixel_columns.h"
 #include "engine/display/screen/screen_host.h"
 #include "engine/display/screen/screen_line_image.h"
-#include "pm/frontend/tests/display/pm_paint_target.h"
 #include "winsys/font.h"
 #include "winsys/pres_space.h"
 #include "winsys/window.h"
@@ -58,11 +57,11 @@ const char* const kLines[] = {
     "",
 };
 
-// A window of rows built from the lines, with the colours the colouring engine gives them.
+// A window of rows built from the lines, with the colors the coloring engine gives them.
 struct PaintWindow {
     EditScreen screen;
     std::vector<std::string> lines;
-    PmPaintTarget target{kColumns * 8 + 40, kRows * 16 + 16};
+    WinsysPaintTarget target{kColumns * 8 + 40, kRows * 16 + 16};
 
     PaintWindow() {
         screen.line_height = 16;
@@ -77,7 +76,7 @@ struct PaintWindow {
         screen.line_number_width = 4;
         screen.line_number_gap = 4;
         screen.text_margin = 40;
-        screen.default_margin_colour = kColourLineNumber;
+        screen.default_margin_color = kColorLineNumber;
         screen.new_rows.reset(AllocScreenLines(screen.row_count, screen.capacity));
         screen.previous_rows.reset(AllocScreenLines(screen.row_count, screen.capacity));
         screen.char_widths = std::make_unique<std::unordered_map<char32_t, int32_t>>();
@@ -89,23 +88,23 @@ struct PaintWindow {
         int32_t state = 0;
         for (int32_t r = 0; r < screen.row_count; ++r) {
             const std::string& line = lines[size_t(r)];
-            std::vector<uint8_t> colours(line.size() + 1);
-            const int32_t tail = ColorLine(line.data(), int32_t(line.size()), colours.data(), state);
+            std::vector<uint8_t> colors(line.size() + 1);
+            const int32_t tail = ColorLine(line.data(), int32_t(line.size()), colors.data(), state);
             state = ComputeLineEndState(line.data(), int32_t(line.size()), state, nullptr);
             BeginScreenLine(&screen, r, screen.text_margin, 0, 0);
             if (CodingOfLine(reinterpret_cast<const uint8_t*>(line.data()), int64_t(line.size())) ==
                 RowCoding::kUtf8)
                 SetLineUtf8(&screen, r);
             AppendRunColors(&screen, nullptr, r, reinterpret_cast<const uint8_t*>(line.data()),
-                            int32_t(line.size()), colours.data());
-            SetLineTailColor(&screen, r, (tail & 0x1F) != 0 ? kColourComment : kColourText);
+                            int32_t(line.size()), colors.data());
+            SetLineTailColor(&screen, r, (tail & 0x1F) != 0 ? kColorComment : kColorText);
             const std::string number = std::to_string(r + 100);
             SetLineNumberText(&screen, r, number.c_str());
         }
     }
     void PaintWhole() {
         screen.painted_focus_row = -1;
-        EraseEditWindowMargins(&screen, target, kColourText, {0, 0, screen.width, screen.height},
+        EraseEditWindowMargins(&screen, target, kColorText, {0, 0, screen.width, screen.height},
                                screen.row_count);
         ComparePaintRows(&screen, screen.row_count, target);
     }
@@ -113,10 +112,10 @@ struct PaintWindow {
 
 struct PaintSession {
     PaintSession() {
-        pm::InitOptions o;
+        winsys::InitOptions o;
         o.width = 320;
         o.height = 240;
-        pm::Initialize(std::move(o));
+        winsys::Initialize(std::move(o));
         LoadLexerText(kCDefinition, "bench.qlx");
         for (int32_t i = 1; i <= 70; ++i) {
             AllocColorIndex();
@@ -126,7 +125,7 @@ struct PaintSession {
     ~PaintSession() {
         BeginLexing(nullptr, nullptr, false);
         ReleaseColorPool();
-        pm::Terminate();
+        winsys::Terminate();
     }
 };
 
@@ -166,21 +165,21 @@ void BM_TypeCharFull(benchmark::State& state) {
 // host does in the editor font (with the window system's fallback fonts).
 class MonospacedHost final : public ScreenHost {
   public:
-    MonospacedHost() : space_(pm::CreateMemoryPS(16, 16)) {
-        pm::FontAttrs attrs;
-        attrs.face = std::string(pm::kSystemMonospaced);
-        attrs.match = pm::kMatchSystemMonospaced;
-        pm::CreateLogFont(space_, 1, attrs);
-        pm::SetCharSet(space_, 1);
+    MonospacedHost() : space_(winsys::CreateMemoryPS(16, 16)) {
+        winsys::FontAttrs attrs;
+        attrs.face = std::string(winsys::kSystemMonospaced);
+        attrs.match = winsys::kMatchSystemMonospaced;
+        winsys::CreateLogFont(space_, 1, attrs);
+        winsys::SetCharSet(space_, 1);
     }
-    ~MonospacedHost() override { pm::DestroyPS(space_); }
+    ~MonospacedHost() override { winsys::DestroyPS(space_); }
     ScreenTwips Twips() override { return {}; }
     int32_t OpenPaintContext(uint32_t) override { return 0; }
     void ClosePaintContext(int32_t) override {}
     bool ReadFont(int32_t, int32_t, TextFontMetrics*) override { return false; }
     bool ReadFallbackFont(int32_t, TextFontMetrics*) override { return false; }
     int32_t CharWidth(int32_t, char32_t character) override {
-        return pm::QueryCharWidth(space_, character);
+        return winsys::QueryCharWidth(space_, character);
     }
     void PictureSize(int32_t, int32_t* width, int32_t* height) override { *width = *height = 0; }
     ClientArea QueryClientArea(uint32_t, bool) override { return {}; }
@@ -191,7 +190,7 @@ class MonospacedHost final : public ScreenHost {
     bool PaintInProgress(uint32_t) override { return false; }
 
   private:
-    pm::Hps space_;
+    winsys::Hps space_;
 };
 
 // Every other letter of the ASCII line replaced by a character beyond ASCII, in turn.
@@ -212,8 +211,8 @@ std::string WithUtf8Letters(const std::string& ascii) {
     return out;
 }
 
-// Each iteration colours and paints the whole window.
-void ColourAndPaint(benchmark::State& state, bool utf8) {
+// Each iteration colors and paints the whole window.
+void ColorAndPaint(benchmark::State& state, bool utf8) {
     PaintSession session;
     MonospacedHost host;
     ScopedScreenHost scope(&host);
@@ -233,16 +232,16 @@ void ColourAndPaint(benchmark::State& state, bool utf8) {
     state.counters["beyond_ascii_%"] = characters > 0 ? 100.0 * double(beyond_ascii) / double(characters) : 0;
 }
 
-void BM_ColourPaintUtf8(benchmark::State& state) {
-    ColourAndPaint(state, true);
+void BM_ColorPaintUtf8(benchmark::State& state) {
+    ColorAndPaint(state, true);
 }
-void BM_ColourPaintAscii(benchmark::State& state) {
-    ColourAndPaint(state, false);
+void BM_ColorPaintAscii(benchmark::State& state) {
+    ColorAndPaint(state, false);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ColourPaintUtf8)->Name("colour_paint_utf8/ours");
-BENCHMARK(BM_ColourPaintAscii)->Name("colour_paint_utf8/ascii");
+BENCHMARK(BM_ColorPaintUtf8)->Name("colour_paint_utf8/ours");
+BENCHMARK(BM_ColorPaintAscii)->Name("colour_paint_utf8/ascii");
 BENCHMARK(BM_TypeCharOurs)->Name("type_char/ours");
 BENCHMARK(BM_TypeCharFull)->Name("type_char/full");

@@ -150,17 +150,17 @@ class RealTable(unittest.TestCase):
         root = tempfile.mkdtemp(dir=os.environ.get('TEST_TMPDIR'))
         self.addCleanup(shutil.rmtree, root)
         shutil.copy(os.path.join(PROJECT, 'ARCHITECTURE.md'), root)
-        for folder in ['engine/storage', 'pm/frontend']:
+        for folder in ['engine/storage', 'desktop/frontend']:
             shutil.copytree(os.path.join(PROJECT, folder), os.path.join(root, folder),
                             ignore=shutil.ignore_patterns('tests', 'fuzz', 'testing'))
         os.makedirs(os.path.join(root, 'engine/storage/tests'))
         self.assertEqual(run_check(root), (0, ''))
         with open(os.path.join(root, 'engine/storage/tests/planted_test.cc'), 'w') as f:
-            f.write('#include "pm/frontend/program_start.h"\n')
+            f.write('#include "desktop/frontend/program_start.h"\n')
         status, out = run_check(root)
         self.assertEqual(status, 1)
         self.assertEqual(out, 'engine/storage/tests/planted_test.cc:1: includes '
-                              'pm/frontend/program_start.h, which engine/storage may not use\n')
+                              'desktop/frontend/program_start.h, which engine/storage may not use\n')
 
     def test_an_upward_include_between_display_rooms_fails(self):
         root = tempfile.mkdtemp(dir=os.environ.get('TEST_TMPDIR'))
@@ -173,8 +173,8 @@ class RealTable(unittest.TestCase):
         # (room that plants the include, the header of a room above or beside it)
         cases = [
             ('screen', 'painting/paint_target.h'),
-            ('painting', 'colouring/recolour.h'),
-            ('colouring', 'rows/window_rows.h'),
+            ('painting', 'coloring/recolor.h'),
+            ('coloring', 'rows/window_rows.h'),
             ('printing', 'rows/window_rows.h'),
             ('rows', 'views/cursor_placement.h'),
             ('rows', 'printing/print_pages.h'),

@@ -18,7 +18,7 @@
 
 struct PositionRecord;
 struct TextStore;           // the buffer's lines in text storage
-struct LexerDefinition;     // the colour coding's definition of a language
+struct LexerDefinition;     // the color coding's definition of a language
 struct ExtendedAttributes;  // a file's extended attributes as read at load
 
 // A function an extension library registered for one kind of line event of a buffer; called
@@ -27,7 +27,7 @@ using BufferLineCallback = void (*)(int32_t buffer_id, int32_t first_line, int32
 
 inline constexpr int kBufferCallbackSlots = 5;
 
-// A function called after the colour coding brought a buffer's line states up to date, with
+// A function called after the color coding brought a buffer's line states up to date, with
 // (buffer id, window id, first modified offset, last modified offset).
 using ModifiedRangeCallback = void (*)(int32_t buffer_id, int32_t window_id, int32_t first,
                                        int32_t last);
@@ -92,7 +92,7 @@ struct BufferRecord {
     int32_t second_text_setting;  // block-heap handle (prop 168)
     uint8_t buffer_flags;         // kBufferHidden, kBufferOwnedByControl (prop 120)
     uint8_t macro_flags[2];       // props 225, 226; the display reads the second
-    int64_t modified_start;       // modified range for the colour coding (byte offsets)
+    int64_t modified_start;       // modified range for the color coding (byte offsets)
     int64_t modified_end;
     const LexerDefinition* lexer;  // prop 167
     int32_t lexer_state;
@@ -127,7 +127,7 @@ struct BufferRecord {
     int32_t range_callback_count;
     ModifiedRangeCallback range_callbacks[kBufferCallbackSlots];
     // The display hooks a host or an extension library set on the buffer (NXCALLBACKSET types
-    // 12-16: line picture, per-line picture, first and second line colouring, per-line image
+    // 12-16: line picture, per-line picture, first and second line coloring, per-line image
     // hook); null when not set.
     void* display_hooks[5];
 };

@@ -54,7 +54,7 @@ PositionRing RingOf(BufferRecord* buffer);
 
 // What an edit of a real buffer tells the buffer: its positions move (RingPositionHooks), its
 // modified flag is set (the modified indicator is marked for repaint when it was clear), the
-// colour coding's modified range widens for every edit (text and whole lines alike), and the
+// color coding's modified range widens for every edit (text and whole lines alike), and the
 // line callbacks extension libraries registered hear of inserted and deleted lines.
 class BufferLineHooks : public RingPositionHooks {
   public:

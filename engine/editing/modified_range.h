@@ -1,5 +1,5 @@
-// The modified range of a buffer: the byte offsets the colour coding must look at again. Every
-// edit of the buffer's lines only widens it (BufferLineHooks); the re-colouring walks it, brings
+// The modified range of a buffer: the byte offsets the color coding must look at again. Every
+// edit of the buffer's lines only widens it (BufferLineHooks); the re-coloring walks it, brings
 // the lines' stored lexer states up to date and resets it.
 //
 // Offsets are 64-bit like the buffer's size: an edit past 2 GiB widens the range where it

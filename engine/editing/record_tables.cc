@@ -63,7 +63,7 @@ BufferRecord* CreateBufferRecord() {
         return nullptr;
     }
     buffer->mode_event_table = Macros().DefaultModeEventTable();
-    ResetModifiedRange(buffer);  // nothing to colour again yet
+    ResetModifiedRange(buffer);  // nothing to color again yet
     buffer->mode_name.assign("Fundamental");
     buffer->refresh_flags = 4;
     // A tab every 8 columns; without memory for the stops tabs still expand every 8.

@@ -62,7 +62,7 @@ class UserInterface {
     // --- Repaint requests
     // Re-applies view settings and repaints every object of the subtree, or of all forms and
     // MDI windows when `object` is null; mode 0 every object, 1 objects showing a buffer,
-    // 2 also resets each buffer's re-colouring range.
+    // 2 also resets each buffer's re-coloring range.
     virtual void RefreshAllViews(WindowRecord* object, int32_t mode) = 0;
     virtual void RepaintObject(WindowRecord* object) = 0;
     virtual void RepaintMainFrame() = 0;
@@ -89,8 +89,8 @@ class UserInterface {
     // The overwrite-mode width of the current window's plain cursor, in pixels.
     virtual int32_t OverwriteCursorWidth() = 0;
 
-    // --- The display's colour pool (per-character text colours are its indexes)
-    // A new colour index, or 0 when none is left.
+    // --- The display's color pool (per-character text colors are its indexes)
+    // A new color index, or 0 when none is left.
     virtual int32_t AllocColorIndex() = 0;
     virtual void FreeColorIndex(int32_t index) = 0;
 

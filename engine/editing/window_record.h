@@ -74,7 +74,7 @@ struct WindowRecord {
     uint8_t setting_byte_236;
     uint8_t read_only_mode;  // kReadOnlyFollowDefault, kReadOnlyOn, kReadOnlyOff (prop 237)
 
-    // Host-window state (pm/frontend/host_windows.h). The remembered rectangle (window values
+    // Host-window state (desktop/frontend/host_windows.h). The remembered rectangle (window values
     // 133-136: x, y, width, height) and the group key of the window; for the MDI frame object
     // also its active child and the window ids of the button bars docked on sides 1-4.
     int32_t saved_rect[4];
@@ -82,14 +82,14 @@ struct WindowRecord {
     WindowRecord* active_child;
     int32_t docked_bars[4];
 
-    // Window-object tree state (pm/frontend/windows/window_tree.h).
+    // Window-object tree state (desktop/frontend/windows/window_tree.h).
     uint8_t design_visit;     // walks enter this object in design mode; 1 for a new object
     uint8_t repaint_pending;  // set when the whole client was invalidated; the paint clears it
     // The window's text cursor is kept hidden: the refresh neither places it nor marks the
     // inactive cursor's cell (0 for every window the editor makes).
     uint8_t cursor_hidden;
 
-    // Object-model state of forms and controls (pm/objects). The three ids of a combo box's
+    // Object-model state of forms and controls (desktop/objects). The three ids of a combo box's
     // parts: its picture button, its list and its text box; in a part, the first holds the id
     // of the combo box that owns it (0 when the object is not a combo box or a part). The
     // names index of the template a form was made from or last saved to (0 = none), the id of
@@ -109,15 +109,15 @@ struct WindowRecord {
     // new record redraws: non-zero while property changes must not repaint the object.
     int32_t last_focus_id;
     uint8_t redraw_off;
-    // A form's object-name table (pm/objects/object_name_table.h): a block of the string space,
-    // 0 until the first lookup by name builds it.
+    // A form's object-name table (desktop/objects/object_name_table.h): a block of the string
+    // space, 0 until the first lookup by name builds it.
     int32_t name_table;
     // The forms embedded in an MDI editor window, by slot (0 = empty; slots 1 to 4 are used,
     // slot 2 is also prop 160). An embedded form's embedded_slot names its slot here.
     int32_t attached_forms[kAttachedFormSlots];
     int32_t menu;               // the menu record shown as the window's menu bar (0 = none)
-    // The text segments of a label, in order (pm/controls/labels/label_segments.h); null when it has
-    // none. Owned by the label: freed with its window.
+    // The text segments of a label, in order (desktop/controls/labels/label_segments.h); null when
+    // it has none. Owned by the label: freed with its window.
     LabelSegment* label_segments;
     uint8_t design_selected;    // selected in the form editor (prop 73)
     int32_t combo_last_input;   // combo box: id of the part that last had input

@@ -30,7 +30,7 @@ class LineEditHooks {
     // its text starts `byte_shift` bytes in.
     virtual void RebaseBlockPositions(int32_t line_shift, int32_t byte_shift, int32_t surviving,
                                       int32_t absorbed) {}
-    // The colour coding must look again from this buffer offset.
+    // The color coding must look again from this buffer offset.
     virtual void NoteModifiedRange(int64_t offset, int64_t bytes) {}
     virtual void LinesInserted(int32_t first_line, int32_t count) {}
     virtual void LinesDeleted(int32_t first_line, int32_t count) {}

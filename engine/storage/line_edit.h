@@ -15,7 +15,7 @@
 // (not while an EditBatch of the edit is open).
 //
 // What an edit tells the layers above goes through LineEditHooks (positions, the modified
-// range for colour coding, insert/delete notifications, the buffer's modified flag); what it
+// range for color coding, insert/delete notifications, the buffer's modified flag); what it
 // needs undone goes to the UndoRecorder. When a record cannot be written the edit still
 // happens and succeeds: the recorder is told the record was lost (it empties the buffer's
 // undo log, so log and text never disagree, and notes the loss for the user), so a caller

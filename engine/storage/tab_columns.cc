@@ -115,10 +115,10 @@ struct AttributeSink : TextSink {
     const LineColumnExtras* extras;
 
     uint8_t ByteAt(int64_t i) const {
-        const uint8_t colour = extras->colour_source != nullptr ? extras->colour_source[i] : 0;
-        if (!extras->use_attributes) return colour;
+        const uint8_t color = extras->color_source != nullptr ? extras->color_source[i] : 0;
+        if (!extras->use_attributes) return color;
         const uint8_t own = line_attributes[i - first];
-        return own != 0 || extras->colour_source == nullptr ? own : colour;
+        return own != 0 || extras->color_source == nullptr ? own : color;
     }
     void Attributes(uint8_t value, int64_t from, int64_t count) {
         std::memset(extras->attributes + from, value, size_t(count));
@@ -133,8 +133,8 @@ struct AttributeSink : TextSink {
         Attributes(ByteAt(at), before, produced - before);
     }
     void Fill(int64_t columns) {
-        const uint8_t colour = extras->colour_source != nullptr ? extras->colour_source[length] : 0;
-        Attributes(colour, produced, columns);
+        const uint8_t color = extras->color_source != nullptr ? extras->color_source[length] : 0;
+        Attributes(color, produced, columns);
         TextSink::Fill(columns);
     }
 };
@@ -158,13 +158,13 @@ int64_t LineColumnsPastTabs(BlockCache& cache, TextStore& store, const LinePosit
     if (extras == nullptr || extras->attributes == nullptr) return shown + fill;
     std::vector<uint8_t> own(size_t(shown) + 1, 0);
     if (shown > 0) GetCharAttributes(cache, store, line, own.data(), shown, first);
-    const uint8_t* source = extras->colour_source;
+    const uint8_t* source = extras->color_source;
     for (int64_t i = 0; i < shown; ++i) {
-        const uint8_t colour = source != nullptr ? source[first + i] : 0;
+        const uint8_t color = source != nullptr ? source[first + i] : 0;
         const uint8_t mine = own[size_t(i)];
-        extras->attributes[i] = !extras->use_attributes          ? colour
+        extras->attributes[i] = !extras->use_attributes          ? color
                                 : mine != 0 || source == nullptr ? mine
-                                                                 : colour;
+                                                                 : color;
     }
     std::memset(extras->attributes + shown, source != nullptr ? source[length] : 0, size_t(fill));
     return shown + fill;

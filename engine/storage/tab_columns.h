@@ -63,13 +63,13 @@ int64_t ExpandTabsInText(uint8_t* destination, const uint8_t* text, int64_t leng
 // What GetLineColumns writes besides the text.
 struct LineColumnExtras {
     // One attribute byte per byte produced, or null. A character gives its own attribute byte
-    // when that is non-zero or there is no colour source, else its colour-source byte; with
-    // `use_attributes` off always the colour-source byte (0 without a source). A tab's columns
-    // repeat the tab's byte by the same rule; the columns past the line repeat the colour
+    // when that is non-zero or there is no color source, else its color-source byte; with
+    // `use_attributes` off always the color-source byte (0 without a source). A tab's columns
+    // repeat the tab's byte by the same rule; the columns past the line repeat the color
     // source's byte after the line (0 without a source).
     uint8_t* attributes = nullptr;
     // One byte per byte of the line and one more for the columns after it, or null.
-    const uint8_t* colour_source = nullptr;
+    const uint8_t* color_source = nullptr;
     bool use_attributes = true;
 };
 

@@ -92,7 +92,7 @@ class UndoBuffer {
     virtual void AfterLinesDeleted() {}
 };
 
-// Restoring a line's flags keeps its colour-coding state (bits 0-7) and bit 0x200, and takes
+// Restoring a line's flags keeps its color-coding state (bits 0-7) and bit 0x200, and takes
 // every other bit from the record.
 inline uint32_t RestoredLineFlags(uint32_t current, uint32_t recorded) {
     constexpr uint32_t kKept = 0xFF | 0x200;

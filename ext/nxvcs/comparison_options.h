@@ -20,7 +20,7 @@ inline constexpr uint32_t kNormalizingMask = 0x5f;
 
 // Engine bits.
 inline constexpr uint32_t kWriteListing = 0x20;     // list the differences in a new buffer
-inline constexpr uint32_t kColorBuffers = 0x80;     // build rows to colour and align the buffers
+inline constexpr uint32_t kColorBuffers = 0x80;     // build rows to color and align the buffers
 inline constexpr uint32_t kReportMatchAsError = 0x100;  // files that match give kFilesMatch
 inline constexpr uint32_t kOnlySameOrNot = 0x400;   // 0 when the buffers are the same, else 1
 

@@ -3,8 +3,8 @@
 #include "winsys/png_io.h"
 
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
-    pm::Surface s;
-    if (pm::ReadPngBytes(data, size, &s)) {
+    winsys::Surface s;
+    if (winsys::ReadPngBytes(data, size, &s)) {
         // A decoded image is whole: every row can be walked.
         uint32_t sum = 0;
         for (int32_t y = 0; y < s.Height(); ++y) sum += s.Row(y)[s.Width() - 1];

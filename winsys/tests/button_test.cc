@@ -1,22 +1,23 @@
 // Push buttons as a person sees them: the one with the keyboard focus carries a dotted mark, so
 // that after Tab a user knows which button Space (or Enter) presses.
+#include "winsys/button.h"
+
 #include <string>
 
-#include "pm_fixture.h"
-#include "winsys/button.h"
 #include "winsys/input.h"
 #include "winsys/png_io.h"
 #include "winsys/window.h"
+#include "winsys_fixture.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 MResult PlainProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     return DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class ButtonTest : public PmTest {};
+class ButtonTest : public WinsysTest {};
 
 // Two buttons alike but for their place: the focused one differs from the other by its mark,
 // the mark follows the focus, and a button that loses the focus looks as it did before it had

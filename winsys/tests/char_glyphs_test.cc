@@ -3,19 +3,19 @@
 // has is a box, never nothing.
 #include <string>
 
-#include "pm_fixture.h"
 #include "winsys/font.h"
 #include "winsys/png_io.h"
 #include "winsys/surface.h"
+#include "winsys_fixture.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
-class CharGlyphs : public PmTest {
+class CharGlyphs : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         hps = CreateMemoryPS(kWidth, kHeight);
         bitmap = CreateBitmap(kWidth, kHeight, nullptr);
         SetBitmap(hps, bitmap);
@@ -32,7 +32,7 @@ class CharGlyphs : public PmTest {
         SetBitmap(hps, 0);
         DeleteBitmap(bitmap);
         DestroyPS(hps);
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
     // Dark pixels between x = left and right (exclusive), over the whole height.
     int32_t InkIn(int32_t left, int32_t right) const {

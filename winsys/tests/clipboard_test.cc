@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "pm_fixture.h"
+#include "winsys_fixture.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 // A backend whose system clipboard may hold another program's clipboard: `foreign` is what it
 // offers (of which only the private formats asked for come back); `published` what we offer.
@@ -19,7 +19,7 @@ class SharingBackend final : public DisplayBackend {
     void Present(const Surface&, const Rect&) override {}
     bool WaitForInput(int64_t) override { return false; }
     bool ForeignClipboard(const std::vector<std::string>& names,
-                          pm::SharedClipboard* content) override {
+                          winsys::SharedClipboard* content) override {
         if (!foreign) return false;
         *content = {foreign->has_text, foreign->text, {}};
         for (const auto& entry : foreign->private_formats)
@@ -27,13 +27,15 @@ class SharingBackend final : public DisplayBackend {
                 content->private_formats.push_back(entry);
         return true;
     }
-    void ClipboardPublished(const pm::SharedClipboard& content) override { published = content; }
+    void ClipboardPublished(const winsys::SharedClipboard& content) override {
+        published = content;
+    }
     void ClipboardWithdrawn() override { published.reset(); }
-    std::optional<pm::SharedClipboard> foreign;
-    std::optional<pm::SharedClipboard> published;
+    std::optional<winsys::SharedClipboard> foreign;
+    std::optional<winsys::SharedClipboard> published;
 };
 
-TEST_F(PmTest, AtomsAreFoundWithoutRegardToCase) {
+TEST_F(WinsysTest, AtomsAreFoundWithoutRegardToCase) {
     uint32_t a = AddAtom("Norvex Text");
     EXPECT_GE(a, kFirstAtom);
     EXPECT_EQ(AddAtom("NORVEX TEXT"), a);
@@ -45,7 +47,7 @@ TEST_F(PmTest, AtomsAreFoundWithoutRegardToCase) {
     EXPECT_EQ(QueryAtomName(5), "");
 }
 
-TEST_F(PmTest, ClipboardKeepsEachFormatWithItsSize) {
+TEST_F(WinsysTest, ClipboardKeepsEachFormatWithItsSize) {
     uint32_t priv = AddAtom("Norvex Text");
     EXPECT_FALSE(SetClipboardData(CF_TEXT, "x", 1)) << "only while open";
     ASSERT_TRUE(OpenClipboard(0));
@@ -85,7 +87,7 @@ class ForeignClipboardTest : public ::testing::Test {
 };
 
 TEST_F(ForeignClipboardTest, ForeignTextComesWithItsExactSizeAndOursGoesOut) {
-    backend->foreign = pm::SharedClipboard{true, "abc", {}};  // no NUL
+    backend->foreign = winsys::SharedClipboard{true, "abc", {}};  // no NUL
     EXPECT_TRUE(QueryClipboardFormatInfo(CF_TEXT));
     ASSERT_TRUE(OpenClipboard(0));
     const uint8_t* data;
@@ -120,7 +122,7 @@ TEST_F(ForeignClipboardTest, RegisteredFormatsTravelByNameWithTheirExactBytes) {
     EXPECT_EQ(backend->published->private_formats[0].second, block);
 
     // Another process offers text, both registered formats and one this process does not know.
-    backend->foreign = pm::SharedClipboard{
+    backend->foreign = winsys::SharedClipboard{
         true, "x", {{"Norvex Text", "pid=7 line"}, {"Norvex Controls", block}, {"Other", "?"}}};
     ASSERT_TRUE(OpenClipboard(0));
     const uint8_t* data;

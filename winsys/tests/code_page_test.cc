@@ -1,13 +1,13 @@
 // Code pages decide whether a face counts as an exact match: text faces take every code page
 // but the symbol one, and the face's own (0).
-#include "pm_fixture.h"
 #include "winsys/font.h"
+#include "winsys_fixture.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
-TEST_F(PmTest, ATextFaceMatchesExactlyInEveryCodePageButTheSymbolOne) {
+TEST_F(WinsysTest, ATextFaceMatchesExactlyInEveryCodePageButTheSymbolOne) {
     Hps ps = GetScreenPS();
     struct Case {
         uint16_t codePage;

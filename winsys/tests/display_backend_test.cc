@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 struct FakeDisplay final : DisplayBackend {
     int presents = 0;

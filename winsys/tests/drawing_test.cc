@@ -2,22 +2,22 @@
 
 #include <cstdio>
 
-#include "pm_fixture.h"
 #include "winsys/font.h"
 #include "winsys/png_io.h"
+#include "winsys_fixture.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 MResult Plain(Hwnd h, uint32_t m, MParam a, MParam b) {
     return DefWindowProc(h, m, a, b);
 }
 
-class DrawingTest : public PmTest {
+class DrawingTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_TRUE(RegisterClass("plain", Plain, 0, 0));
         w = CreateWindow(kDesktop, "plain", "", WS_VISIBLE, 20, 20, 100, 80, 0, HWND_TOP, 0,
                          nullptr);
@@ -28,7 +28,7 @@ class DrawingTest : public PmTest {
     }
     void TearDown() override {
         ReleasePS(hps);
-        PmTest::TearDown();
+        WinsysTest::TearDown();
     }
     uint32_t Px(int x, int y) { return QueryPixel(hps, {x, y}); }
     Hwnd w = 0;
@@ -83,8 +83,8 @@ TEST_F(DrawingTest, BoxCornersAreInclusiveAndOutlineComesOnTop) {
     SetAreaBundle(hps, ab);
     Move(hps, {20, 20});
     Box(hps, {24, 24}, kBoxFill | kBoxOutline);
-    EXPECT_EQ(Px(20, 20), 0xFF0000u);  // outline in the line colour
-    EXPECT_EQ(Px(22, 22), 0x00FF00u);  // inside in the area colour
+    EXPECT_EQ(Px(20, 20), 0xFF0000u);  // outline in the line color
+    EXPECT_EQ(Px(22, 22), 0x00FF00u);  // inside in the area color
 }
 
 TEST_F(DrawingTest, XorFrameTwiceLeavesTheSurfaceUnchanged) {
@@ -242,7 +242,7 @@ TEST_F(DrawingTest, BitBlitsWithRasterOperations) {
 TEST_F(DrawingTest, WideStrokesAndFilledPaths) {
     LineBundle lb = QueryLineBundle(hps);
     lb.geomWidth = 4;
-    lb.color = 0x00FF00;  // wide lines are filled with the area colour, not the line colour
+    lb.color = 0x00FF00;  // wide lines are filled with the area color, not the line color
     SetLineBundle(hps, lb);
     AreaBundle area = QueryAreaBundle(hps);
     area.color = 0;
@@ -305,12 +305,12 @@ TEST_F(DrawingTest, OutlineFontsComeThroughFontconfig) {
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
-class SceneTest : public PmTest {
+class SceneTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_TRUE(RegisterClass("plain2", Plain, 0, 0));
     }
     Hwnd Make(int x, int y, int cx, int cy) {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "pm_fixture.h"
 #include "winsys/frame.h"
+#include "winsys_fixture.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 std::vector<std::string> g_log;
 std::map<Hwnd, std::string> g_names;
@@ -32,10 +32,10 @@ MResult LoggingFrameProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     return g_next[hwnd](hwnd, msg, mp1, mp2);
 }
 
-class FocusChangeTest : public PmTest {
+class FocusChangeTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         g_log.clear();
         g_names.clear();
         g_next.clear();

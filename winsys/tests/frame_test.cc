@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "pm_fixture.h"
 #include "winsys/button.h"
 #include "winsys/font.h"
 #include "winsys/menu.h"
 #include "winsys/message_box.h"
 #include "winsys/png_io.h"
+#include "winsys_fixture.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 constexpr uint16_t kFile = 100, kEdit = 200, kUndo = 201, kCut = 202, kWrap = 203, kOptions = 204,
                    kTabs = 205, kColors = 206, kView = 300, kHelp = 400, kOpen = 101;
@@ -88,10 +88,10 @@ MResult ClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     }
 }
 
-class FrameTest : public PmTest {
+class FrameTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         g_log.clear();
         ASSERT_TRUE(RegisterClass("client", ClientProc, 0, 0));
         ASSERT_TRUE(RegisterClass("opened", OpenedProc, 0, 0));
@@ -235,13 +235,13 @@ TEST_F(FrameTest, KeyboardMenuModeChoosesWithArrowsAndEnter) {
     WritePng(::testing::TempDir() + "frame_pulldown_disabled_lit.png", shown);
     Rect cut;  // window coordinates, counted from the bottom
     ASSERT_TRUE(SendMsg(Submenu(kEdit), MM_QUERYITEMRECT, MakeParam(kCut, 0), MParam(&cut)));
-    std::set<uint32_t> colours;
+    std::set<uint32_t> colors;
     for (int y = cut.bottom; y < cut.top; ++y)
         for (int x = cut.left; x < cut.right; ++x)
-            colours.insert(shown.Row(shown.Height() - 1 - y)[x] & 0xFFFFFF);
-    EXPECT_TRUE(colours.count(uint32_t(QuerySysColor(SYSCLR_MENUHILITEBGND))));
-    EXPECT_TRUE(colours.count(uint32_t(QuerySysColor(SYSCLR_MENUDISABLEDTEXT))));
-    EXPECT_FALSE(colours.count(uint32_t(QuerySysColor(SYSCLR_MENUHILITE))));
+            colors.insert(shown.Row(shown.Height() - 1 - y)[x] & 0xFFFFFF);
+    EXPECT_TRUE(colors.count(uint32_t(QuerySysColor(SYSCLR_MENUHILITEBGND))));
+    EXPECT_TRUE(colors.count(uint32_t(QuerySysColor(SYSCLR_MENUDISABLEDTEXT))));
+    EXPECT_FALSE(colors.count(uint32_t(QuerySysColor(SYSCLR_MENUHILITE))));
     Key(VK_ENTER);
     EXPECT_TRUE(InMenuMode(menu)) << "a disabled item is never chosen";
     Key(VK_DOWN);  // the separator is passed over

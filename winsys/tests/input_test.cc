@@ -1,9 +1,9 @@
-#include "pm_fixture.h"
-#include "winsys/pm_constants.h"
+#include "winsys/constants.h"
+#include "winsys_fixture.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 struct Seen {
     Hwnd hwnd;
@@ -18,10 +18,10 @@ MResult Keep(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     return DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class InputTest : public PmTest {
+class InputTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_TRUE(RegisterClass("keep", Keep, 0, 0));
         top =
             CreateWindow(kDesktop, "keep", "", WS_VISIBLE, 0, 0, 100, 100, 0, HWND_TOP, 0, nullptr);

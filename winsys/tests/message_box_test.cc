@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "pm_fixture.h"
 #include "winsys/frame.h"
 #include "winsys/png_io.h"
+#include "winsys_fixture.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 // A client that takes the focus when clicked.
 MResult PlainProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
@@ -39,10 +39,10 @@ void PressEnter() {
     InjectKey(e);
 }
 
-class MessageBoxTest : public PmTest {
+class MessageBoxTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         ASSERT_TRUE(RegisterClass("plain", PlainProc, 0, 0));
         owner = CreateStdFrame(kDesktop, WS_VISIBLE, FCF_TITLEBAR, "plain", "owner", 0, 0,
                                &ownerClient);
@@ -253,7 +253,7 @@ TEST_F(MessageBoxTest, ASystemModalBoxGivesTheFocusBackAndLeavesDisabledWindowsD
     EXPECT_FALSE(IsWindowEnabled(other)) << "a window disabled before stays disabled";
 }
 
-// Each kind of box shows its own symbol: a disc of the kind's colour with its mark inside, the
+// Each kind of box shows its own symbol: a disc of the kind's color with its mark inside, the
 // question's "?" too (the box is written as a PNG for a person to look at).
 TEST_F(MessageBoxTest, EachKindShowsItsSymbolWithItsMark) {
     struct Kind {

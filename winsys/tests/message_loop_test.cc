@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "pm_fixture.h"
+#include "winsys_fixture.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 std::vector<std::string> g_seen;
 
@@ -26,10 +26,10 @@ MResult Recorder(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     return DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class MessageLoopTest : public PmTest {
+class MessageLoopTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         g_seen.clear();
         ASSERT_TRUE(RegisterClass("rec", Recorder, 0, 0));
         w = CreateWindow(kDesktop, "rec", "w", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP, 0, nullptr);
@@ -152,11 +152,11 @@ TEST_F(MessageLoopTest, FiltersSelectWindowsAndRanges) {
 }
 
 TEST_F(MessageLoopTest, QueueRefusesPostsBeyondItsSize) {
-    pm::Terminate();
-    pm::InitOptions o;
+    winsys::Terminate();
+    winsys::InitOptions o;
     o.clock = &clock;
     o.queueSize = 3;
-    ASSERT_TRUE(pm::Initialize(std::move(o)));
+    ASSERT_TRUE(winsys::Initialize(std::move(o)));
     EXPECT_TRUE(PostMsg(0, WM_USER, 0, 0));
     EXPECT_TRUE(PostMsg(0, WM_USER, 0, 0));
     EXPECT_TRUE(PostMsg(0, WM_USER, 0, 0));
@@ -287,11 +287,11 @@ MResult SlowTickerProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     }
 }
 
-class SlowTimerTest : public PmTest {
+class SlowTimerTest : public WinsysTest {
   protected:
     void SetUp() override {
         backend = std::make_unique<CountingDisplay>(&presents, &keyWaiting);
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         g_clock = &clock;
         g_seen.clear();
         ASSERT_TRUE(RegisterClass("slowticker", SlowTickerProc, 0, 0));

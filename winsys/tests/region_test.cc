@@ -8,8 +8,8 @@
 
 namespace {
 
-using pm::Rect;
-using pm::Region;
+using winsys::Rect;
+using winsys::Region;
 
 constexpr int kSize = 24;
 

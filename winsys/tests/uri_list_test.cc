@@ -9,7 +9,7 @@
 
 namespace {
 
-using pm::FilePathsFromUriList;
+using winsys::FilePathsFromUriList;
 
 TEST(UriListTest, LocalFileUrisDecodeInOrder) {
     const std::string list =
@@ -46,24 +46,24 @@ TEST(UriListTest, AnythingButAWholeLocalNameIsLeftOut) {
 }
 
 TEST(DragInfoTest, RecordsLiveUntilFreedAndOutcomesAreTakenOnce) {
-    pm::DragInfo info;
-    info.items.push_back(pm::FileDragItem("/home/ann/a.txt"));
-    info.items.push_back(pm::FileDragItem("b.txt"));
-    const pm::Hdraginfo h = pm::AllocDragInfo(info);
+    winsys::DragInfo info;
+    info.items.push_back(winsys::FileDragItem("/home/ann/a.txt"));
+    info.items.push_back(winsys::FileDragItem("b.txt"));
+    const winsys::Hdraginfo h = winsys::AllocDragInfo(info);
     ASSERT_NE(h, 0u);
-    pm::DragInfo* got = pm::AccessDragInfo(h);
+    winsys::DragInfo* got = winsys::AccessDragInfo(h);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->items[0].container, "/home/ann/");
     EXPECT_EQ(got->items[0].source, "a.txt");
     EXPECT_EQ(got->items[1].container, "");
-    EXPECT_TRUE(pm::VerifyDragRendering(got->items[0], pm::kRenderFile));
-    pm::EndDragConversation(h, 1, true);
-    pm::EndDragConversation(h, 7, true);  // no such item: nothing
-    EXPECT_TRUE(pm::FreeDragInfo(h));
-    EXPECT_FALSE(pm::FreeDragInfo(h));
-    EXPECT_EQ(pm::AccessDragInfo(h), nullptr);
-    EXPECT_TRUE(pm::TakeDragOutcome(h));
-    EXPECT_FALSE(pm::TakeDragOutcome(h));
+    EXPECT_TRUE(winsys::VerifyDragRendering(got->items[0], winsys::kRenderFile));
+    winsys::EndDragConversation(h, 1, true);
+    winsys::EndDragConversation(h, 7, true);  // no such item: nothing
+    EXPECT_TRUE(winsys::FreeDragInfo(h));
+    EXPECT_FALSE(winsys::FreeDragInfo(h));
+    EXPECT_EQ(winsys::AccessDragInfo(h), nullptr);
+    EXPECT_TRUE(winsys::TakeDragOutcome(h));
+    EXPECT_FALSE(winsys::TakeDragOutcome(h));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 struct ApartDisplay final : DisplayBackend {
     bool ShowsWindowsApart() const override { return true; }
@@ -26,7 +26,7 @@ struct ApartDisplay final : DisplayBackend {
     bool WaitForInput(int64_t) override { return false; }
 };
 
-// What each client shows: bands of colour over a text that scroll by `offset` (window row y
+// What each client shows: bands of color over a text that scroll by `offset` (window row y
 // shows content row y + offset), so that scrolled pixels and repainted ones agree.
 std::map<Hwnd, int32_t> g_offset;
 

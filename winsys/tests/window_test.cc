@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "pm_fixture.h"
+#include "winsys_fixture.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 // Every message seen by the test procedures, as "tag:msg".
 std::vector<std::string> g_log;
@@ -20,10 +20,10 @@ MResult RefuseCreate(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     return LogProc(hwnd, msg, mp1, mp2);
 }
 
-class WindowTest : public PmTest {
+class WindowTest : public WinsysTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
+        WinsysTest::SetUp();
         g_log.clear();
         ASSERT_TRUE(RegisterClass("log", LogProc, 0, 16));
     }

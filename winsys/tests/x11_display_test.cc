@@ -32,11 +32,11 @@
 #include "winsys/pres_space.h"
 #include "winsys/tests/xvfb_server.h"
 #include "winsys/window.h"
-#include "winsys/x11_display.h"
+#include "winsys/x11/display.h"
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
 
@@ -451,7 +451,7 @@ TEST_F(X11DisplayTest, KeysTypedAheadOfABoxAnsweredAtOnceAllArrive) {
     ASSERT_NE(box, 0u);
     // The box's X window is mapped, and the answer and the text are typed while the program
     // has not yet read so: it reads them together with the box's mapping.
-    pm::PumpInput();
+    winsys::PumpInput();
     ASSERT_NE(AwaitWindowUnread("Question"), 0u) << "the box was never mapped";
     Tap(XK_Return);
     for (KeySym k : {XK_x, XK_y, XK_z}) Tap(k);
@@ -478,7 +478,7 @@ TEST_F(X11DisplayTest, KeysTypedAfterABoxAnsweredBeforeItsFocusEventsWereReadAll
     const Hwnd box = OpenOwnedBox("x11other", "Answered", true);
     ASSERT_NE(box, 0u);
     // The box's X window is mapped; the program reads nothing until the server has done so.
-    pm::PumpInput();
+    winsys::PumpInput();
     const Window boxWindow = AwaitWindowUnread("Answered");
     ASSERT_NE(boxWindow, 0u) << "the box was never mapped";
     const auto deadline =
@@ -491,7 +491,7 @@ TEST_F(X11DisplayTest, KeysTypedAfterABoxAnsweredBeforeItsFocusEventsWereReadAll
         while (XFocus() != boxWindow && std::chrono::steady_clock::now() < waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (XFocus() == boxWindow) break;
-        pm::PumpInput();
+        winsys::PumpInput();
     }
     ASSERT_EQ(XFocus(), boxWindow) << "the box never took the X focus";
     // The box is answered (as a key already queued answers it) and gives the keys back.
@@ -500,7 +500,7 @@ TEST_F(X11DisplayTest, KeysTypedAfterABoxAnsweredBeforeItsFocusEventsWereReadAll
     g_focusLosses = 0;
     for (KeySym k : {XK_x, XK_y, XK_z}) Tap(k);
     XSync(test_, False);
-    pm::PumpInput();
+    winsys::PumpInput();
     EXPECT_TRUE(RunUntil([&] { return Typed() == "xyz"; })) << "typed: " << Typed();
     EXPECT_TRUE(RunUntil([&] { return XFocus() == xwin; })) << "the X focus is on " << XFocus();
     for (KeySym k : {XK_u, XK_v, XK_w}) Tap(k);

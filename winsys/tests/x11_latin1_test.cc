@@ -1,11 +1,11 @@
 // Text between the X server's UTF-8 and the editor's ISO-8859-1 bytes.
-#include "winsys/x11_latin1.h"
+#include "winsys/x11/latin1.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace pm;
+using namespace winsys;
 
 TEST(X11Latin1Test, RoundTripsEveryByte) {
     std::string all;

@@ -1,12 +1,12 @@
 // Line ends of clipboard text between X (LF) and the stand-in (CR LF).
-#include "winsys/x11_line_ends.h"
+#include "winsys/x11/line_ends.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using pm::CrLfToLf;
-using pm::LfToCrLf;
+using winsys::CrLfToLf;
+using winsys::LfToCrLf;
 
 TEST(X11LineEndsTest, LinesEndAsEachSideWantsAndLoneCarriageReturnsStay) {
     struct Case {

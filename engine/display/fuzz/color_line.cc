@@ -1,15 +1,15 @@
 // Line text comes from any file: every byte sequence, from every start state, under each of
 // a handful of definitions (nested comments, multi-line and triple-quoted strings, HTML with
-// embedded script, here-documents, column comments), must colour exactly its own bytes and
+// embedded script, here-documents, column comments), must color exactly its own bytes and
 // leave states that decode to themselves: a comment state names an existing record at a depth
 // it can hold. The first byte picks the definition; the rest are lines split at line feeds.
-#include "engine/display/colouring/color_line.h"
+#include "engine/display/coloring/color_line.h"
 
 #include <string>
 #include <vector>
 
-#include "engine/display/colouring/colour_maps.h"
-#include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/coloring/color_maps.h"
+#include "engine/display/coloring/lexer_registry.h"
 #include "fuzz/replay.h"
 
 namespace {
@@ -62,13 +62,13 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     // Every start state on the first line, then the lines in order from the states the
     // state pass stored.
-    std::vector<uint8_t> colours;
+    std::vector<uint8_t> colors;
     for (int32_t start = 0; start < 256; ++start) {
         BeginLexing(d, nullptr, (start & 1) != 0);
         const std::string& line = lines[0];
-        colours.assign(line.size() + 1, 0xEE);
-        CheckState(d, ColorLine(line.data(), int32_t(line.size()), colours.data(), start), true);
-        if (colours[line.size()] != 0xEE) __builtin_trap();
+        colors.assign(line.size() + 1, 0xEE);
+        CheckState(d, ColorLine(line.data(), int32_t(line.size()), colors.data(), start), true);
+        if (colors[line.size()] != 0xEE) __builtin_trap();
         BeginLexing(d, nullptr, false);
         CheckState(d, ComputeLineEndState(line.data(), int32_t(line.size()), start, nullptr),
                    false);
@@ -84,11 +84,11 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     BeginLexing(d, server, true);
     for (size_t n = 0; n < lines.size(); ++n) {
-        colours.assign(lines[n].size() + 1, 0xEE);
+        colors.assign(lines[n].size() + 1, 0xEE);
         CheckState(d,
-                   ColorLine(lines[n].data(), int32_t(lines[n].size()), colours.data(), states[n]),
+                   ColorLine(lines[n].data(), int32_t(lines[n].size()), colors.data(), states[n]),
                    true);
-        if (colours[lines[n].size()] != 0xEE) __builtin_trap();
+        if (colors[lines[n].size()] != 0xEE) __builtin_trap();
     }
     return 0;
 }

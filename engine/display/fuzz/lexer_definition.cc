@@ -1,13 +1,13 @@
 // Lexer definition files come from users: any section text must parse without overrunning a
-// field, and the definition it leaves must colour lines within bounds with states that decode
+// field, and the definition it leaves must color lines within bounds with states that decode
 // to themselves. The input is the body of one section after its line "[f]".
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/display/colouring/color_line.h"
-#include "engine/display/colouring/lexer_error_hook.h"
-#include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/coloring/color_line.h"
+#include "engine/display/coloring/lexer_error_hook.h"
+#include "engine/display/coloring/lexer_registry.h"
 #include "fuzz/replay.h"
 
 namespace {
@@ -35,16 +35,16 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     LexerDefinition* d = FindLexerByName("f", true);
     if (d == nullptr) __builtin_trap();
     BeginLexing(d, nullptr, false);
-    // Colour the section's own lines with the definition it made.
+    // Color the section's own lines with the definition it made.
     int32_t state = 0;
     size_t at = 0;
     for (int n = 0; n < 64 && at <= body.size(); ++n) {
         size_t end = body.find('\n', at);
         if (end == std::string::npos) end = body.size();
         const std::string line = body.substr(at, end - at);
-        std::vector<uint8_t> colours(line.size() + 1, 0xEE);
-        const int32_t tail = ColorLine(line.data(), int32_t(line.size()), colours.data(), state);
-        if (colours[line.size()] != 0xEE) __builtin_trap();
+        std::vector<uint8_t> colors(line.size() + 1, 0xEE);
+        const int32_t tail = ColorLine(line.data(), int32_t(line.size()), colors.data(), state);
+        if (colors[line.size()] != 0xEE) __builtin_trap();
         CheckState(tail);
         state = ComputeLineEndState(line.data(), int32_t(line.size()), state, nullptr);
         CheckState(state);

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "common/utf8.h"
-#include "engine/display/painting/frame_colours.h"
+#include "engine/display/painting/frame_colors.h"
 #include "engine/display/painting/list_columns.h"
 #include "engine/display/painting/paint_pass.h"
 #include "engine/display/painting/picture_cells.h"
 #include "engine/display/painting/row_frames.h"
 #include "engine/display/painting/row_scroll.h"
 #include "engine/display/painting/view_border.h"
-#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/color_pool.h"
 #include "engine/display/screen/pixel_columns.h"
 #include "engine/display/screen/text_geometry.h"
 
@@ -20,24 +20,24 @@ namespace {
 
 constexpr int32_t kItalicFont = 2;
 
-struct Colours {
+struct Colors {
     int32_t foreground = 0;
     int32_t background = 0;
     int32_t font = 0;
 };
-Colours ColoursOf(int32_t index) {
-    Colours c;
+Colors ColorsOf(int32_t index) {
+    Colors c;
     GetColorEntry(index, &c.foreground, &c.background, &c.font);
     return c;
 }
 
-// The background a character of colour `c` is drawn on in `line`: the band's on the cursor
+// The background a character of color `c` is drawn on in `line`: the band's on the cursor
 // line's band where the character would lie on the plain text's background.
-int32_t BackgroundIn(const ScreenLine& line, const Colours& c) {
-    if (line.band_colour <= 0 || c.background != ColoursOf(kColourText).background) {
+int32_t BackgroundIn(const ScreenLine& line, const Colors& c) {
+    if (line.band_color <= 0 || c.background != ColorsOf(kColorText).background) {
         return c.background;
     }
-    return ColoursOf(line.band_colour).background;
+    return ColorsOf(line.band_color).background;
 }
 
 // The font set draws runs in its own fonts when it has any and the plain font has equal
@@ -50,8 +50,8 @@ bool DrawsInSetFonts(const EditScreen& screen) {
 
 bool UsesItalic(const ScreenLine& n) {
     for (int32_t i = 0; i < n.count; ++i) {
-        if (i == 0 || n.colours[i] != n.colours[i - 1]) {
-            if (ColoursOf(n.colours[i]).font == kItalicFont) return true;
+        if (i == 0 || n.colors[i] != n.colors[i - 1]) {
+            if (ColorsOf(n.colors[i]).font == kItalicFont) return true;
         }
     }
     return false;
@@ -80,9 +80,9 @@ bool NeedsWholeRow(const PaintPass& pass, int32_t row) {
            s.guide_column > 0 || IsFramedFlatRow(pass, row);
 }
 
-bool SameTextAndColours(const ScreenLine& n, const ScreenLine& p) {
+bool SameTextAndColors(const ScreenLine& n, const ScreenLine& p) {
     return n.count == p.count && std::memcmp(n.text, p.text, size_t(n.count)) == 0 &&
-           std::memcmp(n.colours, p.colours, size_t(n.count)) == 0;
+           std::memcmp(n.colors, p.colors, size_t(n.count)) == 0;
 }
 
 // The margin of the framed row under flat frames is drawn again once the row was painted: the
@@ -108,7 +108,7 @@ void PaintRowDifferences(PaintPass& pass, int32_t row) {
     const ScreenLine& p = PreviousImage(pass.screen, row);
     const int32_t new_count = n.count;
     const int32_t old_count = p.count;
-    const bool tail_differs = n.tail_colour != p.tail_colour;
+    const bool tail_differs = n.tail_color != p.tail_color;
     const int32_t common = std::min(new_count, old_count);
     int32_t span_first = -1, span_last = -1;
     for (int32_t k = 0; k < common; ++k) {
@@ -118,7 +118,7 @@ void PaintRowDifferences(PaintPass& pass, int32_t row) {
             PaintRange(pass, k, row, new_count - k, true);
             return;
         }
-        if (n.colours[k] != p.colours[k]) {
+        if (n.colors[k] != p.colors[k]) {
             if (span_first < 0) span_first = k;
             span_last = k;
         }
@@ -146,22 +146,22 @@ void CompareRow(PaintPass& pass, int32_t row) {
     ScreenLine& p = PreviousImage(screen, row);
     if (n.x != p.x || n.picture_index != p.picture_index || n.indent_x != p.indent_x ||
         n.picture_left != p.picture_left || n.utf8 != p.utf8 ||
-        n.band_colour != p.band_colour) {
+        n.band_color != p.band_color) {
         PaintWholeRow(pass, row);
         PaintMargin(pass, row, ForceFramedMargin(pass, row));
         return;
     }
     if (FontSet* set = screen->font_set.get()) set->has_font_index2 = UsesItalic(n) ? 1 : 0;
     if (NeedsWholeRow(pass, row)) {
-        if (!SameTextAndColours(n, p) || n.tail_colour != p.tail_colour ||
+        if (!SameTextAndColors(n, p) || n.tail_color != p.tail_color ||
             screen->painted_left_column != screen->left_column || n.picture != p.picture ||
-            (screen->list_mode == 0 && n.margin_colour != p.margin_colour))
+            (screen->list_mode == 0 && n.margin_color != p.margin_color))
             PaintWholeRow(pass, row);
         PaintMargin(pass, row, ForceFramedMargin(pass, row));
         return;
     }
-    if (SameTextAndColours(n, p)) {
-        if (n.tail_colour != p.tail_colour) PaintTailAlone(pass, row);
+    if (SameTextAndColors(n, p)) {
+        if (n.tail_color != p.tail_color) PaintTailAlone(pass, row);
     } else {
         PaintRowDifferences(pass, row);
     }
@@ -190,7 +190,7 @@ bool DrawGuideLine(EditScreen* screen, PaintTarget& target, int32_t row_count) {
 // A UTF-8 run: each character at its first byte, spaced by the row's widths (a wide character
 // takes its cells, the other bytes of a sequence nothing).
 void DrawUtf8Run(PaintPass& pass, const ScreenLine& line, int32_t from, int32_t count,
-                 const PaintRect& clip, int32_t x, int32_t top, const Colours& c, bool fill) {
+                 const PaintRect& clip, int32_t x, int32_t top, const Colors& c, bool fill) {
     EditScreen* s = pass.screen;
     std::vector<int32_t> widths(static_cast<size_t>(count));
     ByteWidths(*s, line.text, line.count, from, count, RowCoding::kUtf8, widths.data());
@@ -201,11 +201,11 @@ void DrawUtf8Run(PaintPass& pass, const ScreenLine& line, int32_t from, int32_t 
                              fill || set_font);
 }
 
-// Draws a run of one colour at x; its width.
+// Draws a run of one color at x; its width.
 int32_t DrawRun(PaintPass& pass, const ScreenLine& line, int32_t from, int32_t to, int32_t x,
                 int32_t top, int32_t bottom, bool fill) {
     EditScreen* s = pass.screen;
-    Colours c = ColoursOf(line.colours[from]);
+    Colors c = ColorsOf(line.colors[from]);
     c.background = BackgroundIn(line, c);
     const int32_t count = to - from;
     const RowCoding coding = CodingOfRow(line);
@@ -256,12 +256,12 @@ void TakeDrawnImage(EditScreen* s, int32_t row, int32_t start, int32_t n) {
     const ScreenLine& line = NewImage(s, row);
     ScreenLine& previous = PreviousImage(s, row);
     std::memcpy(previous.text + start, line.text + start, size_t(n));
-    std::memcpy(previous.colours + start, line.colours + start, size_t(n));
+    std::memcpy(previous.colors + start, line.colors + start, size_t(n));
     previous.count = line.count;
     previous.x = line.x;
-    previous.tail_colour = line.tail_colour;
+    previous.tail_color = line.tail_color;
     previous.utf8 = line.utf8;
-    previous.band_colour = line.band_colour;
+    previous.band_color = line.band_color;
 }
 
 void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool with_tail) {
@@ -278,7 +278,7 @@ void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool wit
         if (picture_list && !pass.picture_drawn[size_t(row)]) {
             const PaintRect area{s->text_margin, top, line.x, bottom};
             if (!area.Empty())
-                pass.target.FillRect(area, BackgroundIn(line, ColoursOf(line.tail_colour)));
+                pass.target.FillRect(area, BackgroundIn(line, ColorsOf(line.tail_color)));
         }
         const bool fill = FillsRuns(*s);
         const RowCoding coding = CodingOfRow(line);
@@ -291,8 +291,8 @@ void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool wit
         int32_t x = line.x + TextSpanWidth(*s, line.text, line.count, 0, start, coding);
         for (int32_t i = start; i < end;) {
             int32_t j = i;
-            while (j < end && line.colours[j] == line.colours[i]) ++j;
-            // A colour change inside a sequence: the character keeps its first byte's colour.
+            while (j < end && line.colors[j] == line.colors[i]) ++j;
+            // A color change inside a sequence: the character keeps its first byte's color.
             while (coding == RowCoding::kUtf8 && j < end && IsUtf8Continuation(line.text[j])) ++j;
             x += DrawRun(pass, line, i, j, x, top, bottom, fill);
             i = j;
@@ -302,7 +302,7 @@ void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool wit
             if (picture_list && line.count == 0 && s->column_stops) left = 0;
             const PaintRect tail{left, top, s->width, bottom};
             if (!tail.Empty())
-                pass.target.FillRect(tail, BackgroundIn(line, ColoursOf(line.tail_colour)));
+                pass.target.FillRect(tail, BackgroundIn(line, ColorsOf(line.tail_color)));
             pass.tail_painted[size_t(row)] = 1;
         }
         if (n > 0 || with_tail) pass.painted[size_t(row)] = 1;
@@ -327,10 +327,10 @@ void PaintMargin(PaintPass& pass, int32_t row, bool force) {
     ScreenLine& n = NewImage(s, row);
     ScreenLine& p = PreviousImage(s, row);
     const bool editor = s->list_mode == 0;
-    const bool colour_changed = editor && n.margin_colour != p.margin_colour;
-    if (colour_changed) force = true;
+    const bool color_changed = editor && n.margin_color != p.margin_color;
+    if (color_changed) force = true;
     const int32_t top = RowTop(*s, row);
-    const Colours c = ColoursOf(n.margin_colour);
+    const Colors c = ColorsOf(n.margin_color);
     bool erased = false;
     uint8_t& drawn = pass.painted[size_t(row)];
     auto erase = [&] {
@@ -380,10 +380,10 @@ void PaintMargin(PaintPass& pass, int32_t row, bool force) {
             erase();
         }
     } else {
-        if ((force || colour_changed) && !erased) erase();
+        if ((force || color_changed) && !erased) erase();
         p.picture = n.picture;
     }
-    p.margin_colour = n.margin_colour;
+    p.margin_color = n.margin_color;
 }
 
 }  // namespace
@@ -398,7 +398,7 @@ void EraseRowPictureArea(EditScreen* screen, PaintTarget& target, int32_t row) {
         n.picture_index != 0 ? n.indent_x + n.picture_left : screen->text_margin;
     const int32_t top = RowTop(*screen, row);
     const PaintRect band{0, top, right, top + screen->line_height};
-    if (!band.Empty()) target.FillRect(band, ColoursOf(n.margin_colour).background);
+    if (!band.Empty()) target.FillRect(band, ColorsOf(n.margin_color).background);
 }
 
 void ComparePaintRows(EditScreen* screen, int32_t row_count, PaintTarget& target) {
@@ -432,11 +432,11 @@ void ComparePaintRows(EditScreen* screen, int32_t row_count, PaintTarget& target
     target.ShowTextCursor(true);
 }
 
-void EraseEditWindowMargins(EditScreen* screen, PaintTarget& target, int32_t colour,
+void EraseEditWindowMargins(EditScreen* screen, PaintTarget& target, int32_t color,
                             const PaintRect& rect, int32_t row_count) {
     if (rect.Empty()) return;
     target.ShowTextCursor(false);
-    const int32_t background = ColoursOf(colour).background;
+    const int32_t background = ColorsOf(color).background;
     auto fill = [&](PaintRect r) {
         r.left = std::max(r.left, rect.left);
         r.top = std::max(r.top, rect.top);
@@ -458,7 +458,7 @@ void EraseEditWindowMargins(EditScreen* screen, PaintTarget& target, int32_t col
     const int32_t end = std::min(row_count, (rect.bottom - screen->top) / lh + 1);
     for (int32_t r = first; r < end; ++r) {
         PreviousImage(screen, r).row_flag = -2;
-        PreviousImage(screen, r).margin_colour = -1;
+        PreviousImage(screen, r).margin_color = -1;
     }
     if (screen->painted_focus_row >= first && screen->painted_focus_row < end)
         screen->painted_focus_row = -1;  // the rows under it are painted afresh

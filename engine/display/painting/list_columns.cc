@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/display/painting/compare_paint.h"
-#include "engine/display/painting/frame_colours.h"
+#include "engine/display/painting/frame_colors.h"
 #include "engine/display/painting/view_border.h"
-#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/color_pool.h"
 #include "engine/display/screen/text_geometry.h"
 
 namespace {
@@ -30,7 +30,7 @@ void PaintListColumns(PaintPass& pass, int32_t row) {
     const int32_t top = RowTop(*s, row);
     const int32_t bottom = top + s->line_height;
     int32_t foreground = 0, background = 0xFFFFFF, font = 0;
-    GetColorEntry(n.tail_colour, &foreground, &background, &font);
+    GetColorEntry(n.tail_color, &foreground, &background, &font);
     const bool lines = HasColumnLines(*s);
     int32_t left = s->text_margin;
     int32_t first = 0;

@@ -13,7 +13,7 @@
 // True when the rows of the screen are drawn in columns.
 bool DrawsListColumns(const EditScreen& screen);
 
-// Draws the whole row in its columns, in the colours of its tail colour, each piece clipped to
+// Draws the whole row in its columns, in the colors of its tail color, each piece clipped to
 // its column and the column filled.
 void PaintListColumns(PaintPass& pass, int32_t row);
 

@@ -69,6 +69,6 @@ void DrawTextOneByOne(PaintTarget& target, const PaintRect& clip, int32_t x, int
                       int32_t foreground, int32_t background, int32_t font);
 // FrameRect: four fills, the top and bottom edges across the whole width.
 void FrameRectWithFills(PaintTarget& target, const PaintRect& r, int32_t pen, int32_t rgb);
-// DottedRect: one-pixel fills alternating between the dot and the gap colour, a pixel's
-// colour fixed by its position, so drawing it again changes nothing.
+// DottedRect: one-pixel fills alternating between the dot and the gap color, a pixel's
+// color fixed by its position, so drawing it again changes nothing.
 void DottedRectWithFills(PaintTarget& target, const PaintRect& r, int32_t dot_rgb, int32_t gap_rgb);

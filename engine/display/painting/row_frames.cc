@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/display/painting/compare_paint.h"
-#include "engine/display/painting/frame_colours.h"
+#include "engine/display/painting/frame_colors.h"
 #include "engine/display/screen/text_geometry.h"
 
 namespace {
@@ -50,7 +50,7 @@ void MoveListFocusRow(EditScreen* screen, PaintTarget& target, int32_t row, bool
 
 namespace {
 
-// Draws over the frame around the row with the window colour.
+// Draws over the frame around the row with the window color.
 void RemoveFrame(PaintPass& pass, int32_t row) {
     const EditScreen& s = *pass.screen;
     pass.target.FrameRect(RowFrameRect(s, row), std::max(s.frame_offset, 1), kWindowRgb);

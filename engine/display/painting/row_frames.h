@@ -3,7 +3,7 @@
 //
 // Flat frames are a dotted rectangle drawn opaquely inside the row, so the row under one is
 // always painted whole and its frame drawn again; three-dimensional frames (list views with
-// column lines) are a black rectangle with a two-pixel window-coloured inner ring around the
+// column lines) are a black rectangle with a two-pixel window-colored inner ring around the
 // row and the frame-width band above it.
 #pragma once
 

@@ -64,11 +64,11 @@ void ScrollBlockDown(EditScreen* screen, PaintTarget& target, int32_t a, int32_t
 bool SameRowImage(const EditScreen& screen, const ScreenLine& n, const ScreenLine& p) {
     if (n.count != p.count || n.x != p.x || n.picture_index != p.picture_index ||
         n.indent_x != p.indent_x || n.picture_left != p.picture_left ||
-        n.tail_colour != p.tail_colour || n.picture != p.picture ||
-        n.band_colour != p.band_colour)
+        n.tail_color != p.tail_color || n.picture != p.picture ||
+        n.band_color != p.band_color)
         return false;
     if (std::memcmp(n.text, p.text, size_t(n.count)) != 0 ||
-        std::memcmp(n.colours, p.colours, size_t(n.count)) != 0)
+        std::memcmp(n.colors, p.colors, size_t(n.count)) != 0)
         return false;
     return screen.line_number_width == 0 ||
            std::memcmp(n.line_number, p.line_number, size_t(screen.line_number_width)) == 0;
@@ -77,15 +77,15 @@ bool SameRowImage(const EditScreen& screen, const ScreenLine& n, const ScreenLin
 void CopyRowImage(const ScreenLine& from, ScreenLine* to) {
     to->count = from.count;
     to->x = from.x;
-    to->tail_colour = from.tail_colour;
-    to->band_colour = from.band_colour;
+    to->tail_color = from.tail_color;
+    to->band_color = from.band_color;
     to->picture = from.picture;
     to->picture_index = from.picture_index;
     to->indent_x = from.indent_x;
     to->picture_left = from.picture_left;
     std::memcpy(to->line_number, from.line_number, sizeof to->line_number);
     std::memcpy(to->text, from.text, size_t(from.count));
-    std::memcpy(to->colours, from.colours, size_t(from.count));
+    std::memcpy(to->colors, from.colors, size_t(from.count));
 }
 
 void InvalidateRowBand(EditScreen* screen, int32_t top, int32_t bottom, int32_t row_count) {

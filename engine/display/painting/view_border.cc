@@ -1,6 +1,6 @@
 #include "engine/display/painting/view_border.h"
 
-#include "engine/display/painting/frame_colours.h"
+#include "engine/display/painting/frame_colors.h"
 
 namespace {
 

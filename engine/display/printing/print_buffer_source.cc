@@ -1,8 +1,8 @@
 #include "engine/display/printing/print_buffer_source.h"
 
 #include "common/error_codes.h"
-#include "engine/display/colouring/color_line.h"
-#include "engine/display/colouring/colour_search.h"
+#include "engine/display/coloring/color_line.h"
+#include "engine/display/coloring/color_search.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
@@ -17,7 +17,7 @@ void BufferPrintSource::Rewind() {
     ended_ = false;
 }
 
-void BufferPrintSource::BeginColouring() {
+void BufferPrintSource::BeginColoring() {
     BeginLexing(const_cast<LexerDefinition*>(buffer_->lexer), nullptr, true);
 }
 
@@ -36,7 +36,7 @@ int BufferPrintSource::NextLine(PrintLine* out) {
         return 0;
     }
     if (rc < 0) return rc;
-    ColouredLineImage image;
+    ColoredLineImage image;
     const int kind = GetColoredLineImage(buffer_, line_, &image);
     if (kind < 0) return kind;
     const int64_t flags = QueryLineFlags(TextCache(), line_, store);
@@ -44,11 +44,11 @@ int BufferPrintSource::NextLine(PrintLine* out) {
     out->text = std::move(image.text);
     out->imaginary = kind == kImaginaryLine;
     out->hidden = (uint32_t(flags) & kLineHiddenFlag) != 0;
-    if (kind == kColouredLine) {
-        out->colours = std::move(image.colours);
+    if (kind == kColoredLine) {
+        out->colors = std::move(image.colors);
     } else {
-        out->colours.assign(out->text.size(),
-                            kind == kImaginaryLine ? kPrintImaginaryColour : kPrintPlainColour);
+        out->colors.assign(out->text.size(),
+                           kind == kImaginaryLine ? kPrintImaginaryColor : kPrintPlainColor);
     }
     return 1;
 }

@@ -1,15 +1,15 @@
 // The lines and bytes of a buffer as a print takes them: each line with its tabs expanded and
-// the colours the colour coding gives it (every character in the imaginary-line colour for a
-// line that is not in the file, in the plain-text colour when the buffer has no lexer).
+// the colors the color coding gives it (every character in the imaginary-line color for a
+// line that is not in the file, in the plain-text color when the buffer has no lexer).
 #pragma once
 
 #include "engine/display/printing/print_pages.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/storage/line_position.h"
 
-// The colours a print gives lines that are not coloured by a lexer.
-inline constexpr uint8_t kPrintPlainColour = 2;
-inline constexpr uint8_t kPrintImaginaryColour = 27;
+// The colors a print gives lines that are not colored by a lexer.
+inline constexpr uint8_t kPrintPlainColor = 2;
+inline constexpr uint8_t kPrintImaginaryColor = 27;
 
 class BufferPrintSource : public PrintLineSource {
   public:
@@ -18,7 +18,7 @@ class BufferPrintSource : public PrintLineSource {
     void Rewind() override;
     int NextLine(PrintLine* out) override;
     int32_t ReadBytes(int64_t offset, uint8_t* out, int32_t count) override;
-    void BeginColouring() override;
+    void BeginColoring() override;
 
   private:
     BufferRecord* buffer_;

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/display/colouring/recolour.h"
+#include "engine/display/coloring/recolor.h"
 #include "engine/display/printing/print_buffer_source.h"
 #include "engine/display/printing/print_options.h"
 #include "engine/display/printing/print_pages.h"
 #include "engine/display/printing/print_state.h"
 #include "engine/display/printing/print_word_chars.h"
-#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/color_pool.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
@@ -21,7 +21,7 @@
 #include "platform/os/os_local_time.h"
 
 namespace {
-constexpr int32_t kPlainTextColour = 2;
+constexpr int32_t kPlainTextColor = 2;
 constexpr int kPrintArgumentCount = 11;
 
 // The texts of the arguments, in argument order; absent ones are empty.
@@ -103,8 +103,8 @@ class PrintCallback : public PrintPageCallback {
     bool started_ = false;
 };
 
-// Both passes on the started document, with colour 2 black on white for a buffer that is not
-// colour-coded.
+// Both passes on the started document, with color 2 black on white for a buffer that is not
+// color-coded.
 int PrintDocument(PrintJob& job, BufferRecord* buffer, PrintDevice& device,
                   PrintPageCallback* callback) {
     device.TwipsToUnits(&job.left, &job.top);
@@ -115,13 +115,13 @@ int PrintDocument(PrintJob& job, BufferRecord* buffer, PrintDevice& device,
         if (*v < 0) *v = 0;
     device.PageSize(&job.width, &job.height);
     int32_t fg = 0, bg = 0, font = 0;
-    GetColorEntry(kPlainTextColour, &fg, &bg, &font);
-    if (buffer->lexer == nullptr) SetColorEntry(kPlainTextColour, kBlackRgb, kWhiteRgb, 0);
+    GetColorEntry(kPlainTextColor, &fg, &bg, &font);
+    if (buffer->lexer == nullptr) SetColorEntry(kPlainTextColor, kBlackRgb, kWhiteRgb, 0);
     BufferPrintSource source(buffer);
     int32_t pages = 0;
     int rc = PrintPages(0, job, source, device, callback, &pages);
     if (rc == 0) rc = PrintPages(1, job, source, device, callback, &pages);
-    SetColorEntry(kPlainTextColour, fg, bg, font);
+    SetColorEntry(kPlainTextColor, fg, bg, font);
     return rc;
 }
 }  // namespace

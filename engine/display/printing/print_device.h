@@ -16,7 +16,7 @@ struct PrintFontMetrics {
     std::array<int32_t, 256> widths{};  // the base font's width of each character
 };
 
-// Font variants of a print: the colour pool's font index picks one of these.
+// Font variants of a print: the color pool's font index picks one of these.
 inline constexpr int32_t kPrintNormalVariant = -1;
 
 class PrintDevice {

@@ -46,7 +46,7 @@ int ParsePrintOptions(std::string_view text, PrintOptions* out) {
     }
     if ((o.flags & kPrintHexDump) != 0) {
         o.line_number_interval = 0;
-        o.flags &= ~(kPrintColours | kPrintFontStyles | kPrintSkipHidden);
+        o.flags &= ~(kPrintColors | kPrintFontStyles | kPrintSkipHidden);
     }
     *out = o;
     return 0;

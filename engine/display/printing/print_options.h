@@ -10,7 +10,7 @@
 inline constexpr int32_t kPrintHeaderAlignMask = 0x3;
 inline constexpr int32_t kPrintFooterAlignMask = 0xC;
 inline constexpr int32_t kPrintTwoColumns = 0x10;
-inline constexpr int32_t kPrintColours = 0x20;
+inline constexpr int32_t kPrintColors = 0x20;
 inline constexpr int32_t kPrintFontStyles = 0x40;
 inline constexpr int32_t kPrintSkipHidden = 0x80;
 inline constexpr int32_t kPrintHexDump = 0x100;
@@ -28,7 +28,7 @@ struct PrintOptions {
 
 // Up to twelve comma-separated integers; a missing or empty field keeps its default. Returns 0
 // or kErrInvalidNumberArgument. A hex dump starts at offset 0 unless told otherwise and never
-// has line numbers, colours, styles or hidden lines.
+// has line numbers, colors, styles or hidden lines.
 int ParsePrintOptions(std::string_view text, PrintOptions* out);
 
 // One number field of an options text, blanks around it allowed; an empty field keeps *value.

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/error_codes.h"
-#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/color_pool.h"
 
 namespace {
 // The first line of a file that holds this (any case) is a note for the editor, not printed.
@@ -60,7 +60,7 @@ class PageLayout {
         number_width_ = job_.line_number_interval > 0 ? kLineNumberChars * font_.average_width : 0;
         SetUpColumns();
         source_.Rewind();
-        source_.BeginColouring();
+        source_.BeginColoring();
         rc = (job_.flags & kPrintHexDump) != 0 ? HexPages() : TextPages();
         if (rc == 0) {
             *pages_out = page_;
@@ -98,7 +98,7 @@ class PageLayout {
         if (page_ != told_page_ && callback_ != nullptr) {
             told_page_ = page_;
             callback_->PageBegins(page_, Drawing() ? pages_ : 0);
-            source_.BeginColouring();
+            source_.BeginColoring();
         }
         return device_.CancelRequested() ? kErrCommandCancelled : 0;
     }
@@ -137,7 +137,7 @@ class PageLayout {
             Footer();
             const int rc = device_.NewPage();
             if (rc != 0) return rc;
-            source_.BeginColouring();
+            source_.BeginColoring();
         }
         ++page_;
         column_ = 0;
@@ -163,9 +163,9 @@ class PageLayout {
             if (!line.text.empty() && line.text[0] == 12) {
                 form_feed = true;
                 line.text.erase(line.text.begin());
-                if (!line.colours.empty()) line.colours.erase(line.colours.begin());
+                if (!line.colors.empty()) line.colors.erase(line.colors.begin());
             }
-            line.colours.resize(line.text.size(), 0);
+            line.colors.resize(line.text.size(), 0);
             if (position == 1 && HoldsEditorMarker(line.text)) continue;
             if (form_feed && line.text.empty()) {
                 rc = EndColumn();
@@ -236,7 +236,7 @@ class PageLayout {
                 x += number_width_;
             }
             if (Drawing() && n > 0)
-                DrawColoredRun(x, line.text.data() + start, line.colours.data() + start, n);
+                DrawColoredRun(x, line.text.data() + start, line.colors.data() + start, n);
             y_ += lh_;
             start += n;
             while (start < length && line.text[size_t(start)] == ' ') ++start;
@@ -250,22 +250,22 @@ class PageLayout {
 
     void DrawLineNumber(int32_t x, int64_t number) {
         const std::string text = std::to_string(number);
-        const bool coloured = (job_.flags & kPrintColours) != 0;
+        const bool colored = (job_.flags & kPrintColors) != 0;
         int32_t fg = kBlackRgb, bg = kWhiteRgb, font = 0;
-        if (coloured) {
-            GetColorEntry(kLineNumberColour, &fg, &bg, &font);
+        if (colored) {
+            GetColorEntry(kLineNumberColor, &fg, &bg, &font);
             device_.SetTextColor(fg);
         }
         device_.DrawText(x, y_, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
-        if (coloured) device_.SetTextColor(kBlackRgb);
+        if (colored) device_.SetTextColor(kBlackRgb);
     }
 
-    // Runs of one look: the same colours (when printing in colours) and the same font variant
+    // Runs of one look: the same colors (when printing in colors) and the same font variant
     // (when printing font styles).
-    void DrawColoredRun(int32_t x, const uint8_t* text, const uint8_t* colours, int32_t n) {
-        const bool use_colours = (job_.flags & kPrintColours) != 0;
+    void DrawColoredRun(int32_t x, const uint8_t* text, const uint8_t* colors, int32_t n) {
+        const bool use_colors = (job_.flags & kPrintColors) != 0;
         const bool use_styles = (job_.flags & kPrintFontStyles) != 0;
-        if (!use_colours && !use_styles) {
+        if (!use_colors && !use_styles) {
             device_.DrawText(x, y_, text, n);
             return;
         }
@@ -273,17 +273,17 @@ class PageLayout {
         int32_t i = 0;
         while (i < n) {
             int32_t fg = kBlackRgb, bg = kWhiteRgb, font = 0;
-            GetColorEntry(colours[i], &fg, &bg, &font);
+            GetColorEntry(colors[i], &fg, &bg, &font);
             int32_t end = i + 1;
             while (end < n) {
                 int32_t fg2 = kBlackRgb, bg2 = kWhiteRgb, font2 = 0;
-                GetColorEntry(colours[end], &fg2, &bg2, &font2);
-                if ((use_colours && (fg2 != fg || bg2 != bg)) || (use_styles && font2 != font))
+                GetColorEntry(colors[end], &fg2, &bg2, &font2);
+                if ((use_colors && (fg2 != fg || bg2 != bg)) || (use_styles && font2 != font))
                     break;
                 ++end;
             }
-            if (use_colours && fg != fg_now) device_.SetTextColor(fg_now = fg);
-            if (use_colours && bg != bg_now) device_.SetBackColor(bg_now = bg);
+            if (use_colors && fg != fg_now) device_.SetTextColor(fg_now = fg);
+            if (use_colors && bg != bg_now) device_.SetBackColor(bg_now = bg);
             const int32_t variant = use_styles ? (font & 3) : kPrintNormalVariant;
             if (variant != variant_now) device_.SelectFontVariant(variant_now = variant);
             device_.DrawText(x, y_, text + i, end - i);

@@ -1,7 +1,7 @@
 // The page engine of a print: lays the buffer out in pages twice, once to count them (nothing
 // is drawn) and once to draw them, so a footer can show the page number together with the
 // number of pages. Text lines wrap at word boundaries into one or two columns per page, with
-// line numbers, headers and footers, colours and font styles; or the bytes print as a hex dump.
+// line numbers, headers and footers, colors and font styles; or the bytes print as a hex dump.
 #pragma once
 
 #include <array>
@@ -15,7 +15,7 @@
 // One line as the page engine prints it.
 struct PrintLine {
     std::vector<uint8_t> text;     // tabs expanded
-    std::vector<uint8_t> colours;  // one colour-pool index per character
+    std::vector<uint8_t> colors;   // one color-pool index per character
     bool imaginary = false;        // shown but not a line of the file: no line number
     bool hidden = false;
 };
@@ -30,9 +30,9 @@ class PrintLineSource {
     virtual int NextLine(PrintLine* out) = 0;
     // Up to `count` bytes from `offset`: how many were read (0 at the end), or an error.
     virtual int32_t ReadBytes(int64_t offset, uint8_t* out, int32_t count) = 0;
-    // Starts the colour coding of the lines again from where the walk stands (after a callback
-    // or a new page, since other code may have coloured lines in between).
-    virtual void BeginColouring() = 0;
+    // Starts the color coding of the lines again from where the walk stands (after a callback
+    // or a new page, since other code may have colored lines in between).
+    virtual void BeginColoring() = 0;
 };
 
 // The macro callback of a print: told when each page begins (pages is 0 while counting).
@@ -42,8 +42,8 @@ class PrintPageCallback {
     virtual void PageBegins(int32_t page, int32_t pages) = 0;
 };
 
-// Colour index of line numbers.
-inline constexpr uint8_t kLineNumberColour = 18;
+// Color index of line numbers.
+inline constexpr uint8_t kLineNumberColor = 18;
 
 // Everything fixed for both passes. Lengths are in printer pixels.
 struct PrintJob {

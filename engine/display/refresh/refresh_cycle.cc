@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/display/colouring/recolour.h"
-#include "engine/display/painting/colour_sets.h"
+#include "engine/display/coloring/recolor.h"
+#include "engine/display/painting/color_sets.h"
 #include "engine/display/painting/compare_paint.h"
-#include "engine/display/painting/list_colour.h"
+#include "engine/display/painting/list_color.h"
 #include "engine/display/rows/hex_view.h"
 #include "engine/display/rows/scroll_bars.h"
 #include "engine/display/rows/view_scroll.h"
@@ -138,7 +138,7 @@ void SizeLineNumberColumn(WindowRecord* w) {
 // The margin of an editor view: a picture column (the default margin picture, half its width
 // and 3 pixels wide) while the buffer has lines with margin marks or expand/collapse markers or
 // its line-picture hook is on, else the set-up margin; then the line-number column. A buffer
-// that shows modified lines keeps a margin of at least 100 twips for their colour. A changed
+// that shows modified lines keeps a margin of at least 100 twips for their color. A changed
 // margin repaints the margins of the whole window.
 void SizeMarginColumns(WindowRecord* w, bool picture_hook, PaintTarget& target) {
     const BufferRecord* b = w->current_view->buffer;
@@ -159,7 +159,7 @@ void SizeMarginColumns(WindowRecord* w, bool picture_hook, PaintTarget& target) 
     if (text_margin == s->text_margin) return;
     SetTextLeftMargin(s, text_margin);
     if (!b->hex_view) {
-        EraseEditWindowMargins(s, target, kColourLineNumber, {0, 0, s->width, s->height},
+        EraseEditWindowMargins(s, target, kColorLineNumber, {0, 0, s->width, s->height},
                                s->row_count);
     }
 }
@@ -210,12 +210,12 @@ void ShowStartBannerOnce() {
     NXMESSAGE(kStartBanner);
 }
 
-// Pass 1: colouring catches up with each buffer's modified range before any row is built.
-void CatchUpColouring() {
+// Pass 1: coloring catches up with each buffer's modified range before any row is built.
+void CatchUpColoring() {
     ForEachRingWindow([](WindowRecord* w) {
         if (w->current_view == nullptr || !IsEditorTextView(w)) return;
         BufferRecord* b = w->current_view->buffer;
-        if (b->text != nullptr && IsColourCoded(*b) && b->text->record_length == 0) {
+        if (b->text != nullptr && IsColorCoded(*b) && b->text->record_length == 0) {
             RelexModifiedRange(w);
         } else {
             FlushModifiedRange(w);
@@ -258,7 +258,7 @@ void ClearConsumedBits() {
 }
 
 void RefreshDisplayedWindows() {
-    CatchUpColouring();
+    CatchUpColoring();
     RefreshBuffersOnce();
     ClearConsumedBits();
 }
@@ -289,7 +289,7 @@ void PlaceCursorOrMarkCell(WindowRecord* w, bool force, bool* cell_marked) {
     if (force || Host()->HasKeyboardFocus(w)) {
         if (w->cursor_hidden) return;
         PlaceTextCursor(w);
-        // A hex view colours the cursor's byte in the other pane.
+        // A hex view colors the cursor's byte in the other pane.
         *cell_marked = w->current_view->buffer->hex_view != 0;
     } else if (IsHostsCurrentChild(w) && !w->cursor_hidden) {
         // Without the focus only the window its host shows as current marks where the cursor
@@ -370,7 +370,7 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     PaintTarget* target = Host()->PaintTargetFor(w);
     if (target == nullptr) return false;
 
-    SelectWindowColorSet(s->colour_set);
+    SelectWindowColorSet(s->color_set);
     const bool picture_hook = AskMarginPicturesHook(*b) || Host()->GlobalMarginPictures(b);
     if (IsEditorTextView(w)) {
         PrepareHexMargins(w);
@@ -399,8 +399,8 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     if (full || (bits & kRefreshCursorRow)) {
         const MarginPictureSet pictures = Host()->MarginPictures();
         RowBuildOptions options;
-        // A list's rows are built and painted now, in its colour set for it now.
-        if (s->list_mode != 0) options.list_colour = PrepareListColour(w);
+        // A list's rows are built and painted now, in its color set for it now.
+        if (s->list_mode != 0) options.list_color = PrepareListColor(w);
         options.mark_picture = pictures.mark;
         options.collapsed_picture = pictures.collapsed;
         options.expanded_picture = pictures.expanded;

@@ -1,7 +1,7 @@
 // The refresh cycle: nothing that changes text, cursor or properties paints. Each change only
 // ORs bits into three refresh words (the view's, its buffer's and the global one: MarkViewRefresh
 // and MarkBufferRefresh); after every command, key and macro-requested refresh RefreshScreen
-// brings every displayed window up to date from those bits: it lets the colouring catch up with
+// brings every displayed window up to date from those bits: it lets the coloring catch up with
 // the modified range, rebuilds the row images of each window whose buffer has pending bits,
 // paints only what differs from what the screen shows, and places the text cursor.
 //

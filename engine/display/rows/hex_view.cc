@@ -200,12 +200,12 @@ void BuildHexRows(WindowRecord* window, EditScreen* s, int64_t top, int32_t left
     };
 
     std::vector<uint8_t> text(static_cast<size_t>(columns));
-    std::vector<uint8_t> colours(static_cast<size_t>(columns));
+    std::vector<uint8_t> colors(static_cast<size_t>(columns));
     const uint8_t* code_page = BufferCodePageTable(view->buffer);
     for (int32_t row = 0; row < s->row_count; ++row) {
         const int64_t row_offset = top + int64_t(row) * b;
         std::fill(text.begin(), text.end(), uint8_t(' '));
-        std::fill(colours.begin(), colours.end(), kColourText);
+        std::fill(colors.begin(), colors.end(), kColorText);
         for (int32_t i = 0; i < b; ++i) {
             const int64_t at = int64_t(row) * b + i;
             if (at >= read) break;
@@ -217,11 +217,11 @@ void BuildHexRows(WindowRecord* window, EditScreen* s, int64_t top, int32_t left
             text[size_t(digit + 1)] = uint8_t(kDigits[byte & 0xF]);
             text[size_t(character)] = byte;
             if (selected(row_offset + i)) {
-                colours[size_t(digit)] = colours[size_t(digit + 1)] = kColourSelection;
-                colours[size_t(character)] = kColourSelection;
+                colors[size_t(digit)] = colors[size_t(digit + 1)] = kColorSelection;
+                colors[size_t(character)] = kColorSelection;
                 // The blank between two groups whose facing bytes are both selected.
                 if (k == 3 && i + 1 < b && at + 1 < read && selected(row_offset + i + 1)) {
-                    colours[size_t(digit + 2)] = kColourSelection;
+                    colors[size_t(digit + 2)] = kColorSelection;
                 }
             }
         }
@@ -232,14 +232,14 @@ void BuildHexRows(WindowRecord* window, EditScreen* s, int64_t top, int32_t left
         SetLineNumberText(s, row, offset_text);
         if (left < digit_columns) {
             AppendRunColors(s, nullptr, row, text.data() + left, digit_columns - left,
-                            colours.data() + left);
+                            colors.data() + left);
         }
         const int32_t from = std::max(left, digit_columns);
         if (from < columns) {
             AppendRunColors(s, code_page, row, text.data() + from, columns - from,
-                            colours.data() + from);
+                            colors.data() + from);
         }
-        SetLineTailColor(s, row, kColourText);
+        SetLineTailColor(s, row, kColorText);
     }
 }
 

@@ -5,7 +5,7 @@
 //
 // The cursor is a byte offset (the view's position and column); it sits in the digit pane, on
 // the first or the second digit of its byte (the nibble), or in the character pane. The other
-// pane shows the cursor's byte with the cursor-cell colour (the mirror).
+// pane shows the cursor's byte with the cursor-cell color (the mirror).
 //
 // While the top follows the cursor the view keeps the top byte offset (hex top) and the first
 // visible column (hex left); a detached top keeps them in the view's top point and detached
@@ -52,7 +52,7 @@ int32_t GetHexLeftColumn(WindowRecord* window);
 
 // The row images of a hex view from byte offset `top` and column `left` (full rebuild), with the
 // active selection of the buffer (character and line selections; block selections show no
-// colour), into `screen` (the window's own, or one of the same geometry). Sets the window's
+// color), into `screen` (the window's own, or one of the same geometry). Sets the window's
 // scroll bars unless a thumb is being dragged.
 void BuildHexRows(WindowRecord* window, EditScreen* screen, int64_t top, int32_t left);
 

@@ -9,8 +9,8 @@
 
 #include "common/block_heap.h"
 #include "common/error_codes.h"
-#include "engine/display/colouring/color_line.h"
-#include "engine/display/colouring/recolour.h"
+#include "engine/display/coloring/color_line.h"
+#include "engine/display/coloring/recolor.h"
 #include "engine/display/rows/hex_view.h"
 #include "engine/display/rows/line_number_text.h"
 #include "engine/display/rows/picture_line_prefix.h"
@@ -51,10 +51,10 @@ constexpr int64_t kToLineEnd = INT64_MAX / 4;
 // never shrunk. Valid during one row's build.
 struct WorkBuffers {
     std::vector<uint8_t> line;     // the row's expanded text
-    std::vector<uint8_t> colours;  // one colour per expanded character (0: none given)
-    std::vector<uint8_t> raw;      // the raw line for the colouring engine
-    std::vector<uint8_t> scratch;  // the colouring engine's colours, one per raw byte + 1
-    std::vector<uint8_t> hooked;   // the line-colouring hooks' colours, one per raw byte + 1
+    std::vector<uint8_t> colors;   // one color per expanded character (0: none given)
+    std::vector<uint8_t> raw;      // the raw line for the coloring engine
+    std::vector<uint8_t> scratch;  // the coloring engine's colors, one per raw byte + 1
+    std::vector<uint8_t> hooked;   // the line-coloring hooks' colors, one per raw byte + 1
 };
 WorkBuffers& Work() {
     static WorkBuffers work;
@@ -85,12 +85,12 @@ struct RowBuild {
     LinePosition zero;  // line 0
     bool editor_view = true;
     bool highlight = false;
-    bool modified_colours = false;
+    bool modified_colors = false;
     bool lexer = false;
-    // The buffer's line-colouring hooks colour its rows (first, second, row image).
-    bool colour_hooks = false;
-    LineColourHook first_hook = nullptr;
-    SecondLineColourHook second_hook = nullptr;
+    // The buffer's line-coloring hooks color its rows (first, second, row image).
+    bool color_hooks = false;
+    LineColorHook first_hook = nullptr;
+    SecondLineColorHook second_hook = nullptr;
     RowImageHook image_hook = nullptr;
     bool margin_hook = false;  // the line-picture hook is asked for each row
     int32_t left_column = 0;  // first visible column (fixed pitch)
@@ -104,8 +104,8 @@ struct RowBuild {
     const PositionRecord* selection_end = nullptr;
     uint8_t selection_type = 0;
     bool selection_exclusive = false;
-    // Colouring context: the line the engine coloured last (number), -1 none.
-    int32_t last_coloured_line = -1;
+    // Coloring context: the line the engine colored last (number), -1 none.
+    int32_t last_colored_line = -1;
     // The widest line number a row could not show whole.
     int32_t overflowing_number = -1;
     // The buffer's display code-page table (null: the screen's glyph table).
@@ -121,16 +121,16 @@ struct RowText {
     int64_t length = 0;
     int32_t first_column = 0;  // line column of the first character (the fast path's left)
     bool fast = false;
-    bool lexer = false;  // coloured by the colouring engine
+    bool lexer = false;  // colored by the coloring engine
     bool line_zero = false;
     bool imaginary = false;
     bool cursor_row = false;
     bool band = false;  // the highlighted cursor line: laid on the current-line band
     uint32_t flags = 0;  // the line's flags
-    uint8_t text_colour = kColourText;
-    uint8_t selection_colour = kColourSelection;
-    int32_t margin_colour = 0;
-    uint8_t offset = 0;  // embedded-language colour offset
+    uint8_t text_color = kColorText;
+    uint8_t selection_color = kColorSelection;
+    int32_t margin_color = 0;
+    uint8_t offset = 0;  // embedded-language color offset
     int32_t end_state = 0;
     RowCoding coding = RowCoding::kBytes;  // of the whole expanded line (pixel_columns.h)
 };
@@ -148,12 +148,12 @@ const uint8_t* Utf8GlyphTable(const EditScreen& screen, const uint8_t* table,
 
 bool IsEmbedded(int32_t state) { return (state & kEmbeddedBits) != 0; }
 
-// The colour past the end of a lexer-coloured line.
-uint8_t EndStateColour(int32_t end_state, uint8_t text_colour) {
+// The color past the end of a lexer-colored line.
+uint8_t EndStateColor(int32_t end_state, uint8_t text_color) {
     const int32_t state = end_state & kStateBits;
-    if (state > kLastCommentState) return kColourString;
-    if (state >= 1 && !IsTagState(state)) return kColourComment;
-    return text_colour;
+    if (state > kLastCommentState) return kColorString;
+    if (state >= 1 && !IsTagState(state)) return kColorComment;
+    return text_color;
 }
 
 int32_t LineNumberOf(RowBuild& b, LinePosition pos) {
@@ -164,13 +164,13 @@ int32_t LineNumberOf(RowBuild& b, LinePosition pos) {
     return pos.line_number;
 }
 
-// Makes the colouring context that the line continues current: a line that starts inside an
-// HTML tag needs the lines before it coloured in the same pass, from the nearest line whose
+// Makes the coloring context that the line continues current: a line that starts inside an
+// HTML tag needs the lines before it colored in the same pass, from the nearest line whose
 // start state needs no context (or line 1).
 void BringLexStateToLine(RowBuild& b, const LinePosition& line, int32_t start_state) {
     if (!IsHtmlTagState(start_state)) return;
     const int32_t number = LineNumberOf(b, line);
-    if (number < 0 || (b.last_coloured_line >= 0 && b.last_coloured_line == number - 1)) return;
+    if (number < 0 || (b.last_colored_line >= 0 && b.last_colored_line == number - 1)) return;
     if (number <= 1) return;
     BlockCache& cache = TextCache();
     LinePosition from = line;
@@ -197,26 +197,26 @@ void BringLexStateToLine(RowBuild& b, const LinePosition& line, int32_t start_st
     }
 }
 
-// Colours the raw line from its stored start state into `colours`; the tail state.
+// Colors the raw line from its stored start state into `colors`; the tail state.
 int32_t ColorLineAt(RowBuild& b, const LinePosition& line, const uint8_t* text, int32_t length,
-                    uint8_t* colours, int32_t start_state) {
+                    uint8_t* colors, int32_t start_state) {
     BringLexStateToLine(b, line, start_state);
     const int32_t tail =
-        ColorLine(reinterpret_cast<const char*>(text), length, colours, start_state);
-    b.last_coloured_line = line.line_number;
+        ColorLine(reinterpret_cast<const char*>(text), length, colors, start_state);
+    b.last_colored_line = line.line_number;
     return tail;
 }
 
 void ShowNotEnoughMemory(RowText* out) {
     const int64_t n = int64_t(std::strlen(kNotEnoughMemoryText));
     std::vector<uint8_t>& line = Work().line;
-    std::vector<uint8_t>& colours = Work().colours;
-    if (!Reserve(line, n) || !Reserve(colours, n)) {
+    std::vector<uint8_t>& colors = Work().colors;
+    if (!Reserve(line, n) || !Reserve(colors, n)) {
         out->length = 0;
         return;
     }
     std::memcpy(line.data(), kNotEnoughMemoryText, size_t(n));
-    std::memset(colours.data(), 0, size_t(n));
+    std::memset(colors.data(), 0, size_t(n));
     out->length = n;
 }
 
@@ -228,7 +228,7 @@ bool AsciiOnly(RowBuild& b, const LinePosition& pos) {
     return n <= 0 || LineStartIsAscii(TextCache(), pos, *b.store, n) != 0;
 }
 
-// Expands only the visible columns of the line (fixed pitch, no colouring); 1 for the cursor
+// Expands only the visible columns of the line (fixed pitch, no coloring); 1 for the cursor
 // row, 0 otherwise, or a read error.
 int FastRowText(RowBuild& b, const LinePosition& pos, RowText* out) {
     EditScreen& screen = *b.screen;
@@ -237,11 +237,11 @@ int FastRowText(RowBuild& b, const LinePosition& pos, RowText* out) {
     out->first_column = b.left_column;
     const int32_t full = TranslateColumn(TextCache(), *b.store, b.stops, pos, 0, 'L');
     WorkBuffers& work = Work();
-    if (!Reserve(work.line, width) || !Reserve(work.colours, width)) {
+    if (!Reserve(work.line, width) || !Reserve(work.colors, width)) {
         ShowNotEnoughMemory(out);
     } else {
         LineColumnExtras extras;
-        extras.attributes = work.colours.data();
+        extras.attributes = work.colors.data();
         const int64_t n = GetLineColumns(TextCache(), *b.store, b.stops, pos, work.line.data(),
                                          b.left_column + 1, width, 'E', b.line_ends, b.marks,
                                          &extras);
@@ -255,12 +255,12 @@ int FastRowText(RowBuild& b, const LinePosition& pos, RowText* out) {
     return out->cursor_row ? 1 : 0;
 }
 
-// The line-colouring hooks' colours of the raw line: the first hook (with the window's view on
-// the line for the call) or none, then the second. Over the colouring engine's colours
-// (`over_lexer`) the hooks' non-zero colours win; otherwise they are the line's colours. 0, -8
+// The line-coloring hooks' colors of the raw line: the first hook (with the window's view on
+// the line for the call) or none, then the second. Over the coloring engine's colors
+// (`over_lexer`) the hooks' non-zero colors win; otherwise they are the line's colors. 0, -8
 // when memory is short, or a read error.
-int HookColours(RowBuild& b, const LinePosition& pos, uint32_t flags, int32_t number,
-                bool over_lexer) {
+int HookColors(RowBuild& b, const LinePosition& pos, uint32_t flags, int32_t number,
+               bool over_lexer) {
     WorkBuffers& work = Work();
     const uint8_t* text = nullptr;
     const int64_t raw = GetLineText(TextCache(), &text, false, pos, *b.store);
@@ -286,14 +286,14 @@ int HookColours(RowBuild& b, const LinePosition& pos, uint32_t flags, int32_t nu
     return 0;
 }
 
-// Expands the whole line with the colour of each character; 0, -8 when memory is short, or a
+// Expands the whole line with the color of each character; 0, -8 when memory is short, or a
 // read error.
-int GeneralRowText(RowBuild& b, const LinePosition& pos, bool colouring, int32_t start_state,
+int GeneralRowText(RowBuild& b, const LinePosition& pos, bool coloring, int32_t start_state,
                    int32_t number, RowText* out) {
     BlockCache& cache = TextCache();
     WorkBuffers& work = Work();
-    const uint8_t* colour_source = nullptr;
-    if (colouring && b.lexer) {
+    const uint8_t* color_source = nullptr;
+    if (coloring && b.lexer) {
         const uint8_t* text = nullptr;
         const int64_t raw = GetLineText(cache, &text, false, pos, *b.store);
         if (raw < 0) return int(raw);
@@ -305,24 +305,24 @@ int GeneralRowText(RowBuild& b, const LinePosition& pos, bool colouring, int32_t
         out->end_state = ColorLineAt(b, pos, work.raw.data(), int32_t(raw), work.scratch.data(),
                                      start_state);
         work.scratch[size_t(raw)] = 0;
-        colour_source = work.scratch.data();
+        color_source = work.scratch.data();
         out->lexer = true;
         if (!IsEmbedded(out->end_state)) out->offset = 0;
     }
-    if (colouring && b.colour_hooks) {
-        const int rc = HookColours(b, pos, out->flags, number, out->lexer);
+    if (coloring && b.color_hooks) {
+        const int rc = HookColors(b, pos, out->flags, number, out->lexer);
         if (rc != 0) return rc;
-        colour_source = out->lexer ? work.scratch.data() : work.hooked.data();
+        color_source = out->lexer ? work.scratch.data() : work.hooked.data();
     }
     const int64_t n = GetLineColumns(cache, *b.store, b.stops, pos, nullptr, 1, -1, 'E',
                                      b.line_ends, b.marks, nullptr);
     if (n < 0) return int(n);
-    if (!Reserve(work.line, n + 1) || !Reserve(work.colours, n + 1)) {
+    if (!Reserve(work.line, n + 1) || !Reserve(work.colors, n + 1)) {
         return kErrInsufficientMemory;
     }
     LineColumnExtras extras;
-    extras.attributes = work.colours.data();
-    extras.colour_source = colour_source;
+    extras.attributes = work.colors.data();
+    extras.color_source = color_source;
     const int64_t produced = GetLineColumns(cache, *b.store, b.stops, pos, work.line.data(), 1,
                                             -1, 'E', b.line_ends, b.marks, &extras);
     if (produced < 0) return int(produced);
@@ -335,73 +335,73 @@ int GeneralRowText(RowBuild& b, const LinePosition& pos, bool colouring, int32_t
     return 0;
 }
 
-// The text of the line as its row shows it, with its colours, in the work buffers: 1 for the
+// The text of the line as its row shows it, with its colors, in the work buffers: 1 for the
 // cursor row on the fast path, 0 otherwise, -8 when memory is short, or a read error.
 int GetRowDisplayText(RowBuild& b, const LinePosition& pos, int32_t number, RowText* out) {
     *out = RowText{};
     out->cursor_row = SameLine(pos, b.cursor);
     const bool highlighted = b.highlight && out->cursor_row;
     if (highlighted) {
-        // The line keeps its colour coding: plain text takes the current-line colour, and the
-        // row lies on that colour's band (ScreenLine::band_colour).
+        // The line keeps its color coding: plain text takes the current-line color, and the
+        // row lies on that color's band (ScreenLine::band_color).
         out->band = true;
-        out->text_colour = kColourCurrentLineText;
-        out->selection_colour = kColourCurrentLineSelection;
+        out->text_color = kColorCurrentLineText;
+        out->selection_color = kColorCurrentLineSelection;
     }
     if (SameLine(pos, b.zero)) {
         out->line_zero = true;
         const char* text = b.editor_view && TopOfFileLineShown() ? kTopOfFileText : "";
         const int64_t n = int64_t(std::strlen(text));
-        if (!Reserve(Work().line, n) || !Reserve(Work().colours, n)) return kErrInsufficientMemory;
+        if (!Reserve(Work().line, n) || !Reserve(Work().colors, n)) return kErrInsufficientMemory;
         std::memcpy(Work().line.data(), text, size_t(n));
-        std::memset(Work().colours.data(), 0, size_t(n));
+        std::memset(Work().colors.data(), 0, size_t(n));
         out->length = n;
-        out->text_colour = kColourText;
+        out->text_color = kColorText;
         return 0;
     }
     const int64_t flags = QueryLineFlags(TextCache(), pos, *b.store);
     if (flags < 0) return int(flags);
     out->flags = uint32_t(flags);
     out->imaginary = (flags & kLineImaginary) != 0;
-    bool colouring = b.lexer || b.colour_hooks;
+    bool coloring = b.lexer || b.color_hooks;
     if (out->imaginary) {
-        if (!highlighted) out->text_colour = kColourImaginaryLine;
-        colouring = false;
-    } else if (b.modified_colours && !highlighted) {
+        if (!highlighted) out->text_color = kColorImaginaryLine;
+        coloring = false;
+    } else if (b.modified_colors && !highlighted) {
         if (flags & kLineInserted) {
-            out->margin_colour = kColourInsertedLine;
+            out->margin_color = kColorInsertedLine;
         } else if (flags & kLineModified) {
-            out->margin_colour = kColourModifiedLine;
+            out->margin_color = kColorModifiedLine;
         }
     }
     const int32_t start_state = int32_t(flags & kLexStateMask);
-    if (colouring && IsEmbedded(start_state)) out->offset = kEmbeddedColourOffset;
-    if (b.screen->fixed_pitch && b.editor_view && !colouring && AsciiOnly(b, pos)) {
+    if (coloring && IsEmbedded(start_state)) out->offset = kEmbeddedColorOffset;
+    if (b.screen->fixed_pitch && b.editor_view && !coloring && AsciiOnly(b, pos)) {
         return FastRowText(b, pos, out);
     }
-    return GeneralRowText(b, pos, colouring, start_state, number, out);
+    return GeneralRowText(b, pos, coloring, start_state, number, out);
 }
 
-// Appends text[from, to) of the work buffers with their base colours, through `table`.
+// Appends text[from, to) of the work buffers with their base colors, through `table`.
 void AppendBase(RowBuild& b, const uint8_t* table, int32_t row, int64_t from, int64_t to) {
     if (to <= from) return;
     const int32_t n = int32_t(std::min<int64_t>(to - from, RowBufferBytes(b.screen->capacity)));
     AppendRunColors(b.screen, table, row, Work().line.data() + from, n,
-                    Work().colours.data() + from);
+                    Work().colors.data() + from);
 }
 
 void AppendOne(RowBuild& b, const uint8_t* table, int32_t row, int64_t from, int64_t to,
-               uint8_t colour) {
+               uint8_t color) {
     if (to <= from) return;
     const int32_t n = int32_t(std::min<int64_t>(to - from, RowBufferBytes(b.screen->capacity)));
-    AppendRunOneColor(b.screen, table, row, Work().line.data() + from, n, colour);
+    AppendRunOneColor(b.screen, table, row, Work().line.data() + from, n, color);
 }
 
-void AppendBlanks(RowBuild& b, int32_t row, int64_t count, uint8_t colour) {
+void AppendBlanks(RowBuild& b, int32_t row, int64_t count, uint8_t color) {
     if (count <= 0) return;
     const uint8_t blank = ' ';
     const int32_t n = int32_t(std::min<int64_t>(count, RowBufferBytes(b.screen->capacity)));
-    AppendRunOneColor(b.screen, nullptr, row, &blank, -n, colour);
+    AppendRunOneColor(b.screen, nullptr, row, &blank, -n, color);
 }
 
 // The span [*start, *end] of line columns the selection covers on this line, and whether the
@@ -429,14 +429,14 @@ bool SelectedSpan(RowBuild& b, const LinePosition& pos, int64_t* start, int64_t*
     return true;
 }
 
-// Fills in the base colours: the engine's (already overridden by the line's own colours), or
-// the line's own colours with the text colour where none is given.
-void ResolveBaseColours(const RowText& t) {
+// Fills in the base colors: the engine's (already overridden by the line's own colors), or
+// the line's own colors with the text color where none is given.
+void ResolveBaseColors(const RowText& t) {
     if (t.lexer) return;
-    uint8_t* colours = Work().colours.data();
-    const uint8_t text = uint8_t(t.text_colour + t.offset);
+    uint8_t* colors = Work().colors.data();
+    const uint8_t text = uint8_t(t.text_color + t.offset);
     for (int64_t i = 0; i < t.length; ++i) {
-        if (colours[i] == 0) colours[i] = text;
+        if (colors[i] == 0) colors[i] = text;
     }
 }
 
@@ -494,9 +494,9 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
                                   b.left_pixel, screen->text_margin, &x, t.coding);
         }
     }
-    BeginScreenLine(screen, row, x, t.cursor_row ? 1 : 0, t.margin_colour);
+    BeginScreenLine(screen, row, x, t.cursor_row ? 1 : 0, t.margin_color);
     if (t.coding == RowCoding::kUtf8) SetLineUtf8(screen, row);
-    if (t.band && !t.line_zero) SetLineBand(screen, row, kColourCurrentLineText);
+    if (t.band && !t.line_zero) SetLineBand(screen, row, kColorCurrentLineText);
     if (screen->line_number_width != 0) {
         char number[kLineNumberWidthMax];
         const bool blank = t.imaginary && b.store->imaginary_lines > 0;
@@ -508,15 +508,15 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
     }
     if (!t.line_zero) SetLinePicture(screen, row, RowMarginPicture(b, pos, t.flags, line_number));
     if (b.image_hook != nullptr && !t.line_zero) {
-        b.image_hook(b.buffer->id, LineNumberOf(b, pos), Work().colours.data(),
+        b.image_hook(b.buffer->id, LineNumberOf(b, pos), Work().colors.data(),
                      int32_t(std::min<int64_t>(t.length, INT32_MAX)));
     }
     // Line 0 is the editor's own text: never through the buffer's code page.
     const uint8_t* table = t.line_zero ? nullptr : b.code_page;
     if (t.coding == RowCoding::kUtf8) table = Utf8RowTable(b, table);
-    ResolveBaseColours(t);
+    ResolveBaseColors(t);
     const uint8_t offset = t.offset;
-    const uint8_t selected = uint8_t(t.selection_colour + offset);
+    const uint8_t selected = uint8_t(t.selection_color + offset);
     const int64_t n = t.length;
     int64_t start = 0, end = 0;
     bool tail_selected = false;
@@ -529,14 +529,13 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
         // Line columns to indexes of the expanded text.
         start -= t.first_column;
         if (end != kToLineEnd) end -= t.first_column;
-        const uint8_t state_colour =
-            uint8_t((t.lexer ? EndStateColour(t.end_state, t.text_colour) : t.text_colour) +
-                    offset);
+        const uint8_t state_color =
+            uint8_t((t.lexer ? EndStateColor(t.end_state, t.text_color) : t.text_color) + offset);
         const bool comment_tail = t.lexer && (t.end_state & kStateBits) != 0;
         const uint8_t base_tail =
-            uint8_t((comment_tail ? kColourComment : t.text_colour) + offset);
+            uint8_t((comment_tail ? kColorComment : t.text_color) + offset);
         AppendBase(b, table, row, first, std::min(start, n));
-        AppendBlanks(b, row, start - std::max(n, first), state_colour);
+        AppendBlanks(b, row, start - std::max(n, first), state_color);
         const int64_t selected_from = std::max(start, first);
         AppendOne(b, table, row, selected_from, std::min(end + 1, n), selected);
         if (end != kToLineEnd) {
@@ -547,14 +546,14 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
         return;
     }
     AppendBase(b, table, row, first, n);
-    const uint8_t tail = t.lexer ? EndStateColour(t.end_state, t.text_colour) : t.text_colour;
+    const uint8_t tail = t.lexer ? EndStateColor(t.end_state, t.text_color) : t.text_color;
     SetLineTailColor(screen, row, uint8_t(tail + offset));
 }
 
-// Rows past the last line: the text colour, or a list view's own.
-void BuildFillerRow(EditScreen* screen, int32_t row, uint8_t colour) {
+// Rows past the last line: the text color, or a list view's own.
+void BuildFillerRow(EditScreen* screen, int32_t row, uint8_t color) {
     BeginScreenLine(screen, row, screen->text_margin, 0, 0);
-    SetLineTailColor(screen, row, colour);
+    SetLineTailColor(screen, row, color);
 }
 
 void FindActiveSelection(RowBuild& b) {
@@ -604,7 +603,7 @@ void BuildListLineRow(RowBuild& b, WindowRecord* window, int32_t row, const Line
     if (length < 0) return;
     const bool cursor_row = SameLine(pos, b.cursor);
     BuildListRow(b.screen, row, text, int32_t(std::min<int64_t>(length, INT32_MAX)),
-                 b.left_pixel, options.list_colour, options.list_no_highlight,
+                 b.left_pixel, options.list_color, options.list_no_highlight,
                  options.list_pictures, cursor_row && !window->design_mode ? 1 : 0);
 }
 
@@ -615,7 +614,7 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
     b.options = &options;
     PositionRecord* view = window->current_view;
     int32_t row = 0;
-    const uint8_t filler = screen->list_mode != 0 ? options.list_colour : kColourText;
+    const uint8_t filler = screen->list_mode != 0 ? options.list_color : kColorText;
     if (view == nullptr || view->buffer == nullptr || view->buffer->text == nullptr) {
         if (full) {
             for (; row < screen->row_count; ++row) BuildFillerRow(screen, row, filler);
@@ -630,20 +629,19 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
     InitPositionAtBufferStart(&b.zero, store);
     b.editor_view = screen->list_mode == 0;
     b.highlight = HighlightOn(window, b.buffer);
-    b.modified_colours = (b.buffer->display_setting & kDisplayModifiedLines) != 0;
-    b.lexer = b.editor_view && IsColourCoded(*b.buffer);
+    b.modified_colors = (b.buffer->display_setting & kDisplayModifiedLines) != 0;
+    b.lexer = b.editor_view && IsColorCoded(*b.buffer);
     b.window = window;
     if (b.editor_view) {
         BufferRecord& buffer = *b.buffer;
         const bool coded = BufferRecordLength(&buffer) <= 1 &&
-                           (buffer.display_setting & kDisplayColourCoding) != 0;
-        b.first_hook = coded ? reinterpret_cast<LineColourHook>(
-                                   DisplayHook(buffer, kLineColourHook))
-                             : nullptr;
-        b.second_hook = reinterpret_cast<SecondLineColourHook>(
-            DisplayHook(buffer, kSecondLineColourHook));
+                           (buffer.display_setting & kDisplayColorCoding) != 0;
+        b.first_hook =
+            coded ? reinterpret_cast<LineColorHook>(DisplayHook(buffer, kLineColorHook)) : nullptr;
+        b.second_hook =
+            reinterpret_cast<SecondLineColorHook>(DisplayHook(buffer, kSecondLineColorHook));
         b.image_hook = reinterpret_cast<RowImageHook>(DisplayHook(buffer, kRowImageHook));
-        b.colour_hooks = b.first_hook != nullptr || b.second_hook != nullptr;
+        b.color_hooks = b.first_hook != nullptr || b.second_hook != nullptr;
         b.margin_hook = options.margin_pictures_hook;
     }
     b.stops = ColumnStops(b.buffer);
@@ -747,7 +745,7 @@ int BuildWindowRows(WindowRecord* window, EditScreen* screen, bool full,
 }
 
 void BuildListRow(EditScreen* screen, int32_t row, const uint8_t* text, int32_t length,
-                  int32_t left_pixel, uint8_t list_colour, bool no_highlight, bool pictures,
+                  int32_t left_pixel, uint8_t list_color, bool no_highlight, bool pictures,
                   int32_t row_flag) {
     int32_t offset = std::min(length, 1);  // the flag character is not shown
     int32_t indent = 0, picture = 0;
@@ -771,12 +769,12 @@ void BuildListRow(EditScreen* screen, int32_t row, const uint8_t* text, int32_t 
     if (ScreenLine* line = NewRow(screen, row)) line->x = x;
     if (coding == RowCoding::kUtf8) SetLineUtf8(screen, row);
     const bool marked = length > 0 && text[0] == '>' && !no_highlight;
-    const uint8_t colour = marked ? kColourListMarked : list_colour;
+    const uint8_t color = marked ? kColorListMarked : list_color;
     std::array<uint8_t, 256> utf8_table;
     const uint8_t* table = nullptr;
     if (coding == RowCoding::kUtf8) table = Utf8GlyphTable(*screen, nullptr, &utf8_table);
-    if (first < count) AppendRunOneColor(screen, table, row, shown + first, count - first, colour);
-    SetLineTailColor(screen, row, colour);
+    if (first < count) AppendRunOneColor(screen, table, row, shown + first, count - first, color);
+    SetLineTailColor(screen, row, color);
 }
 
 namespace {

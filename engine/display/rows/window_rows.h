@@ -1,17 +1,17 @@
 // Building the row images of a window from its buffer: where the rows start (the cursor line
 // gone back by the cursor's row, or the detached top), the top-of-file line, hidden and
-// imaginary lines, tab expansion and horizontal scrolling, line numbers, colour coding with its
-// embedded-language alternates, selections, the current-line and modified-line colours, and the
+// imaginary lines, tab expansion and horizontal scrolling, line numbers, color coding with its
+// embedded-language alternates, selections, the current-line and modified-line colors, and the
 // filler rows past the end of the buffer.
 //
-// Each row's text comes from the line engine: a fixed-pitch row without colouring expands only
+// Each row's text comes from the line engine: a fixed-pitch row without coloring expands only
 // its visible columns (the fast path); every other row expands its whole line and keeps the
-// colour of each character through the tab expansion. Lexer colouring is driven forward line
-// by line and remembers the last coloured line, so consecutive rows never walk back.
+// color of each character through the tab expansion. Lexer coloring is driven forward line
+// by line and remembers the last colored line, so consecutive rows never walk back.
 //
 // The images are handed over in the screen's new rows; comparing and painting them is the
-// painter's. The buffer's display hooks (display_hooks.h) colour lines over or instead of the
-// colour coding, change row colours and choose margin pictures.
+// painter's. The buffer's display hooks (display_hooks.h) color lines over or instead of the
+// color coding, change row colors and choose margin pictures.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,9 @@ struct RowBuildOptions {
     // Where a detached view's rows start (the scroll code keeps it); null: attached.
     const LinePosition* detached_top = nullptr;
     int32_t detached_left_pixel = 0;
-    // List views: the list's own colour, whether ">" lines are not highlighted, and whether
+    // List views: the list's own color, whether ">" lines are not highlighted, and whether
     // lines carry a picture prefix (a picture list with the picture property set).
-    uint8_t list_colour = kColourText;
+    uint8_t list_color = kColorText;
     bool list_no_highlight = false;
     bool list_pictures = false;
     // Margin pictures of editor rows: a line with a margin mark (flag 0x200), a collapsed
@@ -56,10 +56,10 @@ int BuildWindowRows(WindowRecord* window, EditScreen* screen, bool full,
                     const RowBuildOptions& options = {});
 
 // A list view's row: the line's first byte is a flag that is not shown; ">" shows the rest in
-// the marked-list colour (unless `no_highlight`), anything else in `list_colour`. With
+// the marked-list color (unless `no_highlight`), anything else in `list_color`. With
 // `pictures` the picture prefix is parsed and the picture and its indent go into the image.
 void BuildListRow(EditScreen* screen, int32_t row, const uint8_t* text, int32_t length,
-                  int32_t left_pixel, uint8_t list_colour, bool no_highlight, bool pictures,
+                  int32_t left_pixel, uint8_t list_color, bool no_highlight, bool pictures,
                   int32_t row_flag);
 
 // The cursor line of the current window as its row shows it: tabs expanded, with the line-end

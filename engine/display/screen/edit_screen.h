@@ -7,7 +7,7 @@
 // one) and are replaced together whenever the geometry is set up again (text_geometry.h).
 //
 // Previous images may be "unknown" (a paint covered them): x == kUnknownRowX, picture and row
-// flag -1 or -2, margin colour -1. An unknown field never equals a built one, so the next
+// flag -1 or -2, margin color -1. An unknown field never equals a built one, so the next
 // comparison repaints the row.
 #pragma once
 
@@ -21,45 +21,45 @@ inline constexpr int32_t kLineNumberWidthMax = 10;  // characters of the line-nu
 inline constexpr int32_t kUnknownRowX = 0x7fffffff;
 inline constexpr int32_t kColumnStopCount = 201;  // stops 0..200
 
-// Colour indexes written into row images (the painter's colour pool holds the colours).
-inline constexpr uint8_t kColourSelection = 1;
-inline constexpr uint8_t kColourText = 2;
-inline constexpr uint8_t kColourCurrentLineText = 3;
-inline constexpr uint8_t kColourCurrentLineSelection = 4;
-inline constexpr uint8_t kColourCursorCell = 8;
-inline constexpr uint8_t kColourListMarked = 10;
-inline constexpr uint8_t kColourModifiedLine = 13;
-inline constexpr uint8_t kColourInsertedLine = 14;
-inline constexpr uint8_t kColourLineNumber = 18;
-inline constexpr uint8_t kColourString = 20;
-inline constexpr uint8_t kColourComment = 21;
-inline constexpr uint8_t kColourImaginaryLine = 27;
-// Text of an embedded language uses each colour's alternate, this much higher.
-inline constexpr uint8_t kEmbeddedColourOffset = 35;
+// Color indexes written into row images (the painter's color pool holds the colors).
+inline constexpr uint8_t kColorSelection = 1;
+inline constexpr uint8_t kColorText = 2;
+inline constexpr uint8_t kColorCurrentLineText = 3;
+inline constexpr uint8_t kColorCurrentLineSelection = 4;
+inline constexpr uint8_t kColorCursorCell = 8;
+inline constexpr uint8_t kColorListMarked = 10;
+inline constexpr uint8_t kColorModifiedLine = 13;
+inline constexpr uint8_t kColorInsertedLine = 14;
+inline constexpr uint8_t kColorLineNumber = 18;
+inline constexpr uint8_t kColorString = 20;
+inline constexpr uint8_t kColorComment = 21;
+inline constexpr uint8_t kColorImaginaryLine = 27;
+// Text of an embedded language uses each color's alternate, this much higher.
+inline constexpr uint8_t kEmbeddedColorOffset = 35;
 
 // The image of one displayed row.
 struct ScreenLine {
     int32_t picture;  // margin picture (editor views), 0 none; -1/-2 unknown
     int32_t count;    // characters in the image (after horizontal scrolling, <= capacity)
     int32_t x;        // pixel x of the first character (may lie left of the text margin)
-    uint8_t tail_colour;  // colour of the area right of the last character
+    uint8_t tail_color;   // color of the area right of the last character
     uint8_t* text;        // capacity bytes
-    uint8_t* colours;     // capacity bytes, one colour index per character
+    uint8_t* colors;      // capacity bytes, one color index per character
     int32_t picture_index;  // picture of a picture-list row (list views), 0 none
     int32_t indent_x;       // pixel x of that picture
     int32_t picture_left;   // horizontal scroll in pixels when built
     int32_t row_flag;       // 1 flagged (cursor row / selected list row); -1/-2 unknown
     char line_number[kLineNumberWidthMax];  // the line-number column, blank-padded
-    int32_t margin_colour;  // 0 until set; -1 unknown
+    int32_t margin_color;   // 0 until set; -1 unknown
     // 1 when the row's line is shown as UTF-8 (pixel_columns.h): each valid sequence is one
     // character at its first byte. Decided from the whole line, so a row cut short by its
     // capacity or the horizontal scroll keeps its line's coding.
     uint8_t utf8;
-    // The cursor line's band (a colour index, 0 none): characters on the plain text's
-    // background are drawn on this colour's background instead, so that the line stands out
-    // while every character keeps its own colour; characters with a background of their own
+    // The cursor line's band (a color index, 0 none): characters on the plain text's
+    // background are drawn on this color's background instead, so that the line stands out
+    // while every character keeps its own color; characters with a background of their own
     // (selected, found) keep it.
-    int32_t band_colour;
+    int32_t band_color;
 };
 
 // A row buffer holds `capacity` characters of a line shown byte by byte, and the bytes of as
@@ -68,7 +68,7 @@ struct ScreenLine {
 // instead of ending where its bytes would.
 inline constexpr int32_t kRowBytesPerCharacter = 4;
 
-// The extra fonts of an editor window for the colour entries' font indexes, built by the front
+// The extra fonts of an editor window for the color entries' font indexes, built by the front
 // end's editor-window font set-up and owned by the screen record from then on; the geometry
 // reads its flags and keeps its increments as long as a row.
 inline constexpr uint32_t kFontSetEqualWidths = 0x1;  // plain "i" and "W" equally wide
@@ -148,7 +148,7 @@ struct EditScreen {
     int32_t scroll_anchor = 0;
     int32_t cursor_y_offset = 0;
     int32_t cursor_x = 0, cursor_y = 0;
-    int32_t default_margin_colour = 0;
+    int32_t default_margin_color = 0;
     int32_t picture_column_x = 0;
     int32_t picture_width = 0, picture_height = 0;
     int32_t picture_y_offset = 0;
@@ -221,7 +221,7 @@ struct EditScreen {
     int32_t line_number_sized_buffer = 0;
     int32_t line_number_sized_digits = -1;
 
-    // The colour set the window paints with (a window property: 0 the base colours, 1 their
-    // alternates; colour_sets.h).
-    uint8_t colour_set = 0;
+    // The color set the window paints with (a window property: 0 the base colors, 1 their
+    // alternates; color_sets.h).
+    uint8_t color_set = 0;
 };

@@ -15,7 +15,7 @@ class PaintTarget;      // engine/display/painting/paint_target.h
 struct ScrollBarRange;  // engine/display/rows/view_scroll.h
 
 // Bits of the refresh words (hexadecimal values are what callers combine).
-inline constexpr uint32_t kRefreshText = 0x1;           // buffer: text, selection or colours
+inline constexpr uint32_t kRefreshText = 0x1;           // buffer: text, selection or colors
 inline constexpr uint32_t kRefreshName = 0x2;           // buffer: name or caption
 inline constexpr uint32_t kRefreshMode = 0x4;           // buffer: mode or insert state
 inline constexpr uint32_t kRefreshReadOnly = 0x8;       // buffer: read-only state

@@ -18,7 +18,7 @@ ScreenLine* AllocScreenLines(int32_t count, int32_t characters) {
     uint8_t* next = block + headers;
     for (int32_t i = 0; i < count; ++i) {
         rows[i].text = next;
-        rows[i].colours = next + capacity;
+        rows[i].colors = next + capacity;
         next += size_t(capacity) * 2;
     }
     return rows;
@@ -32,19 +32,19 @@ ScreenLine* NewRow(EditScreen* screen, int32_t row) {
 }
 
 void BeginScreenLine(EditScreen* screen, int32_t row, int32_t x, int32_t row_flag,
-                     int32_t margin_colour) {
+                     int32_t margin_color) {
     ScreenLine* line = NewRow(screen, row);
     if (line == nullptr) return;
     line->count = 0;
     line->x = x;
     line->row_flag = row_flag;
-    line->margin_colour = margin_colour != 0 ? margin_colour : screen->default_margin_colour;
+    line->margin_color = margin_color != 0 ? margin_color : screen->default_margin_color;
     line->picture = 0;
     line->picture_index = 0;
     line->indent_x = 0;
     line->picture_left = 0;
     line->utf8 = 0;
-    line->band_colour = 0;
+    line->band_color = 0;
     std::memset(line->line_number, ' ', sizeof line->line_number);
 }
 
@@ -69,7 +69,7 @@ int32_t Room(const EditScreen& screen, const ScreenLine* line) {
 }  // namespace
 
 void AppendRunOneColor(EditScreen* screen, const uint8_t* table, int32_t row, const uint8_t* chars,
-                       int32_t n, uint8_t colour) {
+                       int32_t n, uint8_t color) {
     ScreenLine* line = NewRow(screen, row);
     const bool repeat = n < 0;
     const int32_t wanted = repeat ? -n : n;
@@ -81,12 +81,12 @@ void AppendRunOneColor(EditScreen* screen, const uint8_t* table, int32_t row, co
         const uint8_t c = repeat ? chars[0] : chars[i];
         text[i] = table != nullptr ? table[c] : c;
     }
-    std::memset(line->colours + line->count, colour, size_t(take));
+    std::memset(line->colors + line->count, color, size_t(take));
     line->count += take;
 }
 
 void AppendRunColors(EditScreen* screen, const uint8_t* table, int32_t row, const uint8_t* chars,
-                     int32_t n, const uint8_t* colours) {
+                     int32_t n, const uint8_t* colors) {
     ScreenLine* line = NewRow(screen, row);
     const int32_t take = std::min(n, Room(*screen, line));
     if (take <= 0) return;
@@ -94,20 +94,20 @@ void AppendRunColors(EditScreen* screen, const uint8_t* table, int32_t row, cons
     for (int32_t i = 0; i < take; ++i) {
         line->text[line->count + i] = table != nullptr ? table[chars[i]] : chars[i];
     }
-    std::memcpy(line->colours + line->count, colours, size_t(take));
+    std::memcpy(line->colors + line->count, colors, size_t(take));
     line->count += take;
 }
 
-void SetLineTailColor(EditScreen* screen, int32_t row, uint8_t colour) {
-    if (ScreenLine* line = NewRow(screen, row)) line->tail_colour = colour;
+void SetLineTailColor(EditScreen* screen, int32_t row, uint8_t color) {
+    if (ScreenLine* line = NewRow(screen, row)) line->tail_color = color;
 }
 
 void SetLineUtf8(EditScreen* screen, int32_t row) {
     if (ScreenLine* line = NewRow(screen, row)) line->utf8 = 1;
 }
 
-void SetLineBand(EditScreen* screen, int32_t row, int32_t colour) {
-    if (ScreenLine* line = NewRow(screen, row)) line->band_colour = colour;
+void SetLineBand(EditScreen* screen, int32_t row, int32_t color) {
+    if (ScreenLine* line = NewRow(screen, row)) line->band_color = color;
 }
 
 void SetLineNumberText(EditScreen* screen, int32_t row, const char* text) {
@@ -130,16 +130,16 @@ void SetLinePictureIndent(EditScreen* screen, int32_t row, int32_t left_pixel, i
     line->indent_x = indent_x;
 }
 
-void SetCellColor(EditScreen* screen, int32_t column, int32_t row, uint8_t colour) {
+void SetCellColor(EditScreen* screen, int32_t column, int32_t row, uint8_t color) {
     ScreenLine* line = NewRow(screen, row);
     if (line == nullptr || column < 0 || column >= RowLimit(*screen, *line)) return;
     if (column >= line->count) {
         const int32_t pad = column + 1 - line->count;
         std::memset(line->text + line->count, ' ', size_t(pad));
-        std::memset(line->colours + line->count, line->tail_colour, size_t(pad));
+        std::memset(line->colors + line->count, line->tail_color, size_t(pad));
         line->count = column + 1;
     }
-    line->colours[column] = colour;
+    line->colors[column] = color;
 }
 
 int32_t LineTextX(const EditScreen& screen, int32_t row) {

@@ -97,7 +97,7 @@ void MarkPreviousRowsUnknown(EditScreen* screen) {
         rows[i].x = kUnknownRowX;
         rows[i].picture = -1;
         rows[i].row_flag = -1;
-        rows[i].margin_colour = -1;
+        rows[i].margin_color = -1;
     }
 }
 
@@ -308,7 +308,7 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
     screen->row_frames = row_frames;
     screen->frame_offset = frame_offset;
     screen->row_height_without_frames = row_height_without_frames;
-    screen->default_margin_colour = in.margin_colour;
+    screen->default_margin_color = in.margin_color;
     screen->margin_picture = in.margin_picture;
     screen->picture_width = margin_width;
     screen->picture_height = margin_height;

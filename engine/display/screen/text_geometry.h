@@ -32,7 +32,7 @@ struct GeometryInputs {
     int32_t border = 0;          // border style bits
     bool frame_option = false;   // editor views: a frame around the cursor row
     int32_t margin_picture = 0;  // editor views: the default margin picture
-    int32_t margin_colour = kColourLineNumber;
+    int32_t margin_color = kColorLineNumber;
 };
 
 // Results of the set-up.

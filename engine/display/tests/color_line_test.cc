@@ -1,7 +1,7 @@
-// The colouring engine over small definitions: each case is a definition, the lines coloured
-// in one pass, the colours expected (one character per byte: the slot number, a-d for 10-13)
+// The coloring engine over small definitions: each case is a definition, the lines colored
+// in one pass, the colors expected (one character per byte: the slot number, a-d for 10-13)
 // and the state each line leaves for the next.
-#include "engine/display/colouring/color_line.h"
+#include "engine/display/coloring/color_line.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct Case {
     const char* name;
     std::string definition;
     std::vector<std::string> lines;
-    std::vector<std::string> colours;
+    std::vector<std::string> colors;
     std::vector<int32_t> next;  // start state of the line after each line
 };
 
@@ -186,19 +186,19 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
-class ColourCases : public LexerTest {};
+class ColorCases : public LexerTest {};
 
-TEST_F(ColourCases, EachDefinitionColoursItsLinesAndCarriesItsStates) {
+TEST_F(ColorCases, EachDefinitionColorsItsLinesAndCarriesItsStates) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         ResetLexerRegistryForTests();
         hook.calls.clear();
         LexerDefinition* d = Load(c.definition, "t");
-        const std::vector<ColouredLine> got = Colour(d, c.lines);
+        const std::vector<ColoredLine> got = Color(d, c.lines);
         EXPECT_TRUE(hook.calls.empty()) << "parse error " << hook.Codes()[0];
         ASSERT_EQ(got.size(), c.lines.size());
         for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].colours, c.colours[i]) << "line " << i << ": " << c.lines[i];
+            EXPECT_EQ(got[i].colors, c.colors[i]) << "line " << i << ": " << c.lines[i];
             EXPECT_EQ(got[i].next, c.next[i]) << "line " << i << ": " << c.lines[i];
         }
     }
@@ -206,7 +206,7 @@ TEST_F(ColourCases, EachDefinitionColoursItsLinesAndCarriesItsStates) {
 
 TEST_F(LexerTest, TailStatesTellHowToPaintPastTheLine) {
     LexerDefinition* d = Load(kC, "t");
-    const std::vector<ColouredLine> got = Colour(d, {"a // b", "/* c", "d */", "\"e"});
+    const std::vector<ColoredLine> got = Color(d, {"a // b", "/* c", "d */", "\"e"});
     EXPECT_EQ(got[0].tail, kStateLineComment);
     EXPECT_EQ(got[1].tail, 1);
     EXPECT_EQ(got[2].tail, 0);
@@ -217,9 +217,9 @@ TEST_F(LexerTest, TheCallersTextIsNeverChanged) {
     LexerDefinition* d = Load(Def("LINECOMMENT=5\nPPKEYWORDS=#include\nKEYWORDS=int\n"), "t");
     std::string line = "#   include x int";
     const std::string before = line;
-    std::vector<uint8_t> colours(line.size());
+    std::vector<uint8_t> colors(line.size());
     BeginLexing(d, nullptr, false);
-    ColorLine(line.data(), int32_t(line.size()), colours.data(), 0);
+    ColorLine(line.data(), int32_t(line.size()), colors.data(), 0);
     ComputeLineEndState(line.data(), int32_t(line.size()), 0, nullptr);
     EXPECT_EQ(line, before);
 }
@@ -228,13 +228,13 @@ TEST_F(LexerTest, AColumnCommentAt73HidesTheRestFromTheScanners) {
     LexerDefinition* d = Load(Def("LINECOMMENT=73\nSTYLES=DQUOTE\n"), "t");
     const std::string line = std::string(70, 'a') + " \"" + "int \"   ";  // 80 characters
     ASSERT_EQ(line.size(), 80u);
-    const std::vector<ColouredLine> got = Colour(d, {line});
-    EXPECT_EQ(got[0].colours, std::string(71, '0') + "4" + std::string(8, '5'));
+    const std::vector<ColoredLine> got = Color(d, {line});
+    EXPECT_EQ(got[0].colors, std::string(71, '0') + "4" + std::string(8, '5'));
 }
 
 // The main loop paints most words itself and leaves the rest to the identifier scanner. A
 // definition with Z'..' hex literals sends every word to the scanner, so the same lines under
-// the same definition with ZQHEX added (and no word starting with z or Z) must colour alike:
+// the same definition with ZQHEX added (and no word starting with z or Z) must color alike:
 // random lines of keywords (plain, define-like, include-like, exact-case, symbols that start
 // like words), names, numbers, strings, comments and blanks, case-sensitive and not.
 TEST_F(LexerTest, WordsPaintedInTheMainLoopMatchTheIdentifierScanner) {
@@ -264,10 +264,10 @@ TEST_F(LexerTest, WordsPaintedInTheMainLoopMatchTheIdentifierScanner) {
             for (int k = int(random() % 12); k > 0; --k) line += tokens[random() % tokens.size()];
             lines.push_back(line);
         }
-        const std::vector<ColouredLine> a = Colour(quick, lines);
-        const std::vector<ColouredLine> b = Colour(scanned, lines);
+        const std::vector<ColoredLine> a = Color(quick, lines);
+        const std::vector<ColoredLine> b = Color(scanned, lines);
         for (size_t n = 0; n < lines.size(); ++n) {
-            ASSERT_EQ(a[n].colours, b[n].colours) << lines[n];
+            ASSERT_EQ(a[n].colors, b[n].colors) << lines[n];
             ASSERT_EQ(a[n].tail, b[n].tail) << lines[n];
         }
     }
@@ -275,7 +275,7 @@ TEST_F(LexerTest, WordsPaintedInTheMainLoopMatchTheIdentifierScanner) {
 
 // Keyword look-up against a model: random keyword sets, case-sensitive or not, with exact-case
 // words; every spelling of each keyword, near misses (same first and last character and length)
-// and random names are coloured alone. A word is painted as a keyword exactly when the model
+// and random names are colored alone. A word is painted as a keyword exactly when the model
 // finds it, whichever short cut the look-up takes for words that cannot be keywords.
 TEST_F(LexerTest, KeywordsAreFoundInEverySpellingAndNothingElseIs) {
     std::mt19937 random(117);
@@ -324,12 +324,12 @@ TEST_F(LexerTest, KeywordsAreFoundInEverySpellingAndNothingElseIs) {
             }
         }
         for (int n = 0; n < 3000; ++n) words.push_back(random_word(1 + int(random() % 14)));
-        const std::vector<ColouredLine> got = Colour(d, words);
-        const std::string keyword_colours = got[0].colours, plain_colours = got[1].colours;
-        ASSERT_NE(keyword_colours[0], plain_colours[0]);
+        const std::vector<ColoredLine> got = Color(d, words);
+        const std::string keyword_colors = got[0].colors, plain_colors = got[1].colors;
+        ASSERT_NE(keyword_colors[0], plain_colors[0]);
         for (size_t n = 0; n < words.size(); ++n) {
-            const char want = is_keyword(words[n]) ? keyword_colours[0] : plain_colours[0];
-            ASSERT_EQ(got[n].colours, std::string(words[n].size(), want)) << words[n];
+            const char want = is_keyword(words[n]) ? keyword_colors[0] : plain_colors[0];
+            ASSERT_EQ(got[n].colors, std::string(words[n].size(), want)) << words[n];
         }
     }
 }

@@ -1,6 +1,6 @@
 // Embedded languages: script blocks and server script in HTML pages, the shared slot of
 // unknown languages, the slot limit, page directives, and here-documents.
-#include "engine/display/colouring/embedded_languages.h"
+#include "engine/display/coloring/embedded_languages.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +44,10 @@ class Embedded : public LexerTest {
     LexerDefinition* html = nullptr;
 };
 
-TEST_F(Embedded, AScriptBlockIsColouredByItsLanguageAndEndsAtItsEndTag) {
-    const std::vector<ColouredLine> got =
-        Colour(html, {"<script language=\"JScript\">", "var x // c", "</script><p>"});
-    EXPECT_EQ(got[0].colours,
+TEST_F(Embedded, AScriptBlockIsColoredByItsLanguageAndEndsAtItsEndTag) {
+    const std::vector<ColoredLine> got =
+        Color(html, {"<script language=\"JScript\">", "var x // c", "</script><p>"});
+    EXPECT_EQ(got[0].colors,
               "0222222"
               "0"
               "dddddddd"
@@ -55,23 +55,23 @@ TEST_F(Embedded, AScriptBlockIsColouredByItsLanguageAndEndsAtItsEndTag) {
               "444444444"
               "0");
     EXPECT_EQ(got[0].next, Slot(0));
-    EXPECT_EQ(got[1].colours, "2220005555");
+    EXPECT_EQ(got[1].colors, "2220005555");
     EXPECT_EQ(got[1].next, Slot(0));
-    EXPECT_EQ(got[2].colours, "022222220020");
+    EXPECT_EQ(got[2].colors, "022222220020");
     EXPECT_EQ(got[2].next, 0);
     EXPECT_EQ(GetColorSlotLanguageName(html, Slot(0)), "JavaScript");
     EXPECT_EQ(GetColorSlotLanguageName(html, 0), "");
 }
 
 TEST_F(Embedded, AScriptTagWithoutLanguageOpensNothing) {
-    const std::vector<ColouredLine> got = Colour(html, {"<script>", "var"});
+    const std::vector<ColoredLine> got = Color(html, {"<script>", "var"});
     EXPECT_EQ(got[0].next, 0);
-    EXPECT_EQ(got[1].colours, "000");
+    EXPECT_EQ(got[1].colors, "000");
 }
 
 TEST_F(Embedded, ALineCommentInsideScriptEndsAtTheEndTag) {
-    const std::vector<ColouredLine> got = Colour(html, {"<script language=L1>kw // c </SCRIPT> x"});
-    EXPECT_EQ(got[0].colours,
+    const std::vector<ColoredLine> got = Color(html, {"<script language=L1>kw // c </SCRIPT> x"});
+    EXPECT_EQ(got[0].colors,
               "0222222"
               "0dddddddd044"
               "0"
@@ -84,12 +84,12 @@ TEST_F(Embedded, ALineCommentInsideScriptEndsAtTheEndTag) {
 }
 
 TEST_F(Embedded, ATagCarriesOverLineEndsWithAnOpenQuote) {
-    const std::vector<ColouredLine> got = Colour(html, {"<script", "language=\"L", "2\">", "kw"});
+    const std::vector<ColoredLine> got = Color(html, {"<script", "language=\"L", "2\">", "kw"});
     EXPECT_EQ(got[0].next, CommentState(0, 1));  // inside the tag
-    EXPECT_EQ(got[1].colours, "dddddddd044");
+    EXPECT_EQ(got[1].colors, "dddddddd044");
     EXPECT_EQ(got[1].next, CommentState(0, 1));
-    EXPECT_EQ(got[2].colours, "440");
-    EXPECT_EQ(got[3].colours, "00");  // "L\n2" is not a language that exists: no slot
+    EXPECT_EQ(got[2].colors, "440");
+    EXPECT_EQ(got[3].colors, "00");   // "L\n2" is not a language that exists: no slot
 }
 
 TEST_F(Embedded, StatesInsideATagNeedTheLineBefore) {
@@ -106,15 +106,15 @@ TEST_F(Embedded, StatesInsideATagNeedTheLineBefore) {
 }
 
 TEST_F(Embedded, AJavaTagOpensJavaUnlessItsTypeSaysOtherwiseForThatTagOnly) {
-    const std::vector<ColouredLine> got = Colour(
+    const std::vector<ColoredLine> got = Color(
         html, {"<java type=text>", "int", "<java type=co>", "int", "</java>", "<java>", "int"});
     EXPECT_EQ(got[0].next, 0);  // a type that is no prefix of "code" or "print"
-    EXPECT_EQ(got[1].colours, "000");
+    EXPECT_EQ(got[1].colors, "000");
     EXPECT_EQ(got[2].next, Slot(0));
-    EXPECT_EQ(got[3].colours, "222");
+    EXPECT_EQ(got[3].colors, "222");
     EXPECT_EQ(got[4].next, 0);
     EXPECT_EQ(got[5].next, Slot(0));  // the next JAVA tag is marked again
-    EXPECT_EQ(got[6].colours, "222");
+    EXPECT_EQ(got[6].colors, "222");
 }
 
 TEST_F(Embedded, BlocksOfOneLanguageShareASlotAndTheEighthLanguageGetsNone) {
@@ -126,24 +126,24 @@ TEST_F(Embedded, BlocksOfOneLanguageShareASlotAndTheEighthLanguageGetsNone) {
     }
     page.push_back("<script language=L1>");
     page.push_back("kw");
-    const std::vector<ColouredLine> got = Colour(html, page);
+    const std::vector<ColoredLine> got = Color(html, page);
     for (int n = 0; n < 7; ++n) {
         EXPECT_EQ(got[size_t(3 * n)].next, Slot(n)) << n;
-        EXPECT_EQ(got[size_t(3 * n + 1)].colours, "22") << n;
+        EXPECT_EQ(got[size_t(3 * n + 1)].colors, "22") << n;
     }
     EXPECT_EQ(got[21].next, 0);  // the eighth language
-    EXPECT_EQ(got[22].colours, "00");
+    EXPECT_EQ(got[22].colors, "00");
     EXPECT_EQ(got[24].next, Slot(0));  // L1 again: its own slot
-    EXPECT_EQ(got[25].colours, "22");
+    EXPECT_EQ(got[25].colors, "22");
 }
 
 TEST_F(Embedded, UnknownLanguagesShareTheStringSlot) {
-    const std::vector<ColouredLine> got =
-        Colour(html, {"<script language=tcl>", "set x", "</script>", "<script language=awk>"});
+    const std::vector<ColoredLine> got =
+        Color(html, {"<script language=tcl>", "set x", "</script>", "<script language=awk>"});
     EXPECT_EQ(got[0].next, Slot(0));
     EXPECT_STREQ(html->slots[0].name, "\1String");
     EXPECT_EQ(GetColorSlotLanguageName(html, Slot(0)), "String");
-    EXPECT_EQ(got[1].colours, "44444");
+    EXPECT_EQ(got[1].colors, "44444");
     EXPECT_EQ(got[1].tail, Slot(0) | kStateDoubleQuoted);
     EXPECT_EQ(got[2].next, 0);
     EXPECT_EQ(got[3].next, Slot(0));
@@ -163,16 +163,16 @@ TEST_F(Embedded, ServerScriptTakesThePageDirectivesLanguage) {
     EXPECT_STREQ(server->name, "L3");
     EXPECT_EQ(states, (std::vector<int32_t>{0, Slot(0), Slot(0), 0}));
     BeginLexing(html, server, true);
-    std::vector<uint8_t> colours(2);
-    ColorLine("kw", 2, colours.data(), Slot(0));
-    EXPECT_EQ(colours[0], 2 + 35);  // the embedded map
+    std::vector<uint8_t> colors(2);
+    ColorLine("kw", 2, colors.data(), Slot(0));
+    EXPECT_EQ(colors[0], 2 + 35);   // the embedded map
 }
 
 TEST_F(Embedded, ServerScriptWithoutADirectiveIsVbscript) {
-    const std::vector<ColouredLine> got = Colour(html, {"<%", "x = 1"});
+    const std::vector<ColoredLine> got = Color(html, {"<%", "x = 1"});
     EXPECT_EQ(got[0].next, Slot(0));
     EXPECT_STREQ(html->slots[0].name, "\1String");  // no definition named vbscript here
-    EXPECT_EQ(got[1].colours, "44444");
+    EXPECT_EQ(got[1].colors, "44444");
 }
 
 TEST(LanguageNames, NormalisedAsScriptsNameThem) {
@@ -196,13 +196,13 @@ const char* const kShell =
 
 TEST_F(LexerTest, AHereDocumentRunsToItsTerminatorLine) {
     LexerDefinition* d = Load(kShell, "sh");
-    const std::vector<ColouredLine> got = Colour(d, {"cat <<-'END' x", "cat \"", "  END", "cat"});
+    const std::vector<ColoredLine> got = Color(d, {"cat <<-'END' x", "cat \"", "  END", "cat"});
     EXPECT_EQ(got[0].next, Slot(0));
-    EXPECT_EQ(got[1].colours, "44444");  // the body is text of the plain definition
+    EXPECT_EQ(got[1].colors, "44444");   // the body is text of the plain definition
     EXPECT_EQ(got[1].next, Slot(0));
-    EXPECT_EQ(got[2].colours, "00000");
+    EXPECT_EQ(got[2].colors, "00000");
     EXPECT_EQ(got[2].next, 0);  // an indented terminator ends it
-    EXPECT_EQ(got[3].colours, "222");
+    EXPECT_EQ(got[3].colors, "222");
 }
 
 TEST_F(LexerTest, HereDocumentsNeedTheirContext) {

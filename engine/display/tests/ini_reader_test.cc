@@ -1,6 +1,6 @@
 // The ini readers over small texts: sections found without regard to case, keys and values
 // taken verbatim, comment and blank lines, and the stop at the next section.
-#include "engine/display/colouring/ini_reader.h"
+#include "engine/display/coloring/ini_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/colouring/embedded_languages.h"
-#include "engine/display/colouring/lexer_file_install.h"
-#include "engine/display/colouring/lexer_parser.h"
-#include "engine/display/colouring/lexer_words.h"
+#include "engine/display/coloring/embedded_languages.h"
+#include "engine/display/coloring/lexer_file_install.h"
+#include "engine/display/coloring/lexer_parser.h"
+#include "engine/display/coloring/lexer_words.h"
 #include "engine/macro/builtins/installed/lexer_file_builtin.h"
 #include "engine/macro/core/eval_stack.h"
 #include "lexer_fixture.h"
@@ -23,8 +23,8 @@ struct ErrorCase {
     const char* name;
     std::string body;        // after the identifier keys unless it starts with "["
     std::vector<int> codes;  // reported, in order
-    std::string line;        // coloured after the parse
-    std::string colours;
+    std::string line;        // colored after the parse
+    std::string colors;
 };
 
 TEST_F(LexerTest, ParseErrorsAreReportedAndKeepWhatCameBefore) {
@@ -112,9 +112,9 @@ TEST_F(LexerTest, ParseErrorsAreReportedAndKeepWhatCameBefore) {
         hook.calls.clear();
         const std::string text = c.body.starts_with("[") ? c.body : kHead + c.body;
         LexerDefinition* d = Load(text, "t");
-        const std::vector<ColouredLine> got = Colour(d, {c.line});
+        const std::vector<ColoredLine> got = Color(d, {c.line});
         EXPECT_EQ(hook.Codes(), c.codes);
-        EXPECT_EQ(got[0].colours, c.colours);
+        EXPECT_EQ(got[0].colors, c.colors);
     }
 }
 
@@ -172,12 +172,12 @@ TEST_F(LexerTest, EachDamagedLineIsReportedOnceWithItsLineNumber) {
 
 TEST_F(LexerTest, ReloadingReusesTheDefinitionReparsesItAndKeepsItsSlots) {
     LexerDefinition* d = Load(std::string(kHead) + "KEYWORDS=old\n", "T");
-    EXPECT_EQ(Colour(d, {"old new"})[0].colours, "2220000");
+    EXPECT_EQ(Color(d, {"old new"})[0].colors, "2220000");
     std::strcpy(d->slots[2].name, "kept");
     EXPECT_EQ(LoadLexerText(std::string("[  t  ]\n") + (kHead + 4) + "KEYWORDS=new\n", "b.qlx"), 0);
     EXPECT_EQ(FindLexerByName("T", false), d);  // the same record, found without case
     EXPECT_NE(d->pending_file, nullptr);
-    EXPECT_EQ(Colour(d, {"old new"})[0].colours, "0000222");
+    EXPECT_EQ(Color(d, {"old new"})[0].colors, "0000222");
     EXPECT_STREQ(d->slots[2].name, "kept");
     EXPECT_EQ(d->pending_file, nullptr);
 }
@@ -187,7 +187,7 @@ TEST_F(LexerTest, SymbolWordsMoveTheirFirstCharacterToTheSymbolScanner) {
     SelectLexer(d);
     EXPECT_EQ(d->scanners[uint8_t('<')], ScannerKind::kSymbol);
     EXPECT_EQ(d->scanners[uint8_t('i')], ScannerKind::kSymbol);
-    EXPECT_EQ(Colour(d, {"if i% in <= inx"})[0].colours, "220880220880000");
+    EXPECT_EQ(Color(d, {"if i% in <= inx"})[0].colors, "220880220880000");
 }
 
 TEST_F(LexerTest, CharacterSetsReachCode255AndStopAtADanglingDash) {
@@ -235,10 +235,10 @@ TEST_F(LexerTest, EverySectionOfTheShippedFileParsesWithoutError) {
 struct Sample {
     const char* lexer;
     std::vector<std::string> lines;
-    std::vector<std::string> colours;
+    std::vector<std::string> colors;
 };
 
-TEST_F(LexerTest, TheShippedDefinitionsColourTheirLanguages) {
+TEST_F(LexerTest, TheShippedDefinitionsColorTheirLanguages) {
     ASSERT_EQ(LoadLexerFile(kShippedFile), 0);
     const std::vector<Sample> samples = {
         {"C",
@@ -275,9 +275,9 @@ TEST_F(LexerTest, TheShippedDefinitionsColourTheirLanguages) {
     };
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.lexer);
-        const std::vector<ColouredLine> got = Colour(FindLexerByName(s.lexer, true), s.lines);
+        const std::vector<ColoredLine> got = Color(FindLexerByName(s.lexer, true), s.lines);
         for (size_t i = 0; i < s.lines.size(); ++i) {
-            EXPECT_EQ(got[i].colours, s.colours[i]) << s.lines[i];
+            EXPECT_EQ(got[i].colors, s.colors[i]) << s.lines[i];
         }
     }
 }

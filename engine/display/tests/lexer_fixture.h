@@ -1,4 +1,4 @@
-// A fresh lexer registry per test, colour maps that paint each slot as its own number, and an
+// A fresh lexer registry per test, color maps that paint each slot as its own number, and an
 // error hook that records what would go to "_clex_error".
 #pragma once
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/colouring/color_line.h"
-#include "engine/display/colouring/colour_maps.h"
-#include "engine/display/colouring/lexer_error_hook.h"
-#include "engine/display/colouring/lexer_registry.h"
+#include "engine/display/coloring/color_line.h"
+#include "engine/display/coloring/color_maps.h"
+#include "engine/display/coloring/lexer_error_hook.h"
+#include "engine/display/coloring/lexer_registry.h"
 
 class RecordingErrorHook : public LexerErrorHook {
   public:
@@ -26,9 +26,9 @@ class RecordingErrorHook : public LexerErrorHook {
     std::vector<std::string> calls;
 };
 
-// One coloured line: a character per byte, the slot as 0-9 and a-d; and the tail state.
-struct ColouredLine {
-    std::string colours;
+// One colored line: a character per byte, the slot as 0-9 and a-d; and the tail state.
+struct ColoredLine {
+    std::string colors;
     int32_t tail;  // what ColorLine returned
     int32_t next;  // the next line's start state, by the state pass
 };
@@ -57,26 +57,26 @@ class LexerTest : public ::testing::Test {
         return d;
     }
 
-    static char SlotChar(uint8_t colour) {
-        if (colour >= 35) colour = uint8_t(colour - 35);  // embedded map: same letters
-        return colour < 10 ? char('0' + colour) : char('a' + colour - 10);
+    static char SlotChar(uint8_t color) {
+        if (color >= 35) color = uint8_t(color - 35);     // embedded map: same letters
+        return color < 10 ? char('0' + color) : char('a' + color - 10);
     }
 
-    // Stores the start states with the state pass, then colours the lines in a second pass,
+    // Stores the start states with the state pass, then colors the lines in a second pass,
     // each from its stored state, as the display does.
-    std::vector<ColouredLine> Colour(LexerDefinition* d, const std::vector<std::string>& lines,
-                                     int32_t state = 0) {
+    std::vector<ColoredLine> Color(LexerDefinition* d, const std::vector<std::string>& lines,
+                                   int32_t state = 0) {
         const std::vector<int32_t> next = States(d, lines, state);
         BeginLexing(d, nullptr, false);
-        std::vector<ColouredLine> out;
+        std::vector<ColoredLine> out;
         for (size_t n = 0; n < lines.size(); ++n) {
             const std::string& line = lines[n];
-            std::vector<uint8_t> colours(line.size() + 1, 0xEE);
+            std::vector<uint8_t> colors(line.size() + 1, 0xEE);
             const int32_t tail =
-                ColorLine(line.data(), int32_t(line.size()), colours.data(), state);
-            EXPECT_EQ(colours[line.size()], 0xEE) << "wrote past the line: " << line;
+                ColorLine(line.data(), int32_t(line.size()), colors.data(), state);
+            EXPECT_EQ(colors[line.size()], 0xEE) << "wrote past the line: " << line;
             std::string shown;
-            for (size_t i = 0; i < line.size(); ++i) shown.push_back(SlotChar(colours[i]));
+            for (size_t i = 0; i < line.size(); ++i) shown.push_back(SlotChar(colors[i]));
             out.push_back({shown, tail, next[n]});
             state = next[n];
         }

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/display/colouring/colour_search.h"
+#include "engine/display/coloring/color_search.h"
 #include "engine/macro/tests/view_values_fixture.h"
 #include "engine/storage/line_reading.h"
 
@@ -17,7 +17,7 @@ int32_t PopNumber(ValueMemory* vm) {
 
 TEST_F(LineFlags, SetsBitsOfTheValueWhereTheMaskHasThemAndKeepsTheState) {
     LoadLines(3);
-    SetFlags(2, 0x10003);  // a colour state and a high bit
+    SetFlags(2, 0x10003);  // a color state and a high bit
     GoLine(2);
     ASSERT_EQ(LineFlagsBuiltin(&vm, 0), 0);
     const int32_t old = PopNumber(&vm);

@@ -1,12 +1,12 @@
-// The colouring start states of a buffer's lines, for tests: as stored in the line flags, and
-// as a colouring from the top computes them. The two agree whenever re-colouring is correct.
+// The coloring start states of a buffer's lines, for tests: as stored in the line flags, and
+// as a coloring from the top computes them. The two agree whenever re-coloring is correct.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/display/colouring/color_line.h"
+#include "engine/display/coloring/color_line.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
@@ -19,7 +19,7 @@ inline std::vector<int32_t> StoredLineStates(LinePosition first, TextStore& stor
     return out;
 }
 
-// Every line's start state from `first` (line 1) on, coloured from the top with the lexer.
+// Every line's start state from `first` (line 1) on, colored from the top with the lexer.
 inline std::vector<int32_t> LineStatesFromTop(LinePosition first, TextStore& store,
                                               const LexerDefinition* lexer) {
     BeginLexing(const_cast<LexerDefinition*>(lexer), nullptr, false);

@@ -1,7 +1,7 @@
-// The colouring pass and the state pass share every rule that decides where a line ends: over
+// The coloring pass and the state pass share every rule that decides where a line ends: over
 // random lines made of comment, string and escape pieces, the tail state ColorLine reports
 // (a line comment's 8 read as normal text) is the state ComputeLineEndState stores for the
-// next line. And colouring a line alone from its stored state gives the colours it gets in
+// next line. And coloring a line alone from its stored state gives the colors it gets in
 // the middle of a pass.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ const char* const kPieces[] = {"int", "x",   " ",  "\t", "/*", "*/", "//", "\"",
 
 class PassAgreement : public LexerTest {};
 
-TEST_F(PassAgreement, TailStatesAgreeWithTheStatePassAndLinesColourAlone) {
+TEST_F(PassAgreement, TailStatesAgreeWithTheStatePassAndLinesColorAlone) {
     LexerDefinition* d = Load(kDefinition, "t");
     std::mt19937 rng(35);
     for (int round = 0; round < 40; ++round) {
@@ -36,13 +36,13 @@ TEST_F(PassAgreement, TailStatesAgreeWithTheStatePassAndLinesColourAlone) {
             for (int p = 0; p < pieces; ++p) line += kPieces[rng() % std::size(kPieces)];
             lines.push_back(line);
         }
-        const std::vector<ColouredLine> got = Colour(d, lines);
+        const std::vector<ColoredLine> got = Color(d, lines);
         int32_t start = 0;
         for (size_t n = 0; n < lines.size(); ++n) {
             const int32_t tail = got[n].tail == kStateLineComment ? 0 : got[n].tail;
             ASSERT_EQ(tail, got[n].next) << "round " << round << " line " << n << ": " << lines[n];
-            const std::vector<ColouredLine> alone = Colour(d, {lines[n]}, start);
-            ASSERT_EQ(alone[0].colours, got[n].colours) << lines[n];
+            const std::vector<ColoredLine> alone = Color(d, {lines[n]}, start);
+            ASSERT_EQ(alone[0].colors, got[n].colors) << lines[n];
             start = got[n].next;
         }
     }

@@ -9,7 +9,7 @@ namespace {
 
 using BufferPrint = TextViewTest;
 
-TEST_F(BufferPrint, PrintsEveryLineWithTabsExpandedAndPlainColours) {
+TEST_F(BufferPrint, PrintsEveryLineWithTabsExpandedAndPlainColors) {
     Load("first\n\tsecond\nthird\n");
     BufferPrintSource source(buffer_);
     PrintJob job;
@@ -26,7 +26,7 @@ TEST_F(BufferPrint, PrintsEveryLineWithTabsExpandedAndPlainColours) {
     PrintLine line;
     source.Rewind();
     ASSERT_EQ(source.NextLine(&line), 1);
-    EXPECT_EQ(line.colours, std::vector<uint8_t>(5, kPrintPlainColour));
+    EXPECT_EQ(line.colors, std::vector<uint8_t>(5, kPrintPlainColor));
 }
 
 TEST_F(BufferPrint, HexDumpReadsTheRawBytes) {

@@ -7,7 +7,7 @@
 
 #include "common/error_codes.h"
 #include "engine/display/printing/print_options.h"
-#include "engine/display/screen/colour_pool.h"
+#include "engine/display/screen/color_pool.h"
 #include "engine/display/tests/recording_print_device.h"
 #include "engine/display/tests/string_print_source.h"
 
@@ -68,7 +68,7 @@ TEST(PrintOptionsTest, FieldsDefaultsAndErrors) {
     EXPECT_EQ(o.line_number_interval, 3);
     EXPECT_EQ(o.first_line, 40);
     ASSERT_EQ(ParsePrintOptions(",,,,,,,x", &o), kErrInvalidNumberArgument);
-    // A hex dump starts its offsets at 0 and drops numbering, colours, styles, hidden lines.
+    // A hex dump starts its offsets at 0 and drops numbering, colors, styles, hidden lines.
     ASSERT_EQ(ParsePrintOptions(",,,,,480,5", &o), 0);
     EXPECT_EQ(o.first_line, 0);
     EXPECT_EQ(o.flags, 0x100);
@@ -255,23 +255,23 @@ TEST(PrintPagesTest, NoRoomForALineStillEnds) {
     EXPECT_EQ(pages, 3);
 }
 
-TEST(PrintPagesTest, ColourAndStyleRuns) {
+TEST(PrintPagesTest, ColorAndStyleRuns) {
     const int32_t red = AllocColorIndex(), blue = AllocColorIndex(), bold = AllocColorIndex();
     SetColorEntry(red, 0x0000FF, 0xFFFFFF, 0);
     SetColorEntry(blue, 0xFF0000, 0xEEEEEE, 0);
     SetColorEntry(bold, 0x0000FF, 0xFFFFFF, 1);
     StringPrintSource source({"if x then"});
     PrintLine& line = source.lines()[0];
-    line.colours = {uint8_t(bold), uint8_t(bold), uint8_t(red), uint8_t(blue), uint8_t(red),
+    line.colors = {uint8_t(bold), uint8_t(bold), uint8_t(red), uint8_t(blue), uint8_t(red),
                     uint8_t(bold), uint8_t(bold), uint8_t(bold), uint8_t(bold)};
     const struct {
         int32_t flags;
         std::vector<std::string> runs;
     } cases[] = {
         {0, {"if x then"}},
-        {kPrintColours, {"if ", "x", " then"}},
+        {kPrintColors, {"if ", "x", " then"}},
         {kPrintFontStyles, {"if", " x ", "then"}},
-        {kPrintColours | kPrintFontStyles, {"if", " ", "x", " ", "then"}},
+        {kPrintColors | kPrintFontStyles, {"if", " ", "x", " ", "then"}},
     };
     for (const auto& c : cases) {
         RecordingPrintDevice device;
@@ -282,7 +282,7 @@ TEST(PrintPagesTest, ColourAndStyleRuns) {
         EXPECT_EQ(device.fg, 0);
         EXPECT_EQ(device.bg, 0xFFFFFF);
         EXPECT_EQ(device.variant, -1);
-        if (c.flags == (kPrintColours | kPrintFontStyles)) {
+        if (c.flags == (kPrintColors | kPrintFontStyles)) {
             EXPECT_EQ(device.texts[0].variant, 1);
             EXPECT_EQ(device.texts[2].fg, 0xFF0000);
             EXPECT_EQ(device.texts[2].bg, 0xEEEEEE);

@@ -1,4 +1,4 @@
-// A print device that records every page, string, line, picture, colour and font change, with fixed
+// A print device that records every page, string, line, picture, color and font change, with fixed
 // metrics: every character 10 pixels wide, lines 20 high, a page of 600 x 400 pixels and one
 // pixel per twip. Cancel can be asked for after a given number of strings.
 #pragma once

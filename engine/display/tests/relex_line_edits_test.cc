@@ -1,15 +1,15 @@
 // Whole-line edits of a buffer (lines inserted, deleted, split and joined through BufferEdit)
-// widen the colour coding's modified range like text edits do, so that re-colouring that range
-// leaves every line's stored start state equal to a colouring from the top.
+// widen the color coding's modified range like text edits do, so that re-coloring that range
+// leaves every line's stored start state equal to a coloring from the top.
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/display/colouring/color_line.h"
-#include "engine/display/colouring/lexer_registry.h"
-#include "engine/display/colouring/recolour.h"
+#include "engine/display/coloring/color_line.h"
+#include "engine/display/coloring/lexer_registry.h"
+#include "engine/display/coloring/recolor.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/modified_range.h"
 #include "engine/editing/tests/text_view_fixture.h"
@@ -32,7 +32,7 @@ class RelexLineEdits : public TextViewTest {
   protected:
     void SetUp() override {
         TextViewTest::SetUp();
-        EXPECT_FALSE(HasModifiedRange(*buffer_));  // a new buffer has nothing to colour again
+        EXPECT_FALSE(HasModifiedRange(*buffer_));  // a new buffer has nothing to color again
         ResetLexerRegistryForTests();
         ASSERT_EQ(LoadLexerText(kC, "test.qlx"), 0);
         buffer_->lexer = FindLexerByName("c", false);
@@ -104,7 +104,7 @@ TEST_F(RelexLineEdits, EachKindOfLineEditNotesItsRange) {
     }
 }
 
-TEST_F(RelexLineEdits, StoredStatesEqualAColouringFromTheTopAfterRandomLineEdits) {
+TEST_F(RelexLineEdits, StoredStatesEqualAColoringFromTheTopAfterRandomLineEdits) {
     std::mt19937 rng(41);
     const std::vector<std::string> pieces = {"/*", "*/", "// x", "\"", "int y;", "", "*/ /*"};
     for (int step = 0; step < 300; ++step) {

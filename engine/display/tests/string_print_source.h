@@ -14,7 +14,7 @@ class StringPrintSource : public PrintLineSource {
         for (std::string& s : lines) {
             PrintLine line;
             line.text.assign(s.begin(), s.end());
-            line.colours.assign(s.size(), 2);
+            line.colors.assign(s.size(), 2);
             lines_.push_back(std::move(line));
         }
     }
@@ -34,11 +34,11 @@ class StringPrintSource : public PrintLineSource {
         std::memcpy(out, bytes.data() + offset, size_t(n));
         return n;
     }
-    void BeginColouring() override { ++colouring_starts; }
+    void BeginColoring() override { ++coloring_starts; }
 
     int fail_at = -1;
     int fail_code = 0;
-    int colouring_starts = 0;
+    int coloring_starts = 0;
 
   private:
     std::vector<PrintLine> lines_;

@@ -13,14 +13,14 @@
 
 namespace {
 
-// Colours the cell of the cursor's byte in the given pane, and in the digit pane both digits.
+// Colors the cell of the cursor's byte in the given pane, and in the digit pane both digits.
 void MarkHexCell(WindowRecord* window, uint8_t pane, bool both_digits) {
     const HexCursorPlace place = LocateHexCursor(window, pane, false);
     if (place.y < 0) return;
     EditScreen* screen = window->edit_screen;
-    SetCellColor(screen, place.column - place.left, place.row, kColourCursorCell);
+    SetCellColor(screen, place.column - place.left, place.row, kColorCursorCell);
     if (both_digits && pane == kHexDigitPane) {
-        SetCellColor(screen, place.column - place.left + 1, place.row, kColourCursorCell);
+        SetCellColor(screen, place.column - place.left + 1, place.row, kColorCursorCell);
     }
 }
 
@@ -42,7 +42,7 @@ void MarkInactiveCursorCell(WindowRecord* window) {
     EditScreen* screen = window != nullptr ? window->edit_screen : nullptr;
     const PositionRecord* view = window != nullptr ? window->current_view : nullptr;
     if (screen == nullptr || view == nullptr || view->buffer == nullptr) return;
-    if (!(Options().flag_byte & kFlagCursorColour) || screen->list_mode != 0) return;
+    if (!(Options().flag_byte & kFlagCursorColor) || screen->list_mode != 0) return;
     if (view->buffer->hex_view) {
         MarkHexCell(window, view->hex_pane, false);
         MarkHexCell(window, MirrorPane(view), false);
@@ -51,13 +51,13 @@ void MarkInactiveCursorCell(WindowRecord* window) {
     if (IsTopDetached(view)) {
         const CursorPlace place = FindCursorInWindow(window);
         if (place.inside) {
-            SetCellColor(screen, view->column - place.first_column, place.row, kColourCursorCell);
+            SetCellColor(screen, view->column - place.first_column, place.row, kColorCursorCell);
         }
         return;
     }
     const int32_t first = FirstVisibleColumn(*screen, view);
     if (first < 0) return;
-    SetCellColor(screen, view->column - first, view->cursor_row, kColourCursorCell);
+    SetCellColor(screen, view->column - first, view->cursor_row, kColorCursorCell);
 }
 
 void PlaceTextCursor(WindowRecord* window) {

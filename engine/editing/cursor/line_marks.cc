@@ -19,7 +19,7 @@
 namespace {
 
 constexpr uint32_t kSettableFlags = 0x7FFE00;  // bits 0x200 to 0x400000
-constexpr uint32_t kColourState = 0xFF;        // the colour coding's start state
+constexpr uint32_t kColorState = 0xFF;         // the color coding's start state
 
 int64_t OldNumber(const PositionRecord* view, const LinePosition& line) {
     return QueryOldLineNumber(TextCache(), line, StoreOf(view));
@@ -46,8 +46,8 @@ LinePosition FindOldNumber(const PositionRecord* view, int32_t n, bool down, int
     }
 }
 
-// The colour exports' window check: an editor window with a view.
-int ColourWindow(const WindowCall& call, PositionRecord** view) {
+// The color exports' window check: an editor window with a view.
+int ColorWindow(const WindowCall& call, PositionRecord** view) {
     if (call.window() == nullptr) return kErrInvalidObjectHandle;
     *view = call.view();
     if (*view == nullptr || !IsEditorTextWindow(call.window())) return kErrNotAllowedOnObject;
@@ -56,21 +56,21 @@ int ColourWindow(const WindowCall& call, PositionRecord** view) {
 
 }  // namespace
 
-int64_t ColourByteAtCursor(const PositionRecord* view) {
+int64_t ColorByteAtCursor(const PositionRecord* view) {
     const int64_t length = QueryLineLength(TextCache(), false, LineOf(*view), StoreOf(view));
     const int32_t physical = TranslateViewColumn(view, view->column + 1, 'P');
     return std::min<int64_t>(length, physical) - 1;
 }
 
-int SetCursorTextColours(PositionRecord* view, const uint8_t* values, int64_t count) {
-    const int64_t column = ColourByteAtCursor(view);
+int SetCursorTextColors(PositionRecord* view, const uint8_t* values, int64_t count) {
+    const int64_t column = ColorByteAtCursor(view);
     MarkViewRefresh(view, 1);
     BufferEdit edit(view->buffer);
     return SetCharAttributes(edit.edit(), LineOf(*view), values, count, column, nullptr);
 }
 
-int32_t CursorTextColour(const PositionRecord* view) {
-    const int64_t column = ColourByteAtCursor(view);
+int32_t CursorTextColor(const PositionRecord* view) {
+    const int64_t column = ColorByteAtCursor(view);
     if (column < 0) return 0;
     uint8_t value = 0;
     GetCharAttributes(TextCache(), StoreOf(view), LineOf(*view), &value, 1, column);
@@ -137,7 +137,7 @@ int NXSETLINEFLAGS(int32_t window_id, uint32_t flags, uint32_t mask) {
     if (mask == 0) mask = flags;
     MarkViewRefresh(view, 0x50);
     if (OnLineZero(view)) flags &= ~kLineHidden;
-    const uint32_t value = (flags & kSettableFlags) | (uint32_t(current) & (~mask | kColourState));
+    const uint32_t value = (flags & kSettableFlags) | (uint32_t(current) & (~mask | kColorState));
     BufferEdit edit(view->buffer);
     return SetLineFlagBits(edit.edit(), LineOf(*view), value, 0, 0);
 }
@@ -154,33 +154,33 @@ int NXSETALLOLDLINENUMBERS(int32_t window_id) {
     return SetAllOldLineNumbers(call.view());
 }
 
-int NXSETTEXTCOLOR(int32_t window_id, const uint8_t* colour, int32_t count) {
+int NXSETTEXTCOLOR(int32_t window_id, const uint8_t* color, int32_t count) {
     WindowCall call(window_id);
     PositionRecord* view = nullptr;
-    const int rc = ColourWindow(call, &view);
+    const int rc = ColorWindow(call, &view);
     if (rc < 0) return rc;
-    return SetCursorTextColours(view, colour, -int64_t(count));
+    return SetCursorTextColors(view, color, -int64_t(count));
 }
 
 int NXGETTEXTCOLOR(int32_t window_id, const uint8_t* bytes, int32_t count) {
     WindowCall call(window_id);
     PositionRecord* view = nullptr;
-    const int rc = ColourWindow(call, &view);
+    const int rc = ColorWindow(call, &view);
     if (rc < 0) return rc;
-    return SetCursorTextColours(view, bytes, count);
+    return SetCursorTextColors(view, bytes, count);
 }
 
 int32_t NXALLOCCOLOR(int32_t window_id) {
     WindowCall call(window_id);
     PositionRecord* view = nullptr;
-    if (ColourWindow(call, &view) < 0) return 0;
+    if (ColorWindow(call, &view) < 0) return 0;
     return Ui().AllocColorIndex();
 }
 
 int NXFREECOLOR(int32_t window_id, int32_t index) {
     WindowCall call(window_id);
     PositionRecord* view = nullptr;
-    const int rc = ColourWindow(call, &view);
+    const int rc = ColorWindow(call, &view);
     if (rc < 0) return rc;
     Ui().FreeColorIndex(index);
     return 0;

@@ -2,7 +2,7 @@
 // buffer's tab stops, tab expansion for the API, and the read cursor's column and line as the
 // current view sees them.
 //
-// Free text (reflow, sorting, colour search, printing) is laid out with the tab stops of the
+// Free text (reflow, sorting, color search, printing) is laid out with the tab stops of the
 // text-column buffer, which those operations set around their work; while none is set, the
 // current view's buffer is used.
 #pragma once

@@ -1,6 +1,6 @@
 // The edit command's "+r": the text of a newly loaded buffer replaces the text of the buffer
 // the current window shows, which keeps its identity (id, views, mode, margins, tab stops,
-// word characters, colour coding and every other setting of its own). What comes over with the
+// word characters, color coding and every other setting of its own). What comes over with the
 // new text: the file name and date, the line ends, record length and size, the read-only state,
 // the undo limit and the file's extended attributes. The loaded buffer's record is freed.
 #pragma once

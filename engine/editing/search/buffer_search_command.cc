@@ -16,7 +16,7 @@
 #include "engine/editing/macro_services.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/search/replacement_text.h"
-#include "engine/editing/search/search_colours.h"
+#include "engine/editing/search/search_colors.h"
 #include "engine/editing/search/search_options.h"
 #include "engine/editing/search/search_selection.h"
 #include "engine/editing/search/search_text_source.h"
@@ -115,16 +115,16 @@ enum class Verdict { kAccept, kReject, kBeyond };
 Verdict JudgeCandidate(const SearchState& state, BufferRecord* buffer, TextStore& store,
                        int32_t length) {
     const bool hidden_test = (state.flags & kSearchHiddenLines) == 0 && store.hidden_lines > 0;
-    const bool colour_test = (state.flags & kSearchColour) != 0;
+    const bool color_test = (state.flags & kSearchColor) != 0;
     LinePosition line;
-    if ((hidden_test || colour_test) && PosStorePosition(&line) < 0) return Verdict::kReject;
+    if ((hidden_test || color_test) && PosStorePosition(&line) < 0) return Verdict::kReject;
     if (state.flags & kSearchInSelection) {
         const SelectionPlace place = Machinery().selection.Place(length);
         if (place == SelectionPlace::kBeyond) return Verdict::kBeyond;
         if (place != SelectionPlace::kInside) return Verdict::kReject;
     }
-    if (colour_test) {
-        if (!ActiveSearchColours().Accepts(buffer, line, NXPOSQCOL())) return Verdict::kReject;
+    if (color_test) {
+        if (!ActiveSearchColors().Accepts(buffer, line, NXPOSQCOL())) return Verdict::kReject;
     }
     if (state.flags & kSearchWholeWord) {
         const int before = PosAtBufferStart() && PosIsLineStart(0) == 1 ? -1 : PosPeekCharBack(-1);
@@ -313,18 +313,18 @@ class ScanScope {
     ScanScope& operator=(const ScanScope&) = delete;
 };
 
-// A colour search marks its colours for the time of the scan.
-class ColourScope {
+// A color search marks its colors for the time of the scan.
+class ColorScope {
   public:
-    ColourScope(WindowRecord* window, uint32_t flags) : on_((flags & kSearchColour) != 0) {
-        set_ = (flags & kSearchColourSetMask) >> kSearchColourSetShift;
-        if (on_) ActiveSearchColours().Begin(window, set_);
+    ColorScope(WindowRecord* window, uint32_t flags) : on_((flags & kSearchColor) != 0) {
+        set_ = (flags & kSearchColorSetMask) >> kSearchColorSetShift;
+        if (on_) ActiveSearchColors().Begin(window, set_);
     }
-    ~ColourScope() {
-        if (on_) ActiveSearchColours().End(set_);
+    ~ColorScope() {
+        if (on_) ActiveSearchColors().End(set_);
     }
-    ColourScope(const ColourScope&) = delete;
-    ColourScope& operator=(const ColourScope&) = delete;
+    ColorScope(const ColorScope&) = delete;
+    ColorScope& operator=(const ColorScope&) = delete;
 
   private:
     bool on_;
@@ -387,7 +387,7 @@ int RunSearch(WindowRecord* window, const ScanStart& start) {
     if (state.direction == 0) state.direction = 1;
     TextStore& store = StoreOf(view);
     CentringScope centring((state.flags & kSearchKeepScroll) != 0);
-    ColourScope colours(window, state.flags);
+    ColorScope colors(window, state.flags);
     ScanScope scan;
     state.cancelled = 0;
     int rc = PrepareScan(state, view, store);

@@ -6,8 +6,8 @@
 // The compiled expression lives beside the one search state and is compiled again only when
 // the state marks it stale. A candidate is accepted unless it lies on a hidden line (without
 // 'H') or, with 'W', is not a whole word by the word set (the buffer's word characters unless
-// 'W=' names others), with 'M' lies outside the active selection, or in a colour search has a
-// colour outside the set; a rejected candidate moves the scan one byte on in the search
+// 'W=' names others), with 'M' lies outside the active selection, or in a color search has a
+// color outside the set; a rejected candidate moves the scan one byte on in the search
 // direction. The scroll style is 'C' while a search runs unless 'S' keeps it, and the break
 // key ends a long scan with -2038 "Command cancelled".
 #pragma once

@@ -7,25 +7,25 @@
 
 namespace {
 
-// The colour index bit of a colour letter, or -1 when the character is no colour letter.
-int ColourBit(char upper) {
+// The color index bit of a color letter, or -1 when the character is no color letter.
+int ColorBit(char upper) {
     if (upper == '\0') return -1;
-    const char* at = std::strchr(kSearchColourLetters, upper);
-    return at ? int(at - kSearchColourLetters) : -1;
+    const char* at = std::strchr(kSearchColorLetters, upper);
+    return at ? int(at - kSearchColorLetters) : -1;
 }
 
-uint32_t ColourSet(uint32_t flags) {
-    return (flags & kSearchColourSetMask) >> kSearchColourSetShift;
+uint32_t ColorSet(uint32_t flags) {
+    return (flags & kSearchColorSetMask) >> kSearchColorSetShift;
 }
 
-// 'C' adds colours to the current set (empty while colour search is off), 'X' removes them
-// from it (all colours while it is off); both stop at the first non-colour character and turn
-// colour search on. Returns the index of the first character not consumed.
-size_t ParseColours(SearchState& state, std::string_view options, size_t i, bool add) {
-    const bool on = (state.flags & kSearchColour) != 0;
-    uint32_t set = on ? ColourSet(state.flags) : (add ? 0u : (1u << kSearchColourCount) - 1);
+// 'C' adds colors to the current set (empty while color search is off), 'X' removes them
+// from it (all colors while it is off); both stop at the first non-color character and turn
+// color search on. Returns the index of the first character not consumed.
+size_t ParseColors(SearchState& state, std::string_view options, size_t i, bool add) {
+    const bool on = (state.flags & kSearchColor) != 0;
+    uint32_t set = on ? ColorSet(state.flags) : (add ? 0u : (1u << kSearchColorCount) - 1);
     for (; i < options.size(); ++i) {
-        const int bit = ColourBit(char(UpperByte(uint8_t(options[i]))));
+        const int bit = ColorBit(char(UpperByte(uint8_t(options[i]))));
         if (bit < 0) break;
         if (add) {
             set |= 1u << bit;
@@ -33,8 +33,8 @@ size_t ParseColours(SearchState& state, std::string_view options, size_t i, bool
             set &= ~(1u << bit);
         }
     }
-    state.flags = (state.flags & ~kSearchColourSetMask) | (set << kSearchColourSetShift) |
-                  kSearchColour;
+    state.flags = (state.flags & ~kSearchColorSetMask) | (set << kSearchColorSetShift) |
+                  kSearchColor;
     return i;
 }
 
@@ -100,7 +100,7 @@ int ParseSearchOptions(SearchState& state, std::string_view options, bool new_se
             case 'B': SetSyntax(state, kSearchSyntaxB); break;
             case 'N': SetSyntax(state, 0); break;
             case 'C':
-            case 'X': i = ParseColours(state, options, i, c == 'C'); break;
+            case 'X': i = ParseColors(state, options, i, c == 'C'); break;
             case 'W':
                 state.flags |= kSearchWholeWord;
                 if (i < options.size() && options[i] == '=') {

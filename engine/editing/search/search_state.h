@@ -25,18 +25,18 @@ inline constexpr uint32_t kSearchKeepScroll = 0x1000;    // S
 inline constexpr uint32_t kSearchBinary = 0x2000;        // Y
 inline constexpr uint32_t kSearchSyntaxB = 0x4000;       // B
 inline constexpr uint32_t kSearchPreserveCase = 0x8000;  // V
-inline constexpr uint32_t kSearchColourSetMask = 0x7fff0000;  // bits 16-30: C, X
-inline constexpr int kSearchColourSetShift = 16;
-inline constexpr uint32_t kSearchColour = 0x80000000u;        // C, X
+inline constexpr uint32_t kSearchColorSetMask = 0x7fff0000;   // bits 16-30: C, X
+inline constexpr int kSearchColorSetShift = 16;
+inline constexpr uint32_t kSearchColor = 0x80000000u;         // C, X
 // The three syntax letters exclude one another; any of them makes the search a regular one.
 inline constexpr uint32_t kSearchSyntaxMask = kSearchSyntaxR | kSearchSyntaxU | kSearchSyntaxB;
 
 // The longest word set that 'W=' accepts.
 inline constexpr int32_t kSearchWordSetMax = 80;
 
-// The colour letters of 'C' and 'X': bit k of the colour set is letter k.
-inline constexpr char kSearchColourLetters[] = "OEKNSCPL1234FVA";
-inline constexpr int kSearchColourCount = 15;
+// The color letters of 'C' and 'X': bit k of the color set is letter k.
+inline constexpr char kSearchColorLetters[] = "OEKNSCPL1234FVA";
+inline constexpr int kSearchColorCount = 15;
 
 struct SearchState {
     bool has_pattern = false;  // false until the first search

@@ -34,7 +34,7 @@ struct FlagOption {
     uint8_t bit;
 };
 constexpr FlagOption kFlagOptions[] = {
-    {8, kFlagCursorColour},    {10, kFlagTopOfFile},   {11, kFlagHorizontalScroll},
+    {8, kFlagCursorColor},     {10, kFlagTopOfFile},   {11, kFlagHorizontalScroll},
     {12, kFlagVerticalScroll}, {13, kFlagHidePointer}, {14, kFlagAltToMenu},
 };
 
@@ -256,7 +256,7 @@ int32_t QueryDefaultOption(int32_t number) {
         case 29:
             return o.state_file_rejected;
         case 30:
-            return o.embedded_eol_colour_mode;
+            return o.embedded_eol_color_mode;
         case 31:
             return o.quiet_start == 0 ? 1 : 0;
         case 35:
@@ -359,7 +359,7 @@ int32_t SetDefaultOption(int32_t number, int32_t value) {
             o.state_file_rejected = value;
             break;
         case 30:
-            o.embedded_eol_colour_mode = value;
+            o.embedded_eol_color_mode = value;
             break;
         case 31:
             o.quiet_start = value == 0;

@@ -19,7 +19,7 @@ inline constexpr uint8_t kFlagHorizontalScroll = 0x02;
 inline constexpr uint8_t kFlagVerticalScroll = 0x04;
 inline constexpr uint8_t kFlagHidePointer = 0x08;
 inline constexpr uint8_t kFlagAltToMenu = 0x10;
-inline constexpr uint8_t kFlagCursorColour = 0x20;
+inline constexpr uint8_t kFlagCursorColor = 0x20;
 inline constexpr uint8_t kFlagLetterO = 0x40;
 
 inline constexpr int32_t kAppNameMax = 79;
@@ -46,7 +46,7 @@ struct DefaultOptions {
     int32_t state_word = 0;                 // 27
     int32_t macro_word = 0;                 // 28
     int32_t state_file_rejected = 0;        // 29
-    int32_t embedded_eol_colour_mode = 0;   // 30
+    int32_t embedded_eol_color_mode = 0;    // 30
     int32_t write_only[3] = {-1, -1, -1};   // 32-34
     int32_t main_frame_show = 8;            // 35
     int32_t trace_line_width = 100;         // 37

@@ -40,7 +40,7 @@ class ScriptedUserInterface : public NullUserInterface {
     int32_t view_repaint_option = 1;
     bool keeps_window_objects = false;
     int32_t overwrite_cursor_width = 8;
-    int32_t colours_given = 0;
+    int32_t colors_given = 0;
 
     void DisplayMessageText(const lstr* text) override;
     void GetMessageLineText(LstrWork* out) override;
@@ -65,8 +65,8 @@ class ScriptedUserInterface : public NullUserInterface {
     void CreateTextCursor(int32_t width) override;
     void SetBlockCursor(int32_t top, int32_t bottom, int32_t shape, bool blink) override;
     int32_t OverwriteCursorWidth() override { return overwrite_cursor_width; }
-    // Colour indexes from 1 up, never reused; frees are logged.
-    int32_t AllocColorIndex() override { return ++colours_given; }
+    // Color indexes from 1 up, never reused; frees are logged.
+    int32_t AllocColorIndex() override { return ++colors_given; }
     void FreeColorIndex(int32_t index) override {
         log.push_back("free colour " + std::to_string(index));
     }

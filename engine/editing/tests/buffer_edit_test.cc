@@ -1,4 +1,4 @@
-// What an edit of a real buffer tells the buffer: modified flag, refresh, colour range and the
+// What an edit of a real buffer tells the buffer: modified flag, refresh, color range and the
 // line callbacks of extension libraries.
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// The parts of a search that reach beyond the text itself: the selection of 'M', colour
+// The parts of a search that reach beyond the text itself: the selection of 'M', color
 // searches, the scroll style while searching, the break key, the buffer's word characters,
 // and saving and restoring the search state.
 #include <string>
@@ -7,7 +7,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "engine/editing/search/buffer_search_command.h"
-#include "engine/editing/search/search_colours.h"
+#include "engine/editing/search/search_colors.h"
 #include "engine/editing/search/search_exports.h"
 #include "engine/editing/search/search_save.h"
 #include "engine/editing/search/search_state.h"
@@ -25,7 +25,7 @@ class SearchFrontEnd : public TextViewTest {
         ASSERT_EQ(InitSelections(), 0);
     }
     void TearDown() override {
-        InstallSearchColours(nullptr);
+        InstallSearchColors(nullptr);
         EndSelections();
         ReleaseSearchMemory();
         TheSearchState() = SearchState{};
@@ -104,7 +104,7 @@ TEST_F(SearchFrontEnd, OptionMWithARegularExpressionAndAWholeBufferOfText) {
 }
 
 // Accepts only the columns in `accepted`; remembers what the search marked.
-class ColumnColours : public SearchColours {
+class ColumnColors : public SearchColors {
   public:
     void Begin(WindowRecord*, uint32_t set) override { begun.push_back(set); }
     bool Accepts(BufferRecord*, const LinePosition&, int32_t column) override {
@@ -118,24 +118,24 @@ class ColumnColours : public SearchColours {
     std::vector<uint32_t> begun, ended;
 };
 
-TEST_F(SearchFrontEnd, ColourSearchesTestTheColourOfTheFirstColumn) {
+TEST_F(SearchFrontEnd, ColorSearchesTestTheColorOfTheFirstColumn) {
     Load("key.key.\tkey\n");
-    // Without colour coding all text is plain: O finds it, K (keywords) does not.
+    // Without color coding all text is plain: O finds it, K (keywords) does not.
     EXPECT_EQ(AllMatches("key", "CO").size(), 3u);
     GoLine(1);
     EXPECT_EQ(NewBufferSearch(window_, "key", "CK"), kErrStringNotFound);
 
-    ColumnColours colours;
-    colours.accepted = {5, 17};  // the second key, and the third behind its tab
-    InstallSearchColours(&colours);
+    ColumnColors colors;
+    colors.accepted = {5, 17};   // the second key, and the third behind its tab
+    InstallSearchColors(&colors);
     GoLine(1);
     EXPECT_EQ(AllMatches("key", "CKN"), (std::vector<int64_t>{4, 9}));
     // K and N are letters 2 and 3; X removes from all fifteen.
-    EXPECT_EQ(colours.begun.front(), 0xCu);
-    EXPECT_EQ(colours.begun.size(), colours.ended.size());
+    EXPECT_EQ(colors.begun.front(), 0xCu);
+    EXPECT_EQ(colors.begun.size(), colors.ended.size());
     GoLine(1);
     ASSERT_EQ(NewBufferSearch(window_, "key", "XOE"), 0);
-    EXPECT_EQ(colours.begun.back(), 0x7FFCu);
+    EXPECT_EQ(colors.begun.back(), 0x7FFCu);
 }
 
 TEST_F(SearchFrontEnd, AFindCentresItsLineUnlessSKeepsTheScrollStyle) {

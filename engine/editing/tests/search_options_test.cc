@@ -31,10 +31,10 @@ TEST(SearchOptions, EachLetterSetsItsFlagsInANewSearch) {
         {"@PHSY", kSearchQuiet | kSearchMovePositions | kSearchHiddenLines |
                       kSearchKeepScroll | kSearchBinary, 1},
         {"*,r,-*", kSearchSyntaxR, -1},
-        // Colours: bit k of the set is letter k of "OEKNSCPL1234FVA".
-        {"CKS", kSearchColour | ((0x4u | 0x10u) << kSearchColourSetShift), 1},
-        {"XOE", kSearchColour | ((0x7fffu & ~0x3u) << kSearchColourSetShift), 1},
-        {"CK-", kSearchColour | (0x4u << kSearchColourSetShift), -1},
+        // Colors: bit k of the set is letter k of "OEKNSCPL1234FVA".
+        {"CKS", kSearchColor | ((0x4u | 0x10u) << kSearchColorSetShift), 1},
+        {"XOE", kSearchColor | ((0x7fffu & ~0x3u) << kSearchColorSetShift), 1},
+        {"CK-", kSearchColor | (0x4u << kSearchColorSetShift), -1},
     };
     for (const OptionCase& c : cases) {
         SearchState state;
@@ -46,15 +46,15 @@ TEST(SearchOptions, EachLetterSetsItsFlagsInANewSearch) {
     }
 }
 
-TEST(SearchOptions, RepeatedSearchAppliesLettersOnTopAndColoursAccumulate) {
+TEST(SearchOptions, RepeatedSearchAppliesLettersOnTopAndColorsAccumulate) {
     SearchState state;
     ASSERT_EQ(ParseSearchOptions(state, "I-CK", true, ""), 0);
     ASSERT_EQ(ParseSearchOptions(state, "CS", false, ""), 0);
-    EXPECT_EQ(state.flags, kSearchIgnoreCase | kSearchColour |
-                               ((0x4u | 0x10u) << kSearchColourSetShift));
+    EXPECT_EQ(state.flags,
+              kSearchIgnoreCase | kSearchColor | ((0x4u | 0x10u) << kSearchColorSetShift));
     EXPECT_EQ(state.direction, -1);
     ASSERT_EQ(ParseSearchOptions(state, "XK", false, ""), 0);
-    EXPECT_EQ(state.flags & kSearchColourSetMask, 0x10u << kSearchColourSetShift);
+    EXPECT_EQ(state.flags & kSearchColorSetMask, 0x10u << kSearchColorSetShift);
 }
 
 TEST(SearchOptions, SyntaxLettersAndCaseLettersMarkTheExpressionStale) {

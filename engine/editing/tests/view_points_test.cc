@@ -96,9 +96,9 @@ TEST_F(ViewPoints, RealOffsetsLeaveImaginaryLinesOut) {
     EXPECT_EQ(ViewLine(), 5);
 }
 
-TEST_F(ViewPoints, LineFlagsKeepTheColourStateAndLineZeroCannotBeHidden) {
+TEST_F(ViewPoints, LineFlagsKeepTheColorStateAndLineZeroCannotBeHidden) {
     Load("a\nb\nc\n");
-    SetFlags(2, 0x5);  // a colour-coding state in the low byte
+    SetFlags(2, 0x5);  // a color-coding state in the low byte
     GoLine(2);
     EXPECT_EQ(NXSETLINEFLAGS(0, kLineHidden | 0xFF, 0), 0);
     EXPECT_EQ(NXQLINEFLAGS(0) & (kLineHidden | 0xFF), int64_t(kLineHidden | 0x5));
@@ -148,24 +148,24 @@ TEST_F(ViewPoints, OldLineNumbersLeadToTheNearestLine) {
     EXPECT_EQ(ViewLine(), 5);
 }
 
-TEST_F(ViewPoints, TextColoursStartUnderTheCursor) {
+TEST_F(ViewPoints, TextColorsStartUnderTheCursor) {
     Load("ab\tcd\n\nxy\n");
     GoLine(1, 0, 4);  // inside the tab: the tab's byte
-    const uint8_t colour = 7;
-    EXPECT_EQ(NXSETTEXTCOLOR(0, &colour, 2), 0);
+    const uint8_t color = 7;
+    EXPECT_EQ(NXSETTEXTCOLOR(0, &color, 2), 0);
     uint8_t got[5] = {};
     GetCharAttributes(TextCache(), store_, Line(1), got, 5, 0);
     EXPECT_EQ(std::vector<uint8_t>(got, got + 5), (std::vector<uint8_t>{0, 0, 7, 7, 0}));
-    EXPECT_EQ(CursorTextColour(view_), 7);
+    EXPECT_EQ(CursorTextColor(view_), 7);
     const uint8_t run[] = {1, 2, 3};
     GoLine(3, 0, 9);  // past the text: the last character
     EXPECT_EQ(NXGETTEXTCOLOR(0, run, 3), 0);
-    EXPECT_EQ(CursorTextColour(view_), 1);
+    EXPECT_EQ(CursorTextColor(view_), 1);
     EXPECT_EQ(NXALLOCCOLOR(0), 1);
     EXPECT_EQ(NXFREECOLOR(0, 1), 0);
     EXPECT_EQ(ui_.log.back(), "free colour 1");
     window_->object_type = kTypeList;  // not an editor window: nothing happens
-    EXPECT_EQ(NXSETTEXTCOLOR(0, &colour, 1), kErrNotAllowedOnObject);
+    EXPECT_EQ(NXSETTEXTCOLOR(0, &color, 1), kErrNotAllowedOnObject);
     EXPECT_EQ(NXALLOCCOLOR(0), 0);
 }
 

@@ -33,7 +33,7 @@
 #include "engine/macro/builtins/installed/object_creation_cells.h"
 #include "engine/macro/builtins/installed/print_cells.h"
 #include "engine/macro/builtins/installed/property_cells.h"
-#include "engine/macro/builtins/installed/recolour_cells.h"
+#include "engine/macro/builtins/installed/recolor_cells.h"
 #include "engine/macro/builtins/installed/refresh_cell.h"
 #include "engine/macro/builtins/installed/tab_control_cells.h"
 #include "engine/macro/builtins/installed/tree_control_cells.h"
@@ -542,9 +542,9 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {463, "focus_object_id", "", CellOwner::kEditing, OpFocusObjectId},
     {kOpMenuKeyText, "menu_key_text", "b", CellOwner::kObjectModel, OpMenuKeyText},
     {kOpLoadLexerFile, "load_lexer_file", "b", CellOwner::kLexer, OpLoadLexerFile},
-    {kOpColourSearch, "colour_search", "b", CellOwner::kRecolour, OpColorSearch},
+    {kOpColorSearch, "colour_search", "b", CellOwner::kRecolor, OpColorSearch},
     {kOpMenuMoveItem, "menu_move_item", "b", CellOwner::kObjectModel, OpMenuMoveItem},
-    {kOpLineFlags, "line_flags", "b", CellOwner::kRecolour, OpLineFlags},
+    {kOpLineFlags, "line_flags", "b", CellOwner::kRecolor, OpLineFlags},
     {469, "send_key", "b", CellOwner::kEditing, OpSendKey},
     {kOpHelpOpen, "help_open", "b", CellOwner::kControls, OpHelpViewer<kOpHelpOpen>},
     {kOpHelpClose, "help_close", "b", CellOwner::kControls, OpHelpViewer<kOpHelpClose>},
@@ -617,10 +617,10 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {538, "ignored_values", "b", CellOwner::kEditing, OpIgnoredValues},
     {539, "number_old_lines", "", CellOwner::kStorage, OpNumberAllOldLines},
     {540, "goto_old_line", "b", CellOwner::kStorage, OpGotoOldLine},
-    {541, "set_text_colour", "b", CellOwner::kStorage, OpSetTextColour},
-    {542, "text_colour", "", CellOwner::kStorage, OpTextColourAtCursor},
-    {543, "alloc_colour", "", CellOwner::kStorage, OpAllocColour},
-    {544, "free_colour", "b", CellOwner::kStorage, OpFreeColour},
+    {541, "set_text_colour", "b", CellOwner::kStorage, OpSetTextColor},
+    {542, "text_colour", "", CellOwner::kStorage, OpTextColorAtCursor},
+    {543, "alloc_colour", "", CellOwner::kStorage, OpAllocColor},
+    {544, "free_colour", "b", CellOwner::kStorage, OpFreeColor},
     {kOpTreePageUp, "tree_page_up", "b", CellOwner::kControls, OpTreeControl<kOpTreePageUp>},
     {kOpTreePageDown, "tree_page_down", "b", CellOwner::kControls, OpTreeControl<kOpTreePageDown>},
     {kOpTreeSelect, "tree_select", "b", CellOwner::kControls, OpTreeControl<kOpTreeSelect>},

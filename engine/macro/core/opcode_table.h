@@ -52,7 +52,7 @@ enum class CellOwner : uint8_t {
     kEnvironment,    // environment table
     kFileListing,    // file listing
     kLexer,          // lexer definitions
-    kRecolour,       // re-colouring after edits
+    kRecolor,        // re-coloring after edits
     kPrinting,       // printing
     kPrinterDevice,  // printer devices and queues
     kRefresh,        // refresh cycle

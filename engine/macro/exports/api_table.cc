@@ -176,7 +176,7 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXPOSNEXTBOL, &NXPOSNEXTBOL);
     NX_PUT(table, NXPOSISEOR, &NXPOSISEOR);
     NX_PUT(table, NXPOSISEOL, &NXPOSISEOL);
-    // Columns, selections, colours, default options and the last-index registers.
+    // Columns, selections, colors, default options and the last-index registers.
     NX_PUT(table, NXQMAXTABCOL, &NXQMAXTABCOL);
     NX_PUT(table, NXPOSSETCURLINE, &NXPOSSETCURLINE);
     NX_PUT(table, NXPOSQCOL, &NXPOSQCOL);
@@ -313,9 +313,9 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXEVENT2INDEX, &ApiEventToSlot);
     NX_PUT(table, NXINDEX2EVENT, &ApiSlotToEvent);
     NX_PUT(table, NXEVENTTABINDEX, &ApiEventTableSlot);
-    NX_PUT(table, NXFREECOLOR, &ApiFreeColour);
-    NX_PUT(table, NXGETTEXTCOLOR, &ApiGetTextColours);
-    NX_PUT(table, NXSETTEXTCOLOR, &ApiSetTextColour);
+    NX_PUT(table, NXFREECOLOR, &ApiFreeColor);
+    NX_PUT(table, NXGETTEXTCOLOR, &ApiGetTextColors);
+    NX_PUT(table, NXSETTEXTCOLOR, &ApiSetTextColor);
     NX_PUT(table, NXGUIFILEWINDOWH2P, &ApiWindowRecord);
     // Buffers, views and windows.
     PutWindowSelectionSlots(table);

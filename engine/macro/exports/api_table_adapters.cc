@@ -133,16 +133,16 @@ int ApiEventTableSlot(int base, int own, int slot, int want_table, int /*unused*
     return NXEVENTTABINDEX(names, base, own, slot, want_table != 0);
 }
 
-int ApiFreeColour(int window_id, char index) {
+int ApiFreeColor(int window_id, char index) {
     return NXFREECOLOR(window_id, static_cast<uint8_t>(index));
 }
 
-int ApiGetTextColours(int window_id, char* bytes, int count) {
+int ApiGetTextColors(int window_id, char* bytes, int count) {
     return NXGETTEXTCOLOR(window_id, reinterpret_cast<const uint8_t*>(bytes), count);
 }
 
-int ApiSetTextColour(int window_id, const char* colour, int count) {
-    return NXSETTEXTCOLOR(window_id, reinterpret_cast<const uint8_t*>(colour), count);
+int ApiSetTextColor(int window_id, const char* color, int count) {
+    return NXSETTEXTCOLOR(window_id, reinterpret_cast<const uint8_t*>(color), count);
 }
 
 void* ApiWindowRecord(int32_t window_id) {

@@ -5,7 +5,7 @@
 // - a 64-bit offset or point going out as a 32-bit value that does not fit is refused with
 //   -3008 "Numeric overflow", never cut; a 32-bit value going in widens;
 // - flag words and table values pass bit for bit between int and uint32_t;
-// - a colour index handed in as a char is the unsigned byte of that char;
+// - a color index handed in as a char is the unsigned byte of that char;
 // - exports of a void engine function answer 0;
 // - the names table and the interpreter are those of the library call in progress
 //   (ApiInterpreterScope); without one the export answers -3015 "Invalid argument" (null for
@@ -54,8 +54,8 @@ int ApiStrLastPos(const char* pattern, int pattern_length, const char* text, int
 int ApiStrPosMatchStart(int group);
 int ApiStrPosMatchLength(int group);
 
-// Text colours and window records.
-int ApiFreeColour(int window_id, char index);
-int ApiGetTextColours(int window_id, char* bytes, int count);
-int ApiSetTextColour(int window_id, const char* colour, int count);
+// Text colors and window records.
+int ApiFreeColor(int window_id, char index);
+int ApiGetTextColors(int window_id, char* bytes, int count);
+int ApiSetTextColor(int window_id, const char* color, int count);
 void* ApiWindowRecord(int32_t window_id);

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The run's colour tables and the pool they are mirrored into: the state this module names.
+// The run's color tables and the pool they are mirrored into: the state this module names.
 struct ColorSettings {
     DefaultColor base[kEditorColorCount];
     DefaultColor embedded[kEditorColorCount];
@@ -52,7 +52,7 @@ int32_t PoolEntryOf(int32_t index) {
     return index < 0 ? kEditorColorCount - index : index;
 }
 
-// The colour an index names now; false when it names none.
+// The color an index names now; false when it names none.
 bool ReadColor(int32_t index, DefaultColor* color) {
     if (const DefaultColor* row = TableRow(index)) {
         *color = *row;
@@ -63,8 +63,8 @@ bool ReadColor(int32_t index, DefaultColor* color) {
     return pool != nullptr && pool->GetColorEntry(index, color);
 }
 
-// Repaints what shows the colour: the status and message lines for editor colours 5 and 6,
-// every object for the editor colours of frames and lines, else the buffer windows.
+// Repaints what shows the color: the status and message lines for editor colors 5 and 6,
+// every object for the editor colors of frames and lines, else the buffer windows.
 void RepaintColor(int32_t index) {
     const bool base = index >= 1 && index <= kEditorColorCount;
     const int32_t slot = index < 0 ? -index : index;
@@ -107,7 +107,7 @@ int NXGETDEFAULTCOLOR(int index, int* foreground, int* background, int* font_fla
     if (index >= 1 && index <= kEditorColorCount) {
         color = Settings().base[index - 1];
     } else {
-        // Embedded counterparts and run-time colours as the pool holds them.
+        // Embedded counterparts and run-time colors as the pool holds them.
         ColorPoolSink* pool = Settings().pool;
         if (index == 0 || index < -kEditorColorCount) return kErrInvalidArgument;
         if (pool == nullptr || !pool->GetColorEntry(PoolEntryOf(index), &color)) {

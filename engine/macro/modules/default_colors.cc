@@ -26,7 +26,7 @@ constexpr DefaultColorPair kDark = Pair(kBlack, kBlack, 0, kBlack, kGrey, 0);
 constexpr DefaultColorPair kTable[kEditorColorCount] = {
     Pair(kBlack, kGrey, 0, kGrey, Rgb(128, 0, 0), 0),                 // 1
     Pair(kBlack, kWhite, 0, kBlack, kGrey, 0),                        // 2
-    // The cursor line (3) lies on a quiet band and keeps its text's own colours; its selected
+    // The cursor line (3) lies on a quiet band and keeps its text's own colors; its selected
     // part (4) is drawn as any selection is.
     Pair(kBlack, kQuietBand, 0, kBlack, kGrey, 0),                    // 3
     Pair(kBlack, kGrey, 0, kGrey, Rgb(128, 0, 0), 0),                 // 4

@@ -42,7 +42,7 @@ void ForEachIntegerOption(DefaultOptions& o, Visit visit) {
     visit(27, o.state_word);
     visit(28, o.macro_word);
     visit(29, o.state_file_rejected);
-    visit(30, o.embedded_eol_colour_mode);
+    visit(30, o.embedded_eol_color_mode);
     visit(32, o.write_only[0]);
     visit(33, o.write_only[1]);
     visit(34, o.write_only[2]);

@@ -2,7 +2,7 @@
 // interface callbacks of the engine init record: handing the command line to an instance that
 // already runs, message boxes, leaving the program, the screen size, font translations,
 // reading ini sections (the ini reader belongs to the display layer, above the interpreter),
-// the lexer colour maps, the focus and this instance's server name.
+// the lexer color maps, the focus and this instance's server name.
 //
 // Without a front end a neutral host answers, so the engine starts headless. Every method is
 // the front end's to define.
@@ -56,14 +56,14 @@ class EngineStartHost {
                                                      std::string_view section) = 0;
     // Options changed at start: what depends on them is refreshed.
     virtual void RefreshAfterOptionChange() = 0;
-    // The display's colour pool; null while there is none (headless).
+    // The display's color pool; null while there is none (headless).
     virtual ColorPoolSink* ColorPool() = 0;
     // True while the program has the focus.
     virtual bool AppHasFocus() = 0;
-    // The colour-pool entry that lexer colour slot `slot` of main text, or of embedded-language
+    // The color-pool entry that lexer color slot `slot` of main text, or of embedded-language
     // text, is drawn in.
-    virtual void SetLexerColorMap(int32_t slot, int32_t colour) = 0;
-    virtual void SetEmbeddedColorMap(int32_t slot, int32_t colour) = 0;
+    virtual void SetLexerColorMap(int32_t slot, int32_t color) = 0;
+    virtual void SetEmbeddedColorMap(int32_t slot, int32_t color) = 0;
     // The main frames are to be made with the restored geometry, before the engine's buffers and
     // start macros.
     virtual void CreateMainFrames(const ScreenGeometry& geometry) = 0;

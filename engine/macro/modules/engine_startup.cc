@@ -72,8 +72,8 @@ void SetIniMacroVariables(Interpreter& in, const StartupState& state, EngineStar
     }
 }
 
-// The colour-pool entries the lexer's colour slots 0-13 are drawn in, for main text and for
-// embedded-language text (the embedded colours are entries 36-70).
+// The color-pool entries the lexer's color slots 0-13 are drawn in, for main text and for
+// embedded-language text (the embedded colors are entries 36-70).
 constexpr int32_t kLexerColorEntries[] = {2, 12, 17, 19, 20, 21, 22, 18, 23, 24, 25, 26, 28, 32};
 constexpr int32_t kEmbeddedColorEntries[] = {37, 47, 52, 54, 55, 56, 57,
                                              53, 58, 59, 60, 61, 63, 67};

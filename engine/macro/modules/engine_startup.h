@@ -1,14 +1,14 @@
 // Starting the engine: after ParseCommandLine (startup_options.h), RestoreScreenState reads the
 // saved geometry and StartEditorEngine chooses and reads the state file, starts the interpreter,
 // sets the macro variables of the ini file, the spell checker's default file names and the
-// lexer colour maps, registers the engine functions (engine_functions.h), calls "_firstinit"
+// lexer color maps, registers the engine functions (engine_functions.h), calls "_firstinit"
 // and runs the first macros.
 //
 // Order of the first macros: "_firstinit" runs at once, in a nested run; then the frames that
 // the start pushed run, last pushed first: every module's definit, then the defmain of the first
 // module that has one, with the file arguments (" file.c") as its argument.
 //
-// Headless here: windows, colours, text storage and fonts are the front end's and the editing
+// Headless here: windows, colors, text storage and fonts are the front end's and the editing
 // engine's; what the start needs of the front end goes through EngineStartHost.
 #pragma once
 

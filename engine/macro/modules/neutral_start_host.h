@@ -26,8 +26,8 @@ class NeutralStartHost : public EngineStartHost {
     void RefreshAfterOptionChange() override {}
     ColorPoolSink* ColorPool() override { return nullptr; }
     bool AppHasFocus() override { return true; }
-    void SetLexerColorMap(int32_t slot, int32_t colour) override {}
-    void SetEmbeddedColorMap(int32_t slot, int32_t colour) override {}
+    void SetLexerColorMap(int32_t slot, int32_t color) override {}
+    void SetEmbeddedColorMap(int32_t slot, int32_t color) override {}
     void CreateMainFrames(const ScreenGeometry& geometry) override {}
     std::string ServerName() override { return {}; }
 };

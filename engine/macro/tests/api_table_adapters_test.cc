@@ -86,7 +86,7 @@ TEST_F(ApiTableAdapters, LineFlagsRoundTripBitForBit) {
     const int before = query(0);
     ASSERT_GE(before, 0);
     // The top settable bit and a mask with every bit set (negative as an int) survive the int
-    // words: the bits go on, then the full mask clears every one but the colour state.
+    // words: the bits go on, then the full mask clears every one but the color state.
     EXPECT_EQ(set(0, 0x400200, 0), 0);
     EXPECT_EQ(query(0) & 0x400200, 0x400200);
     EXPECT_EQ(set(0, 0, int(0xFFFFFFFFu)), 0);

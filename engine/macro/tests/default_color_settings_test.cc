@@ -1,4 +1,4 @@
-// The default colours read and set through the API and the colour built-in, mirrored into a
+// The default colors read and set through the API and the color built-in, mirrored into a
 // pool and repainting what shows them.
 #include "engine/macro/modules/default_color_settings.h"
 
@@ -59,7 +59,7 @@ class DefaultColorSettings : public ValuesTest {
     UserInterface* previous_ui = nullptr;
 };
 
-TEST_F(DefaultColorSettings, TheCellRunsTheColourBuiltIn) {
+TEST_F(DefaultColorSettings, TheCellRunsTheColorBuiltIn) {
     EXPECT_EQ(kOpcodeTable[247].handler, OpDefaultColor);
 }
 
@@ -70,7 +70,7 @@ TEST_F(DefaultColorSettings, SettingOnePartKeepsTheOthersAndRepaintsBufferWindow
     EXPECT_EQ(ui.log, (std::vector<std::string>{"refresh-all all 1"}));
 }
 
-TEST_F(DefaultColorSettings, FrameColoursRepaintEverythingAndStatusColoursGoToTheHost) {
+TEST_F(DefaultColorSettings, FrameColorsRepaintEverythingAndStatusColorsGoToTheHost) {
     ASSERT_EQ(NXSETDEFAULTCOLOR(7, 0x10, 1, 0, 0, 0, 0), 0);
     ASSERT_EQ(NXSETDEFAULTCOLOR(-7, 0x10, 1, 0, 0, 0, 0), 0);  // embedded: buffer windows only
     ASSERT_EQ(NXSETDEFAULTCOLOR(5, 0x10, 1, 0, 0, 0, 0), 0);
@@ -111,7 +111,7 @@ TEST_F(DefaultColorSettings, TheBuiltInSetsPartsAndKeepsEmptyOrMinusOne) {
     EXPECT_EQ(PopText(), "255 16777215 1");
     Push("#5");
     ASSERT_EQ(BuiltinDefaultColor(&vm, 1), 0);
-    EXPECT_EQ(PopText(), "2147483656 2147483653 0");  // system colours, unsigned
+    EXPECT_EQ(PopText(), "2147483656 2147483653 0");  // system colors, unsigned
     Push("#0");
     Push("#1");
     BuiltinDefaultColor(&vm, 2);

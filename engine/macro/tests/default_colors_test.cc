@@ -1,4 +1,4 @@
-// The default colour table handed to the colour pool, and when an editor window needs its
+// The default color table handed to the color pool, and when an editor window needs its
 // second font.
 #include "engine/macro/modules/default_colors.h"
 
@@ -32,7 +32,7 @@ TEST(DefaultColors, TheTableFillsEntriesOneToSeventy) {
     ASSERT_EQ(InitColorTable(&pool, colors.data(), true), 0);
     ASSERT_EQ(pool.entries.size(), 70u);
     EXPECT_EQ(pool.entries[1].background, 0xC0C0C0u);  // black on grey
-    EXPECT_EQ(pool.entries[36].background, 0x000080u);  // its embedded colour: dark red
+    EXPECT_EQ(pool.entries[36].background, 0x000080u);  // its embedded color: dark red
     EXPECT_EQ(pool.entries[5].foreground, kSystemColorBit | 8);
     EXPECT_EQ(pool.entries[21].style, 2);
     // A pool that does not hand out 1 to 35 stops the start.

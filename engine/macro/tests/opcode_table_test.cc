@@ -33,7 +33,7 @@ constexpr OwnerCells kAssignment[] = {
     {CellOwner::kEnvironment, "51, 52, 287"},
     {CellOwner::kFileListing, "94"},
     {CellOwner::kLexer, "465"},
-    {CellOwner::kRecolour, "466, 468"},
+    {CellOwner::kRecolor, "466, 468"},
     {CellOwner::kPrinting, "435, 440, 480"},
     {CellOwner::kPrinterDevice, "439"},
     {CellOwner::kRefresh, "205, 368-370"},

@@ -24,8 +24,8 @@ TEST_F(ViewBuiltins, TheCellsRunTheseBuiltIns) {
         {387, OpProcessId},          {484, OpDoubleByteActive}, {510, OpLeadByte},
         {128, OpSetMessageLine},     {211, OpSetStickyMessageLine},
         {130, OpClearMessageLine},   {129, OpMessageText},      {135, OpCurrentWindowId},
-        {539, OpNumberAllOldLines},  {540, OpGotoOldLine},      {541, OpSetTextColour},
-        {542, OpTextColourAtCursor}, {543, OpAllocColour},      {544, OpFreeColour},
+        {539, OpNumberAllOldLines},  {540, OpGotoOldLine},      {541, OpSetTextColor},
+        {542, OpTextColorAtCursor}, {543, OpAllocColor},        {544, OpFreeColor},
         {553, OpQueryRealOffset},    {554, OpGotoRealOffset},
     };
     for (auto [cell, handler] : cells) EXPECT_EQ(kOpcodeTable[cell].handler, handler) << cell;
@@ -100,11 +100,11 @@ TEST_F(ViewBuiltins, RealOffsetsTopBottomAndPages) {
     BuiltinTopOfBuffer(&vm);
     BuiltinPage(&vm, false);
     BuiltinQueryRealOffset(&vm);
-    BuiltinTextColourAtCursor(&vm);
+    BuiltinTextColorAtCursor(&vm);
     EXPECT_EQ(halts, std::vector<int32_t>(4, kErrNotAllowedOnObject));
 }
 
-TEST_F(ViewBuiltins, OldLinesAndColours) {
+TEST_F(ViewBuiltins, OldLinesAndColors) {
     LoadLines(20);
     ASSERT_EQ(BuiltinNumberAllOldLines(&vm), 0);
     GoLine(1);
@@ -123,16 +123,16 @@ TEST_F(ViewBuiltins, OldLinesAndColours) {
     GoLine(1, 0, 2);
     Push("9");
     Push("3");
-    ASSERT_EQ(BuiltinSetTextColour(&vm), 0);
-    ASSERT_EQ(BuiltinTextColourAtCursor(&vm), 0);
+    ASSERT_EQ(BuiltinSetTextColor(&vm), 0);
+    ASSERT_EQ(BuiltinTextColorAtCursor(&vm), 0);
     EXPECT_EQ(Pop(), "9");
     Push("9");
     Push("-1");
-    EXPECT_EQ(BuiltinSetTextColour(&vm), kErrInvalidArgument);
-    ASSERT_EQ(BuiltinAllocColour(&vm), 0);
+    EXPECT_EQ(BuiltinSetTextColor(&vm), kErrInvalidArgument);
+    ASSERT_EQ(BuiltinAllocColor(&vm), 0);
     EXPECT_EQ(Pop(), "1");
     Push("1");
-    ASSERT_EQ(BuiltinFreeColour(&vm), 0);
+    ASSERT_EQ(BuiltinFreeColor(&vm), 0);
     EXPECT_EQ(ui_.log.back(), "free colour 1");
 }
 

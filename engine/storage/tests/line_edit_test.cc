@@ -547,8 +547,8 @@ TEST_F(EditTest, AttributesOnAFullBlockSplitItAndReadBack) {
     EXPECT_EQ(GetCharAttributes(cache_, store_, p, zeros, 10, 0), 0);
     EXPECT_EQ(std::string(10, '\0'), std::string(reinterpret_cast<char*>(zeros), 10));
     EXPECT_EQ(ChainBlocks(cache_, store_), 1);
-    const uint8_t colours[5] = {1, 2, 3, 4, 5};
-    ASSERT_EQ(SetCharAttributes(b, p, colours, 5, 3, nullptr), 0);
+    const uint8_t colors[5] = {1, 2, 3, 4, 5};
+    ASSERT_EQ(SetCharAttributes(b, p, colors, 5, 3, nullptr), 0);
     EXPECT_GT(ChainBlocks(cache_, store_), 1);
     uint8_t got[8];
     p = Line(n);
@@ -779,11 +779,11 @@ TEST_P(AttributeSeeds, RandomRangesKeepBlocksWholeAndReadBack) {
         if (length == 0) continue;
         const int64_t column = int64_t(rng() % uint64_t(length));
         const int64_t count = 1 + int64_t(rng() % uint64_t(length - column));
-        std::vector<uint8_t> colours(static_cast<size_t>(count));
-        for (auto& c : colours) c = uint8_t(1 + rng() % 200);
+        std::vector<uint8_t> colors(static_cast<size_t>(count));
+        for (auto& c : colors) c = uint8_t(1 + rng() % 200);
         LinePosition p = Line(n);
-        ASSERT_EQ(SetCharAttributes(b, p, colours.data(), count, column, nullptr), 0) << step;
-        std::copy(colours.begin(), colours.end(), want[n].begin() + column);
+        ASSERT_EQ(SetCharAttributes(b, p, colors.data(), count, column, nullptr), 0) << step;
+        std::copy(colors.begin(), colors.end(), want[n].begin() + column);
         Check(m, "random attributes");
         std::vector<uint8_t> got(static_cast<size_t>(length));
         p = Line(n);

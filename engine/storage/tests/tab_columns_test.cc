@@ -166,7 +166,7 @@ TEST_F(TabColumnsTest, RandomLinesAgreeWithTheColumnModel) {
 }
 
 // Buffer lines give what their text gives, on every line-end kind; 'N' counts the line end,
-// and a line read with its colours repeats a tab's attribute over its columns.
+// and a line read with its colors repeats a tab's attribute over its columns.
 TEST_F(TabColumnsTest, BufferLinesConvertAsTheirText) {
     const TabStops* t = Stops("+4");
     for (const char* eol : {"\n", "\r\n", "\r"}) {
@@ -192,8 +192,8 @@ TEST_F(TabColumnsTest, BufferLinesConvertAsTheirText) {
         }
     }
     EditBuffer b{cache_, store_, nullptr, nullptr};
-    const uint8_t colours[] = {5, 6, 7};
-    ASSERT_EQ(SetCharAttributes(b, Line(1), colours, 3, 0, nullptr), 0);
+    const uint8_t colors[] = {5, 6, 7};
+    ASSERT_EQ(SetCharAttributes(b, Line(1), colors, 3, 0, nullptr), 0);
     std::string out(8, '?');
     std::vector<uint8_t> attributes(8, 0xEE);
     const uint8_t source[] = {1, 1, 1, 9};
@@ -254,7 +254,7 @@ TEST_F(TabColumnsTest, AWindowOfALineThroughManyBlocksIsThatWindowOfTheWholeLine
 // Past the bytes where tabs are looked for, a window reads only its own bytes; it is still the
 // window of the whole line's expansion (the text's own, which knows that limit), with each
 // column's attribute, wherever along a line through many blocks it lies, with or without tab
-// stops, line ends and colour source.
+// stops, line ends and color source.
 TEST_F(TabColumnsTest, AWindowPastTheTabColumnsIsThatWindowOfTheLine) {
     SetMaxTabColumn(40);
     std::mt19937 rng(9);
@@ -271,8 +271,8 @@ TEST_F(TabColumnsTest, AWindowPastTheTabColumnsIsThatWindowOfTheLine) {
         ASSERT_EQ(SetCharAttributes(b, Line(1), values.data(), count, column, nullptr), 0);
         std::copy(values.begin(), values.end(), own.begin() + column);
     }
-    std::vector<uint8_t> colours(line.size() + 2);
-    for (auto& c : colours) c = uint8_t(rng());
+    std::vector<uint8_t> colors(line.size() + 2);
+    for (auto& c : colors) c = uint8_t(rng());
     const std::string with_end = line + "\n";
     for (const TabStops* t : {Stops("+4"), static_cast<const TabStops*>(nullptr)}) {
         for (int round = 0; round < 200; ++round) {
@@ -284,7 +284,7 @@ TEST_F(TabColumnsTest, AWindowPastTheTabColumnsIsThatWindowOfTheLine) {
             const std::string want = Expanded(text, s, w, 'E', t);
             std::string out(want.size() + 1, '?');
             std::vector<uint8_t> attributes(want.size() + 1, 0xEE);
-            LineColumnExtras extras{attributes.data(), round % 2 ? colours.data() : nullptr,
+            LineColumnExtras extras{attributes.data(), round % 2 ? colors.data() : nullptr,
                                     round % 3 != 0};
             ASSERT_EQ(
                 GetLineColumns(cache_, store_, t, Line(1), reinterpret_cast<uint8_t*>(out.data()),
@@ -293,16 +293,16 @@ TEST_F(TabColumnsTest, AWindowPastTheTabColumnsIsThatWindowOfTheLine) {
                 << "from " << s << " width " << w;
             ASSERT_EQ(out.substr(0, want.size()), want) << "from " << s << " width " << w;
             for (size_t i = 0; i < want.size(); ++i) {
-                // The byte the column shows, or the colour after the line.
+                // The byte the column shows, or the color after the line.
                 const int32_t x = TranslateTextColumn(Bytes(text), length, s + int32_t(i), 'P', t);
                 const int64_t at = std::abs(x) - 1;
-                const uint8_t colour =
-                    extras.colour_source != nullptr ? colours[size_t(std::min(at, length))] : 0;
-                uint8_t expected = colour;
+                const uint8_t color =
+                    extras.color_source != nullptr ? colors[size_t(std::min(at, length))] : 0;
+                uint8_t expected = color;
                 if (at < length && extras.use_attributes) {
-                    expected = own[size_t(at)] != 0 || extras.colour_source == nullptr
+                    expected = own[size_t(at)] != 0 || extras.color_source == nullptr
                                    ? own[size_t(at)]
-                                   : colour;
+                                   : color;
                 }
                 ASSERT_EQ(attributes[i], expected)
                     << "column " << s + int32_t(i) << " of the window from " << s;

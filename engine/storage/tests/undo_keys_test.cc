@@ -37,7 +37,7 @@ class UndoKeysTest : public ::testing::Test {
     BlockCache cache_;
 };
 
-// What a state is: the lines and the flags undo gives back (the colour-coding bits 0-7 and bit
+// What a state is: the lines and the flags undo gives back (the color-coding bits 0-7 and bit
 // 0x200 stay what the line has now).
 struct KeyState {
     std::vector<std::string> lines;

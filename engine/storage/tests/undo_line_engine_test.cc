@@ -28,7 +28,7 @@ namespace {
 
 struct Snapshot {
     std::vector<std::string> lines;
-    std::vector<uint32_t> flags;  // without the colour state and bit 0x200, which undo keeps
+    std::vector<uint32_t> flags;  // without the color state and bit 0x200, which undo keeps
     std::vector<std::string> attributes;  // per line, zeros where a block carries none
     uint64_t checksum;
     TextPoint point;
@@ -423,14 +423,14 @@ TEST_F(UndoLineEngineTest, AttributesRoundTrip) {
     Load("alpha beta gamma\nsecond line\nthird");
     SetUndoSteps(replayer_, view_, 100);
     std::vector<Snapshot> states{Take()};
-    const uint8_t colours[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    ASSERT_EQ(SetCharAttributes(edit_, Line(1), colours, 10, 3, nullptr), 0);
+    const uint8_t colors[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_EQ(SetCharAttributes(edit_, Line(1), colors, 10, 3, nullptr), 0);
     CloseUndoStep(replayer_, view_);
     states.push_back(Take());
     ASSERT_EQ(hDeleteLineText(edit_, Line(1), 5, 4), 0);
     CloseUndoStep(replayer_, view_);
     states.push_back(Take());
-    ASSERT_EQ(SetCharAttributes(edit_, Line(2), colours + 4, 3, 0, nullptr), 0);
+    ASSERT_EQ(SetCharAttributes(edit_, Line(2), colors + 4, 3, 0, nullptr), 0);
     CloseUndoStep(replayer_, view_);
     states.push_back(Take());
     LinePosition first = Line(1);

@@ -78,7 +78,7 @@ uint64_t Checksum(const std::vector<std::string>& lines) {
     return h;
 }
 
-// Line flags as undo restores them: the colour-coding state (bits 0-7) and bit 0x200 stay what
+// Line flags as undo restores them: the color-coding state (bits 0-7) and bit 0x200 stay what
 // the line has now, so they are left out.
 std::vector<uint32_t> RestorableFlags(const std::vector<uint32_t>& flags) {
     std::vector<uint32_t> out;

@@ -35,7 +35,7 @@ TEST(SelectiveDisplayFile, SavedLayoutAndRestoreOfBothGroups) {
     stand_in::Editor& editor = stand_in::Editor::Reset();
     const int window = AddWindow(editor, {"one", "two", "pad", "three"});
     // Line 2 hidden at a level, line 3 an imaginary line, line 4 modified; low bytes are the
-    // colour state.
+    // color state.
     editor.SetFlagsFromTop(window, {0, 0x05, kHidden | kLevel | 0x07, kImaginary, kModified});
     const std::string path = TempPath("save.sd");
     ASSERT_EQ(_SAVESELDISP(Text(path), Text("20261215")), 0);

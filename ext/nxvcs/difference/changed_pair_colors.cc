@@ -42,7 +42,7 @@ std::string_view View(const Bytes& text) {
     return {reinterpret_cast<const char*>(text.data()), text.size()};
 }
 
-// Drops a line's colours, when the buffer has any.
+// Drops a line's colors, when the buffer has any.
 void DropColors(DifferenceColoring& coloring, const PairSide& side) {
     if (coloring.store().Find(side.buffer) != nullptr)
         coloring.SetLineColorInfo(side.buffer, side.line, {}, 0);

@@ -1,7 +1,7 @@
-// Per-buffer character colours of compared lines, served to the display line by line: for each
+// Per-buffer character colors of compared lines, served to the display line by line: for each
 // buffer a node with one entry per line, the entry holding a block whose byte 1 + i is the
-// colour of the line's character i (byte 0 holds nothing). The entries follow the buffer's
-// inserted and deleted lines so that colours stay with their lines while the user edits.
+// color of the line's character i (byte 0 holds nothing). The entries follow the buffer's
+// inserted and deleted lines so that colors stay with their lines while the user edits.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,8 @@ namespace nxvcs {
 class ColorInfoStore {
   public:
     struct Entry {
-        int32_t length = 0;           // colour bytes in use, from byte 1 of the block
-        std::vector<uint8_t> colors;  // empty: no colours for the line
+        int32_t length = 0;           // color bytes in use, from byte 1 of the block
+        std::vector<uint8_t> colors;  // empty: no colors for the line
     };
     struct Node {
         int32_t buffer_id = 0;
@@ -29,12 +29,12 @@ class ColorInfoStore {
     // Makes the node hold at least `count` entries.
     static void Reserve(Node& node, int32_t count);
 
-    // Stores a line's colour block (replacing the one stored before); the entries grow to twice
+    // Stores a line's color block (replacing the one stored before); the entries grow to twice
     // their capacity (1000 more than the line when empty) and always far enough for the line.
     void SetLine(int32_t buffer_id, int32_t line, std::vector<uint8_t> block, int32_t length,
                  bool* created);
-    // Fills `colors` with `length` colour bytes of a line: nothing without a node or entries;
-    // zeros past the highest index or for a line without colours.
+    // Fills `colors` with `length` color bytes of a line: nothing without a node or entries;
+    // zeros past the highest index or for a line without colors.
     void Serve(int32_t buffer_id, int32_t line, uint8_t* colors, int32_t length);
     // Lines inserted after `line`: later entries move `count` places up; the new ones are empty.
     void LinesInserted(int32_t buffer_id, int32_t line, int32_t count);

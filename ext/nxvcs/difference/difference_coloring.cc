@@ -20,7 +20,7 @@ constexpr char kCallbackTextChanged = 3;
 constexpr char kCallbackLineColors = 15;
 
 // The editor calls these; nothing may escape into it. When the entries cannot grow with the
-// buffer, the buffer's colours are dropped rather than left on the wrong lines.
+// buffer, the buffer's colors are dropped rather than left on the wrong lines.
 void LineColorCallback(int32_t buffer_id, int32_t line, uint8_t* colors, int32_t length) {
     if (DifferenceColoring* c = TheDifferenceColoring()) c->ServeLineColors(buffer_id, line, colors, length);
 }

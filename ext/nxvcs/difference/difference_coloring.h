@@ -1,7 +1,7 @@
 // What the user sees of a difference: the two buffers aligned line for line by padding lines
 // ("Imaginary Buffer Line", flag 0x200000) inserted where a side lacks a line, lines of one
 // side only or of a changed block flagged 0x800, changed pairs shown side by side flagged 0x400
-// with character colours that the display fetches through a line-colour callback. The colours
+// with character colors that the display fetches through a line-color callback. The colors
 // follow the user's edits through the buffers' line callbacks.
 #pragma once
 
@@ -18,15 +18,15 @@ inline constexpr char kPaddingLineText[] = "Imaginary Buffer Line";
 
 class DifferenceColoring {
   public:
-    // Each buffer's partner is the other's window; each buffer's colour node holds at least its
+    // Each buffer's partner is the other's window; each buffer's color node holds at least its
     // line count plus 2 entries (made, with its callbacks, when new). The current view is kept.
     void PairBuffers(int32_t view_a, int32_t view_b);
     // Applies rows 1 .. row_count - 1 (difference_rows.h) to the two buffers: padding lines,
-    // flags, and colours of changed pairs. `options` are word-difference options (0 from a line
+    // flags, and colors of changed pairs. `options` are word-difference options (0 from a line
     // difference): a changed pair equal under them is left as it is. The current view is kept.
     void ColorAndAlign(const std::vector<int32_t>& rows, int32_t row_count, int32_t view_a,
                        int32_t view_b, int32_t gauge, uint32_t options, LineComparer& comparer);
-    // Stores a line's colour block, making the buffer's node (with its callbacks) when new.
+    // Stores a line's color block, making the buffer's node (with its callbacks) when new.
     void SetLineColorInfo(int32_t buffer_id, int32_t line, std::vector<uint8_t> block,
                           int32_t length);
 

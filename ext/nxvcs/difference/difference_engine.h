@@ -29,7 +29,7 @@ struct DifferenceRequest {
     int32_t gauge = 0;                   // window id of a progress gauge, or 0
     int32_t listing_variable = 0;        // value cell that gets the listing's buffer id
     std::vector<int32_t>* match_out = nullptr;  // gets a copy of the match table
-    int32_t* line_count_out = nullptr;   // gets A's line count; no pairing for colouring then
+    int32_t* line_count_out = nullptr;   // gets A's line count; no pairing for coloring then
     const LineHashRecord* ready_a = nullptr;    // fingerprints of A made by the caller, or null
     const LineHashRecord* ready_b = nullptr;
     int32_t size_limit_kb = 0;           // above it no line copies are kept (0: no limit)
@@ -52,7 +52,7 @@ class DifferenceEngine {
         files_matched_ = files_matched;
         done_ = done;
     }
-    // The colouring that runs with kColorBuffers apply their rows to (none: rows only).
+    // The coloring that runs with kColorBuffers apply their rows to (none: rows only).
     void SetColoring(DifferenceColoring* coloring) { coloring_ = coloring; }
 
     // Frees the run's arrays and the kept work buffers (FreeDifferenceState).

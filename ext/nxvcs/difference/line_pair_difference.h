@@ -1,5 +1,5 @@
 // Which characters of two lines differ, and whether the lines are alike enough to be shown side
-// by side with those characters coloured.
+// by side with those characters colored.
 //
 // Characters are paired by a common prefix, a common suffix and Myers' search between them;
 // then every stretch of paired characters that lies in one token of A keeps only its partners
@@ -13,7 +13,7 @@
 
 namespace nxvcs {
 
-// Colour of a differing character in a colour block; 0 for the others.
+// Color of a differing character in a color block; 0 for the others.
 inline constexpr uint8_t kDifferingCharColor = 13;
 
 // A line's character tokens, indexed 1..n (entry 0 unused): the token number (from 1) of each
@@ -30,7 +30,7 @@ std::vector<CharacterToken> TokenizeLineCharacters(std::string_view text);
 // either line is a single character, only the prefix is paired.
 std::vector<int32_t> PairLineCharacters(std::string_view a, std::string_view b);
 
-// The colour blocks of a line pair: size + 2 bytes each, byte p holding the colour of the
+// The color blocks of a line pair: size + 2 bytes each, byte p holding the color of the
 // line's character p (1-based); bytes 0 and size + 1 are 0.
 struct LinePairColors {
     std::vector<uint8_t> a, b;

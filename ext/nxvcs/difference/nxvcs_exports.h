@@ -15,7 +15,7 @@ namespace nxvcs {
 void StartDifferenceLibrary();
 void StopDifferenceLibrary();
 
-// The library's engine and colouring; null outside StartDifferenceLibrary ..
+// The library's engine and coloring; null outside StartDifferenceLibrary ..
 // StopDifferenceLibrary.
 DifferenceEngine* TheDifferenceEngine();
 DifferenceColoring* TheDifferenceColoring();
@@ -35,16 +35,16 @@ int DIFFFILESMATCHED();
 // 0 when the two buffers hold the same bytes from the given offsets on, else 1.
 int FASTCOMPARE(int view_a, int offset_a, int view_b, int offset_b);
 
-// The colour information of compared buffers: the line-colour callback set (on non-zero) or
-// removed; the text-change callback added once or removed; every line's colours emptied; the
-// buffer's colours, partner and callbacks dropped.
+// The color information of compared buffers: the line-color callback set (on non-zero) or
+// removed; the text-change callback added once or removed; every line's colors emptied; the
+// buffer's colors, partner and callbacks dropped.
 void DIFFINTRALINECOLORING(int on, int buffer_id);
 void DIFFTEXTCHANGECALLBACK(int on, int buffer_id);
 void DIFFCLEARALLCOLORINFO(int buffer_id);
 void DIFFFREEALLCOLORINFO(int buffer_id);
 
 // Compares line_a of window A with line_b of window B character by character and stores both
-// lines' colours: 0, 1 for a padding line, 2 (with judge) when too different, -1 when a line
+// lines' colors: 0, 1 for a padding line, 2 (with judge) when too different, -1 when a line
 // cannot be read (changed_pair_colors.h).
 int DIFFUPDATECOLORINFO(int window_a, int line_a, int window_b, int line_b, int judge);
 

@@ -1,7 +1,7 @@
 // The word difference: two buffers compared word by word instead of line by line. Each line of
 // A is then paired with the line of B that received more than half of its words, which finds
 // changed lines even when lines were split, joined or slightly reordered. Paired lines that
-// differ are flagged 0x400 with character colours; the rest is shown with the same rows,
+// differ are flagged 0x400 with character colors; the rest is shown with the same rows,
 // padding lines and block flags as a line difference.
 #pragma once
 

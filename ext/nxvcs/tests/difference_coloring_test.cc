@@ -1,5 +1,5 @@
-// Colouring and alignment after a difference: padding lines keep both buffers line for line,
-// flags mark what differs, and the colour entries follow edits of the buffers.
+// Coloring and alignment after a difference: padding lines keep both buffers line for line,
+// flags mark what differs, and the color entries follow edits of the buffers.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -80,7 +80,7 @@ TEST_F(DifferenceColoringTest, RandomPairsAlignLineForLine) {
     }
 }
 
-TEST_F(DifferenceColoringTest, ColourEntriesFollowInsertedAndDeletedLines) {
+TEST_F(DifferenceColoringTest, ColorEntriesFollowInsertedAndDeletedLines) {
     const int a = editor().AddView("a", "1\n2\n3\n4\n");
     const int buffer = editor().BufferOfView(a).id;
     DifferenceColoring& coloring = *TheDifferenceColoring();
@@ -90,7 +90,7 @@ TEST_F(DifferenceColoringTest, ColourEntriesFollowInsertedAndDeletedLines) {
     EXPECT_EQ(editor().LineColors(buffer, 1, 2), (std::vector<uint8_t>{0, 0}));
     EXPECT_EQ(editor().LineColors(buffer, 9, 2), (std::vector<uint8_t>{0, 0}));
 
-    // Two lines inserted after line 1: the colours of lines 2 and 3 move to 4 and 5.
+    // Two lines inserted after line 1: the colors of lines 2 and 3 move to 4 and 5.
     MakeViewCurrent(a);
     GoToLine(1);
     NXINSERTLINE(0, "x", -1);

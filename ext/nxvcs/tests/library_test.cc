@@ -56,13 +56,13 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
     EXPECT_EQ(matched(), 1);
     EXPECT_EQ(diff(a, c, nxvcs::kOnlySameOrNot, 0, 0, 0, name, 0, 0, 0, 0, 0), 1);
     EXPECT_EQ(matched(), 0);
-    // A difference for colouring (the default) shows the changed pair side by side, with its
-    // differing character coloured.
+    // A difference for coloring (the default) shows the changed pair side by side, with its
+    // differing character colored.
     EXPECT_EQ(diff(a, c, 0, 0, 0, 0, name, 0, 0, 0, 0, 0), 0);
     EXPECT_EQ(editor.BufferOfView(a).lines, (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(editor.BufferOfView(c).flags, (std::vector<int>{0, 0x400}));
     EXPECT_EQ(editor.LineColors(editor.BufferOfView(c).id, 2, 1), (std::vector<uint8_t>{13}));
-    // Its callbacks leave with the colour information.
+    // Its callbacks leave with the color information.
     auto free_colors = reinterpret_cast<void (*)(int)>(dlsym(library, "DIFFFREEALLCOLORINFO"));
     free_colors(editor.BufferOfView(c).id);
     EXPECT_EQ(editor.BufferOfView(c).line_colors, nullptr);

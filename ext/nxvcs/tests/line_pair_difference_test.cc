@@ -1,4 +1,4 @@
-// Character pairing and colours of a changed line pair, and the decision whether two lines are
+// Character pairing and colors of a changed line pair, and the decision whether two lines are
 // too different to be shown side by side.
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ std::string RandomText(std::mt19937& random, const std::string& alphabet, int lo
 // Against a plain LCS: the raw pairing is a common subsequence, and a longest one unless a side
 // is a single character (then only the common prefix is paired). The final pairing stays a
 // common subsequence in which the paired characters of each stretch of one A token all lie in
-// one B token, and the colours mark exactly what the pairing leaves out, widened over tokens.
+// one B token, and the colors mark exactly what the pairing leaves out, widened over tokens.
 TEST(LinePairDifference, PairingAgreesWithAPlainLongestCommonSubsequence) {
     std::mt19937 random(123);
     const std::string alphabet = "ab_ ;(x";
@@ -97,7 +97,7 @@ TEST(LinePairDifference, SimilarAndTooDifferentPairs) {
         const char* a;
         const char* b;
         bool similar;        // with judge
-        const char* marks_a;  // colours without judge: '^' differs
+        const char* marks_a;  // colors without judge: '^' differs
         const char* marks_b;
     };
     const Case cases[] = {

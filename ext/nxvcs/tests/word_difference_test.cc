@@ -1,4 +1,4 @@
-// The colours of changed line pairs inside the editor, kept up to date while the user edits,
+// The colors of changed line pairs inside the editor, kept up to date while the user edits,
 // and the word-by-word comparison of two whole buffers.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ class WordDifferenceTest : public testing::Test {
     void TearDown() override { StopDifferenceLibrary(); }
     stand_in::Editor& editor() { return stand_in::Editor::Get(); }
     int BufferId(int view) { return editor().BufferOfView(view).id; }
-    // '^' for a character coloured as differing, '.' for the others.
+    // '^' for a character colored as differing, '.' for the others.
     std::string Marks(int view, int line) {
         const stand_in::Buffer& b = editor().BufferOfView(view);
         const int length = static_cast<int>(b.lines[line - 1].size());
@@ -58,7 +58,7 @@ TEST_F(WordDifferenceTest, UpdateColorInfoResults) {
     // An empty line against a non-empty one: every character of it differs.
     EXPECT_EQ(DIFFUPDATECOLORINFO(a, 2, b, 2, 1), 0);
     EXPECT_EQ(Marks(b, 2), "^^^");
-    // Too different with judge: nothing stored; without judge the colours are stored.
+    // Too different with judge: nothing stored; without judge the colors are stored.
     EXPECT_EQ(DIFFUPDATECOLORINFO(a, 3, b, 3, 1), 2);
     EXPECT_EQ(Marks(a, 3), ".......");
     EXPECT_EQ(DIFFUPDATECOLORINFO(a, 3, b, 3, 0), 0);
@@ -67,7 +67,7 @@ TEST_F(WordDifferenceTest, UpdateColorInfoResults) {
     EXPECT_EQ(DIFFUPDATECOLORINFO(a, 9, b, 1, 1), -1);
     EXPECT_EQ(DIFFUPDATECOLORINFO(a, 1, 777, 1, 1), -1);
     const int refreshed = editor().refreshes;
-    // A padding line drops the colours of both lines and refreshes nothing.
+    // A padding line drops the colors of both lines and refreshes nothing.
     MakeViewCurrent(b);
     GoToLine(1);
     NXSETLINEFLAGS(0, P, 0);
@@ -76,7 +76,7 @@ TEST_F(WordDifferenceTest, UpdateColorInfoResults) {
     EXPECT_EQ(editor().refreshes, refreshed);
 }
 
-TEST_F(WordDifferenceTest, ChangedPairIsRecolouredWhenEdited) {
+TEST_F(WordDifferenceTest, ChangedPairIsRecoloredWhenEdited) {
     const int a = editor().AddView("a", "top\nint x = 1;\nend\n");
     const int b = editor().AddView("b", "top\nint y = 1;\nend\n");
     EXPECT_EQ(TheDifferenceEngine()->Run(a, b, kColorBuffers, DifferenceRequest{}), 0);
@@ -131,7 +131,7 @@ TEST_F(WordDifferenceTest, IdenticalBuffersMatchWithoutRows) {
 }
 
 // A line split in two: A's line pairs with the B line that got most of its words and is shown
-// beside it with colours; the rest of B shows as its own line.
+// beside it with colors; the rest of B shows as its own line.
 TEST_F(WordDifferenceTest, ASplitLinePairsWithTheLineThatGotMostOfItsWords) {
     const int a = editor().AddView("a", "alpha beta gamma delta\nend\n");
     const int b = editor().AddView("b", "alpha beta gamma\ndelta\nend\n");
@@ -146,7 +146,7 @@ TEST_F(WordDifferenceTest, ASplitLinePairsWithTheLineThatGotMostOfItsWords) {
 }
 
 // Words moved to two lines, neither getting more than half: the line stays unpaired, and its
-// row is examined as a changed pair by the colouring.
+// row is examined as a changed pair by the coloring.
 TEST_F(WordDifferenceTest, ALineSpreadEvenlyPairsWithNoLine) {
     const int a = editor().AddView("a", "x\none two three four\ny\n");
     const int b = editor().AddView("b", "x\nthree four\none two\ny\n");

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "pm/controls/helpview/help_commands.h"
-#include "pm/controls/helpview/help_file.h"
+#include "desktop/controls/helpview/help_commands.h"
+#include "desktop/controls/helpview/help_file.h"
 #include "tools/nxhc/help_book_image.h"
 #include "tools/nxhc/help_source.h"
 

@@ -158,32 +158,32 @@ int BuiltinGotoOldLine(ValueMemory* vm, int32_t argc) {
     return 0;
 }
 
-int BuiltinSetTextColour(ValueMemory* vm) {
+int BuiltinSetTextColor(ValueMemory* vm) {
     int32_t count = 0;
-    int32_t colour = 0;
+    int32_t color = 0;
     int status = PopArgument(vm, &count);
-    if (status == 0) status = PopArgument(vm, &colour);
+    if (status == 0) status = PopArgument(vm, &color);
     if (status != 0) return status;
     if (count < 0) return HaltValueError(vm, kErrInvalidArgument);
     PositionRecord* view = ViewOrHalt(vm);
     if (view == nullptr) return kErrNotAllowedOnObject;
-    const uint8_t value = uint8_t(colour);
-    const int rc = SetCursorTextColours(view, &value, -int64_t(count));
+    const uint8_t value = uint8_t(color);
+    const int rc = SetCursorTextColors(view, &value, -int64_t(count));
     return rc < 0 ? ReportValueError(vm, rc) : 0;
 }
 
-int BuiltinTextColourAtCursor(ValueMemory* vm) {
+int BuiltinTextColorAtCursor(ValueMemory* vm) {
     PositionRecord* view = ViewOrHalt(vm);
     if (view == nullptr) return kErrNotAllowedOnObject;
-    return PushInt(vm, CursorTextColour(view));
+    return PushInt(vm, CursorTextColor(view));
 }
 
-int BuiltinAllocColour(ValueMemory* vm) {
+int BuiltinAllocColor(ValueMemory* vm) {
     if (ViewOrHalt(vm) == nullptr) return kErrNotAllowedOnObject;
     return PushInt(vm, Ui().AllocColorIndex());
 }
 
-int BuiltinFreeColour(ValueMemory* vm) {
+int BuiltinFreeColor(ValueMemory* vm) {
     int32_t index = 0;
     const int status = PopArgument(vm, &index);
     if (status != 0) return status;
@@ -237,19 +237,19 @@ void OpNumberAllOldLines(Interpreter& in) {
 void OpGotoOldLine(Interpreter& in) {
     BuiltinGotoOldLine(in.vm, in.FetchByte());
 }
-void OpSetTextColour(Interpreter& in) {
+void OpSetTextColor(Interpreter& in) {
     in.FetchByte();
-    BuiltinSetTextColour(in.vm);
+    BuiltinSetTextColor(in.vm);
 }
-void OpTextColourAtCursor(Interpreter& in) {
-    BuiltinTextColourAtCursor(in.vm);
+void OpTextColorAtCursor(Interpreter& in) {
+    BuiltinTextColorAtCursor(in.vm);
 }
-void OpAllocColour(Interpreter& in) {
-    BuiltinAllocColour(in.vm);
+void OpAllocColor(Interpreter& in) {
+    BuiltinAllocColor(in.vm);
 }
-void OpFreeColour(Interpreter& in) {
+void OpFreeColor(Interpreter& in) {
     in.FetchByte();
-    BuiltinFreeColour(in.vm);
+    BuiltinFreeColor(in.vm);
 }
 void OpDoubleByteActive(Interpreter& in) {
     BuiltinDoubleByteActive(in.vm);

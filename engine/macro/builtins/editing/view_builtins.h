@@ -1,5 +1,5 @@
 // The built-ins that move the current view over its buffer or read and mark its cursor line:
-// top and bottom, paging, points and real offsets, old line numbers, text colours, and the two
+// top and bottom, paging, points and real offsets, old line numbers, text colors, and the two
 // double-byte questions. Each works on the current window and halts the macro with -2073 "This
 // property or method is not allowed on this object" when that window has no view.
 //
@@ -21,10 +21,10 @@ int BuiltinQueryRealOffset(ValueMemory* vm);            // 553: decimal text
 int BuiltinGotoRealOffset(ValueMemory* vm);             // 554: real offset
 int BuiltinNumberAllOldLines(ValueMemory* vm);          // 539
 int BuiltinGotoOldLine(ValueMemory* vm, int32_t argc);  // 540: [ignored,] number [, ignored]
-int BuiltinSetTextColour(ValueMemory* vm);              // 541: colour, count
-int BuiltinTextColourAtCursor(ValueMemory* vm);         // 542
-int BuiltinAllocColour(ValueMemory* vm);                // 543
-int BuiltinFreeColour(ValueMemory* vm);                 // 544: colour index
+int BuiltinSetTextColor(ValueMemory* vm);               // 541: color, count
+int BuiltinTextColorAtCursor(ValueMemory* vm);          // 542
+int BuiltinAllocColor(ValueMemory* vm);                 // 543
+int BuiltinFreeColor(ValueMemory* vm);                  // 544: color index
 int BuiltinDoubleByteActive(ValueMemory* vm);           // 484: always 0 here
 int BuiltinLeadByte(ValueMemory* vm);                   // 510: one character
 
@@ -38,9 +38,9 @@ void OpQueryRealOffset(Interpreter& in);
 void OpGotoRealOffset(Interpreter& in);
 void OpNumberAllOldLines(Interpreter& in);
 void OpGotoOldLine(Interpreter& in);
-void OpSetTextColour(Interpreter& in);
-void OpTextColourAtCursor(Interpreter& in);
-void OpAllocColour(Interpreter& in);
-void OpFreeColour(Interpreter& in);
+void OpSetTextColor(Interpreter& in);
+void OpTextColorAtCursor(Interpreter& in);
+void OpAllocColor(Interpreter& in);
+void OpFreeColor(Interpreter& in);
 void OpDoubleByteActive(Interpreter& in);
 void OpLeadByte(Interpreter& in);

@@ -213,7 +213,7 @@ int BuiltinPlaceBehind(ValueMemory* vm, int32_t argc) {
 int BuiltinBubbleHelp(ValueMemory* vm, int32_t argc) {
     int32_t cells[kBubbleArguments] = {};
     PopArgumentCells(vm, argc, cells, kBubbleArguments);
-    // object, x, y, text, face, size, style, text colour, background colour, letter "MC".
+    // object, x, y, text, face, size, style, text color, background color, letter "MC".
     char letter = 'M';
     if (argc >= kBubbleArguments) {
         LstrWork text;
@@ -223,7 +223,7 @@ int BuiltinBubbleHelp(ValueMemory* vm, int32_t argc) {
         }
     }
     int32_t numbers[kBubbleArguments] = {};
-    numbers[7] = numbers[8] = -1;  // colours not given: the bubble's own (black on light yellow)
+    numbers[7] = numbers[8] = -1;  // colors not given: the bubble's own (black on light yellow)
     for (const int32_t i : {0, 1, 2, 5, 6, 7, 8}) {
         if (i < argc && CellNumber(vm, cells[i], &numbers[i]) != 0) {
             return HaltValueError(vm, kErrInvalidArgument);

@@ -1,0 +1,6 @@
+#include "desktop/controls/helpview/help_device.h"
+
+HelpResolution& HelpDeviceResolution() {
+    static HelpResolution resolution;
+    return resolution;
+}

@@ -1,0 +1,39 @@
+// Window states as letters ('I' minimised, 'M' maximised, 'N' normal), show codes, relations
+// and finding top-level windows.
+#pragma once
+
+#include <cstdint>
+
+#include "winsys/types.h"
+
+char QueryWindowState(winsys::Hwnd window);
+bool SetWindowState(winsys::Hwnd window, char state);
+// 0 hide; 1 and 9 restore; 2 minimise, activate, show; 3 maximise, activate, show; 4 show;
+// 5 activate and show; other codes change nothing.
+bool ShowWindowByCode(winsys::Hwnd window, int code);
+// True for 0, the desktop and a window without parent.
+bool IsTopLevelWindow(winsys::Hwnd window);
+winsys::Hwnd QueryParentWindow(winsys::Hwnd window);
+winsys::Hwnd QueryOwnerWindow(winsys::Hwnd window);
+winsys::Hwnd GetTopChildWindow(winsys::Hwnd window);
+winsys::Hwnd GetFrameMenu(winsys::Hwnd frame);
+// The submenu of the system menu's first item.
+winsys::Hwnd QuerySystemMenu(winsys::Hwnd frame);
+// The child with `id`, but 0 for the scroll bars.
+// Entry point of this interface; nothing in the editor calls it yet.
+winsys::Hwnd GetNonScrollChild(winsys::Hwnd frame, uint16_t id);
+// The first child (top to bottom) whose id is the low word of *idWord; on success *idWord
+// becomes that id + 0x10000 and *child the window.
+// Entry point of this interface; nothing in the editor calls it yet.
+bool FindChildById(winsys::Hwnd window, uint32_t* idWord, winsys::Hwnd* child);
+winsys::MResult SendUpdateFrame(winsys::Hwnd frame);
+// The first desktop child (in z-order) that matches: with no class, one whose owner is
+// top-level; an empty or equal class name otherwise; and, when a title is given, that text.
+winsys::Hwnd FindTopWindow(const char* className, const char* title);
+int ActivateTopWindow(const char* className, const char* title);
+// 0, or -3022 "String not found" when no window matched.
+int ActivateTopWindowOrError(const char* className, const char* title);
+int ActivateFrame(winsys::Hwnd frame);
+// The hidden "Application" frame of the running instance (its client is of class
+// "Application"); 0 when there is none.
+winsys::Hwnd ApplicationWindow();

@@ -1,0 +1,185 @@
+#include "desktop/objects/properties/object_window_ops_properties.h"
+
+#include "common/error_codes.h"
+#include "common/object_types.h"
+#include "common/property_numbers.h"
+#include "desktop/frontend/windows/window_object_geometry.h"
+#include "desktop/objects/object_roles.h"
+#include "desktop/objects/properties/editor_property_target.h"
+#include "desktop/objects/properties/stored_property_handlers.h"
+#include "desktop/objects/property_access.h"
+#include "desktop/objects/property_block.h"
+#include "desktop/objects/string_properties.h"
+#include "desktop/objects/windows/object_window_ops.h"
+#include "desktop/objects/windows/object_window_state.h"
+#include "engine/display/refresh/buffer_caption.h"
+#include "engine/editing/macro_services.h"
+#include "engine/editing/position_record.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/user_interface.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+
+namespace {
+
+constexpr int32_t kBreakPollSoon = 10;
+
+bool IsCommandLine(const WindowRecord* w) {
+    return w->id == kCommandLineObjectId && w->object_type == kTypeTextBox;
+}
+
+int SetEnabled(Interpreter&) {
+    const PropertyAccess access = g_property_access;
+    const bool enable = access.integer_value != 0;
+    SetPropertyField(access.target_block, kPropEnabled, enable ? 1 : 0);
+    WindowRecord* object = access.target_object;
+    if (object != nullptr && !object->design_mode) EnableObjectWindow(object, enable);
+    return 0;
+}
+
+int SetVisible(Interpreter& in) {
+    const PropertyAccess access = g_property_access;
+    const bool show = access.integer_value != 0;
+    WindowRecord* object = access.target_object;
+    if (object == nullptr || (object->design_mode && !show && !IsCommandLine(object))) {
+        SetPropertyField(access.target_block, kPropVisible, show ? 1 : 0);
+        return 0;
+    }
+    if (!show && object == MdiFrameObject()) return HaltPropertyError(in, kErrNotAllowedOnObject);
+    ShowObjectWindow(object, show);
+    return 0;
+}
+
+// A document window (a form showing a view) that was given no caption of its own shows the name of its buffer in its
+// title (BufferCaption: the file or document name, or "Untitled<n>" for a new document, and the
+// mark of unsaved changes): that is its caption.
+int GetCaption(Interpreter& in) {
+    const WindowRecord* object = g_property_access.target_object;
+    if (object != nullptr && object->object_type == kTypeForm &&
+        object->current_view != nullptr && object->current_view->buffer != nullptr &&
+        GetPropertyString(object, kPropCaption).empty()) {
+        const std::string caption = BufferCaption(*object->current_view->buffer, 0);
+        return PushBytes(in.vm, caption.data(), int32_t(caption.size()));
+    }
+    return PushStringProperty(in, kPropCaption);
+}
+
+int SetCaption(Interpreter& in) {
+    WindowRecord* object = g_property_access.target_object;
+    if (const int rc = StoreStringProperty(in, kPropCaption); rc != 0 || object == nullptr)
+        return rc;
+    switch (object->object_type) {
+    case kTypeLabel:
+        RepaintObject(object);
+        if (GetPropertyField(object->property_words, kPropAutoSize) != 0 && !object->redraw_off)
+            NotifyFontChanged(object);
+        break;
+    case kTypeImage:
+        RepaintObject(object);
+        break;
+    default:
+        if (object->design_mode) RepaintObject(object);
+        SetObjectWindowText(object, GetPropertyString(object, kPropCaption));
+        break;
+    }
+    return 0;
+}
+
+// Rows 40, 41, 39 and 36: the one value replaced in the object's rectangle, which is set again
+// (so that its window moves and its automatic size applies).
+int SetGeometry(Interpreter& in) {
+    const PropertyAccess access = g_property_access;
+    WindowRecord* object = access.target_object;
+    if (object == nullptr) {
+        SetPropertyField(access.target_block, access.property, uint32_t(access.integer_value));
+        return 0;
+    }
+    if (IsCommandLine(object)) return HaltPropertyError(in, kErrNotAllowedOnObject);
+    int32_t rect[4];
+    GetObjectPosition(object, rect, 0);
+    switch (access.property) {
+    case kPropLeft:
+        rect[0] = access.integer_value;
+        break;
+    case kPropTop:
+        rect[1] = access.integer_value;
+        break;
+    case kPropWidth:
+        rect[2] = access.integer_value;
+        break;
+    default:
+        rect[3] = access.integer_value;
+        break;
+    }
+    SetObjectRect(object, rect, 0);
+    return 0;
+}
+
+int SetValue(Interpreter&) {
+    const PropertyAccess access = g_property_access;
+    WindowRecord* object = access.target_object;
+    int32_t value = access.integer_value;
+    const int32_t type = BlockObjectType(access.target_block);
+    if (type == kTypeCheckBox && value > 2) value = 1;
+    const int32_t old_value = int32_t(GetPropertyField(access.target_block, kPropValue));
+    SetPropertyField(access.target_block, kPropValue, uint32_t(value));
+    if (object == nullptr) return 0;
+    Ui().SetBreakPollCountdown(kBreakPollSoon);
+    if (const int32_t rc = Macros().CheckBreakKey(); rc != 0) return rc;
+    ShowObjectValue(object, value, old_value);
+    return 0;
+}
+
+int GetRedraw(Interpreter& in) {
+    const WindowRecord* object = g_property_access.target_object;
+    const bool on = object == nullptr || !ComboOrSelf(const_cast<WindowRecord*>(object))->redraw_off;
+    return PushInt(in.vm, on ? 1 : 0);
+}
+
+int SetRedraw(Interpreter&) {
+    WindowRecord* object = g_property_access.target_object;
+    const int32_t value = g_property_access.integer_value;
+    if (object == nullptr) return 0;
+    // A part of a combo box stands for the combo box in the redraw setting.
+    object = ComboOrSelf(object);
+    object->redraw_off = value == 0;
+    if (value != 1) return 0;
+    if (HasRealWindow(object)) {
+        EnableObjectWindow(object, GetPropertyField(object->property_words, kPropEnabled) != 0);
+    }
+    RepaintObject(object);
+    return 0;
+}
+
+int GetMouseActivation(Interpreter& in) {
+    const WindowRecord* object = g_property_access.target_object;
+    return PushInt(in.vm, object != nullptr ? object->mouse_activation : 0);
+}
+
+// The low byte is kept.
+int SetMouseActivation(Interpreter&) {
+    WindowRecord* object = g_property_access.target_object;
+    if (object != nullptr) object->mouse_activation = uint8_t(g_property_access.integer_value);
+    return 0;
+}
+
+constexpr PropertyHandlerRow kRows[] = {
+    {kPropEnabled, GetStoredProperty, SetEnabled},
+    {kPropVisible, GetStoredProperty, SetVisible},
+    {kPropCaption, GetCaption, SetCaption},
+    {kPropHeight, GetStoredProperty, SetGeometry},
+    {kPropWidth, GetStoredProperty, SetGeometry},
+    {kPropLeft, GetStoredProperty, SetGeometry},
+    {kPropTop, GetStoredProperty, SetGeometry},
+    {kPropValue, GetStoredProperty, SetValue},
+    {kPropRedraw, GetRedraw, SetRedraw},
+    {kPropMouseActivation, GetMouseActivation, SetMouseActivation},
+};
+static_assert(HandlerRowsFitPropertyTable(kRows));
+
+}  // namespace
+
+void InstallObjectWindowPropertyHandlers() {
+    SetPropertyHandlerRows(kRows);
+}

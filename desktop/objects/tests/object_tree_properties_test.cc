@@ -1,0 +1,93 @@
+// The object tree's relatives as properties: first child, next and previous sibling (a closed
+// ring), the form and the parent, each as an id and 0 when there is none; and the object type.
+#include "desktop/objects/properties/object_tree_properties.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/object_types.h"
+#include "common/property_numbers.h"
+#include "desktop/objects/object_defaults.h"
+#include "desktop/objects/property_block.h"
+#include "desktop/objects/tests/object_records.h"
+#include "desktop/objects/tests/property_fixture.h"
+#include "engine/editing/record_tables.h"
+
+namespace {
+
+class ObjectTreeProperties : public PropertyTest {
+  protected:
+    void SetUp() override {
+        PropertyTest::SetUp();
+        InstallObjectTreeProperties();
+    }
+    void TearDown() override {
+        for (WindowRecord* w : made_) FreeWindowRecord(w);
+        PropertyTest::TearDown();
+    }
+    WindowRecord* Make(int32_t type, WindowRecord* parent) {
+        WindowRecord* w = AllocWindowRecord();
+        made_.push_back(w);
+        SetObjectType(w, w->property_words, type);
+        AppendChildObject(w, parent);
+        return w;
+    }
+    // The row's answer for the object.
+    int32_t Of(WindowRecord* object, int property) {
+        PropertyHandler getter = InstalledPropertyGetter(property);
+        EXPECT_NE(getter, nullptr);
+        g_property_access = PropertyAccess{};
+        g_property_access.target_object = object;
+        g_property_access.target_block = object->property_words;
+        if (getter(in) != 0) return -1;
+        int32_t value = -1;
+        EXPECT_EQ(PopInt(&vm, &value), 0);
+        return value;
+    }
+    std::vector<WindowRecord*> made_;
+};
+
+TEST_F(ObjectTreeProperties, RelativesOfAFormAndItsControls) {
+    WindowRecord* form = Make(kTypeForm, nullptr);
+    WindowRecord* a = Make(kTypeTextBox, form);
+    WindowRecord* frame = Make(kTypeFrame, form);
+    WindowRecord* inner = Make(kTypeCheckBox, frame);
+    struct Case {
+        WindowRecord* object;
+        int property;
+        WindowRecord* answer;  // null: 0
+    } cases[] = {
+        {form, 67, a},      {a, 67, nullptr},     {frame, 67, inner},
+        {a, 68, frame},     {frame, 68, a},       {inner, 68, inner},  // the ring closes
+        {a, 91, frame},     {frame, 91, a},
+        {inner, 84, form},  {a, 84, form},        {form, 84, form},
+        {inner, 142, frame}, {a, 142, form},      {form, 142, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Of(c.object, c.property), c.answer != nullptr ? c.answer->id : 0)
+            << "property " << c.property << " of object " << c.object->id;
+    }
+}
+
+TEST_F(ObjectTreeProperties, ATemplateRecordIsNotAnswered) {
+    g_property_access = PropertyAccess{};
+    EXPECT_NE(InstalledPropertyGetter(kPropNextSibling)(in), 0);
+}
+
+// Property 66 answers the object type, of an object and of a template record alike.
+TEST_F(ObjectTreeProperties, TheObjectTypeOfObjectsAndTemplateRecords) {
+    WindowRecord* form = Make(kTypeForm, nullptr);
+    for (const int32_t type : {kTypeForm, kTypeTextBox, kTypeCommandButton, kTypeLabel})
+        EXPECT_EQ(Of(Make(type, form), 66), type);
+    uint32_t block[30] = {};
+    SetBlockObjectType(block, kTypeLabel);
+    g_property_access = PropertyAccess{};
+    g_property_access.target_block = block;
+    ASSERT_EQ(InstalledPropertyGetter(kPropObjectType)(in), 0);
+    int32_t value = -1;
+    EXPECT_EQ(PopInt(&vm, &value), 0);
+    EXPECT_EQ(value, kTypeLabel);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Window operations the engine, the property handlers and the GUI built-ins share on the PM
+// windows of window objects: the window state letter, rectangles mapped into a form or onto
+// the screen, points converted between two objects' client spaces, scroll-bar ranges,
+// invalidating and clipping object areas, and the help texts of system-menu commands.
+//
+// Coordinates are pixels counted from the top (TopDownPoint). An object without a client
+// window of its own (a windowless image) lies at its position properties (40 x, 41 y,
+// converted to pixels in its scale mode) in its parent's client window.
+#pragma once
+
+#include <cstdint>
+
+#include "winsys/pres_space.h"
+#include "winsys/types.h"
+
+struct WindowRecord;
+
+// 'N', 'I' or 'M': 'N' for an object hidden by its window flags (bit 0 of property 101) or
+// without a frame window, and for an editor control hosted by an extension library or without
+// parent (the host's callbacks offer no window state); otherwise the frame window's state.
+// Entry point of this interface; so far only its tests call it.
+char GetWindowStateLetter(const WindowRecord* object);
+// Puts the frame window into the state of the letter ('M', 'I', 'N' or 'R'; 'R' and 'N'
+// restore). Nothing for an object hidden by its window flags, for a hosted or parentless
+// editor control, or without a frame window.
+// Entry point of this interface; so far only its tests call it.
+void SetWindowStateLetter(WindowRecord* object, char letter);
+
+// The frame window's rectangle (0, 0, its width, its height) mapped from the object's client
+// window into the client of `form` (null: the object's own form) when `in_form` is set, else
+// onto the screen. False when the object has no window or the points cannot be mapped.
+// Entry point of this interface; so far only its tests call it.
+bool GetWindowRectInForm(WindowRecord* object, int32_t rect[4], bool in_form,
+                         WindowRecord* form);
+
+// Maps a point from one object's client space into another's; a null object stands for the
+// screen. A windowless source adds its position and speaks for its parent's client; a
+// windowless target is reached through its parent's client, its position taken off.
+// Entry point of this interface; so far only its tests call it.
+void ConvertPointBetweenObjects(WindowRecord* from, WindowRecord* to, int32_t* x, int32_t* y);
+
+// The range of the frame's horizontal ('H') or vertical ('V') scroll bar, or (any other
+// letter) of the object's own window, a scroll-bar control. A maximum below the minimum
+// becomes the minimum; an unchanged range is not sent again and the bar's position is kept.
+// With `set_page` the page (thumb) size too. Nothing when the bar does not exist. Answers 0.
+// Entry point of this interface; so far only its tests call it.
+int32_t SetScrollBarRange(WindowRecord* object, int32_t minimum, int32_t maximum, char which,
+                          int32_t page, bool set_page);
+
+// The whole frame window invalidated (children not included) for editor windows, forms, text
+// boxes, list boxes, help viewers, pictures, spins, trees and editor controls; others nothing.
+// Entry point of this interface; nothing in the editor calls it yet.
+void InvalidateObjectWindow(WindowRecord* object);
+// Takes the object's area, grown by the margins on every side, out of the space's clip
+// region (the space of the object's parent's client).
+// Entry point of this interface; nothing in the editor calls it yet.
+void ExcludeObjectRect(winsys::Hps hps, WindowRecord* object, int32_t margin_x, int32_t margin_y);
+
+// The message number of a system-menu command's help text; 0 when the menu is neither the
+// main frame's nor the active editor window's system menu and the command is none of the
+// known ones.
+int32_t SystemMenuHelpCode(uint32_t command, winsys::Hwnd menu);
+// With `show` the help text of the command goes onto the message line (not logged). 0, or 1
+// when the item is no system-menu item.
+int32_t ShowSystemMenuHelp(uint32_t command, winsys::Hwnd menu, bool show);

@@ -1,0 +1,217 @@
+// The coloring context shared by the scanners of one pass (internal to the coloring
+// engine): the definition in force, the embedded-language and tag state carried between the
+// lines of a pass, and the line being scanned.
+//
+// Line invariant while scanning: line_start <= cur <= line_end + 1; *line_end == 0, and the
+// work copy holds kLinePadding zero bytes past the line's end, so a scanner may look a few
+// bytes ahead without testing the length first.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "common/chars.h"
+#include "engine/display/coloring/lexer_definition.h"
+#include "engine/display/coloring/lexer_words.h"
+
+inline constexpr int32_t kLinePadding = 16;
+
+struct ColorScanContext {
+    LexerDefinition* def = nullptr;   // in force
+    LexerDefinition* host = nullptr;  // non-null while inside an embedded language
+    uint8_t embedded_bits = 0;        // (slot + 1) << 5 while embedded
+
+    char* line_start = nullptr;
+    char* cur = nullptr;
+    char* line_end = nullptr;
+    uint8_t* colors = nullptr;   // null in the state pass
+    const uint8_t* color_map = nullptr;
+    int32_t result = 0;
+    bool stop = false;  // the state pass has what it needs from this line
+
+    LexerDefinition* server_script = nullptr;
+    LexerDefinition** server_script_out = nullptr;
+    bool use_embedded_map = false;
+
+    // HTML tags and embedded languages.
+    const TagEntry* pending_tag = nullptr;
+    uint8_t pending_tag_flags = 0;  // the pending tag's marks as this tag's attributes left them
+    char pending_quote = 0;
+    int32_t pending_record = 0;
+    char pending_language[kLexerNameSize] = {};
+    char heredoc_terminator[kLexerNameSize] = {};
+    const TagEntry* saved_tag = nullptr;
+    uint8_t saved_tag_flags = 0;
+    char saved_quote = 0;
+    int32_t saved_record = 0;
+    int32_t saved_result = 0;
+    int32_t next_line_bits = -1;  // a here-document found on this line: the next line's bits
+
+    bool after_define = false;
+    std::vector<char> work;
+};
+
+// The one coloring context of the process (defined in color_line.cc).
+extern ColorScanContext g_scan_context;
+inline ColorScanContext& ScanContext() {
+    return g_scan_context;
+}
+
+// ---- Painting ------------------------------------------------------------------------------
+//
+// A coloring pass fills the line with the plain color first (and again from the current
+// place whenever the color map changes inside the line), so painting plain text costs
+// nothing: every character is painted at most once, in order, and what is not painted
+// otherwise stays plain.
+
+inline void RefillPlain(ColorScanContext& x) {
+    if (x.colors != nullptr && x.cur < x.line_end) {
+        std::memset(x.colors + (x.cur - x.line_start), x.color_map[kSlotPlain],
+                    size_t(x.line_end - x.cur));
+    }
+}
+
+inline void Paint(ColorScanContext& x, const char* from, const char* to, int32_t slot) {
+    if (slot == kSlotPlain) return;
+    if (x.colors != nullptr && to > from) {
+        uint8_t* out = x.colors + (from - x.line_start);
+        const uint8_t color = x.color_map[slot];
+        const size_t n = size_t(to - from);
+        if (n > 16) {
+            std::memset(out, color, n);
+        } else {
+            for (size_t i = 0; i < n; ++i) out[i] = color;
+        }
+    }
+}
+inline int32_t ColumnOf(const ColorScanContext& x, const char* at) {
+    return int32_t(at - x.line_start) + 1;
+}
+inline bool MatchKeywordText(const LexerDefinition* d, const KeywordEntry* e, const char* text) {
+    if (d->case_sensitive || e->exact_case) {
+        for (int32_t i = 0; i < e->length; ++i) {
+            if (e->text[i] != text[i]) return false;
+        }
+        return true;
+    }
+    for (int32_t i = 0; i < e->length; ++i) {
+        if (uint8_t(e->text[i]) != UpperByte(uint8_t(text[i]))) return false;
+    }
+    return true;
+}
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// ---- Scanners (char_scanners.cc) -------------------------------------------------------------
+
+// Runs the scanner of the character just consumed (x.cur - 1).
+void RunScanner(ColorScanContext& x, ScannerKind kind);
+void ScanIdentifier(ColorScanContext& x);
+
+// Whether the `length` bytes at a and b are the same, where eight bytes may be read at both
+// (a keyword text, kKeywordTextSlack; a place in the line's work copy, kLinePadding): short
+// words are compared in one step instead of a loop whose end the processor cannot foresee.
+inline bool SameWordBytes(const char* a, const char* b, int32_t length) {
+    static_assert(kLinePadding >= 8 && kKeywordTextSlack >= 8);
+    if (std::endian::native != std::endian::little || length > 8)
+        return std::memcmp(a, b, size_t(length)) == 0;
+    uint64_t x = 0, y = 0;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    const uint64_t mask = length == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * length)) - 1;
+    return ((x ^ y) & mask) == 0;
+}
+
+// False when no word of the identifier buckets can be the `length` identifier characters at
+// `start` (the definition has a keyword table): most identifiers are no keyword, and are known
+// as such without the hash chain.
+inline bool MayBeIdentifierWord(const LexerDefinition* d, const char* start, int32_t length) {
+    const uint32_t bit = IdentifierWordBit(d->id_map[uint8_t(start[0])],
+                                           d->id_map[uint8_t(start[length - 1])], length);
+    return (d->words->identifier_word_bits[bit / 64] >> (bit % 64)) & 1;
+}
+
+// Whether QuickIdentifier may stand in for ScanIdentifier: a coloring pass (the state pass
+// looks for comment delimiters only), outside embedded text (whose "%>" may end a word), and a
+// definition without Z'..' hex literals. Read again whenever a scanner may have changed them.
+inline bool QuickIdentifiersAllowed(const ColorScanContext& x) {
+    return x.colors != nullptr && x.host == nullptr && !(x.def->style_a & kStyleZqHex);
+}
+
+// The identifier scanner's common cases, inlined into the main loop: `p` is just after the
+// identifier's first character. A word that is no keyword, or a keyword without a comment
+// delimiter's tests or a word flag, is painted as ScanIdentifier paints it; the answer is where
+// ScanIdentifier leaves x.cur. Anything else answers null and is left to ScanIdentifier.
+inline char* QuickIdentifier(ColorScanContext& x, char* p) {
+    const LexerDefinition* d = x.def;
+    char* start = p - 1;
+    const uint8_t* id_map = d->id_map;
+    uint32_t hash = id_map[uint8_t(*start)];
+    for (uint8_t v = id_map[uint8_t(*p)]; v != 0; v = id_map[uint8_t(*++p)]) hash += v;
+    const int32_t length = int32_t(p - start);
+    const KeywordEntry* e = d->words != nullptr && MayBeIdentifierWord(d, start, length)
+                                ? d->words->buckets[hash % uint32_t(kIdentifierBuckets)]
+                                : nullptr;
+    for (; e != nullptr; e = e->next) {
+        if (e->length != length) continue;
+        const bool same = d->case_sensitive || e->exact_case ? SameWordBytes(e->text, start, length)
+                                                             : MatchKeywordText(d, e, start);
+        if (!same) continue;
+        // The first entry that matches decides; only a plain keyword is painted here.
+        if (e->kind == kKindCommentDelimiter || e->flags != 0) return nullptr;
+        Paint(x, start, p, e->kind);
+        return p;
+    }
+    // No keyword: a function name when "(" follows, with IDPARENFUNCTION.
+    if (!(d->style_b & kStyleIdParenFunction)) return p;
+    char* q = p;
+    if (!x.after_define) {
+        while (IsBlank(*q)) ++q;
+    }
+    if (*q == '(') Paint(x, start, p, kSlotFunction);
+    return q;
+}
+void ScanSymbol(ColorScanContext& x);
+// Strings continued from the line before: from the line start.
+void ContinueDoubleQuoted(ColorScanContext& x);
+void ContinueSingleQuoted(ColorScanContext& x);
+
+// ---- Comments (comment_scanner.cc) -----------------------------------------------------------
+
+// Starts comment `number` (0 a line comment) whose delimiter runs from `start` to `after`.
+void BeginComment(ColorScanContext& x, char* start, char* after, int32_t number);
+// Continues multi-line comment `index` at `depth` from x.cur; paints from `start`.
+void ScanMlComment(ColorScanContext& x, const char* start, int32_t depth, int32_t index);
+bool CheckFollowedBy(ColorScanContext& x, const MlCommentRecord& m, const char* place);
+bool CheckPrecededByBlank(const ColorScanContext& x, const char* place);
+// 0 no match, 1-4 a record opens that multi-line comment at x.cur, 5 the line is a comment.
+int32_t CheckColumnComments(ColorScanContext& x);
+// The preprocessor word at x.cur (at the line start after blanks), if there is one.
+void ScanPreprocessorWord(ColorScanContext& x);
+
+// ---- Embedded languages (embedded_languages.cc) ----------------------------------------------
+
+// Enters slot `slot` of the host; true when a pending tag of the host was saved on entry.
+bool EnterEmbeddedSlot(ColorScanContext& x, int32_t slot);
+void LeaveEmbeddedSlot(ColorScanContext& x);
+int32_t AssignEmbeddedSlot(ColorScanContext& x, const char* name, bool here_document);
+// At a "<" or "%" inside embedded text of an HTML host: leaves the language when its end is
+// here and returns true (the character is then scanned by the host).
+bool LeaveEmbeddedAtEnd(ColorScanContext& x, char* at);
+// A line comment inside embedded text of an HTML host: ends it at "</script" or "</server".
+bool EndLineCommentAtScriptEnd(ColorScanContext& x, char* start);
+// A multi-line comment of an HTML definition: its tag, or an ordinary comment.
+void BeginHtmlTag(ColorScanContext& x, char* start, char* after, int32_t number);
+// Goes on with the pending tag from x.cur.
+void ContinueTag(ColorScanContext& x);
+// Whole-line cases of embedded text: the line is done, is scanned as usual, or goes on
+// from x.cur in the main loop (the embedded text ended on it).
+enum class EmbeddedLine { kDone, kScan, kResume };
+EmbeddedLine ColorEmbeddedLine(ColorScanContext& x);
+// The state pass's here-document search on a line of the host.
+void FindHereDocument(ColorScanContext& x);
+// The state pass at a Perl "format" keyword; true when a format block starts.
+bool StartFormatBlock(ColorScanContext& x, const char* word_start);

@@ -1,0 +1,6 @@
+// The display's side of color searches: candidates are tested against the colors the color
+// coding gives the text (color_search.h). Installed once at start.
+#pragma once
+
+// Installs the display's colors for the search front end.
+void InstallDisplaySearchColors();

@@ -1,6 +1,0 @@
-#include "pm/controls/helpview/help_device.h"
-
-HelpResolution& HelpDeviceResolution() {
-    static HelpResolution resolution;
-    return resolution;
-}

@@ -1,6 +1,0 @@
-// Colour-coding properties of the buffer an editor window's current view shows: the lexer by
-// name, the colour-coding flags, the embedded language at the cursor and the lexer's case rule.
-#pragma once
-
-// Rows 167, 169, 230 and 234.
-void InstallEditorColourPropertyHandlers();

@@ -21,8 +21,9 @@
 //
 // Both sides state the rows a pass of lookups or scans found and the sum of what it read from
 // them (file and type lengths and lines); a side that differs fails. The `reads` counter is the
-// read system calls a pass made: ours reads the record blocks of a key ahead in one call where
-// the system offers a submission ring, so it counts calls, not blocks read.
+// read system calls a pass made: ours copies the blocks of a written file out of a view of it in
+// memory, so it makes next to none (where it reads, it reads the record blocks of a key ahead in
+// one call where the system offers a submission ring, so it counts calls, not blocks read).
 //
 // Equal memory: the cache size is our block cache. Beside it ours keeps copies of blocks (12 MB,
 // holding the blocks its cache evicts, changed ones among them until they are written back as
@@ -30,7 +31,9 @@
 // records (20 MB, and a table of them of up to 8 MB) and a ring of 32 blocks peeked once; so
 // SQLite's page cache is the cache size plus all of that (kBesideCacheBytes). The insert cases
 // report how far each side's run raised the process's resident size (peak_mb) beside what both
-// are allowed (allowed_mb).
+// are allowed (allowed_mb). Both sides read the file's pages from the system's page cache; the
+// pages ours copies out of its view count in its resident size besides, so it reads through the
+// view only while it holds no unwritten change (the lookups and scans, not the inserts).
 //
 // Goal: ours at most 1.0 of SQLite in every case, and at most 0.8 in every case at 1,000,000
 // and 2,000,000 rows (median of 5 pinned to one core).

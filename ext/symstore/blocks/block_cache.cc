@@ -231,6 +231,43 @@ bool NodePool::CheckInvariants(std::string* why) const {
 
 DatabaseCache::~DatabaseCache() {
     if (table_) CloseCache(false);
+    CloseFileView();
+}
+
+namespace {
+
+// The length of the file open on `handle`, negative when it cannot be told; the handle's
+// position stays where it was.
+int64_t FileLength(int handle) {
+    int64_t here = NXFILESEEK(handle, 0, 1);
+    int64_t length = NXFILESEEK(handle, 0, 2);
+    if (here >= 0) NXFILESEEK(handle, here, 0);
+    return length;
+}
+
+}  // namespace
+
+void DatabaseCache::ViewFile(int64_t length) {
+    CloseFileView();
+    if (file_handle_ < 0 || OsMapFileView(file_handle_, kBlockPositionLimit, &view_) != 0) return;
+    readable_ = std::max<int64_t>(length, 0);
+}
+
+void DatabaseCache::SetCacheFileHandle(int old_handle, int new_handle) {
+    if (file_handle_ != old_handle) return;
+    file_handle_ = new_handle;
+    ViewFile(FileLength(new_handle));  // the name may lead to another file now
+}
+
+bool DatabaseCache::ReadBlock(uint8_t* into, int32_t position) {
+    const int32_t size = pool_->block_size_;
+    if (ViewServes(position) && OsCopyFromFileView(view_, position, into, size_t(size)))
+        return true;
+    if (ReadFileAt(file_handle_, into, size, position) != size) return false;
+    // The file holds every byte up to the block's end: those are read through the view from now
+    // on (the database's own writes have made it longer than it was at opening).
+    if (view_.base) readable_ = std::max(readable_, int64_t{position} + size);
+    return true;
 }
 
 int DatabaseCache::InitCache(BlockWriter* writer, int file_handle, int32_t block_size,
@@ -250,9 +287,8 @@ int DatabaseCache::InitCache(BlockWriter* writer, int file_handle, int32_t block
     writer_ = writer;
     block_copies_.SetWriter(writer);
     file_handle_ = file_handle;
-    int64_t here = NXFILESEEK(file_handle, 0, 1);
-    int64_t length = NXFILESEEK(file_handle, 0, 2);
-    if (here >= 0) NXFILESEEK(file_handle, here, 0);
+    int64_t length = FileLength(file_handle);
+    ViewFile(length);
     int64_t blocks = length > 0 ? length / block_size + 1 : 1;
     int32_t capacity = static_cast<int32_t>(std::min<int64_t>(
         std::max<int64_t>(256, blocks), kBlockPositionLimit / block_size));
@@ -336,7 +372,7 @@ CacheNode* DatabaseCache::FetchCacheNode(int32_t position, bool load, int* error
         uint8_t* buffer = node->bytes;
         if (block_copies_.HandOver(position, size, &buffer, &copy_dirty)) {
             node->UseBuffer(buffer);  // the copy's buffer, the node's own kept for a later copy
-        } else if (ReadFileAt(file_handle_, node->Bytes(), size, position) != size) {
+        } else if (!ReadBlock(node->Bytes(), position)) {
             pool_->FreeNode(node);
             *error = kErrInsufficientMemory;
             return nullptr;
@@ -346,8 +382,9 @@ CacheNode* DatabaseCache::FetchCacheNode(int32_t position, bool load, int* error
         block_copies_.Forget(position, size);  // the file's bytes there no longer count
         std::memset(node->Bytes(), 0, static_cast<size_t>(size));
     }
-    node->dirty = load && !copy_dirty ? 0 : 1;  // a block made without reading must reach the
-                                                // file later
+    node->dirty = 0;
+    if (!load || copy_dirty) node->MarkDirty();  // a block made without reading must reach the
+                                                 // file later
     node->position = position;
     node->used = pool_->fetches_++;
     table_[index] = node;
@@ -373,7 +410,7 @@ const uint8_t* DatabaseCache::PeekCacheBlock(int32_t position, int* error) {
     const bool copied = bytes != nullptr;
     if (!bytes) bytes = NextPeekSlot(position);
     if (!bytes) return FetchCacheBlock(position, true, error);
-    if (ReadFileAt(file_handle_, bytes, size, position) != size) {
+    if (!ReadBlock(bytes, position)) {
         if (copied)
             block_copies_.Forget(position, size);
         else
@@ -394,7 +431,8 @@ int32_t DatabaseCache::ReadAhead(const int32_t* positions, int32_t n) {
         if (positions[i] <= 0 || positions[i] >= kBlockPositionLimit) continue;
         const int32_t block = BlockPositionOf(positions[i], size);
         const int32_t index = block / size;
-        if (block <= 0 || (index < capacity_ && table_[index]) ||
+        // A block the view holds is copied from it when peeked, at less than a batch's share.
+        if (block <= 0 || ViewServes(block) || (index < capacity_ && table_[index]) ||
             block_copies_.Find(block, size) || FindPeekSlot(block) >= 0 ||
             std::find(blocks, blocks + count, block) != blocks + count)
             continue;
@@ -506,6 +544,8 @@ int DatabaseCache::FlushCache(bool write, bool drop) {
         }
     }
     if (drop) block_copies_.Clear();
+    // Every change reached the file, or was dropped with its block.
+    if (first_error == kOk && (write || drop)) changed_ = false;
     return first_error;
 }
 
@@ -519,6 +559,8 @@ int DatabaseCache::CloseCache(bool write) {
     peek_misses_ = 0;
     table_.reset();
     capacity_ = 0;
+    CloseFileView();
+    changed_ = false;
     return rc;
 }
 
@@ -535,7 +577,7 @@ void UnpinBlock(uint8_t* block) {
 }
 
 void MarkBlockDirty(uint8_t* block) {
-    if (block) CacheNode::OfBytes(block)->dirty = 1;
+    if (block) CacheNode::OfBytes(block)->MarkDirty();
 }
 
 void KeepBlock(uint8_t* block) {

@@ -55,6 +55,19 @@
 //     too (clean: what the file holds);
 //   - the peek ring: kPeekSlots clean blocks, reused in turn, for blocks peeked once (records
 //     read in random order, which would otherwise push every evicted node out of the copies).
+//
+// Reading from the file: a block in none of those places is copied out of a read-only view of
+// the file (os_file_map.h), which shows the page cache the database's own writes go to, so it
+// holds the block's latest bytes as a read would; copying from memory costs far less than a
+// read system call. The view spans every position a block may have (kBlockPositionLimit), but
+// only the bytes the file is known to hold are read through it (readable_: the file's length
+// at opening, raised by every whole block read past it; a database file only grows while it is
+// open, since its lock keeps other writers out). A block past them, or one whose page cannot
+// be brought in, is read with a system call. So is every block while the database holds a
+// change not yet written (from the first block marked dirty to the next flush that writes or
+// drops every one): the pages read through the view stay in the process's resident memory,
+// which may then grow with the file read, and a database being filled keeps to its cache and
+// copies; readers of a written database, as lookups and scans are, go through the view.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +82,7 @@
 #include "ext/symstore/blocks/block_writer.h"
 #include "ext/symstore/blocks/pending_positions.h"
 #include "ext/symstore/blocks/record_image_cache.h"
+#include "platform/os/os_file_map.h"
 
 namespace symstore {
 
@@ -88,6 +102,8 @@ struct CacheNode {
 
     uint8_t* Bytes() { return bytes; }
     const uint8_t* Bytes() const { return bytes; }
+    // The block is to reach the file (see DatabaseCache::NoteChange).
+    inline void MarkDirty();
     // The node uses `buffer` from now on (its bytes lead here).
     void UseBuffer(uint8_t* buffer) {
         bytes = buffer;
@@ -226,10 +242,11 @@ public:
     static constexpr int32_t kReadAheadBlocks = kPeekSlots / 2;
 
     // Reads ahead, into the peek ring, the blocks holding the stored items at `positions` (seek
-    // positions) that are nowhere in memory: at most kReadAheadBlocks of them, in one system
-    // call where the system allows (batch_block_reader.h), so that the peeks of a walk over
-    // those items find them. Nothing when fewer than two blocks would be read (a peek reads
-    // one as cheaply); a block that cannot be read is left out, and its peek reads it as ever.
+    // positions) that are nowhere in memory and not held by the file's view (those are copied
+    // from the view when peeked): at most kReadAheadBlocks of them, in one system call where
+    // the system allows (batch_block_reader.h), so that the peeks of a walk over those items
+    // find them. Nothing when fewer than two blocks would be read (a peek reads one as
+    // cheaply); a block that cannot be read is left out, and its peek reads it as ever.
     // Counts as a peek: images peeked before may be gone after it. Answers how many of the
     // positions, from the first on, have their blocks seen to: n unless a block had to wait
     // for a later call (kReadAheadBlocks were read), so a caller knows where to go on from.
@@ -241,8 +258,15 @@ public:
     // FlushCache(write, drop) and then frees the node table.
     int CloseCache(bool write);
 
-    void SetCacheFileHandle(int old_handle, int new_handle) {
-        if (file_handle_ == old_handle) file_handle_ = new_handle;
+    // The cache reads from the file open on `new_handle` from now on (the database opened
+    // again), when it read from `old_handle` so far.
+    void SetCacheFileHandle(int old_handle, int new_handle);
+    // Lets go of the file's view. A view holds the open file, and with it the file's lock,
+    // until it goes: so it goes before the database's handle closes (CloseCache lets go of it
+    // as well). Blocks are read with system calls until SetCacheFileHandle views a file again.
+    void CloseFileView() {
+        OsUnmapFileView(&view_);
+        readable_ = 0;
     }
 
     int32_t BlockSize() const { return pool_->block_size_; }
@@ -258,6 +282,8 @@ public:
     PendingAllowance& PendingPositionAllowance() { return pending_allowance_; }
     // Copies of this database's blocks outside the pool (block_copies.h).
     const BlockCopies& EvictedCopies() const { return block_copies_; }
+    // A block of this database was marked dirty: it holds a change not yet written.
+    void NoteChange() { changed_ = true; }
     // The memory those copies may take (BlockCopies::kBytes unless set); drops every copy, so
     // it is set before any block is changed.
     void LimitBlockCopies(int64_t bytes) { block_copies_.SetLimitBytes(bytes); }
@@ -273,6 +299,17 @@ private:
     // block dirty before it changes it. 0 with every block of the run clean, or the write's
     // error with every one still dirty.
     int WriteBackRun(CacheNode* victim);
+    // Views the file open on `file_handle_`, known to hold `length` bytes (none when it cannot
+    // be mapped: every block is read with a system call then).
+    void ViewFile(int64_t length);
+    // Copies the block at `position` from the file into `into`: through the view when the file
+    // is known to hold it, else by a read. False when the file does not hold the whole block.
+    bool ReadBlock(uint8_t* into, int32_t position);
+    // Whether the block at `position` is read through the view (see ReadBlock and the file's
+    // head).
+    bool ViewServes(int32_t position) const {
+        return !changed_ && int64_t{position} + pool_->block_size_ <= readable_;
+    }
     // Keeps the bytes of `node`, about to be evicted, among the copies (a dirty copy when the
     // node is dirty), handing its buffer over: the node gets a buffer the copies no longer
     // need. False, with the node as it was, when they are not kept (the header block, a free
@@ -296,6 +333,9 @@ private:
     NodePool* pool_;
     BlockWriter* writer_ = nullptr;
     int file_handle_ = -1;
+    OsFileView view_;       // of the file, kBlockPositionLimit bytes (none: base null)
+    int64_t readable_ = 0;  // bytes at the file's start known to be there, 0 without a view
+    bool changed_ = false;  // a block was marked dirty since the last flush that left none
     std::unique_ptr<CacheNode*[]> table_;
     int32_t capacity_ = 0;
     RecordImageCache record_images_;
@@ -308,6 +348,11 @@ private:
     uint32_t peek_misses_ = 0;               // peeks that missed so far (0: none yet)
     BatchBlockReader batch_reader_;
 };
+
+void CacheNode::MarkDirty() {
+    dirty = 1;
+    if (owner) owner->NoteChange();
+}
 
 // Block bytes from FetchCacheBlock; null is ignored by all of these.
 void PinBlock(uint8_t* block);

@@ -64,7 +64,7 @@ public:
     // Shares the other's image and block (pinning it) without owning its bytes.
     void AssignBlockObject(const BlockObject& other);
     void MarkObjectDirty() {
-        if (node_) node_->dirty = 1;
+        if (node_) node_->MarkDirty();
     }
 
 protected:

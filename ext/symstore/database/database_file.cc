@@ -175,6 +175,7 @@ int DatabaseFile::SetDatabaseReadOnly(bool read_only) {
         if (rc < 0) return rc;
     }
     int old_handle = handle_;
+    cache_.CloseFileView();  // which would keep the file's lock past the close
     NXFILECLOSE(handle_);
     handle_ = -1;
     int handle = OpenDatabaseHandle(name_.c_str(), read_only);

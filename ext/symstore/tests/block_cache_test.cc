@@ -1,10 +1,13 @@
 // The block cache: pool sizing fixed by the first database, LRU order and eviction, pinned and
-// kept nodes, write-back on eviction and flush (failing writes included), table growth.
+// kept nodes, write-back on eviction and flush (failing writes included), table growth, blocks
+// read through the file's view.
 #include "ext/symstore/blocks/block_cache.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <random>
@@ -467,6 +470,119 @@ TEST(BlockCache, AReadAheadOfMoreBlocksThanABatchSaysWhereToGoOn) {
     // From there on: the blocks not in memory yet fit one batch.
     EXPECT_EQ(db.Cache().ReadAhead(positions.data() + 2 * kBatch, n - 2 * kBatch),
               n - 2 * kBatch);
+}
+
+// The read system calls this process has made so far, or -1 when the system does not say.
+int64_t ReadCalls() {
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io) return -1;
+    long long calls = -1;
+    char line[128];
+    while (std::fgets(line, sizeof line, io))
+        if (std::sscanf(line, "syscr: %lld", &calls) == 1) break;
+    std::fclose(io);
+    return calls;
+}
+
+// Blocks in no place in memory are copied from the file's view: they show what the cache's
+// last write put there, past the file's length at opening too once the file has grown, and the
+// blocks the file is known to hold are read without a read call.
+TEST(BlockCache, BlocksFromTheFileShowTheLastWriteAsTheFileGrows) {
+    constexpr int32_t kSize = 512;
+    TestDatabase db(kSize, 4 * kSize);
+    ASSERT_EQ(db.InitResult(), 0);
+    MakeDataBlocks(db, 12);
+    db.Header().AttachImage(nullptr, 0);
+    ASSERT_EQ(db.Cache().CloseCache(true), 0);
+    NodePool pool;
+    DatabaseCache cache(pool);
+    ASSERT_EQ(cache.InitCache(&db, db.Handle(), kSize, 4 * kSize), 0);
+    auto peek = [&](int32_t k) {
+        const uint8_t* bytes = cache.PeekCacheBlock(k * kSize);
+        return bytes ? int32_t(bytes[7]) : -1;
+    };
+    // A full pool, so that peeks leave it alone; then peeks of blocks read from the file.
+    for (int32_t k = 1; k <= 4; ++k) {
+        const uint8_t* fetched = cache.FetchCacheBlock(k * kSize, true);
+        ASSERT_NE(fetched, nullptr);
+        ASSERT_EQ(fetched[7], k);
+    }
+    int64_t calls = ReadCalls();
+    for (int32_t k = 5; k <= 12; ++k) EXPECT_EQ(peek(k), k);
+    if (calls >= 0) {
+        EXPECT_LT(ReadCalls() - calls, 8) << "a read call for every block";
+    }
+    // A change written back, everything dropped: read from the file again, it shows the change.
+    uint8_t* block = cache.FetchCacheBlock(6 * kSize, true);
+    ASSERT_NE(block, nullptr);
+    block[7] = 66;
+    MarkBlockDirty(block);
+    ASSERT_EQ(cache.FlushCache(true, true), 0);
+    for (int32_t k = 1; k <= 4; ++k) ASSERT_NE(cache.FetchCacheBlock(k * kSize, true), nullptr);
+    EXPECT_EQ(peek(6), 66);
+    // Blocks past the file's length at opening: made, written back (the file grows), dropped.
+    for (int32_t k = 13; k <= 20; ++k) {
+        block = cache.FetchCacheBlock(k * kSize, false);
+        ASSERT_NE(block, nullptr);
+        PutU32(block, KindWord(BlockKind::kRecordData, k * kSize));
+        block[7] = uint8_t(k);
+    }
+    ASSERT_EQ(cache.FlushCache(true, true), 0);
+    for (int32_t k = 1; k <= 4; ++k) ASSERT_NE(cache.FetchCacheBlock(k * kSize, true), nullptr);
+    EXPECT_EQ(peek(20), 20);
+    calls = ReadCalls();
+    for (int32_t k = 13; k <= 19; ++k) EXPECT_EQ(peek(k), k);
+    if (calls >= 0) {
+        EXPECT_LT(ReadCalls() - calls, 7) << "a read call for every block";
+    }
+    EXPECT_EQ(peek(6), 66);
+    EXPECT_EQ(peek(21), -1);  // past the file's end
+    cache.CloseCache(false);
+}
+
+// A file cut short behind the cache's back (no database does that to an open one) gives no
+// block past its new end: the view's missing pages are read as a failed read, not the end of
+// the process.
+TEST(BlockCache, AFileCutShortBehindTheViewGivesNoBlockPastItsEnd) {
+    constexpr int32_t kSize = 512;
+    TestDatabase db(kSize, 4 * kSize);
+    ASSERT_EQ(db.InitResult(), 0);
+    WriteDataBlocksToFile(db, 40);
+    NodePool pool;
+    DatabaseCache cache(pool);
+    ASSERT_EQ(cache.InitCache(&db, db.Handle(), kSize, 4 * kSize), 0);
+    ASSERT_EQ(truncate(db.Path().c_str(), 4 * kSize), 0);
+    int error = 0;
+    EXPECT_EQ(cache.PeekCacheBlock(30 * kSize, &error), nullptr);
+    EXPECT_NE(error, 0);
+    const uint8_t* bytes = cache.PeekCacheBlock(3 * kSize);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[7], 3);
+    cache.CloseCache(false);
+}
+
+// A cache told that its database was opened again reads the file now open, not the one before.
+TEST(BlockCache, ACacheOnAnotherHandleReadsThatFile) {
+    constexpr int32_t kSize = 512;
+    TestDatabase first(kSize, 4 * kSize), second(kSize, 4 * kSize);
+    ASSERT_EQ(first.InitResult(), 0);
+    ASSERT_EQ(second.InitResult(), 0);
+    WriteDataBlocksToFile(first, 6);
+    WriteDataBlocksToFile(second, 6);
+    ScribbleOnFile(second, 3);
+    NodePool pool;
+    DatabaseCache cache(pool);
+    ASSERT_EQ(cache.InitCache(&first, first.Handle(), kSize, 4 * kSize), 0);
+    auto peek = [&](int32_t k) {
+        const uint8_t* bytes = cache.PeekCacheBlock(k * kSize);
+        return bytes ? int32_t(bytes[7]) : -1;
+    };
+    EXPECT_EQ(peek(3), 3);
+    cache.SetCacheFileHandle(first.Handle(), second.Handle());
+    ASSERT_EQ(cache.FlushCache(false, true), 0);
+    EXPECT_EQ(peek(3), 0xAB);
+    EXPECT_EQ(peek(5), 5);
+    cache.CloseCache(false);
 }
 
 // Against a model of every block's bytes: whatever mix of changes, blocks made anew, flushes,

@@ -51,6 +51,7 @@ public:
     }
 
     void CloseHandle() {
+        cache_.CloseFileView();  // as a database lets go of it before its handle closes
         if (handle_ >= 0) NXFILECLOSE(handle_);
         handle_ = -1;
     }

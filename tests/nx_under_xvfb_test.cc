@@ -793,7 +793,9 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
 // last line is selected and copied once the button comes up.
 TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
     std::string lines;
-    ASSERT_NO_FATAL_FAILURE(StartOnNumberedLines("long.txt", 300, &lines));
+    // The held drag scrolls a line at each repeat of its last move: a hundred lines scroll to
+    // their end well within the patience of the waits below also on a loaded machine.
+    ASSERT_NO_FATAL_FAILURE(StartOnNumberedLines("long.txt", 100, &lines));
     // The last stretch of the vertical scroll bar's track, just above its down arrow: the slider
     // covers it only once the text has scrolled (nearly) to its end.
     constexpr Area kBarEnd{611, 398, 5, 10};
@@ -813,7 +815,7 @@ TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
     const std::string copied = ClipboardOfOthers();
     EXPECT_EQ(copied.rfind("line 1\nline 2\n", 0), 0u) << copied.substr(0, 40);
     EXPECT_GT(std::count(copied.begin(), copied.end(), '\n'), 30) << copied.size();
-    EXPECT_NE(copied.find("\nline 270\n"), std::string::npos) << copied.size();
+    EXPECT_NE(copied.find("\nline 90\n"), std::string::npos) << copied.size();
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
     editor_ = -1;

@@ -61,33 +61,26 @@ void BringModalHolderForward(Hwnd pressed) {
     if (IsWindow(holder) && TopLevelOf(S().focus) != holder) SetActiveWindow(holder);
 }
 
+// A pointer message is queued with its desktop point; the window it goes to is chosen when it
+// is fetched (AimPointerMessage).
 bool PostMouse(uint32_t msg, Point at) {
     Session& s = S();
     s.pointer = at;
-    Hwnd target = s.capture;
-    if (!target || !FindWindow(target)) target = WindowFromPoint(kDesktop, at, true);
-    if (!target) return false;
-    // A window disabled itself gets nothing; one inside a disabled window (a frame behind a
-    // modal box) still gets the pointer's moves, which set the pointer's shape, but no button
-    // and no move while a button is held, which would drag.
-    if (target != s.capture && !TakesInput(target) &&
-        (msg != WM_MOUSEMOVE || !IsWindowEnabled(target) || AnyButtonHeld())) {
-        if (IsButtonPress(msg)) BringModalHolderForward(target);
-        return true;
-    }
-    Point local = at;
-    MapWindowPoints(kDesktop, target, &local, 1);
-    MParam mp1 = PointParam(local);
-    MParam mp2 = MakeParam(0, ModifierFlags());
+    const MParam mp2 = MakeParam(0, ModifierFlags());
     // Pointer moves do not pile up: a newer move replaces one still waiting at the end.
-    if (msg == WM_MOUSEMOVE && !s.queue.empty() && s.queue.back().msg == WM_MOUSEMOVE &&
-        s.queue.back().hwnd == target) {
-        s.queue.back().mp1 = mp1;
-        s.queue.back().mp2 = mp2;
-        s.queue.back().pointer = at;
+    if (msg == WM_MOUSEMOVE && !s.queue.empty() && s.queue.back().fromPointer &&
+        s.queue.back().msg == WM_MOUSEMOVE) {
+        QueueMessage& last = s.queue.back();
+        last.mp2 = mp2;
+        last.pointer = at;
+        last.buttonHeld = AnyButtonHeld();
         return true;
     }
-    return PostUserInput(target, msg, mp1, mp2, false);
+    if (!PostUserInput(0, msg, 0, mp2, false)) return false;
+    QueueMessage& m = s.queue.back();
+    m.fromPointer = true;
+    m.buttonHeld = msg == WM_MOUSEMOVE && AnyButtonHeld();
+    return true;
 }
 
 // WM_FOCUSCHANGE (other window; gaining in the low word of mp2) goes to the window and up
@@ -107,6 +100,28 @@ void SendFocusChange(Hwnd window, Hwnd other, bool gaining, Hwnd focus) {
 }
 
 }  // namespace
+
+bool AimPointerMessage(QueueMessage* m) {
+    const Session& s = S();
+    Hwnd target = s.capture;
+    if (!target || !FindWindow(target)) target = WindowFromPoint(kDesktop, m->pointer, true);
+    m->hwnd = target;
+    if (!target) return false;
+    // A window disabled itself gets nothing; one inside a disabled window (a frame behind a
+    // modal box) still gets the pointer's moves, which set the pointer's shape, but no button
+    // and no move while a button is held, which would drag.
+    if (target != s.capture && !TakesInput(target) &&
+        (m->msg != WM_MOUSEMOVE || !IsWindowEnabled(target) || m->buttonHeld))
+        return false;
+    Point local = m->pointer;
+    MapWindowPoints(kDesktop, target, &local, 1);
+    m->mp1 = PointParam(local);
+    return true;
+}
+
+void RefusePointerMessage(const QueueMessage& m) {
+    if (m.hwnd && IsButtonPress(m.msg)) BringModalHolderForward(m.hwnd);
+}
 
 bool SetFocus(Hwnd hwnd) {
     Session& s = S();

@@ -1,13 +1,15 @@
 // Focus, activation, capture, keyboard and pointer state, and the injection of input.
 //
 // Input is injected (by tests, or by a display backend) as key and mouse events; the stand-in
-// keeps the key and button state, builds WM_CHAR and mouse messages and posts them: keys to the
-// focus window (else the active window), mouse messages to the capture window, else the window
-// under the pointer. A window that does not take input (TakesInput: it or a window it lies in is
-// disabled, as the owner of a modal box or form is) gets no keys and no buttons (only the
-// pointer's moves, while no button is held and it is not disabled itself); a press on it brings
-// the box that holds the input forward instead. A second press of the same button within the
-// double-click time and box becomes a double-click message.
+// keeps the key and button state, builds WM_CHAR and mouse messages and queues them. Each goes
+// where it belongs when it is fetched, in the order it was made, not when it was made: keys to
+// the focus window (else the active window), mouse messages to the capture window, else the
+// window under the message's point (so what follows a press that opened a menu or took the
+// capture reaches that window). A window that does not take input (TakesInput: it or a window
+// it lies in is disabled, as the owner of a modal box or form is) gets no keys and no buttons
+// (only the pointer's moves, while no button is held and it is not disabled itself); a press on
+// it brings the box that holds the input forward instead. A second press of the same button
+// within the double-click time and box becomes a double-click message.
 #pragma once
 
 #include <bitset>

@@ -58,8 +58,13 @@ bool Waits(const QueueMessage& m, const std::vector<uint32_t>& tickets) {
     return m.waitsFor && std::find(tickets.begin(), tickets.end(), m.waitsFor) != tickets.end();
 }
 
-// A posted message or a paint for the fetch; timers are left to TryFetchTimer.
-bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
+enum class Scan { kFound, kNone, kAgain };
+
+// One pass over the posted messages for the fetch. Keys and pointer messages are aimed as they
+// come up, in their order: a key at where the keys go now, a pointer message at the capture or
+// the window under its point now. One nobody takes is dropped; a refused pointer message may
+// send messages that change the queue, so the pass then starts again.
+Scan ScanQueue(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
     Session& s = S();
     const std::vector<uint32_t> tickets = TicketsToWaitFor(filter, first, last);
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
@@ -69,14 +74,27 @@ bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, boo
             it = s.queue.erase(it);
         if (it == s.queue.end()) break;
         if (Waits(*it, tickets)) continue;
+        if (it->fromPointer && !AimPointerMessage(&*it)) {
+            const QueueMessage refused = *it;
+            s.queue.erase(it);
+            RefusePointerMessage(refused);
+            return Scan::kAgain;
+        }
         bool quit = it->msg == WM_QUIT && it->hwnd == 0;
         if (!quit && (!InRange(it->msg, first, last) || !ForFilter(it->hwnd, filter))) continue;
         *out = *it;
         s.msgTime = out->time;
         s.msgPos = out->pointer;
         if (remove) s.queue.erase(it);
-        return true;
+        return Scan::kFound;
     }
+    return Scan::kNone;
+}
+
+// A posted message or a paint for the fetch; timers are left to TryFetchTimer.
+bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
+    for (Scan scan; (scan = ScanQueue(out, filter, first, last, remove)) != Scan::kNone;)
+        if (scan == Scan::kFound) return true;
     if (InRange(WM_PAINT, first, last)) {
         if (Hwnd h = FindPaintWindow(filter ? filter : kDesktop)) {
             *out = QueueMessage{h, WM_PAINT, 0, 0, 0, {}};

@@ -169,6 +169,13 @@ Hwnd KeyboardTarget();
 // Posts a message the user's keyboard or pointer made (QueueMessage::fromUser); `typed` marks a
 // key, which goes where the keys go when it is taken.
 bool PostUserInput(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2, bool typed);
+// Aims a pointer message (QueueMessage::fromPointer) as it is fetched: at the capture window,
+// else the window under its point, with the point in that window's coordinates. False when
+// that window does not take it (see input.h) or there is none: the message is then dropped,
+// and RefusePointerMessage does what the refusal does (a press on a window behind a modal box
+// brings the box forward), which may send messages.
+bool AimPointerMessage(QueueMessage* m);
+void RefusePointerMessage(const QueueMessage& m);
 void TreeChanged();
 
 }  // namespace winsys

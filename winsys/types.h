@@ -101,6 +101,12 @@ struct QueueMessage {
     // fetched, not when it was typed, so keys typed ahead of a form or a question that closes
     // (or of a move of the focus) reach the window that has the keys by then.
     bool fromKeyboard = false;
+    // A move or button of the user's pointer at `pointer`: it goes to the capture window, else
+    // the window under that point, when it is fetched, not when it was made, so what follows a
+    // press that opens a window or takes the capture (a menu) reaches that window.
+    bool fromPointer = false;
+    // A pointer move made while a button was held (a drag).
+    bool buttonHeld = false;
     // Made by the user's keyboard or pointer, not posted by a program.
     bool fromUser = false;
     // A command the user's input chose (PostChosenCommand) carries a ticket; input queued when

@@ -166,9 +166,11 @@ void DestroyTree(Hwnd hwnd) {
     if (s.keyboardGrab == hwnd) s.keyboardGrab = 0;
     if (s.cursor.hwnd == hwnd) s.cursor = CursorRec{};
     std::erase_if(s.timers, [&](const TimerRec& t) { return t.hwnd == hwnd; });
-    // Typed keys stay: they go to the window that has the keys when they are fetched.
-    std::erase_if(s.queue,
-                  [&](const QueueMessage& m) { return m.hwnd == hwnd && !m.fromKeyboard; });
+    // Typed keys and the pointer's messages stay: they go to the window that has the keys, or
+    // the capture or the window under the pointer, when they are fetched.
+    std::erase_if(s.queue, [&](const QueueMessage& m) {
+        return m.hwnd == hwnd && !m.fromKeyboard && !m.fromPointer;
+    });
     ReleaseSpacesOf(hwnd);
     for (auto& [h, other] : s.windows)
         if (other->owner == hwnd) other->owner = 0;

@@ -1,5 +1,5 @@
-#include "winsys/constants.h"
 #include "winsys_fixture.h"
+#include "winsys/constants.h"
 
 namespace {
 
@@ -155,6 +155,83 @@ TEST_F(InputTest, MouseGoesUnderThePointerOrToTheCapture) {
     InjectButton(2, true, {160, 10});
     Drain();
     EXPECT_TRUE(g_in.empty());  // disabled windows get no mouse input
+}
+
+// What a press on the window of class "reacts" does before the release made after it is taken.
+enum class OnPress { kOpenUnderPointer, kCaptureElsewhere, kDestroyPressed, kDisableOwner };
+OnPress g_onPress = OnPress::kOpenUnderPointer;
+Hwnd g_opened = 0;  // the window the press opened
+
+MResult ReactsToPress(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (msg != WM_BUTTON1DOWN) return Keep(hwnd, msg, mp1, mp2);
+    switch (g_onPress) {
+        case OnPress::kOpenUnderPointer:  // a menu opened at the pointer
+            g_opened = CreateWindow(kDesktop, "keep", "", WS_VISIBLE, 5, 5, 40, 40, 0, HWND_TOP, 0,
+                                    nullptr);
+            break;
+        case OnPress::kCaptureElsewhere:  // a window away from the pointer takes the capture
+            g_opened = CreateWindow(kDesktop, "keep", "", WS_VISIBLE, 200, 100, 30, 30, 0, HWND_TOP,
+                                    0, nullptr);
+            SetCapture(g_opened);
+            break;
+        case OnPress::kDestroyPressed:
+            DestroyWindow(hwnd);
+            break;
+        case OnPress::kDisableOwner:  // a modal box opened: the window pressed waits behind it
+            EnableWindow(GetParent(hwnd), false);
+            break;
+    }
+    return Keep(hwnd, msg, mp1, mp2);
+}
+
+// The press and its release were both made before the press was taken (a busy program reads
+// them together): the release goes where the pointer's messages go once the press has done its
+// work, as it would had it come later, not to the window that was under the pointer when it
+// was made.
+TEST_F(InputTest, AReleaseQueuedBehindAPressGoesWhereThePressLeftThePointer) {
+    ASSERT_TRUE(RegisterClass("reacts", ReactsToPress, 0, 0));
+    struct Case {
+        OnPress onPress;
+        Hwnd* wanted;  // the window the release reaches; 0 for none
+        Point at;      // its point in that window
+    };
+    Hwnd none = 0;
+    const Case cases[] = {
+        {OnPress::kOpenUnderPointer, &g_opened, {10, 10}},
+        {OnPress::kCaptureElsewhere, &g_opened, {-185, -85}},
+        {OnPress::kDestroyPressed, &child, {5, 5}},
+        {OnPress::kDisableOwner, &none, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.onPress));
+        clock.Advance(QuerySysValue(SV_DBLCLKTIME) + 1);  // no double click of the last case's
+        EnableWindow(top, true);
+        SetCapture(0);
+        const Hwnd pressed =
+            CreateWindow(top, "reacts", "", WS_VISIBLE, 10, 10, 20, 20, 0, HWND_TOP, 0, nullptr);
+        g_onPress = c.onPress;
+        g_opened = 0;
+        g_in.clear();
+        InjectButton(1, true, {15, 15});
+        InjectButton(1, false, {15, 15});
+        Drain();
+        std::vector<Seen> presses, releases;
+        for (const Seen& s : g_in) {
+            if (s.msg == WM_BUTTON1DOWN) presses.push_back(s);
+            if (s.msg == WM_BUTTON1UP) releases.push_back(s);
+        }
+        ASSERT_EQ(presses.size(), 1u);
+        EXPECT_EQ(presses[0].hwnd, pressed);
+        if (*c.wanted == 0) {
+            EXPECT_TRUE(releases.empty());
+        } else {
+            ASSERT_EQ(releases.size(), 1u);
+            EXPECT_EQ(releases[0].hwnd, *c.wanted);
+            EXPECT_EQ((Point{LowShort(releases[0].mp1), HighShort(releases[0].mp1)}), c.at);
+        }
+        if (IsWindow(pressed)) DestroyWindow(pressed);
+        if (g_opened) DestroyWindow(g_opened);
+    }
 }
 
 TEST_F(InputTest, SecondPressInTimeAndPlaceIsADoubleClick) {

@@ -481,6 +481,10 @@ void X11Display::Dispatch(XEvent& event) {
     }
     if (XFilterEvent(&event, None)) return;
     if (selection_->HandleEvent(event)) return;
+    // The pointer's events tell their place on the screen, and the stand-in picks the window
+    // each goes to when it is fetched: one read from an X window that went meanwhile (a menu an
+    // earlier click closed, still on the screen when this one was made) counts the same.
+    if (OnPointer(event)) return;
     Hwnd hwnd = HwndOf(event.xany.window);
     auto it = windows_.find(hwnd);
     if (!hwnd || it == windows_.end()) {
@@ -527,17 +531,6 @@ void X11Display::Dispatch(XEvent& event) {
         case KeyRelease:
             OnKey(x.ic, event.xkey);
             break;
-        case ButtonPress:
-        case ButtonRelease:
-            OnButton(event.xbutton);
-            break;
-        case MotionNotify: {
-            // Only the latest place matters.
-            while (XCheckTypedWindowEvent(display_, x.xid, MotionNotify, &event)) {
-            }
-            OnMotion(event.xmotion);
-            break;
-        }
         case FocusIn:
         case FocusOut:
             OnFocus(hwnd, x, event.xfocus);

@@ -99,6 +99,8 @@ class X11Display final : public DisplayBackend {
     // Input (x11/input.cc).
     void OnKey(XIC ic, XKeyEvent& event);  // ic: nullptr for a window gone meanwhile
     void OnKeyRelease(XKeyEvent& event);
+    // Answers false for an event that is not the pointer's (a button or a move).
+    bool OnPointer(XEvent& event);
     void OnButton(const XButtonEvent& event);
     void OnMotion(const XMotionEvent& event);
     void OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event);

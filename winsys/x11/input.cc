@@ -149,6 +149,27 @@ void X11Display::OnKey(XIC ic, XKeyEvent& event) {
     }
 }
 
+bool X11Display::OnPointer(XEvent& event) {
+    switch (event.type) {
+        case ButtonPress:
+        case ButtonRelease:
+            OnButton(event.xbutton);
+            return true;
+        case MotionNotify:
+            // Of a run of moves only the latest place matters; a move made after a button
+            // stays after it.
+            for (XEvent next; XEventsQueued(display_, QueuedAlready) > 0;) {
+                XPeekEvent(display_, &next);
+                if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) break;
+                XNextEvent(display_, &event);
+            }
+            OnMotion(event.xmotion);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void X11Display::OnButton(const XButtonEvent& event) {
     injected_ = true;
     TakeModifiersOf(event.state);

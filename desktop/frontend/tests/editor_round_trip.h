@@ -89,24 +89,31 @@ class EditorRoundTrip {
     static constexpr int kAnswersWithTheSameScreen = 1;
 
     // One of the editor's own top-level windows (its main window and forms name their class
-    // "norvex"), or None.
-    Window EditorWindow() {
-        Window root = 0, parent = 0, *children = nullptr, found = None;
+    // "norvex"), or None. A window manager puts each in a frame of its own (a window or two
+    // between it and the root), where the search goes down to find it.
+    Window EditorWindow() { return EditorWindowIn(DefaultRootWindow(x_), kFrameDepth); }
+    Window EditorWindowIn(Window parent, int depth) {
+        Window root = 0, up = 0, *children = nullptr, found = None;
         unsigned int count = 0;
-        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count))
-            return None;
-        for (unsigned int i = 0; i < count && found == None; ++i) {
-            XClassHint cls{};
-            if (XGetClassHint(x_, children[i], &cls)) {
-                if (cls.res_class != nullptr && std::strcmp(cls.res_class, "norvex") == 0)
-                    found = children[i];
-                XFree(cls.res_name);
-                XFree(cls.res_class);
-            }
-        }
+        if (!XQueryTree(x_, parent, &root, &up, &children, &count)) return None;
+        for (unsigned int i = 0; i < count && found == None; ++i)
+            if (IsEditorWindow(children[i])) found = children[i];
+        for (unsigned int i = 0; i < count && found == None && depth > 0; ++i)
+            found = EditorWindowIn(children[i], depth - 1);
         if (children != nullptr) XFree(children);
         return found;
     }
+    bool IsEditorWindow(Window w) {
+        XClassHint cls{};
+        if (!XGetClassHint(x_, w, &cls)) return false;
+        const bool editor = cls.res_class != nullptr && std::strcmp(cls.res_class, "norvex") == 0;
+        XFree(cls.res_name);
+        XFree(cls.res_class);
+        return editor;
+    }
+    // How deep below the root's children an editor window may lie: the window manager's frame
+    // and the frame's inner window.
+    static constexpr int kFrameDepth = 2;
 
     // The whole screen's pixels as they are now.
     std::vector<char> Screen() {

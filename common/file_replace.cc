@@ -54,6 +54,7 @@ int32_t FileReplacement::Open(std::string_view name) {
         return rc;
     }
     fd_ = rc;
+    write_back_ = WriteBackPacer(fd_);
     error_ = 0;
     sealed_ = false;
     return 0;
@@ -62,6 +63,7 @@ int32_t FileReplacement::Open(std::string_view name) {
 int32_t FileReplacement::Write(const void* bytes, int64_t count) {
     if (error_ == 0 && fd_ < 0) error_ = kErrWritingFile;
     if (error_ == 0) error_ = WriteAllThrough(fd_, bytes, count);
+    if (error_ == 0) write_back_.Wrote(count);
     return error_;
 }
 

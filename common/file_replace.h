@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/os/os_file_replace.h"
+#include "platform/os/os_write_back.h"
 
 // The system's code of a -errno result of the layer (`fallback` for errors without their own).
 int32_t LayerError(int64_t result, int32_t fallback);
@@ -58,6 +59,7 @@ class FileReplacement {
     OsTempFileClaim claim_;
     OsFileFacts facts_;
     int fd_ = -1;
+    WriteBackPacer write_back_;  // the new file goes to the disk as it is written
     int32_t error_ = 0;
     bool sealed_ = false;
 };

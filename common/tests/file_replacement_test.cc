@@ -97,4 +97,21 @@ TEST_F(FileReplacementTest, FilesSealedTogetherGoIntoPlaceOneByOne) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
 }
 
+// A file of several megabytes, written in pieces of uneven size, goes to the disk while it is
+// written (a megabyte at a time): what lands in place is every byte in order.
+TEST_F(FileReplacementTest, ALargeFileHandedToTheDiskAsItIsWrittenLandsWhole) {
+    const std::string target = dir.Write("work/large", kOld);
+    std::string expected;
+    FileReplacement file;
+    ASSERT_EQ(file.Open(target), 0);
+    for (int piece = 0; expected.size() < (size_t(3) << 20) + 12345; ++piece) {
+        const std::string bytes(size_t(70000 + piece * 977), char('a' + piece % 26));
+        ASSERT_EQ(file.Write(bytes), 0);
+        expected += bytes;
+    }
+    ASSERT_EQ(file.Commit(), 0);
+    EXPECT_TRUE(TempDir::Read(target) == expected);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"large"}));
+}
+
 }  // namespace

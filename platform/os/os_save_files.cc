@@ -252,8 +252,3 @@ uint32_t OsCurrentUmask() {
     umask(mask);
     return uint32_t(mask);
 }
-
-int OsStartWriteBack(int fd, int64_t offset, int64_t count) {
-    if (sync_file_range(fd, offset, count, SYNC_FILE_RANGE_WRITE) == 0) return 0;
-    return -errno;
-}

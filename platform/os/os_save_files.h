@@ -103,9 +103,3 @@ int OsFollowLinks(const std::string& path, std::string* out);
 
 // The process's umask (read without changing it for good).
 uint32_t OsCurrentUmask();
-
-// Asks the kernel to start writing `count` bytes of `fd` from `offset` to the disk now, without
-// waiting for them. A hint: the sync that seals a file then finds most of it written already
-// instead of waiting for all of it at once. 0 or -errno (a file system without the call is no
-// fault: its caller simply syncs later).
-int OsStartWriteBack(int fd, int64_t offset, int64_t count);

@@ -7,7 +7,6 @@
 
 #include "common/error_codes.h"
 #include "common/file_replace.h"
-#include "platform/os/os_save_files.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/saving/compress_tabs.h"
 #include "engine/editing/saving/save_progress.h"
@@ -30,7 +29,6 @@ constexpr int64_t kOutputStaticSize = 2000;
 constexpr uint8_t kCtrlZ = 26;
 // Copies from a file go in pieces of this many bytes, progress told after each.
 constexpr int64_t kCopyPiece = int64_t(8) << 20;
-constexpr int64_t kWriteBackStep = int64_t(8) << 20;
 
 uint8_t g_static_output[kOutputStaticSize];
 
@@ -195,7 +193,8 @@ LineDecision DecideLine(const uint8_t* text, int64_t full, const TextStore& stor
     return d;
 }
 
-SaveOutput::SaveOutput(int fd, SaveProgress* progress) : fd_(fd), progress_(progress) {
+SaveOutput::SaveOutput(int fd, SaveProgress* progress)
+    : fd_(fd), progress_(progress), write_back_(fd) {
     if ((buffer_ = static_cast<uint8_t*>(std::malloc(kOutputSize))) != nullptr) {
         capacity_ = kOutputSize, source_ = Source::kHeap;
     } else if ((buffer_ = static_cast<uint8_t*>(AllocOrEvict(kOutputEvictingSize))) != nullptr) {
@@ -211,12 +210,7 @@ SaveOutput::~SaveOutput() {
 
 void SaveOutput::Wrote(int64_t count) {
     written_ += count;
-    if (written_ - written_back_ >= kWriteBackStep) {
-        // Only a hint: a file system that cannot start write-back early is synced as a whole
-        // when the file is sealed.
-        OsStartWriteBack(fd_, written_back_, written_ - written_back_);
-        written_back_ = written_;
-    }
+    write_back_.Wrote(count);
     if (progress_ != nullptr) progress_->Advance(written_);
 }
 

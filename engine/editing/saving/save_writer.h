@@ -6,9 +6,7 @@
 // so a failed save leaves the buffer exactly as it was. DecideLine is the one place that says
 // what becomes of a line, for the file and for the buffer alike.
 //
-// Every 8 MiB written, the writer asks the kernel to start writing those bytes to the disk, so
-// that the sync that seals the file waits only for the last of them, not for the whole file
-// (a save of a large file would otherwise first fill the page cache, then wait for the disk).
+// What is written is handed to the disk's write-back as it goes (platform/os/os_write_back.h).
 //
 // Output goes out through the save file layer in pieces of at most 15000 bytes (falling back
 // to 8000 and to a static 2000 bytes when memory is short); a block write writes each block
@@ -24,6 +22,7 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/storage/tab_stops.h"
+#include "platform/os/os_write_back.h"
 
 struct TextStore;
 
@@ -84,7 +83,7 @@ class SaveOutput {
     int64_t capacity_;
     int64_t used_ = 0;
     int64_t written_ = 0;
-    int64_t written_back_ = 0;  // bytes up to here were handed to the disk's write-back
+    WriteBackPacer write_back_;
     enum class Source : uint8_t { kHeap, kEvicting, kStatic } source_;
 };
 

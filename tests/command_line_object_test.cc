@@ -18,9 +18,9 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
 #include "tests/program_launch.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

@@ -14,8 +14,9 @@
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/builtins/process_services.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/core/interpreter.h"
 #include "tests/program_launch.h"
-#include "winsys/message_loop.h"
-#include "winsys/tick_clock.h"
-#include "winsys/window.h"
+#include "winsys/base/tick_clock.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 // A start module whose only entry does nothing: the program runs, the test drives it.
 inline constexpr char kIdleStartListing[] = R"(listing 1

@@ -30,7 +30,7 @@
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/macro_bridge_exports.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

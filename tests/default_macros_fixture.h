@@ -30,9 +30,9 @@
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
 #include "tests/program_launch.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace default_macros {

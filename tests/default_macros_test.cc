@@ -21,8 +21,8 @@
 #include "engine/editing/messages/message_line.h"
 #include "engine/macro/commands/command_calls.h"
 #include "tests/default_macros_fixture.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "desktop/frontend/tests/host_services_fixture.h"
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/modules/dll_registry.h"
-#include "winsys/constants.h"
+#include "winsys/base/constants.h"
 
 namespace {
 

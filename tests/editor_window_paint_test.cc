@@ -29,11 +29,11 @@
 #include "engine/macro/core/names_table.h"
 #include "tests/program_launch.h"
 #include "tools/nxtw/assembler.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
-#include "winsys/tick_clock.h"
-#include "winsys/window.h"
+#include "winsys/base/tick_clock.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include "engine/macro/builtins/host_window_services.h"
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/core/interpreter.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

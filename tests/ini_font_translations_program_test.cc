@@ -23,8 +23,9 @@
 #include "engine/editing/messages/message_line.h"
 #include "engine/macro/modules/default_fonts.h"
 #include "tests/program_launch.h"
-#include "winsys/font.h"
-#include "winsys/png_io.h"
+#include "winsys/core/font.h"
+#include "winsys/core/png_io.h"
+#include "winsys/session_start.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

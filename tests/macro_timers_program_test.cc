@@ -17,7 +17,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 #include "tests/program_launch.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

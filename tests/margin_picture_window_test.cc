@@ -27,11 +27,11 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 #include "tests/program_launch.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
-#include "winsys/surface.h"
-#include "winsys/tick_clock.h"
-#include "winsys/window.h"
+#include "winsys/base/surface.h"
+#include "winsys/base/tick_clock.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
+#include "winsys/core/window.h"
 
 namespace {
 

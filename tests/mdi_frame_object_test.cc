@@ -17,7 +17,7 @@
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/window_close.h"
 #include "engine/editing/windows/window_switch.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 
 #include "common/tests/temp_dir.h"
 #include "desktop/frontend/tests/editor_round_trip.h"
-#include "winsys/surface.h"
+#include "winsys/base/surface.h"
 
 namespace xvfb {
 

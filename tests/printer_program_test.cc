@@ -15,7 +15,7 @@
 #include "engine/display/printing/print_state.h"
 #include "engine/editing/macro_services.h"
 #include "tests/program_launch.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

@@ -38,9 +38,9 @@
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/modules/event_table.h"
 #include "tests/program_launch.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "desktop/frontend/program_start.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "tools/nxtw/assembler.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 
 // The argument and environment words StartProgram reads; they live as long as the session.

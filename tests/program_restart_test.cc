@@ -16,7 +16,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
 #include "tests/program_launch.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/macro/commands/command_execution.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "common/tests/temp_dir.h"
 #include "desktop/frontend/program_session.h"
 #include "tests/program_launch.h"
-#include "winsys/constants.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -29,10 +29,10 @@
 #include "engine/macro/modules/default_color_settings.h"
 #include "tests/program_launch.h"
 #include "tools/nxtw/assembler.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "tests/default_macros_fixture.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

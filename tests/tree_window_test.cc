@@ -39,12 +39,12 @@
 #include "engine/macro/core/names_table.h"
 #include "tests/control_program_fixture.h"
 #include "tests/program_launch.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
-#include "winsys/surface.h"
-#include "winsys/tick_clock.h"
-#include "winsys/window.h"
+#include "winsys/base/surface.h"
+#include "winsys/base/tick_clock.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -44,11 +44,11 @@
 #include "engine/macro/exports/variable_api.h"
 #include "tests/default_macros_fixture.h"
 #include "tests/program_launch.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
-#include "winsys/window.h"
 
 namespace {
 

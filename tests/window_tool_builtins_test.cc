@@ -45,10 +45,10 @@
 #include "engine/macro/core/value_cell.h"
 #include "tests/control_program_fixture.h"
 #include "tests/program_launch.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/tick_clock.h"
-#include "winsys/window.h"
+#include "winsys/base/tick_clock.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -24,9 +24,10 @@
 #include "engine/display/screen/pixel_columns.h"
 #include "engine/display/screen/screen_host.h"
 #include "engine/display/screen/screen_line_image.h"
-#include "winsys/font.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/core/font.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 namespace {
 

@@ -162,16 +162,30 @@ class RealTable(unittest.TestCase):
         self.assertEqual(out, 'engine/storage/tests/planted_test.cc:1: includes '
                               'desktop/frontend/program_start.h, which engine/storage may not use\n')
 
-    def test_an_upward_include_between_display_rooms_fails(self):
+    def assert_upward_includes_fail(self, library, cases):
+        """Each (room, header) of `cases` plants in a copy of `library` an include of a header of
+        a room above or beside the room, or of the library's own folder above its rooms; the
+        check fails on exactly that include."""
         root = tempfile.mkdtemp(dir=os.environ.get('TEST_TMPDIR'))
         self.addCleanup(shutil.rmtree, root)
         shutil.copy(os.path.join(PROJECT, 'ARCHITECTURE.md'), root)
-        shutil.copytree(os.path.join(PROJECT, 'engine/display'),
-                        os.path.join(root, 'engine/display'),
+        shutil.copytree(os.path.join(PROJECT, library), os.path.join(root, library),
                         ignore=shutil.ignore_patterns('tests', 'fuzz', 'testing'))
         self.assertEqual(run_check(root), (0, ''))
-        # (room that plants the include, the header of a room above or beside it)
-        cases = [
+        for room, header in cases:
+            with self.subTest(room=room, header=header):
+                planted = os.path.join(root, library, room, 'planted.cc')
+                with open(planted, 'w', encoding='utf-8') as f:
+                    f.write(f'#include "{library}/{header}"\n')
+                status, out = run_check(root)
+                os.remove(planted)
+                self.assertEqual(status, 1, out)
+                self.assertEqual(out, f'{library}/{room}/planted.cc:1: includes '
+                                      f'{library}/{header}, which {library}/{room} '
+                                      'may not use\n')
+
+    def test_an_upward_include_between_display_rooms_fails(self):
+        self.assert_upward_includes_fail('engine/display', [
             ('screen', 'painting/paint_target.h'),
             ('painting', 'coloring/recolor.h'),
             ('coloring', 'rows/window_rows.h'),
@@ -179,18 +193,19 @@ class RealTable(unittest.TestCase):
             ('rows', 'views/cursor_placement.h'),
             ('rows', 'printing/print_pages.h'),
             ('views', 'refresh/refresh_cycle.h'),
-        ]
-        for room, header in cases:
-            with self.subTest(room=room, header=header):
-                planted = os.path.join(root, 'engine/display', room, 'planted.cc')
-                with open(planted, 'w', encoding='utf-8') as f:
-                    f.write(f'#include "engine/display/{header}"\n')
-                status, out = run_check(root)
-                os.remove(planted)
-                self.assertEqual(status, 1, out)
-                self.assertEqual(out, f'engine/display/{room}/planted.cc:1: includes '
-                                      f'engine/display/{header}, which engine/display/{room} '
-                                      'may not use\n')
+        ])
+
+    def test_an_upward_include_between_window_system_rooms_fails(self):
+        self.assert_upward_includes_fail('winsys', [
+            ('base', 'core/session.h'),
+            ('core', 'controls/frame.h'),
+            ('core', 'x11/display.h'),
+            ('core', 'session_start.h'),
+            ('controls', 'x11/display.h'),
+            ('controls', 'session_start.h'),
+            ('x11', 'controls/frame.h'),
+            ('x11', 'session_start.h'),
+        ])
 
 
 if __name__ == '__main__':

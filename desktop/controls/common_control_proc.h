@@ -17,9 +17,9 @@
 
 #include <cstdint>
 
-#include "winsys/constants.h"
-#include "winsys/pres_space.h"
-#include "winsys/types.h"
+#include "winsys/base/constants.h"
+#include "winsys/base/types.h"
+#include "winsys/core/pres_space.h"
 
 class Interpreter;
 struct WindowRecord;

@@ -22,8 +22,8 @@
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/window_switch.h"
 #include "engine/macro/core/interpreter.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

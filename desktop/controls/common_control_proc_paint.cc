@@ -17,9 +17,9 @@
 #include "desktop/objects/windows/object_colors.h"
 #include "engine/display/screen/edit_screen.h"
 #include "engine/editing/window_record.h"
-#include "winsys/input.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
 
 namespace {
 

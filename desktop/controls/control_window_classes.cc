@@ -16,7 +16,7 @@
 #include "desktop/controls/tree/tree_window.h"
 #include "desktop/controls/view_window_proc.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <string_view>
 
 #include "desktop/controls/lists/list_window.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // Registers every class; the number of classes the window system refused (0 on success).
 int RegisterObjectWindowClasses();

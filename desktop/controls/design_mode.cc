@@ -15,10 +15,10 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/event_table.h"
-#include "winsys/menu.h"
-#include "winsys/message_loop.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/controls/menu.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
 
 namespace {
 

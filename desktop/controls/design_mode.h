@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "desktop/frontend/windows/paint_context.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 class Interpreter;
 struct WindowRecord;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 class Interpreter;
 

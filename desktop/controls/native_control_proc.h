@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "winsys/constants.h"
-#include "winsys/types.h"
+#include "winsys/base/constants.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

@@ -24,9 +24,9 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "engine/display/screen/text_geometry.h"
-#include "winsys/constants.h"
-#include "winsys/types.h"
+#include "winsys/base/constants.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

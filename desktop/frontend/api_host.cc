@@ -33,8 +33,8 @@
 #include "engine/macro/exports/api_front_end_slots.h"
 #include "engine/macro/exports/api_signature.h"
 #include "engine/macro/modules/host_prototypes.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

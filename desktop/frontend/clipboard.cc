@@ -5,7 +5,7 @@
 
 #include "common/error_codes.h"
 #include "desktop/frontend/clipboard_access.h"
-#include "winsys/clipboard.h"
+#include "winsys/core/clipboard.h"
 
 PrivateClipboardFormatsRecord PrivateClipboardFormats;
 

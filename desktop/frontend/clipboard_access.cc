@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "winsys/clipboard.h"
+#include "winsys/core/clipboard.h"
 
 namespace {
 

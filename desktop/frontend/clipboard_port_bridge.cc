@@ -4,8 +4,8 @@
 
 #include "common/error_codes.h"
 #include "desktop/frontend/clipboard.h"
-#include "winsys/clipboard.h"
-#include "winsys/window.h"
+#include "winsys/core/clipboard.h"
+#include "winsys/core/window.h"
 
 static_assert(kClipboardTextFormat == int32_t(winsys::CF_TEXT),
               "the engine's text format is the window system's standard text");

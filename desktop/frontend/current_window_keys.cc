@@ -13,7 +13,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
 #include "engine/macro/core/interpreter.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the focus (no editor window has a frame of its own to take them yet).
 #pragma once
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // The keys of a keyboard macro being played back ("KP") run as if typed, until the recording is
 // played out or a break stops it; the screen is refreshed once at the end. The message loop

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "engine/macro/commands/command_calls.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 class Interpreter;
 

@@ -22,7 +22,7 @@
 #include "engine/editing/windows/window_switch.h"
 #include "engine/macro/commands/command_line_control.h"
 #include "engine/macro/commands/object_event_lookup.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "winsys/constants.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/window.h"
 
 namespace {
 

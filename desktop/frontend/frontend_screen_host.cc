@@ -5,10 +5,10 @@
 #include "desktop/frontend/input/input_wrappers.h"
 #include "desktop/frontend/picture_source.h"
 #include "desktop/frontend/windows/screen_metrics.h"
-#include "winsys/font.h"
-#include "winsys/input.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/core/font.h"
+#include "winsys/core/input.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "desktop/frontend/fonts/font_table.h"
 #include "desktop/frontend/space_font_metrics.h"
 #include "engine/display/screen/screen_host.h"
-#include "winsys/font.h"
+#include "winsys/core/font.h"
 
 class FrontEndScreenHost final : public ScreenHost {
   public:

@@ -13,8 +13,8 @@
 #include "engine/display/coloring/color_maps.h"
 #include "engine/display/coloring/ini_reader.h"
 #include "engine/editing/messages/message_line.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 int32_t FrontEndStartHost::ForwardCommandLine(std::string_view line) {
     return ForwardToRunningInstance(kProductTitle, line);

@@ -19,7 +19,7 @@
 
 #include "desktop/frontend/windows/mdi_child_window.h"
 #include "engine/editing/windows/window_host.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 class FrontEndWindowHost final : public WindowHost {
   public:

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "winsys/font.h"
+#include "winsys/core/font.h"
 
 // The host's table of command-line operations (17 entries). Operation 0 brings the command line
 // up to date and takes the owner's window id; operation 1 shows the command line and gives it

@@ -19,8 +19,8 @@
 #include "engine/editing/windows/window_close.h"
 #include "engine/editing/windows/window_switch.h"
 #include "engine/macro/builtins/update_reason.h"
-#include "winsys/constants.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/window.h"
 
 namespace {
 

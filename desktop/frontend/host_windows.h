@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "common/lstr.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

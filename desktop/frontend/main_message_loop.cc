@@ -12,9 +12,9 @@
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "winsys/pres_space.h"
+#include "winsys/core/pres_space.h"
 
 struct PictureImage {
     winsys::Hbitmap bitmap = 0;

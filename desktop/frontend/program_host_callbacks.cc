@@ -13,8 +13,8 @@
 #include "desktop/frontend/windows/window_state.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "winsys/constants.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/window.h"
 
 namespace {
 

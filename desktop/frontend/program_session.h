@@ -13,7 +13,7 @@
 #include "desktop/frontend/frontend_screen_host.h"
 #include "desktop/frontend/frontend_start_host.h"
 #include "desktop/frontend/frontend_window_host.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 class DeferredLexerErrors;
 class FrameHosts;

@@ -34,8 +34,8 @@
 #include "engine/macro/modules/default_color_settings.h"
 #include "engine/macro/modules/dll_loader.h"
 #include "engine/storage/text_storage.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

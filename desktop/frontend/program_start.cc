@@ -32,9 +32,10 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/interpreter.h"
 #include "platform/os/os_quit_signals.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 #include "winsys/x11/display.h"
 
 namespace {

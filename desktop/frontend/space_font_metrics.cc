@@ -1,6 +1,6 @@
 #include "desktop/frontend/space_font_metrics.h"
 
-#include "winsys/font.h"
+#include "winsys/core/font.h"
 
 bool ReadSpaceFont(winsys::Hps space, TextFontMetrics* out) {
     winsys::FontMetrics m;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/display/screen/screen_host.h"
-#include "winsys/pres_space.h"
+#include "winsys/core/pres_space.h"
 
 // Reads the current font of the space into `out` (control characters have no glyph: their
 // widths stay 0); false when it cannot be read.

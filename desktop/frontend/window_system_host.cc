@@ -23,9 +23,9 @@
 #include "desktop/frontend/windows/window_state.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/modules/default_fonts.h"
-#include "winsys/constants.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "fuzz/replay.h"
-#include "winsys/uri_list.h"
+#include "winsys/base/uri_list.h"
 
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     const std::string_view list(reinterpret_cast<const char*>(data), size);

@@ -1,12 +1,12 @@
 // Push buttons as a person sees them: the one with the keyboard focus carries a dotted mark, so
 // that after Tab a user knows which button Space (or Enter) presses.
-#include "winsys/button.h"
+#include "winsys/controls/button.h"
 
 #include <string>
 
-#include "winsys/input.h"
-#include "winsys/png_io.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/png_io.h"
+#include "winsys/core/window.h"
 #include "winsys_fixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // has is a box, never nothing.
 #include <string>
 
-#include "winsys/font.h"
-#include "winsys/png_io.h"
-#include "winsys/surface.h"
+#include "winsys/base/surface.h"
+#include "winsys/core/font.h"
+#include "winsys/core/png_io.h"
 #include "winsys_fixture.h"
 
 namespace {

@@ -1,4 +1,5 @@
-#include "winsys/clipboard.h"
+#include "winsys/core/clipboard.h"
+#include "winsys/session_start.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Code pages decide whether a face counts as an exact match: text faces take every code page
 // but the symbol one, and the face's own (0).
-#include "winsys/font.h"
+#include "winsys/core/font.h"
 #include "winsys_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "winsys/font.h"
-#include "winsys/png_io.h"
+#include "winsys/core/font.h"
+#include "winsys/core/png_io.h"
 #include "winsys_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "winsys/frame.h"
+#include "winsys/controls/frame.h"
 #include "winsys_fixture.h"
 
 namespace {

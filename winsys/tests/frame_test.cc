@@ -1,16 +1,16 @@
 // Frames, menus, scroll bars, tracking and message boxes, driven by injected input.
-#include "winsys/frame.h"
+#include "winsys/controls/frame.h"
 
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "winsys/button.h"
-#include "winsys/font.h"
-#include "winsys/menu.h"
-#include "winsys/message_box.h"
-#include "winsys/png_io.h"
+#include "winsys/controls/button.h"
+#include "winsys/controls/menu.h"
+#include "winsys/controls/message_box.h"
+#include "winsys/core/font.h"
+#include "winsys/core/png_io.h"
 #include "winsys_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "winsys_fixture.h"
-#include "winsys/constants.h"
+#include "winsys/base/constants.h"
 
 namespace {
 

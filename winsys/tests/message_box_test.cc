@@ -1,14 +1,14 @@
 // The modality of message boxes: an ordinary box shuts out its owner and every window inside it,
 // a system-modal one every window of the desktop; both give everything back, focus included.
-#include "winsys/message_box.h"
+#include "winsys/controls/message_box.h"
 
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "winsys/frame.h"
-#include "winsys/png_io.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/png_io.h"
 #include "winsys_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "winsys/session_start.h"
 #include "winsys_fixture.h"
 
 namespace {

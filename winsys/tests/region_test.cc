@@ -1,6 +1,6 @@
 // Regions against a plain pixel grid: random unions, subtractions and intersections must
 // cover exactly the pixels the grid says, with disjoint rectangles.
-#include "winsys/region.h"
+#include "winsys/base/region.h"
 
 #include <gtest/gtest.h>
 

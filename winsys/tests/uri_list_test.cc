@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "winsys/drag.h"
-#include "winsys/uri_list.h"
+#include "winsys/base/drag.h"
+#include "winsys/base/uri_list.h"
 
 namespace {
 

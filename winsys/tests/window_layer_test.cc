@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "winsys/font.h"
-#include "winsys/frame.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
-#include "winsys/pres_space.h"
-#include "winsys/session.h"
-#include "winsys/window.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/font.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/session.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 class WinsysTest : public ::testing::Test {
   protected:

@@ -23,15 +23,16 @@
 #include <thread>
 #include <vector>
 
-#include "winsys/clipboard.h"
-#include "winsys/font.h"
-#include "winsys/frame.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
-#include "winsys/pres_space.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/clipboard.h"
+#include "winsys/core/font.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 #include "winsys/tests/xvfb_server.h"
-#include "winsys/window.h"
 #include "winsys/x11/display.h"
 
 namespace {

@@ -12,12 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "winsys/frame.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/session.h"
-#include "winsys/text_cursor_overlay.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/session.h"
+#include "winsys/core/text_cursor_overlay.h"
+#include "winsys/core/window.h"
 #include "winsys/x11/display_internal.h"
 #include "winsys/x11/latin1.h"
 #include "winsys/x11/line_ends.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "winsys/display_backend.h"
+#include "winsys/base/display_backend.h"
 
 namespace winsys {
 

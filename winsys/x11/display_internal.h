@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "winsys/display_backend.h"
-#include "winsys/types.h"
+#include "winsys/base/display_backend.h"
+#include "winsys/base/types.h"
 #include "winsys/x11/pixels.h"
 #include "winsys/x11/selection.h"
 #include "winsys/x11/xdnd.h"

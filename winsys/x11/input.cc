@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "common/utf8.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/session.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/session.h"
+#include "winsys/core/window.h"
 #include "winsys/x11/display_internal.h"
 #include "winsys/x11/keymap.h"
 #include "winsys/x11/latin1.h"

@@ -2,7 +2,7 @@
 
 #include <X11/keysym.h>
 
-#include "winsys/constants.h"
+#include "winsys/base/constants.h"
 
 namespace winsys {
 

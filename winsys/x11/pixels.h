@@ -11,7 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
-#include "winsys/surface.h"
+#include "winsys/base/surface.h"
 
 namespace winsys {
 

@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "winsys/display_backend.h"
+#include "winsys/base/display_backend.h"
 
 namespace winsys {
 

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "winsys/drag.h"
-#include "winsys/message_loop.h"
-#include "winsys/uri_list.h"
-#include "winsys/window.h"
+#include "winsys/base/drag.h"
+#include "winsys/base/uri_list.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace winsys {
 

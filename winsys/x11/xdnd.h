@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 #include "winsys/x11/selection.h"
 
 namespace winsys {

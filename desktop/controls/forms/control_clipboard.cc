@@ -32,7 +32,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/modules/form_template.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

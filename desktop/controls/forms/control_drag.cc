@@ -24,7 +24,7 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "desktop/objects/object_property.h"
 #include "desktop/objects/windows/auto_size.h"
 #include "engine/editing/window_record.h"
-#include "winsys/button.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/controls/button.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

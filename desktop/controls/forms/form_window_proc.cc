@@ -19,10 +19,10 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "desktop/frontend/windows/window_state.h"
-#include "winsys/font.h"
-#include "winsys/menu.h"
-#include "winsys/message_loop.h"
+#include "winsys/controls/menu.h"
+#include "winsys/core/font.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

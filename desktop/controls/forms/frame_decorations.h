@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "desktop/frontend/windows/paint_context.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // Removes from the frame's system menu, by position, the items the frame cannot serve:
 //   "~Restore\tAlt+F5"   when neither minimize nor maximize is allowed

@@ -10,7 +10,7 @@
 #include "desktop/controls/helpview/help_selection.h"
 #include "desktop/controls/helpview/help_topic_text.h"
 #include "desktop/controls/helpview/help_view.h"
-#include "winsys/clipboard.h"
+#include "winsys/core/clipboard.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "winsys/font.h"
+#include "winsys/core/font.h"
 
 struct HelpResolution {
     int32_t x = winsys::kScreenFontResolution;

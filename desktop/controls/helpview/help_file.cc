@@ -10,8 +10,8 @@
 #include "desktop/controls/helpview/help_word_index.h"
 #include "desktop/controls/pictures/bitmap_file_format.h"
 #include "engine/macro/modules/run_length.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "desktop/controls/helpview/help_options.h"
 #include "desktop/frontend/fonts/font_matching.h"
 #include "engine/display/printing/print_device.h"
-#include "winsys/input.h"
+#include "winsys/core/input.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "common/error_codes.h"
 #include "desktop/controls/helpview/help_file.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

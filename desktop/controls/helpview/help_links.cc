@@ -6,7 +6,7 @@
 #include "desktop/controls/helpview/help_fonts.h"
 #include "desktop/controls/helpview/help_paint.h"
 #include "desktop/controls/helpview/help_view.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "desktop/controls/helpview/help_view.h"
 #include "desktop/frontend/fonts/font_matching.h"
 #include "engine/display/coloring/ini_reader.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "desktop/controls/helpview/help_options.h"
 #include "desktop/controls/helpview/help_paint.h"
 #include "engine/display/printing/print_state.h"
-#include "winsys/pres_space.h"
-#include "winsys/surface.h"
+#include "winsys/base/surface.h"
+#include "winsys/core/pres_space.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "desktop/controls/helpview/help_view.h"
 #include "desktop/frontend/input/input_wrappers.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

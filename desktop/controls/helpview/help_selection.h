@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "desktop/controls/helpview/help_view_state.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // The text position at (x, y) (window pixels, y from the top; negative values count as 0), or
 // none when nothing is laid out.

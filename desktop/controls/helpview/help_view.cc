@@ -6,8 +6,8 @@
 #include "desktop/controls/helpview/help_file.h"
 #include "desktop/controls/helpview/help_selection.h"
 #include "desktop/frontend/windows/scroll_bars.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "common/help_file_format.h"
 #include "desktop/controls/pictures/picture_record.h"
 #include "desktop/frontend/windows/paint_context.h"
-#include "winsys/font.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
+#include "winsys/core/font.h"
 
 // One item of a laid-out line: a run of words of one style, a tab, a newline, the literal
 // character 1, or a picture.

@@ -9,7 +9,7 @@
 #include "desktop/controls/helpview/help_view.h"
 #include "desktop/frontend/input/input_wrappers.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "desktop/controls/helpview/help_view_state.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // Class style: a private presentation space, redrawn whole when sized.
 inline constexpr uint32_t kHelpViewerClassStyle = 0x80000004;

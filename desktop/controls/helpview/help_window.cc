@@ -12,9 +12,9 @@
 #include "desktop/frontend/host_windows.h"
 #include "desktop/frontend/input/input_wrappers.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "desktop/controls/helpview/help_view_state.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // Where a help window stands, in screen pixels from the top-left corner.
 struct HelpWindowPlace {

@@ -9,7 +9,7 @@
 #include "desktop/controls/labels/html_text_markup.h"
 #include "desktop/frontend/fonts/font_matching.h"
 #include "desktop/objects/windows/object_coordinates.h"
-#include "winsys/input.h"
+#include "winsys/core/input.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "desktop/frontend/windows/paint_context.h"
-#include "winsys/font.h"
+#include "winsys/core/font.h"
 
 // Flags of RenderLabelText (the window system's text-drawing flags of the same meaning).
 inline constexpr uint32_t kTextMeasureOnly = winsys::DT_QUERYEXTENT;  // nothing drawn

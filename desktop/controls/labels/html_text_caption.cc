@@ -14,7 +14,7 @@
 #include "desktop/objects/windows/auto_size.h"
 #include "desktop/objects/windows/object_fonts.h"
 #include "engine/editing/window_record.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

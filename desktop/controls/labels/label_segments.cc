@@ -6,7 +6,7 @@
 #include "desktop/frontend/windows/window_object_geometry.h"
 #include "desktop/objects/property_block.h"
 #include "desktop/objects/windows/object_coordinates.h"
-#include "winsys/font.h"
+#include "winsys/core/font.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "desktop/objects/windows/object_colors.h"
 #include "desktop/objects/windows/object_coordinates.h"
 #include "engine/editing/window_record.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

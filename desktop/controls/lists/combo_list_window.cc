@@ -12,8 +12,8 @@
 #include "desktop/objects/windows/object_window_state.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

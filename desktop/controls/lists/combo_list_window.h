@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

@@ -21,8 +21,8 @@
 #include "desktop/objects/windows/object_fonts.h"
 #include "desktop/objects/windows/object_window_ops.h"
 #include "engine/editing/window_record.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "desktop/objects/property_block.h"
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/editing/window_record.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "desktop/controls/column_headers.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

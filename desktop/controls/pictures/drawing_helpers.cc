@@ -8,7 +8,7 @@
 #include "desktop/frontend/windows/colors.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "desktop/frontend/windows/window_geometry.h"
-#include "winsys/constants.h"
+#include "winsys/base/constants.h"
 
 namespace {
 

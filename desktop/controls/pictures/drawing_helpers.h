@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "desktop/frontend/windows/paint_context.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct PictureRecord;
 

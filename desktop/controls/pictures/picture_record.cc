@@ -7,9 +7,9 @@
 #include "desktop/controls/pictures/bitmap_file_format.h"
 #include "desktop/controls/pictures/bitmap_pixels.h"
 #include "engine/macro/modules/module_format.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

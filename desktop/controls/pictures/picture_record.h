@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "winsys/pres_space.h"
+#include "winsys/core/pres_space.h"
 
 // The resolution given to pictures whose header has none: 80 pixels per inch, in thousandths.
 inline constexpr int32_t kDefaultPictureResolution = 81280;

@@ -7,7 +7,7 @@
 #include "desktop/objects/windows/object_coordinates.h"
 #include "desktop/objects/windows/windowless_objects.h"
 #include "engine/editing/window_record.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "winsys/pres_space.h"
+#include "winsys/core/pres_space.h"
 
 struct WindowRecord;
 

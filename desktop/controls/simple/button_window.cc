@@ -10,8 +10,8 @@
 #include "desktop/objects/property_block.h"
 #include "desktop/objects/windows/object_window_ops.h"
 #include "engine/editing/window_record.h"
-#include "winsys/button.h"
-#include "winsys/window.h"
+#include "winsys/controls/button.h"
+#include "winsys/core/window.h"
 
 namespace {
 

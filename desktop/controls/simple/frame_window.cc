@@ -2,7 +2,7 @@
 
 #include "desktop/controls/native_control_proc.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/button.h"
+#include "winsys/controls/button.h"
 
 winsys::MResult FrameWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                 winsys::MParam mp2) {

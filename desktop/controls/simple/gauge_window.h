@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

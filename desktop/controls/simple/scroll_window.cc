@@ -11,9 +11,9 @@
 #include "desktop/objects/windows/auto_size.h"
 #include "desktop/objects/windows/control_layout.h"
 #include "engine/editing/window_record.h"
-#include "winsys/input.h"
-#include "winsys/scroll_bar.h"
-#include "winsys/window.h"
+#include "winsys/controls/scroll_bar.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 winsys::MResult ScrollWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                  winsys::MParam mp2);

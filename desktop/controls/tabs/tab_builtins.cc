@@ -19,7 +19,7 @@
 #include "engine/macro/builtins/installed/tab_control_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/mdi_windows.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

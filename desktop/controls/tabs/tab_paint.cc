@@ -16,9 +16,9 @@
 #include "desktop/objects/windows/control_fonts.h"
 #include "desktop/objects/windows/object_colors.h"
 #include "engine/editing/window_record.h"
-#include "winsys/constants.h"
-#include "winsys/font.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/font.h"
+#include "winsys/core/window.h"
 
 namespace {
 

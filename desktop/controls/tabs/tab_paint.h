@@ -8,7 +8,7 @@
 // light still falls from the top left.
 #pragma once
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

@@ -16,10 +16,10 @@
 #include "desktop/objects/windows/control_fonts.h"
 #include "desktop/objects/windows/object_fonts.h"
 #include "engine/editing/window_record.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "desktop/controls/tests/control_windows_fixture.h"
 #include "desktop/frontend/input/focus_events.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/button.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
+#include "winsys/controls/button.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

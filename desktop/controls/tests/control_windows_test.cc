@@ -28,12 +28,12 @@
 #include "desktop/objects/windows/object_coordinates.h"
 #include "desktop/objects/windows/object_window_ops.h"
 #include "engine/editing/records/engine_block_heap.h"
-#include "winsys/button.h"
-#include "winsys/frame.h"
-#include "winsys/input.h"
-#include "winsys/menu.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
+#include "winsys/controls/button.h"
+#include "winsys/controls/frame.h"
+#include "winsys/controls/menu.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
 
 namespace {
 

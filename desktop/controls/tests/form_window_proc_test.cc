@@ -12,9 +12,9 @@
 #include "desktop/frontend/windows/colors.h"
 #include "desktop/objects/windows/object_colors.h"
 #include "desktop/objects/windows/object_coordinates.h"
-#include "winsys/menu.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
+#include "winsys/controls/menu.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
 
 namespace {
 

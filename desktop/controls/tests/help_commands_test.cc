@@ -6,7 +6,7 @@
 #include "desktop/controls/helpview/help_options.h"
 #include "desktop/controls/helpview/help_selection.h"
 #include "desktop/controls/tests/help_viewer_fixture.h"
-#include "winsys/clipboard.h"
+#include "winsys/core/clipboard.h"
 
 namespace {
 

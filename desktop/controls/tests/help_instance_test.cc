@@ -6,8 +6,8 @@
 
 #include "common/error_codes.h"
 #include "desktop/controls/tests/help_viewer_fixture.h"
-#include "winsys/input.h"
-#include "winsys/png_io.h"
+#include "winsys/core/input.h"
+#include "winsys/core/png_io.h"
 
 namespace {
 

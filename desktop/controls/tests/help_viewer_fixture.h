@@ -13,7 +13,7 @@
 #include "desktop/controls/tests/bitmap_files.h"
 #include "desktop/controls/tests/help_file_writer.h"
 #include "desktop/frontend/tests/frontend_fixture.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/message_loop.h"
 
 class HelpViewer : public FrontendTest {
   protected:

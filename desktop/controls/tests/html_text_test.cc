@@ -10,7 +10,7 @@
 #include "desktop/frontend/fonts/font_table.h"
 #include "desktop/frontend/tests/frontend_fixture.h"
 #include "desktop/objects/windows/object_fonts.h"
-#include "winsys/input.h"
+#include "winsys/core/input.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "desktop/frontend/picture_source.h"
 #include "desktop/frontend/windows/input_field_text.h"
 #include "desktop/objects/editor/insert_state.h"
-#include "winsys/pres_space.h"
+#include "winsys/core/pres_space.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/macro/core/interpreter_services.h"
 #include "engine/macro/exports/variable_api.h"
 #include "tools/nxtw/tests/machine.h"
-#include "winsys/drag.h"
+#include "winsys/base/drag.h"
 
 namespace {
 

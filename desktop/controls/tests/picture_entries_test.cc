@@ -20,7 +20,7 @@
 #include "engine/macro/exports/api_table_adapters.h"
 #include "engine/macro/modules/form_template.h"
 #include "tools/nxtw/tests/machine.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

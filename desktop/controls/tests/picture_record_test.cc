@@ -10,11 +10,11 @@
 
 #include "common/error_codes.h"
 #include "desktop/controls/tests/bitmap_files.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/png_io.h"
-#include "winsys/surface.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/base/surface.h"
+#include "winsys/core/input.h"
+#include "winsys/core/png_io.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/macro/exports/api_signature.h"
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/variable_api.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

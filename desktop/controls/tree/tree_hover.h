@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "desktop/controls/tree/tree_state.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

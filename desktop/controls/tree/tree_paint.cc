@@ -20,9 +20,9 @@
 #include "desktop/objects/windows/object_coordinates.h"
 #include "engine/display/screen/text_geometry.h"
 #include "engine/editing/window_record.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

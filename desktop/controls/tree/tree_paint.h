@@ -10,7 +10,7 @@
 
 #include "desktop/controls/tree/tree_state.h"
 #include "desktop/frontend/windows/paint_context.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

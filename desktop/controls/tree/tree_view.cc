@@ -9,7 +9,7 @@
 #include "desktop/frontend/windows/window_geometry.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

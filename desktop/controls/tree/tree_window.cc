@@ -18,8 +18,8 @@
 #include "desktop/objects/windows/control_fonts.h"
 #include "engine/editing/window_record.h"
 #include "platform/os/clock.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"
-#include "winsys/input.h"
+#include "winsys/core/input.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "desktop/frontend/fonts/font_table.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 struct EditScreen;

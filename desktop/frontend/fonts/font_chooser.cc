@@ -5,7 +5,7 @@
 
 #include "common/error_codes.h"
 #include "desktop/frontend/fonts/font_table.h"
-#include "winsys/font_dialog.h"
+#include "winsys/controls/font_dialog.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "common/lstr.h"
 #include "desktop/frontend/fonts/font_matching.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // Flags: 1 the screen even with a printer space, 2 printer fonts, 0x800 bitmap fonts only,
 // 0x4000 fixed-width only, 0x20000 outline only. The request goes in and, on OK (1), comes back

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "desktop/frontend/windows/paint_context.h"
-#include "winsys/font.h"
+#include "winsys/core/font.h"
 
 // Face names compare without regard to case.
 bool SameFaceName(std::string_view a, std::string_view b);

@@ -8,8 +8,8 @@
 #include "desktop/frontend/fonts/font_matching.h"
 #include "desktop/frontend/fonts/font_translation.h"
 #include "desktop/frontend/printing/printer_space.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

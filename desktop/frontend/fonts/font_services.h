@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "common/lstr.h"
-#include "winsys/font.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
+#include "winsys/core/font.h"
 
 using FontNameCallback = void (*)(const lstr* text, void* context);
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "winsys/font.h"
+#include "winsys/core/font.h"
 
 // The key under which the table keeps a font. All bytes not filled are zero, so that keys
 // compare byte by byte.

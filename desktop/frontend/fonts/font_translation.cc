@@ -7,7 +7,7 @@
 
 #include "common/chars.h"
 #include "desktop/frontend/windows/screen_metrics.h"
-#include "winsys/font.h"
+#include "winsys/core/font.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <bitset>
 
-#include "winsys/input.h"
+#include "winsys/core/input.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "desktop/frontend/windows/main_frame.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "winsys/drag.h"
-#include "winsys/types.h"
+#include "winsys/base/drag.h"
+#include "winsys/base/types.h"
 
 struct DropVector {
     uint16_t count;      // names held

@@ -17,7 +17,7 @@
 #include "engine/editing/windows/window_switch.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
-#include "winsys/input.h"
+#include "winsys/core/input.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

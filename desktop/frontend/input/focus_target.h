@@ -5,7 +5,7 @@
 // an image has no window of its own and hands it to its form's client window.
 #pragma once
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

@@ -2,8 +2,8 @@
 
 #include "desktop/frontend/windows/window_classes.h"
 #include "engine/macro/core/interpreter.h"
-#include "winsys/constants.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/exports/api_table.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "engine/editing/keys/key_dispatch.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 class Interpreter;

@@ -1,9 +1,9 @@
 #include "desktop/frontend/input/input_hook.h"
 
 #include "desktop/frontend/input/input_wrappers.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
 #include "platform/os/os_process.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
 
 using namespace winsys;
 

@@ -10,10 +10,10 @@
 
 #include "desktop/frontend/input/event_codes.h"
 #include "platform/os/clock.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 using namespace winsys;
 using namespace event_codes;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // The last translated event. Code 0 means no event.
 struct LastEvent {

@@ -2,10 +2,10 @@
 
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 winsys::Hwnd QueryFocus();
 bool SetFocusWindow(winsys::Hwnd window);

@@ -6,9 +6,9 @@
 #include "desktop/frontend/windows/utility_window.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

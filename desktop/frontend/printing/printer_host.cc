@@ -20,9 +20,9 @@
 #include "desktop/frontend/printing/printer_space.h"
 #include "desktop/frontend/windows/main_frame.h"
 #include "desktop/frontend/windows/message_boxes.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "desktop/frontend/printing/printer_pdf_device.h"
 #include "desktop/frontend/printing/printer_queues.h"
 #include "engine/display/printing/print_state.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // What the printer layer shows the user: the program's message boxes and dialog, or a test's.
 class PrinterDialogs {

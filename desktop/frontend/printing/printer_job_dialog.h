@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 inline constexpr char kJobPropertiesTitle[] = "Job Properties";
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "winsys/control_paint.h"
-#include "winsys/font.h"
-#include "winsys/input.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/controls/control_paint.h"
+#include "winsys/core/font.h"
+#include "winsys/core/input.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
 
 namespace {
 

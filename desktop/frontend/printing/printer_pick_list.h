@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct PrinterPickList {
     const std::vector<std::string>* texts = nullptr;  // the rows, owned by the dialog's caller

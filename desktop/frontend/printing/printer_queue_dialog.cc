@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "desktop/frontend/printing/printer_pick_list.h"
-#include "winsys/control_paint.h"
-#include "winsys/font.h"
-#include "winsys/frame.h"
-#include "winsys/input.h"
-#include "winsys/modal_dialog.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/controls/control_paint.h"
+#include "winsys/controls/frame.h"
+#include "winsys/controls/modal_dialog.h"
+#include "winsys/core/font.h"
+#include "winsys/core/input.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
 
 namespace {
 

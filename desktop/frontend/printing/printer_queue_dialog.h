@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 inline constexpr char kQueueDialogTitle[] = "Printing Options";
 

@@ -2,7 +2,7 @@
 
 #include "desktop/frontend/printing/printer_pdf_device.h"
 #include "engine/display/printing/print_state.h"
-#include "winsys/pres_space.h"
+#include "winsys/core/pres_space.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "desktop/frontend/processes/child_environment.h"
 #include "desktop/frontend/processes/program_search.h"
 #include "platform/os/os_child.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "platform/os/os_file.h"
 #include "platform/os/os_process.h"
 #include "platform/os/process_host_protocol.h"
-#include "winsys/constants.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "common/lstr.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct BufferRecord;
 struct PositionRecord;

@@ -17,7 +17,7 @@
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
-#include "winsys/input.h"
+#include "winsys/core/input.h"
 
 namespace {
 

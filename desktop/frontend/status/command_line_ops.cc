@@ -18,8 +18,8 @@
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/commands/command_line_control.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 MessageLineText& TheMessageLine() {
     static MessageLineText line;

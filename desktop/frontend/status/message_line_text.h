@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 inline constexpr size_t kMessageLineMax = 1024;
 

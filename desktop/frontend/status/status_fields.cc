@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "desktop/frontend/windows/window_geometry.h"
-#include "winsys/font.h"
+#include "winsys/core/font.h"
 
 namespace {
 

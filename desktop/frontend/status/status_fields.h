@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "desktop/frontend/windows/paint_context.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 inline constexpr uint32_t kStatusFieldFramed = 0x4;
 

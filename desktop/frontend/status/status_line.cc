@@ -15,8 +15,8 @@
 #include "desktop/frontend/windows/window_timer.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/macro/modules/default_colors.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

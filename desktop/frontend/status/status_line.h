@@ -22,8 +22,8 @@
 #include "desktop/frontend/status/status_fields.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/font.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
+#include "winsys/core/font.h"
 
 inline constexpr char kStatusLineClass[] = "nv_status_line";
 inline constexpr uint32_t WM_RELAYOUT_CLIENT = 0x1000 + 43;

@@ -8,7 +8,7 @@
 #include "desktop/frontend/windows/window_object_geometry.h"
 #include "engine/editing/records/fixed_records.h"
 #include "engine/macro/modules/default_fonts.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "winsys/constants.h"
-#include "winsys/input.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

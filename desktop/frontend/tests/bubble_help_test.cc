@@ -10,11 +10,12 @@
 #include "desktop/frontend/windows/tabbed_text.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/frontend/windows/window_geometry.h"
-#include "winsys/frame.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
-#include "winsys/window.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 namespace {
 

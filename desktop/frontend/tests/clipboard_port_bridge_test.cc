@@ -13,9 +13,10 @@
 #include "engine/editing/selections/clipboard_text.h"
 #include "engine/editing/selections/selection_text.h"
 #include "engine/editing/tests/selection_fixture.h"
-#include "winsys/clipboard.h"
-#include "winsys/display_backend.h"
-#include "winsys/window.h"
+#include "winsys/base/display_backend.h"
+#include "winsys/core/clipboard.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 namespace {
 

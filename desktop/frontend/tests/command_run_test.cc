@@ -10,9 +10,9 @@
 #include "common/error_codes.h"
 #include "desktop/frontend/processes/command_run.h"
 #include "frontend_fixture.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

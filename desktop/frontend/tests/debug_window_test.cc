@@ -7,10 +7,11 @@
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/frontend/windows/window_geometry.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "desktop/frontend/input/drop_files.h"
 #include "desktop/frontend/windows/main_frame.h"
 #include "frontend_fixture.h"
-#include "winsys/drag.h"
+#include "winsys/base/drag.h"
 
 namespace {
 

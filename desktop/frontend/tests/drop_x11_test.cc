@@ -20,11 +20,12 @@
 #include "desktop/frontend/input/drop_files.h"
 #include "desktop/frontend/tests/xdnd_source.h"
 #include "desktop/frontend/windows/main_frame.h"
-#include "winsys/drag.h"
-#include "winsys/frame.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/drag.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 #include "winsys/tests/xvfb_server.h"
-#include "winsys/window.h"
 #include "winsys/x11/display.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "desktop/frontend/windows/window_geometry.h"
 #include "desktop/frontend/windows/window_state.h"
 #include "frontend_fixture.h"
-#include "winsys/clipboard.h"
-#include "winsys/frame.h"
-#include "winsys/menu.h"
+#include "winsys/controls/frame.h"
+#include "winsys/controls/menu.h"
+#include "winsys/core/clipboard.h"
 
 namespace {
 

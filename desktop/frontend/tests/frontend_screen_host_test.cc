@@ -4,7 +4,7 @@
 #include "engine/display/screen/text_cursor.h"
 #include "engine/display/screen/text_geometry.h"
 #include "frontend_fixture.h"
-#include "winsys/input.h"
+#include "winsys/core/input.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "desktop/frontend/frontend_user_interface.h"
 
 #include "frontend_fixture.h"
-#include "winsys/message_loop.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
-#include "winsys/constants.h"
+#include "winsys/base/constants.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/opcode_table.h"
 #include "host_services_fixture.h"
-#include "winsys/constants.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "desktop/frontend/input/event_codes.h"
 #include "desktop/frontend/testing/null_input_dispatch_host.h"
 #include "engine/editing/window_record.h"
-#include "winsys/constants.h"
+#include "winsys/base/constants.h"
 
 namespace {
 

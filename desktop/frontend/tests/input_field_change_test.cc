@@ -16,7 +16,7 @@
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/testing/null_command_environment.h"
 #include "host_services_fixture.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "winsys/constants.h"
+#include "winsys/base/constants.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

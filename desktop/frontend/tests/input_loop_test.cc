@@ -8,11 +8,11 @@
 #include "desktop/frontend/input/mouse_pointer.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
-#include "winsys/window.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "desktop/frontend/input/event_codes.h"
 #include "desktop/frontend/testing/null_input_target.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 
 using namespace winsys;

@@ -10,6 +10,7 @@
 #include "desktop/frontend/windows/window_geometry.h"
 #include "desktop/frontend/windows/window_state.h"
 #include "frontend_fixture.h"
+#include "winsys/session_start.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
-#include "winsys/menu.h"
+#include "winsys/controls/menu.h"
 
 namespace {
 

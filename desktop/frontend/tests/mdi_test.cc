@@ -9,7 +9,7 @@
 #include "desktop/frontend/windows/window_geometry.h"
 #include "desktop/frontend/windows/window_state.h"
 #include "frontend_fixture.h"
-#include "winsys/menu.h"
+#include "winsys/controls/menu.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/editing/messages/message_line.h"
 #include "host_services_fixture.h"
-#include "winsys/png_io.h"
+#include "winsys/core/png_io.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "desktop/frontend/input/idle_time.h"
 #include "host_services_fixture.h"
-#include "winsys/constants.h"
+#include "winsys/base/constants.h"
 
 namespace {
 

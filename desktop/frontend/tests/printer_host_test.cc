@@ -26,9 +26,9 @@
 #include "desktop/frontend/tests/pdf_reader.h"
 #include "engine/display/printing/print_pages.h"
 #include "engine/display/tests/string_print_source.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/modules/default_color_settings.h"
-#include "winsys/constants.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
-#include "winsys/window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "desktop/frontend/windows/window_timer.h"
 #include "frontend_fixture.h"
-#include "winsys/button.h"
+#include "winsys/controls/button.h"
 
 namespace {
 

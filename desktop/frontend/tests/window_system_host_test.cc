@@ -15,9 +15,9 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/modules/default_fonts.h"
 #include "frontend_fixture.h"
-#include "winsys/font.h"
-#include "winsys/frame.h"
-#include "winsys/input.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/font.h"
+#include "winsys/core/input.h"
 
 namespace {
 

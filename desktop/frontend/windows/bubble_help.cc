@@ -12,10 +12,10 @@
 #include "desktop/frontend/windows/tabbed_text.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/frontend/windows/window_geometry.h"
-#include "winsys/font.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/font.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 inline constexpr char kDefaultBubbleClass[] = "BBWin";
 inline constexpr size_t kBubbleClassNameCapacity = 60;

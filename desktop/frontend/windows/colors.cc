@@ -1,9 +1,9 @@
 #include "desktop/frontend/windows/colors.h"
 
 #include "desktop/frontend/windows/screen_metrics.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 uint32_t GetSysColorRef(int32_t index) {
     if (index == -5) return 0;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // Exchanges the red and blue bytes and clears the top byte.
 inline constexpr uint32_t ColorRefToRgb(uint32_t value) {

@@ -8,9 +8,9 @@
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/frontend/windows/window_geometry.h"
-#include "winsys/message_loop.h"
-#include "winsys/scroll_bar.h"
-#include "winsys/window.h"
+#include "winsys/controls/scroll_bar.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

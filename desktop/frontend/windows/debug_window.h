@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "common/record_pool.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 inline constexpr char kDefaultDebugClass[] = "nxdebugwin";
 inline constexpr char kDebugWindowTitle[] = "Debug window";

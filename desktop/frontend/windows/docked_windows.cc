@@ -6,8 +6,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
 #include "engine/editing/window_record.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

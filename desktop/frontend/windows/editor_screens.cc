@@ -11,7 +11,7 @@
 #include "engine/display/screen/text_geometry.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -50,7 +50,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/exports/api_table.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "desktop/frontend/windows/mdi.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/frontend/windows/window_state.h"
-#include "winsys/frame.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 SavedFrameProcsRecord SavedFrameProcs;
 

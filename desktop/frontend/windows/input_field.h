@@ -41,7 +41,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 class InputFieldText;
 

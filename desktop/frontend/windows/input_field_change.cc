@@ -5,7 +5,7 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 class Interpreter;
 

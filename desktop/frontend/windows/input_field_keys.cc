@@ -11,8 +11,8 @@
 #include "desktop/frontend/input/input_wrappers.h"
 #include "desktop/frontend/windows/input_field.h"
 #include "desktop/frontend/windows/input_field_state.h"
-#include "winsys/constants.h"
-#include "winsys/message_loop.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // True when the key is one of the field's own.
 bool ApplyFieldKey(winsys::Hwnd field, uint16_t flags, uint16_t character, uint16_t virtual_key);

@@ -22,8 +22,8 @@
 #include "desktop/frontend/windows/input_field_state.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/window_geometry.h"
-#include "winsys/constants.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/window.h"
 
 namespace {
 

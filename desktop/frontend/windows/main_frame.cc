@@ -25,10 +25,10 @@
 #include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/mdi_windows.h"
-#include "winsys/frame.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

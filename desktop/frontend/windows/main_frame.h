@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 inline constexpr char kApplicationClass[] = "Application";
 inline constexpr uint32_t WM_QUIT_REQUEST = 0x1000 + 11;

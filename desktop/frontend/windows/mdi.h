@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 inline constexpr uint16_t kMdiClientId = 0xC001;
 inline constexpr uint16_t kMdiUnlistedId = 11;

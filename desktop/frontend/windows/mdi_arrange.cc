@@ -7,8 +7,8 @@
 #include "desktop/frontend/windows/mdi.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "desktop/frontend/windows/window_state.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 void CascadeLayout(int32_t width, int32_t height, int32_t count, MdiRect* out) {
     int32_t cx = width * 27 / 40, cy = height * 27 / 40;

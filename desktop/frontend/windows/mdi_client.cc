@@ -9,12 +9,12 @@
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/frontend/windows/window_geometry.h"
 #include "desktop/frontend/windows/window_state.h"
-#include "winsys/frame.h"
-#include "winsys/input.h"
-#include "winsys/menu.h"
-#include "winsys/message_loop.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/controls/frame.h"
+#include "winsys/controls/menu.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
 
 namespace {
 

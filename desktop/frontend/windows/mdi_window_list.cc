@@ -8,9 +8,9 @@
 
 #include "desktop/frontend/windows/mdi.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/menu.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/controls/menu.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "desktop/frontend/windows/menus.h"
 #include "engine/editing/window_record.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

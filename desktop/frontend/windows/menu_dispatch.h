@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

@@ -7,10 +7,10 @@
 #include "desktop/frontend/input/input_translation.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/input.h"
-#include "winsys/menu.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/controls/menu.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

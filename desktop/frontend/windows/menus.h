@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // Copies into the one process-wide buffer (at most 9998 bytes, always terminated): "&&"
 // becomes "&", a single "&" becomes "~". The next conversion overwrites the buffer.

@@ -10,9 +10,9 @@
 #include "desktop/frontend/windows/message_boxes.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/user_interface.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "desktop/frontend/host_windows.h"
 #include "desktop/frontend/windows/window_state.h"
-#include "winsys/input.h"
-#include "winsys/message_box.h"
-#include "winsys/window.h"
+#include "winsys/controls/message_box.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

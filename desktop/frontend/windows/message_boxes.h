@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // Flags: buttons in the low 4 bits (0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel,
 // 4 Yes/No, 5 Retry/Cancel, 8 Save/Discard/Cancel, 9 Save All/Discard/Cancel: Save answers as

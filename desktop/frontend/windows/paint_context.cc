@@ -4,9 +4,9 @@
 #include "desktop/frontend/windows/colors.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 PaintState* PrivateStateOf(winsys::Hwnd window) {
     if (window == winsys::kDesktop || !LayerWordOffset) return nullptr;

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "winsys/font.h"
-#include "winsys/pres_space.h"
+#include "winsys/core/font.h"
+#include "winsys/core/pres_space.h"
 
 // Pen styles.
 inline constexpr int32_t kPenSolid = 0;

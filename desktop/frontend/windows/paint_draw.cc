@@ -7,8 +7,8 @@
 #include "desktop/frontend/windows/colors.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/screen_metrics.h"
-#include "winsys/constants.h"
-#include "winsys/input.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/input.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "desktop/frontend/windows/colors.h"
 #include "desktop/frontend/windows/paint_context.h"
-#include "winsys/font.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/font.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 ScreenMetricsRecord ScreenMetrics;
 

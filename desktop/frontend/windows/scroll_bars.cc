@@ -1,7 +1,7 @@
 #include "desktop/frontend/windows/scroll_bars.h"
 
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct ScrollInfoRecord {
     uint32_t size = 0;

@@ -10,9 +10,9 @@
 #include "desktop/frontend/windows/menu_dispatch.h"
 #include "desktop/frontend/windows/message_box_api.h"
 #include "desktop/frontend/windows/window_timer.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

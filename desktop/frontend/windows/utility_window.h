@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "winsys/constants.h"
-#include "winsys/types.h"
+#include "winsys/base/constants.h"
+#include "winsys/base/types.h"
 
 class Interpreter;
 

@@ -13,10 +13,10 @@
 #include "desktop/frontend/windows/frame_subclass.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/window_state.h"
-#include "winsys/frame.h"
-#include "winsys/input.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 uint32_t ObjectWordOffset = 0;
 uint32_t LayerWordOffset = 0;

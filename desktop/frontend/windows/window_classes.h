@@ -29,9 +29,9 @@
 #include <string>
 #include <string_view>
 
-#include "winsys/constants.h"
-#include "winsys/types.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/base/types.h"
+#include "winsys/core/window.h"
 
 // Class style bit of the program's own: the class's windows get a private presentation space.
 // Never passed to the window system.

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/frame.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

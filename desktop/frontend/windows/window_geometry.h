@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "desktop/frontend/windows/paint_context.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 bool GetWindowSizeRect(winsys::Hwnd window, TopDownRect* out);
 // The parent's height; the screen's when the parent is the desktop.

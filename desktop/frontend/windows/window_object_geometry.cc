@@ -12,8 +12,8 @@
 #include "desktop/frontend/windows/window_geometry.h"
 #include "desktop/frontend/windows/window_state.h"
 #include "engine/editing/window_record.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

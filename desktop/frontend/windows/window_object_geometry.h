@@ -16,7 +16,7 @@
 #include "common/error_codes.h"
 #include "common/property_numbers.h"
 #include "desktop/frontend/fonts/font_table.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

@@ -8,10 +8,10 @@
 #include "desktop/frontend/picture_source.h"
 #include "desktop/frontend/windows/colors.h"
 #include "engine/display/screen/edit_screen.h"
-#include "winsys/font.h"
-#include "winsys/input.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/core/font.h"
+#include "winsys/core/input.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
 
 namespace {
 

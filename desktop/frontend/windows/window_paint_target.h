@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/display/painting/paint_target.h"
-#include "winsys/pres_space.h"
+#include "winsys/core/pres_space.h"
 
 struct EditScreen;
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "winsys/input.h"
-#include "winsys/menu.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/controls/menu.h"
+#include "winsys/core/input.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 char QueryWindowState(winsys::Hwnd window) {
     winsys::WindowPos pos;

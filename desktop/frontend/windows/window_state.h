@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 char QueryWindowState(winsys::Hwnd window);
 bool SetWindowState(winsys::Hwnd window, char state);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "winsys/message_loop.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

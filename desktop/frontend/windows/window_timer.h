@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 inline constexpr uint32_t kLongestTimerPeriod = 65000;
 inline constexpr uint32_t kLongTimerTick = 30000;

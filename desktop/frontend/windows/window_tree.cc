@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/editing/window_record.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

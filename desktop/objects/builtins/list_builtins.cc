@@ -19,7 +19,7 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

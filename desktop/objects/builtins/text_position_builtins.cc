@@ -19,7 +19,7 @@
 #include "engine/macro/builtins/builtin_argument_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/message_loop.h"
 
 namespace {
 

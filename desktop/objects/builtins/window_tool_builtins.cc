@@ -25,7 +25,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 #include "platform/os/os_process.h"
-#include "winsys/input.h"
+#include "winsys/core/input.h"
 
 namespace {
 

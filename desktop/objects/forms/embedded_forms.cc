@@ -14,8 +14,8 @@
 #include "engine/editing/windows/window_switch.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

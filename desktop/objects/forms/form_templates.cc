@@ -20,7 +20,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/modules/form_template.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "engine/macro/builtins/installed/modal_form_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "desktop/frontend/windows/window_classes.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "winsys/constants.h"
+#include "winsys/base/constants.h"
 
 struct WindowRecord;
 

@@ -26,8 +26,8 @@
 #include "engine/editing/windows/window_close.h"
 #include "engine/editing/windows/window_host.h"
 #include "engine/editing/windows/window_switch.h"
-#include "winsys/input.h"
-#include "winsys/window.h"
+#include "winsys/core/input.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 // Makes it the dispatch host (once; the host lives as long as the program).
 void InstallMenuDispatchHost();

@@ -6,7 +6,7 @@
 #include "common/error_codes.h"
 #include "desktop/objects/menus/menu_records.h"
 #include "engine/macro/modules/default_fonts.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "desktop/frontend/windows/menu_dispatch.h"
 #include "desktop/frontend/windows/menus.h"
 #include "desktop/objects/menus/menu_lookup.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

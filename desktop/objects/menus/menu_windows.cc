@@ -9,8 +9,8 @@
 #include "desktop/objects/menus/menu_records.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -32,7 +32,8 @@
 #include "engine/macro/modules/form_template.h"
 #include "engine/macro/testing/null_command_environment.h"
 #include "tools/nxtw/tests/machine.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 struct RaisedEvent {
     int32_t id;

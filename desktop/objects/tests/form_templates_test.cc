@@ -22,7 +22,8 @@
 #include "desktop/objects/windows/object_geometry_host.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/modules/form_template.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 namespace {
 

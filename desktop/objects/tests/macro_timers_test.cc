@@ -22,9 +22,9 @@
 #include "engine/macro/builtins/installed/macro_timer_cells.h"
 #include "engine/macro/modules/module_loader.h"
 #include "tools/nxtw/tests/machine.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
-#include "winsys/window.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/modules/form_template.h"
 #include "tools/nxtw/tests/machine.h"
-#include "winsys/message_loop.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
-#include "winsys/window.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "desktop/objects/property_block.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "winsys/frame.h"
-#include "winsys/message_loop.h"
-#include "winsys/png_io.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/png_io.h"
+#include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
-#include "winsys/window.h"
 
 namespace {
 

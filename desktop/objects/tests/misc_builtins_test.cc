@@ -30,8 +30,9 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "engine/macro/builtins/installed/misc_builtin_cells.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 #include "winsys/tests/winsys_fixture.h"
-#include "winsys/window.h"
 
 namespace {
 

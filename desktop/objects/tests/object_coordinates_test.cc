@@ -19,7 +19,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/testing/null_command_environment.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/testing/scripted_window_host.h"
-#include "winsys/frame.h"
+#include "winsys/controls/frame.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "desktop/objects/string_properties.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"
-#include "winsys/constants.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
-#include "winsys/window.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "desktop/objects/windows/object_coordinates.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"
-#include "winsys/constants.h"
-#include "winsys/frame.h"
+#include "winsys/base/constants.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
-#include "winsys/window.h"
 
 namespace {
 

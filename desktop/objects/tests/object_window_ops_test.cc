@@ -25,8 +25,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "tools/nxtw/tests/machine.h"
-#include "winsys/frame.h"
-#include "winsys/png_io.h"
+#include "winsys/controls/frame.h"
+#include "winsys/core/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/exports/api_signature.h"
 #include "engine/macro/exports/api_table.h"
-#include "winsys/constants.h"
-#include "winsys/font.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/font.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "desktop/objects/windows/object_fonts.h"
 #include "engine/display/screen/color_pool.h"
 #include "engine/editing/window_record.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

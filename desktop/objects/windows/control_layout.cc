@@ -24,7 +24,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/settings/default_options.h"
 #include "engine/editing/window_record.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "common/property_numbers.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

@@ -6,8 +6,8 @@
 #include "desktop/objects/property_block.h"
 #include "engine/display/screen/color_pool.h"
 #include "engine/editing/window_record.h"
-#include "winsys/constants.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/command_calls.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "common/property_numbers.h"
 #include "desktop/frontend/windows/paint_context.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 class Interpreter;
 struct WindowRecord;

@@ -22,9 +22,9 @@
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/interpreter_services.h"
-#include "winsys/constants.h"
-#include "winsys/message_loop.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace {
 

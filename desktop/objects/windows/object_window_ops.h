@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "winsys/types.h"
+#include "winsys/base/types.h"
 
 struct WindowRecord;
 

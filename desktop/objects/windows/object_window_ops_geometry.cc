@@ -17,8 +17,8 @@
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "winsys/constants.h"
-#include "winsys/window.h"
+#include "winsys/base/constants.h"
+#include "winsys/core/window.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "winsys/pres_space.h"
-#include "winsys/types.h"
+#include "winsys/base/types.h"
+#include "winsys/core/pres_space.h"
 
 struct WindowRecord;
 

@@ -29,7 +29,7 @@
 #include "engine/editing/windows/window_close.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
 
 namespace {
 

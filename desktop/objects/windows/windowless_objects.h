@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "winsys/pres_space.h"
+#include "winsys/core/pres_space.h"
 
 struct PaintContext;
 struct TopDownRect;

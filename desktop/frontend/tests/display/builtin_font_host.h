@@ -14,9 +14,10 @@
 
 #include "desktop/frontend/space_font_metrics.h"
 #include "engine/display/screen/screen_host.h"
-#include "winsys/font.h"
-#include "winsys/pres_space.h"
-#include "winsys/window.h"
+#include "winsys/core/font.h"
+#include "winsys/core/pres_space.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 inline constexpr int32_t kMonospacedFont = 1;
 inline constexpr int32_t kProportionalFont = 2;

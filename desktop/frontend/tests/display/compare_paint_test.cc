@@ -24,6 +24,7 @@
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"
+#include "winsys/session_start.h"
 #include "winsys_paint_target.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include "engine/display/printing/print_pages.h"
 #include "engine/display/screen/color_pool.h"
 #include "engine/display/tests/string_print_source.h"
-#include "winsys/window.h"
+#include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 namespace {
 

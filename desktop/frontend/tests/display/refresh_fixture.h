@@ -29,6 +29,7 @@
 #include "engine/macro/tests/view_values_fixture.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"
+#include "winsys/session_start.h"
 #include "winsys_paint_target.h"
 
 // A paint target that counts what was drawn on it.

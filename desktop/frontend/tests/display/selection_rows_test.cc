@@ -11,6 +11,7 @@
 #include "engine/display/screen/text_geometry.h"
 #include "engine/editing/selections/selections.h"
 #include "engine/editing/tests/text_view_fixture.h"
+#include "winsys/session_start.h"
 
 namespace {
 

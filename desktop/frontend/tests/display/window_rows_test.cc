@@ -18,6 +18,7 @@
 #include "engine/editing/settings/default_options.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/block_image.h"
+#include "winsys/session_start.h"
 
 namespace {
 

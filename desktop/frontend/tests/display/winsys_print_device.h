@@ -9,10 +9,10 @@
 
 #include "common/error_codes.h"
 #include "engine/display/printing/print_device.h"
-#include "winsys/font.h"
-#include "winsys/png_io.h"
-#include "winsys/pres_space.h"
-#include "winsys/surface.h"
+#include "winsys/base/surface.h"
+#include "winsys/core/font.h"
+#include "winsys/core/png_io.h"
+#include "winsys/core/pres_space.h"
 
 class WinsysPrintDevice : public PrintDevice {
   public:

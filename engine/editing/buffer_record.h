@@ -130,4 +130,8 @@ struct BufferRecord {
     // 12-16: line picture, per-line picture, first and second line coloring, per-line image
     // hook); null when not set.
     void* display_hooks[5];
+    // The n of the "Untitled<n>" caption of an unnamed buffer: 0 until its caption is first asked
+    // for. The number goes with the record, so a freed buffer gives it back and a new record
+    // (zeroed) starts without one.
+    int32_t untitled_number;
 };

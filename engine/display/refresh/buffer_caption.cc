@@ -1,7 +1,6 @@
 #include "engine/display/refresh/buffer_caption.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 
 #include "common/error_codes.h"
@@ -23,38 +22,31 @@ bool HasNoName(const BufferRecord& buffer) {
            buffer.file_name.view().empty();
 }
 
-// The numbers the unnamed buffers' captions show, by buffer id: a number is given when the
-// caption is first asked for, so only the documents the user sees count (the editor's own
-// buffers are never captioned). An entry whose buffer has gone or got a name is given back.
-std::map<int32_t, int32_t>& UntitledNumbers() {
-    static std::map<int32_t, int32_t> numbers;
-    return numbers;
-}
-
 // The buffer's untitled number, given now when it has none: the smallest number no other
-// unnamed buffer holds.
-int32_t UntitledNumber(const BufferRecord& buffer) {
-    std::map<int32_t, int32_t>& numbers = UntitledNumbers();
+// unnamed buffer holds. Only the documents the user sees count, since a number is given when the
+// caption is first asked for (the editor's own buffers are never captioned). A buffer that got a
+// name gives its number back.
+int32_t UntitledNumber(BufferRecord& buffer) {
+    if (buffer.untitled_number != 0) return buffer.untitled_number;
     std::set<int32_t> taken;
-    for (auto it = numbers.begin(); it != numbers.end();) {
-        const BufferRecord* holder = BufferRecordByHandle(it->first);
-        if (holder == nullptr || !HasNoName(*holder)) {
-            it = numbers.erase(it);
-            continue;
+    for (int32_t id = 0; id < BufferTableHighWater(); ++id) {
+        BufferRecord* other = BufferRecordByHandle(id);
+        if (other == nullptr || other->untitled_number == 0) continue;
+        if (HasNoName(*other)) {
+            taken.insert(other->untitled_number);
+        } else {
+            other->untitled_number = 0;
         }
-        if (holder == &buffer) return it->second;
-        taken.insert(it->second);
-        ++it;
     }
     int32_t number = 1;
     while (taken.count(number) != 0) ++number;
-    numbers[buffer.id] = number;
+    buffer.untitled_number = number;
     return number;
 }
 
 }  // namespace
 
-std::string BufferCaption(const BufferRecord& buffer, char style) {
+std::string BufferCaption(BufferRecord& buffer, char style) {
     std::string name;
     if (buffer.document_name != nullptr && buffer.document_name->len > 0) {
         name.assign(buffer.document_name->view());

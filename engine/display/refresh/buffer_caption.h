@@ -14,7 +14,7 @@
 inline constexpr size_t kCaptionNameMax = 1024;
 
 // Style 'I': the window is minimised.
-std::string BufferCaption(const BufferRecord& buffer, char style);
+std::string BufferCaption(BufferRecord& buffer, char style);
 
 // Writes the caption of the window's buffer into `out` (when given), cut to out_size - 1
 // characters and terminated; stores the caption's length + 1 into *out_length (when given).

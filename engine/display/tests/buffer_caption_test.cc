@@ -62,6 +62,26 @@ TEST_F(BufferCaptions, UntitledDocumentsAreNumberedFromOne) {
         if (buffer != nullptr) FreeBufferRecord(buffer);
 }
 
+// A number goes with the buffer that held it: new documents made in the records of closed ones
+// count from 1 again, whichever record each is given.
+TEST_F(BufferCaptions, ClosedDocumentsLeaveNoNumberToTheirRecordsNextBuffer) {
+    ASSERT_EQ(StoreFileName(&buffer_->file_name, "named.txt"), 0);
+    BufferRecord* first = CreateBufferRecord();
+    BufferRecord* second = CreateBufferRecord();
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_EQ(BufferCaption(*first, 0), "Untitled<1>");
+    EXPECT_EQ(BufferCaption(*second, 0), "Untitled<2>");
+    FreeBufferRecord(first);
+    FreeBufferRecord(second);
+    BufferRecord* again = CreateBufferRecord();
+    BufferRecord* more = CreateBufferRecord();
+    ASSERT_TRUE(again != nullptr && more != nullptr);
+    EXPECT_EQ(BufferCaption(*again, 0), "Untitled<1>");
+    EXPECT_EQ(BufferCaption(*more, 0), "Untitled<2>");
+    FreeBufferRecord(again);
+    FreeBufferRecord(more);
+}
+
 TEST_F(BufferCaptions, TheDocumentNameWinsAndTheCopyIsBounded) {
     ASSERT_EQ(StoreFileName(&buffer_->file_name, "file.txt"), 0);
     LstrBuf<16> doc;

@@ -20,6 +20,7 @@
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/os_fault.h"
+#include "platform/os/testing/os_fault_testing.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "engine/macro/modules/state_or_pcode_file.h"
 #include "machine.h"
 #include "platform/os/os_fault.h"
+#include "platform/os/testing/os_fault_testing.h"
 
 namespace {
 

@@ -20,7 +20,8 @@
 #include "tests/program_launch.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

@@ -22,7 +22,9 @@
 #include "engine/macro/commands/command_calls.h"
 #include "tests/default_macros_fixture.h"
 #include "winsys/input.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/message_loop.h"
+#include "winsys/testing/message_loop_testing.h"
 
 namespace {
 

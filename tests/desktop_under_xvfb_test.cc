@@ -24,8 +24,8 @@
 
 #include "desktop/frontend/tests/xdnd_source.h"
 #include "tests/nx_xvfb_fixture.h"
-#include "winsys/png_io.h"
 #include "winsys/surface.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

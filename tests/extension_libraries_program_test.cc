@@ -27,7 +27,7 @@
 #include "ext/archscan/tests/zip_writer.h"
 #include "ext/nxvcs/comparison_options.h"
 #include "tests/files_program_fixture.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/core/interpreter.h"
 #include "winsys/input.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/window.h"
 
 namespace {

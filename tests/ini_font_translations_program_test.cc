@@ -24,7 +24,7 @@
 #include "engine/macro/modules/default_fonts.h"
 #include "tests/program_launch.h"
 #include "winsys/font.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

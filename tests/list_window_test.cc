@@ -47,8 +47,8 @@
 #include "tests/program_launch.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/png_io.h"
 #include "winsys/surface.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/tick_clock.h"
 #include "winsys/window.h"
 

@@ -36,8 +36,8 @@
 #include "common/tests/temp_dir.h"
 #include "desktop/frontend/tests/pdf_reader.h"
 #include "tests/nx_xvfb_fixture.h"
-#include "winsys/png_io.h"
 #include "winsys/surface.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

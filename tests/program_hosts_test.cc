@@ -40,6 +40,7 @@
 #include "tests/program_launch.h"
 #include "winsys/constants.h"
 #include "winsys/input.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 

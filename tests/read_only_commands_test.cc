@@ -18,6 +18,8 @@
 #include "engine/macro/commands/command_execution.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/message_loop_testing.h"
 #include "winsys/window.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
 #include "tests/control_program_fixture.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -41,8 +41,9 @@
 #include "tests/program_launch.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/png_io.h"
 #include "winsys/surface.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/tick_clock.h"
 #include "winsys/window.h"
 

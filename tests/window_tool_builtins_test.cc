@@ -46,6 +46,7 @@
 #include "tests/control_program_fixture.h"
 #include "tests/program_launch.h"
 #include "winsys/input.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/message_loop.h"
 #include "winsys/tick_clock.h"
 #include "winsys/window.h"

@@ -1,12 +1,16 @@
-#include "winsys/png_io.h"
-
+// The PNG files of surfaces the tests read and write (winsys/testing/png_io.h declares them;
+// the editor calls none of them).
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "winsys/session.h"
+#include "winsys/surface.h"
+#include "winsys/types.h"
 
 namespace winsys {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "winsys/input.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/window.h"
 #include "winsys_fixture.h"
 

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "winsys/font.h"
-#include "winsys/png_io.h"
 #include "winsys/surface.h"
+#include "winsys/testing/png_io.h"
+#include "winsys/testing/pres_space_testing.h"
 #include "winsys_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "winsys/input.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/message_loop.h"
 #include "winsys/pres_space.h"
 #include "winsys/window.h"

@@ -10,7 +10,10 @@
 #include "winsys/font.h"
 #include "winsys/menu.h"
 #include "winsys/message_box.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/menu_testing.h"
+#include "winsys/testing/message_loop_testing.h"
+#include "winsys/testing/png_io.h"
 #include "winsys_fixture.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/message_loop_testing.h"
 #include "winsys_fixture.h"
 
 namespace {

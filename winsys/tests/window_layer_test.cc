@@ -11,9 +11,9 @@
 #include "winsys/font.h"
 #include "winsys/frame.h"
 #include "winsys/message_loop.h"
-#include "winsys/png_io.h"
 #include "winsys/pres_space.h"
 #include "winsys/session.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/window.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "desktop/frontend/windows/window_classes.h"
 #include "winsys/button.h"
 #include "winsys/input.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/message_loop.h"
 
 namespace {

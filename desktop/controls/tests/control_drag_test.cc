@@ -13,7 +13,7 @@
 #include "desktop/controls/tests/control_windows_fixture.h"
 #include "desktop/frontend/windows/window_geometry.h"
 #include "desktop/objects/windows/object_coordinates.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

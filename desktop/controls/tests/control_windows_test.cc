@@ -33,7 +33,7 @@
 #include "winsys/input.h"
 #include "winsys/menu.h"
 #include "winsys/message_loop.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "desktop/objects/windows/object_coordinates.h"
 #include "winsys/menu.h"
 #include "winsys/message_loop.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "desktop/frontend/tests/frontend_fixture.h"
 #include "desktop/objects/windows/object_fonts.h"
 #include "winsys/input.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

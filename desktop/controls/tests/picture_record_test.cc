@@ -12,8 +12,9 @@
 #include "desktop/controls/tests/bitmap_files.h"
 #include "winsys/constants.h"
 #include "winsys/input.h"
-#include "winsys/png_io.h"
 #include "winsys/surface.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/window.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "winsys/frame.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/window.h"
 
 namespace {

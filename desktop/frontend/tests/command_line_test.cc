@@ -12,6 +12,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_line_control.h"
 #include "frontend_fixture.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

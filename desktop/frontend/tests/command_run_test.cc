@@ -12,6 +12,7 @@
 #include "frontend_fixture.h"
 #include "winsys/constants.h"
 #include "winsys/input.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/message_loop.h"
 
 namespace {

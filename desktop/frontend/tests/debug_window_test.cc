@@ -9,7 +9,8 @@
 #include "desktop/frontend/windows/window_geometry.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/window.h"
 
 namespace {

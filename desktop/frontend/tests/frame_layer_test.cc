@@ -18,6 +18,8 @@
 #include "winsys/clipboard.h"
 #include "winsys/frame.h"
 #include "winsys/menu.h"
+#include "winsys/testing/menu_testing.h"
+#include "winsys/testing/message_loop_testing.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
 class FrontendTest : public WinsysTest {

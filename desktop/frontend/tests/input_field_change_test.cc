@@ -16,6 +16,7 @@
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/testing/null_command_environment.h"
 #include "host_services_fixture.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/window.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/editing/window_record.h"
 #include "winsys/constants.h"
 #include "winsys/input.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "winsys/png_io.h"
 #include "winsys/surface.h"
+#include "winsys/testing/png_io.h"
 
 // -1 when the file is not a PDF that can be read.
 inline int PdfPageCount(const std::string& path) {

@@ -28,6 +28,7 @@
 #include "engine/display/tests/string_print_source.h"
 #include "winsys/input.h"
 #include "winsys/message_loop.h"
+#include "winsys/testing/message_loop_testing.h"
 #include "winsys/window.h"
 
 namespace {

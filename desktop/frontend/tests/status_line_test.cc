@@ -7,6 +7,7 @@
 #include "desktop/frontend/testing/null_status_line_host.h"
 #include "desktop/frontend/windows/window_geometry.h"
 #include "frontend_fixture.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

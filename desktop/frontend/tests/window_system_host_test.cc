@@ -18,6 +18,7 @@
 #include "winsys/font.h"
 #include "winsys/frame.h"
 #include "winsys/input.h"
+#include "winsys/testing/message_loop_testing.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/editing/window_record.h"
 #include "winsys/frame.h"
 #include "winsys/message_loop.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"
 

@@ -26,7 +26,7 @@
 #include "engine/editing/records/engine_block_heap.h"
 #include "tools/nxtw/tests/machine.h"
 #include "winsys/frame.h"
-#include "winsys/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

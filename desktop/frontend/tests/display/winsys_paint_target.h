@@ -10,9 +10,10 @@
 #include "engine/display/painting/paint_target.h"
 #include "engine/display/testing/null_paint_target.h"
 #include "winsys/font.h"
-#include "winsys/png_io.h"
 #include "winsys/pres_space.h"
 #include "winsys/surface.h"
+#include "winsys/testing/png_io.h"
+#include "winsys/testing/pres_space_testing.h"
 
 inline constexpr int32_t kUncoveredRgb = 0xFF00FF;
 

@@ -10,9 +10,10 @@
 #include "common/error_codes.h"
 #include "engine/display/printing/print_device.h"
 #include "winsys/font.h"
-#include "winsys/png_io.h"
 #include "winsys/pres_space.h"
 #include "winsys/surface.h"
+#include "winsys/testing/png_io.h"
+#include "winsys/testing/pres_space_testing.h"
 
 class WinsysPrintDevice : public PrintDevice {
   public:

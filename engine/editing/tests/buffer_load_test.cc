@@ -22,6 +22,7 @@
 #include "engine/editing/windows/window_close.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 
 namespace {

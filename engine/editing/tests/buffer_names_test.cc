@@ -20,6 +20,7 @@
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/editing/windows/buffer_attach.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "engine/editing/windows/view_id.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 #include "fresh_record_tables.h"
 

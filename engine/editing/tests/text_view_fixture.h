@@ -21,6 +21,7 @@
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 #include "engine/storage/undo_host.h"
 #include "engine/storage/undo_line_engine.h"

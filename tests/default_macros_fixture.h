@@ -29,6 +29,7 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
+#include "engine/macro/testing/dll_loader_testing.h"
 #include "tests/program_launch.h"
 #include "winsys/constants.h"
 #include "winsys/input.h"

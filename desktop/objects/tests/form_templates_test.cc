@@ -22,6 +22,7 @@
 #include "desktop/objects/windows/object_geometry_host.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/modules/form_template.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "winsys/window.h"
 
 namespace {

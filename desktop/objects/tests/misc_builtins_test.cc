@@ -30,6 +30,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "engine/macro/builtins/installed/misc_builtin_cells.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "winsys/tests/winsys_fixture.h"
 #include "winsys/window.h"
 

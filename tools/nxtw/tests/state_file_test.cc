@@ -18,6 +18,7 @@
 #include "engine/macro/core/containers.h"
 #include "engine/macro/modules/event_table.h"
 #include "engine/macro/modules/module_cache.h"
+#include "engine/macro/testing/module_cache_testing.h"
 #include "engine/macro/modules/module_format.h"
 #include "engine/macro/modules/state_or_pcode_file.h"
 #include "machine.h"

@@ -11,6 +11,7 @@
 #include "desktop/frontend/status/status_line.h"
 #include "desktop/frontend/status/status_line_fonts.h"
 #include "desktop/frontend/windows/input_field.h"
+#include "desktop/frontend/testing/input_field_testing.h"
 #include "desktop/frontend/windows/input_field_text.h"
 #include "desktop/frontend/windows/main_frame.h"
 #include "desktop/objects/object_model_install.h"

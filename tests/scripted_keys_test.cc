@@ -14,6 +14,7 @@
 #include "desktop/frontend/input/input_wrappers.h"
 #include "desktop/frontend/main_message_loop.h"
 #include "desktop/frontend/processes/concurrent_process.h"
+#include "desktop/frontend/testing/concurrent_process_testing.h"
 #include "desktop/frontend/program_shutdown.h"
 #include "desktop/frontend/program_termination.h"
 #include "desktop/frontend/status/status_line.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "desktop/frontend/windows/debug_window.h"
+#include "desktop/frontend/testing/debug_window_testing.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/frontend/windows/window_geometry.h"

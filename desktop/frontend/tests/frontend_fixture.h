@@ -7,6 +7,7 @@
 #include "desktop/frontend/windows/colors.h"
 #include "desktop/frontend/windows/frame_subclass.h"
 #include "desktop/frontend/windows/mdi.h"
+#include "desktop/frontend/testing/mdi_testing.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "desktop/frontend/windows/window_classes.h"

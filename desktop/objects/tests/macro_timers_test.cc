@@ -13,6 +13,7 @@
 
 #include "common/error_codes.h"
 #include "desktop/frontend/input/idle_time.h"
+#include "desktop/frontend/testing/idle_time_testing.h"
 #include "desktop/frontend/input/input_hook.h"
 #include "desktop/frontend/input/input_translation.h"
 #include "desktop/frontend/windows/message_box_api.h"

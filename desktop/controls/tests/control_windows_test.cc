@@ -27,6 +27,7 @@
 #include "desktop/objects/string_properties.h"
 #include "desktop/objects/windows/object_coordinates.h"
 #include "desktop/objects/windows/object_window_ops.h"
+#include "desktop/objects/testing/object_window_ops_testing.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "winsys/button.h"
 #include "winsys/frame.h"

@@ -20,6 +20,7 @@
 #include "desktop/objects/menus/menu_records.h"
 #include "desktop/objects/object_defaults.h"
 #include "desktop/objects/properties/property_dispatch_install.h"
+#include "desktop/objects/testing/property_dispatch_install_testing.h"
 #include "desktop/objects/property_block.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"

@@ -2,6 +2,7 @@
 // errors, submenus, finding items by command, category, position, id and submenu window,
 // state changes, key texts, command ids, attaching menu bars and destroying menus.
 #include "desktop/objects/menus/menu_records.h"
+#include "desktop/objects/testing/menu_records_testing.h"
 
 #include <gtest/gtest.h>
 

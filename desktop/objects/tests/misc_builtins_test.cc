@@ -20,6 +20,7 @@
 #include "common/tests/temp_dir.h"
 #include "desktop/frontend/input/input_translation.h"
 #include "desktop/objects/builtins/input_builtins.h"
+#include "desktop/objects/testing/input_builtins_testing.h"
 #include "desktop/objects/builtins/list_builtins.h"
 #include "desktop/objects/builtins/path_builtins.h"
 #include "desktop/objects/property_block.h"

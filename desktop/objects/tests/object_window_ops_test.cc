@@ -2,6 +2,7 @@
 // rectangle of a real and a minimised window, window texts, the property setters that show
 // their change (and do not repaint while redraw is off), and dropped files handed to the macros.
 #include "desktop/objects/windows/object_window_ops.h"
+#include "desktop/objects/testing/object_window_ops_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "desktop/objects/property_block.h"
 #include "desktop/objects/tests/object_records.h"
 #include "desktop/objects/windows/object_window_ops_dropped_files.h"
+#include "desktop/objects/testing/object_window_ops_dropped_files_testing.h"
 #include "desktop/objects/windows/object_window_state.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"

@@ -2,6 +2,7 @@
 // through the form's tables, focus events (with a handler that destroys its object), scroll
 // bars turned into value changes, the design-mode key rules, close and deferred events.
 #include "desktop/controls/common_control_proc.h"
+#include "desktop/controls/testing/common_control_proc_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "common/property_numbers.h"
 #include "desktop/controls/design_mode.h"
 #include "desktop/controls/forms/drag_outline.h"
+#include "desktop/controls/testing/drag_outline_testing.h"
 #include "desktop/controls/tests/control_windows_fixture.h"
 #include "desktop/frontend/windows/window_geometry.h"
 #include "desktop/objects/windows/object_coordinates.h"

@@ -8,6 +8,7 @@
 
 #include "common/property_numbers.h"
 #include "desktop/controls/design_mode.h"
+#include "desktop/controls/testing/design_mode_testing.h"
 #include "desktop/controls/tests/control_windows_fixture.h"
 #include "desktop/frontend/windows/colors.h"
 #include "desktop/objects/windows/object_colors.h"

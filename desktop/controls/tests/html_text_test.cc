@@ -2,6 +2,7 @@
 // (a table), wrapping at the width, alignment, hanging indent, separators, measuring, the line
 // limit, and a picture of captions drawn for a person to look at.
 #include "desktop/controls/labels/html_text.h"
+#include "desktop/controls/testing/html_text_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,9 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "engine/macro/exports/api_table_slots.h"
 
 // The exports whose slot in `table` (a built table) still holds its stand-in: no operation was

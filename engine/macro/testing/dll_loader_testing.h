@@ -2,6 +2,9 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/macro/modules/dll_loader.h"
 
 // Directories searched after NORVEXBIN and the executable's own; relative ones are skipped.

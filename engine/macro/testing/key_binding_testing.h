@@ -2,6 +2,8 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include <string_view>
+
 #include "engine/macro/commands/key_binding.h"
 
 // 1 when the name of the event's binding equals the command name byte for byte, else 0.

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/lstr.h"
-
 namespace {
 constexpr int kOwnerAt = 0;
 constexpr int kCapacityAt = 4;
@@ -219,9 +217,6 @@ void FreeBlockHandle(int32_t handle) {
 int StoreBlockData(int32_t handle, const void* bytes, int32_t length, int32_t prefix,
                    int32_t suffix) {
     return g_block_heap.Store(handle, bytes, length, prefix, suffix);
-}
-int StoreBlockFromLstr(int32_t handle, const lstr* text) {
-    return g_block_heap.Store(handle, text->text(), text->len, 0, 0);
 }
 int32_t AllocBlock(const void* bytes, int32_t length, int32_t prefix, int32_t suffix) {
     return g_block_heap.Alloc(bytes, length, prefix, suffix);

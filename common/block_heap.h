@@ -24,8 +24,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct lstr;
-
 class BlockHeap {
   public:
     // Bytes of a block's header.
@@ -96,13 +94,9 @@ class BlockHeap {
 // The engine's block heap. Start-up creates it with 20 arena bytes and 2 cells; it grows on
 // demand.
 int InitBlockHeap(int64_t arena_bytes, int32_t cell_capacity);
-int32_t AllocBlockHandle();
 void FreeBlockHandle(int32_t handle);
 int StoreBlockData(int32_t handle, const void* bytes, int32_t length, int32_t prefix,
                    int32_t suffix);
-// StoreBlockData with the string's bytes, no prefix or suffix.
-int StoreBlockFromLstr(int32_t handle, const lstr* text);
 int32_t AllocBlock(const void* bytes, int32_t length, int32_t prefix, int32_t suffix);
 char* GetBlockData(int32_t handle);
 int32_t FindBlockOfPointer(const void* address, int32_t* offset);
-void CompactBlockHeap();

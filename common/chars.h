@@ -40,11 +40,6 @@ std::string_view TrimBlanksAndTabs(std::string_view text);
 // The text without the blanks at either end; tabs stay.
 std::string_view TrimBlanks(std::string_view text);
 
-// Address of the first occurrence of the pattern in the text that begins at or after the
-// 1-based `start` (below 1 counts as 1); null when absent or when the pattern is empty.
-// Never reads outside [text, text + textLength).
-const char* SearchBytes(const char* pattern, int32_t patternLength, const char* text,
-                        int32_t textLength, int32_t start);
 // The same without regard to case.
 const char* FindNoCase(const char* pattern, int32_t patternLength, const char* text,
                        int32_t textLength, int32_t start);

@@ -202,10 +202,6 @@ int StreamFlushBuffer(FileStream* s, bool reset) {
     return 0;
 }
 
-int StreamFlush(FileStream* s) {
-    return StreamFlushBuffer(s, true);
-}
-
 int StreamSeek(FileStream* s, int64_t offset, int origin) {
     const int64_t position = StreamTell(s);
     if (origin == 1) {

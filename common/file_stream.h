@@ -52,9 +52,6 @@ int StreamGetChar(FileStream* stream);
 // a failed read sets its error and returns 0.
 int32_t StreamRead(void* destination, int32_t size, int32_t count, FileStream* stream);
 
-// The byte written, or -1 when it could not be written.
-int StreamPutChar(int byte, FileStream* stream);
-
 // Writes `count` items of `size` bytes; the number of items written (0 on an error; a short
 // write sets -53).
 int32_t StreamWrite(const void* source, int32_t size, int32_t count, FileStream* stream);
@@ -62,7 +59,6 @@ int32_t StreamWrite(const void* source, int32_t size, int32_t count, FileStream*
 // Writes the valid bytes when dirty; with `reset` a stream on standard output also empties its
 // buffer. 0, or -1 with the error kept in the stream.
 int StreamFlushBuffer(FileStream* stream, bool reset);
-int StreamFlush(FileStream* stream);
 
 // origin: 0 start, 1 current position, 2 end. A target inside the buffer's window moves
 // without touching the file. 0, -1 when the flush failed, or the seek's error.

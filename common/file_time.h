@@ -32,8 +32,6 @@ int CompareFileTimes(const FileDateTime& a, const FileDateTime& b);
 // The current local date and time.
 void get_system_time(SystemTime* out);
 
-// Copies the fields the two records share.
-void system_time_to_file_time(const SystemTime& in, FileDateTime* out);
 void FileTimeToSystemTime(const FileDateTime& in, SystemTime* out);  // weekday left as it was
 
 // Seconds since the epoch <-> local FileDateTime. 0 or -52 "Invalid argument" out of range.

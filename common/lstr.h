@@ -84,8 +84,6 @@ void SubstrLstr(lstr* dst, const lstr* src, int32_t start, int32_t count, int32_
 // Removes count bytes at start; a count that runs past the end cuts s at start - 1. start < 1,
 // start > length or count < 0 leave s as it is.
 void DeleteFromLstr(lstr* s, int32_t start, int32_t count);
-// Right-justifies s to width (at most capacity) with leading fill bytes.
-void PadLeftLstrWith(lstr* s, int32_t width, char fill, int32_t capacity);
 
 // Equality: lengths and bytes equal (the NoCase forms compare upper-cased bytes).
 bool LstrEqual(const lstr* a, const lstr* b);

@@ -284,15 +284,3 @@ int PrepareTextSearch(const char* pattern, int32_t length, int32_t direction, bo
                       bool dbcsActive) {
     return TextSearch.Prepare(pattern, length, direction, ignoreCase, dbcsActive);
 }
-
-int32_t ScanTextForward(int32_t start, const char* pattern, int32_t patternLength, const char* text,
-                        int32_t textLength, bool dbcsActive) {
-    (void)dbcsActive;
-    return TextSearch.ScanForward(start, pattern, patternLength, text, textLength);
-}
-
-int32_t ScanText(int32_t start, const char* pattern, int32_t patternLength, const char* text,
-                 int32_t textLength, bool dbcsActive) {
-    (void)dbcsActive;
-    return TextSearch.ScanBackward(start, pattern, patternLength, text, textLength);
-}

@@ -98,10 +98,6 @@ const uint8_t* FindEitherBackward(const uint8_t* begin, const uint8_t* end, uint
 // allocation is kept between searches and only grows.
 extern TextSearchTables TextSearch;
 
-// The process-wide forms of Prepare, ScanForward and ScanBackward on `TextSearch`.
+// The process-wide form of Prepare on `TextSearch`.
 int PrepareTextSearch(const char* pattern, int32_t length, int32_t direction, bool ignoreCase,
                       bool dbcsActive);
-int32_t ScanTextForward(int32_t start, const char* pattern, int32_t patternLength, const char* text,
-                        int32_t textLength, bool dbcsActive);
-int32_t ScanText(int32_t start, const char* pattern, int32_t patternLength, const char* text,
-                 int32_t textLength, bool dbcsActive);

@@ -24,7 +24,7 @@
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
 #include "tests/program_launch.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

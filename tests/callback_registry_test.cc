@@ -2,6 +2,7 @@
 // and program, the prototype hooks the macros call, which window's message-line hooks are
 // current, and a library's hooks taken out when the library is unloaded.
 #include "desktop/frontend/callback_registry.h"
+#include "desktop/frontend/testing/callback_registry_testing.h"
 
 #include <string>
 #include <vector>

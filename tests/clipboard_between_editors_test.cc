@@ -14,7 +14,7 @@
 #include <vector>
 // clang-format on
 #include "tools/nxtw/assembler.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "desktop/frontend/input/input_wrappers.h"
 #include "desktop/frontend/status/status_line.h"
 #include "desktop/frontend/status/status_line_fonts.h"
+#include "desktop/frontend/testing/input_field_testing.h"
 #include "desktop/frontend/windows/input_field.h"
 #include "desktop/frontend/windows/input_field_text.h"
 #include "desktop/frontend/windows/main_frame.h"
@@ -20,7 +21,8 @@
 #include "tests/program_launch.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

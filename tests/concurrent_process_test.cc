@@ -9,6 +9,7 @@
 
 #include "common/error_codes.h"
 #include "desktop/frontend/processes/concurrent_process.h"
+#include "desktop/frontend/testing/concurrent_process_testing.h"
 #include "desktop/frontend/processes/process_output.h"
 #include "desktop/frontend/processes/process_services_frontend.h"
 #include "engine/editing/messages/message_line.h"

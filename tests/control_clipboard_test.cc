@@ -25,7 +25,7 @@
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/value_cell.h"
 #include "tests/control_program_fixture.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 
 namespace {

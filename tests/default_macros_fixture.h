@@ -29,10 +29,13 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
+#include "engine/macro/testing/dll_loader_testing.h"
 #include "tests/program_launch.h"
 #include "winsys/base/constants.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/message_loop_testing.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace default_macros {

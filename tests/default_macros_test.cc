@@ -23,6 +23,8 @@
 #include "tests/default_macros_fixture.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/message_loop_testing.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "desktop/frontend/tests/xdnd_source.h"
 #include "tests/nx_xvfb_fixture.h"
 #include "winsys/base/surface.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "desktop/frontend/windows/window_state.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "tests/default_macros_fixture.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -23,11 +23,12 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
+#include "engine/macro/testing/api_table_slots_testing.h"
 #include "ext/archscan/tests/class_writer.h"
 #include "ext/archscan/tests/zip_writer.h"
 #include "ext/nxvcs/comparison_options.h"
 #include "tests/files_program_fixture.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/modules/dll_loader.h"
+#include "engine/macro/testing/dll_loader_testing.h"
 #include "tests/program_launch.h"
 #include "winsys/tests/winsys_fixture.h"
 

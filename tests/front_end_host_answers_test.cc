@@ -29,6 +29,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

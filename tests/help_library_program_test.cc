@@ -17,6 +17,7 @@
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
+#include "engine/macro/testing/dll_loader_testing.h"
 #include "ext/nxhlp/tests/class_file_builder.h"
 #include "tests/control_program_fixture.h"
 

@@ -22,7 +22,7 @@
 #include "common/tests/temp_dir.h"
 #include "tests/nx_xvfb_fixture.h"
 #include "winsys/base/surface.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

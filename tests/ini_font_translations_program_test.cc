@@ -24,7 +24,7 @@
 #include "engine/macro/modules/default_fonts.h"
 #include "tests/program_launch.h"
 #include "winsys/core/font.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/session_start.h"
 #include "winsys/tests/winsys_fixture.h"
 

@@ -49,7 +49,7 @@
 #include "winsys/base/tick_clock.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "desktop/frontend/program_shutdown.h"
 #include "desktop/frontend/windows/utility_window.h"
 #include "desktop/objects/builtins/macro_timers.h"
+#include "desktop/objects/testing/macro_timers_testing.h"
 #include "desktop/objects/object_defaults.h"
 #include "desktop/objects/object_model_install.h"
 #include "engine/editing/record_tables.h"

@@ -30,7 +30,7 @@
 #include "winsys/base/surface.h"
 #include "winsys/base/tick_clock.h"
 #include "winsys/core/message_loop.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "desktop/frontend/tests/pdf_reader.h"
 #include "tests/nx_xvfb_fixture.h"
 #include "winsys/base/surface.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -41,6 +41,7 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

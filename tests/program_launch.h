@@ -14,6 +14,7 @@
 
 #include "common/tests/temp_dir.h"
 #include "desktop/frontend/program_exit_request.h"
+#include "desktop/frontend/testing/program_exit_request_testing.h"
 #include "desktop/frontend/program_session.h"
 #include "desktop/frontend/program_shutdown.h"
 #include "desktop/frontend/program_start.h"

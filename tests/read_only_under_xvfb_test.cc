@@ -30,7 +30,7 @@
 #include "platform/os/tests/scoped_tmpdir.h"
 #include "tests/nx_xvfb_fixture.h"
 #include "winsys/base/surface.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "desktop/frontend/program_shutdown.h"
 #include "desktop/frontend/program_termination.h"
 #include "desktop/frontend/status/status_line.h"
+#include "desktop/frontend/testing/concurrent_process_testing.h"
 #include "desktop/frontend/windows/colors.h"
 #include "desktop/frontend/windows/input_field.h"
 #include "desktop/frontend/windows/input_field_text.h"
@@ -32,7 +33,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
+#include "engine/macro/testing/dll_loader_testing.h"
 #include "tests/program_launch.h"
 #include "winsys/tests/winsys_fixture.h"
 

@@ -22,8 +22,9 @@
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/dll_loader.h"
+#include "engine/macro/testing/dll_loader_testing.h"
 #include "tests/control_program_fixture.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

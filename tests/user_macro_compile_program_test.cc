@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/macro/core/environment.h"
+#include "engine/macro/testing/command_line_testing.h"
 #include "tests/default_macros_fixture.h"
 
 namespace {

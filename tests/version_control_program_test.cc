@@ -42,6 +42,7 @@
 #include "engine/macro/exports/macro_bridge_exports.h"
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/exports/variable_api.h"
+#include "engine/macro/testing/dll_loader_testing.h"
 #include "tests/default_macros_fixture.h"
 #include "tests/program_launch.h"
 #include "winsys/base/constants.h"

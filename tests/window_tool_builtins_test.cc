@@ -49,6 +49,7 @@
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

@@ -49,11 +49,13 @@
 #include "engine/editing/selections/sort_selection.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtins/selections/sort_builtins.h"
+#include "engine/macro/testing/sort_builtins_testing.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 
 extern char** environ;

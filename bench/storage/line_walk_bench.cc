@@ -29,6 +29,7 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/read_cursor.h"
+#include "engine/storage/testing/read_cursor_testing.h"
 #include "engine/storage/text_store.h"
 
 namespace {

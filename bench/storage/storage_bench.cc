@@ -31,6 +31,7 @@
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 
 namespace {

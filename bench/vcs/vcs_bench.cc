@@ -50,6 +50,7 @@
 #include "engine/macro/core/environment.h"
 #include "ext/nxvcs/versions/check_in_out.h"
 #include "platform/os/os_save_files.h"
+#include "platform/os/testing/os_save_files_testing.h"
 
 extern char** environ;
 

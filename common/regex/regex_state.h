@@ -149,12 +149,3 @@ struct RegexState {
 };
 
 void FreeRegexState(RegexState* state);
-
-// Saving the whole state around a nested use (a macro that searches while another search's
-// results are still wanted). The copy is deep, so the nested use may compile into the live
-// record and grow or move its arrays. Returns 0, or -8 when the copy cannot be allocated (the
-// saved record is then empty).
-int SaveRegexState(const RegexState& live, RegexState* saved);
-// Puts a saved state back as the live one, releasing what the live record held; never fails.
-// The saved record is left empty.
-void RestoreRegexState(RegexState* live, RegexState* saved);

@@ -1,4 +1,5 @@
 #include "common/block_heap.h"
+#include "common/testing/block_heap_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,7 @@ TEST(BlockHeap, TheEngineHeapStartsSmallAndGrows) {
     text.assign("a string property of a form control");
     const int32_t h = AllocBlockHandle();
     ASSERT_NE(h, 0);
-    ASSERT_EQ(StoreBlockFromLstr(h, text), 0);
+    ASSERT_EQ(StoreBlockData(h, text.view().data(), int32_t(text.view().size()), 0, 0), 0);
     EXPECT_EQ(std::string(GetBlockData(h), text.view().size()), text.view());
     const int32_t other = AllocBlock(nullptr, 300, 0, 0);
     ASSERT_NE(other, 0);

@@ -1,4 +1,5 @@
 #include "common/chars.h"
+#include "common/testing/chars_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "common/testing/file_time_testing.h"
 #include "file_test_dir.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "file_test_dir.h"
 #include "platform/os/os_fault.h"
+#include "platform/os/testing/os_fault_testing.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "common/file_stream.h"
+#include "common/testing/file_stream_testing.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include "file_test_dir.h"
 #include "platform/os/os_fault.h"
+#include "platform/os/testing/os_fault_testing.h"
 
 namespace {
 
@@ -108,13 +110,13 @@ TEST_F(Stream, AFlushWritesOnceAndAFailedFlushIsReported) {
     FileStream* s = StreamOpen(Path("f").c_str(), "wb");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(StreamWrite("abc", 1, 3, s), 3);
-    EXPECT_EQ(StreamFlush(s), 0);
+    EXPECT_EQ(StreamFlushBuffer(s, true), 0);
     EXPECT_EQ(ReadFile("f"), "abc");
     // Nothing is left to write: a write now would fail, and close does not need one.
     OsWriteFaultPlan fail_next;
     fail_next.fail_call = 1;
     OsSetWriteFaults(fail_next);
-    EXPECT_EQ(StreamFlush(s), 0);
+    EXPECT_EQ(StreamFlushBuffer(s, true), 0);
     EXPECT_EQ(StreamClose(s), 0);
     OsClearWriteFaults();
 
@@ -124,7 +126,7 @@ TEST_F(Stream, AFlushWritesOnceAndAFailedFlushIsReported) {
     OsWriteFaultPlan full;
     full.byte_budget = 4;
     OsSetWriteFaults(full);
-    EXPECT_EQ(StreamFlush(s), -1);
+    EXPECT_EQ(StreamFlushBuffer(s, true), -1);
     EXPECT_EQ(StreamError(s), -53);
     EXPECT_EQ(StreamClose(s), -1);
     OsClearWriteFaults();
@@ -142,7 +144,7 @@ TEST_F(Stream, StandardOutputIsWrittenButNotClosed) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->handle, 1);
     StreamWrite("hello ", 1, 6, s);
-    StreamFlush(s);
+    StreamFlushBuffer(s, true);
     StreamWrite("world", 1, 5, s);
     int closed = StreamClose(s);
     bool still_open = fcntl(1, F_GETFD) != -1;
@@ -213,7 +215,7 @@ TEST_F(Stream, BehavesLikeAPlainFileUnderRandomUse) {
                 ASSERT_EQ(StreamSeek(s, target - base, origin), 0);
                 pos = target;
             } else {
-                ASSERT_EQ(StreamFlush(s), 0);
+                ASSERT_EQ(StreamFlushBuffer(s, true), 0);
             }
             ASSERT_EQ(StreamTell(s), pos);
             ASSERT_LE(s->buffer_start, s->current);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/os/os_fault.h"
+#include "platform/os/testing/os_fault_testing.h"
 
 class FileTestDir : public ::testing::Test {
   protected:

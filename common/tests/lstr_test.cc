@@ -1,4 +1,5 @@
 #include "common/lstr.h"
+#include "common/testing/lstr_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/regex/regex_compile.h"
+#include "common/testing/regex_state_testing.h"
 
 namespace {
 

@@ -40,16 +40,16 @@ int32_t Forward(const std::string& p, const std::string& t, int32_t start, bool 
     std::string pattern = p;
     if (noCase) UpperBuffer(pattern.data(), int32_t(pattern.size()));
     EXPECT_EQ(PrepareTextSearch(pattern.data(), int32_t(pattern.size()), 1, noCase, false), 0);
-    return ScanTextForward(start, pattern.data(), int32_t(pattern.size()), t.data(),
-                           int32_t(t.size()), false);
+    return TextSearch.ScanForward(start, pattern.data(), int32_t(pattern.size()), t.data(),
+                                  int32_t(t.size()));
 }
 
 int32_t Backward(const std::string& p, const std::string& t, int32_t start, bool noCase) {
     std::string pattern = p;
     if (noCase) UpperBuffer(pattern.data(), int32_t(pattern.size()));
     EXPECT_EQ(PrepareTextSearch(pattern.data(), int32_t(pattern.size()), -1, noCase, false), 0);
-    return ScanText(start, pattern.data(), int32_t(pattern.size()), t.data(), int32_t(t.size()),
-                    false);
+    return TextSearch.ScanBackward(start, pattern.data(), int32_t(pattern.size()), t.data(),
+                                   int32_t(t.size()));
 }
 
 TEST(TextSearch, TableOfCasesBothWaysWithAndWithoutCase) {
@@ -81,7 +81,7 @@ TEST(TextSearch, TableOfCasesBothWaysWithAndWithoutCase) {
 
 TEST(TextSearch, ScanOfAnotherPatternLengthFindsNothing) {
     ASSERT_EQ(PrepareTextSearch("ab", 2, 1, false, false), 0);
-    EXPECT_EQ(ScanTextForward(1, "abc", 3, "xabc", 4, false), 0);
+    EXPECT_EQ(TextSearch.ScanForward(1, "abc", 3, "xabc", 4), 0);
 }
 
 TEST(TextSearch, MatchesTheNaiveSearchOnRandomTexts) {
@@ -186,9 +186,9 @@ TEST(TextSearch, CaseFoldingOfEveryByte) {
     // A pattern byte that is a lower-case letter, though case is ignored, matches nothing: the
     // text is upper-cased before it is compared.
     ASSERT_EQ(PrepareTextSearch("ab", 2, 1, true, false), 0);
-    EXPECT_EQ(ScanTextForward(1, "ab", 2, "abAB", 4, false), 0);
+    EXPECT_EQ(TextSearch.ScanForward(1, "ab", 2, "abAB", 4), 0);
     ASSERT_EQ(PrepareTextSearch("ab", 2, -1, true, false), 0);
-    EXPECT_EQ(ScanText(9, "ab", 2, "abAB", 4, false), 0);
+    EXPECT_EQ(TextSearch.ScanBackward(9, "ab", 2, "abAB", 4), 0);
 }
 
 TEST(TextSearch, LongerPatternsGrowTheTables) {

@@ -86,12 +86,9 @@ struct ControlProcServices {
 ControlProcServices& ControlProcHooks();
 
 // How a routed input event is run: the default runs the command through the control key
-// execution (with a screen refresh). Tests install their own; returns the previous one.
+// execution (with a screen refresh); tests install their own.
 using ControlCommandRunner = int32_t (*)(WindowRecord* target, int32_t command);
-ControlCommandRunner SetControlCommandRunner(ControlCommandRunner runner);
 
-// The interpreter that runs the events (null: the utility window's).
-void SetControlInterpreter(Interpreter* in);
 Interpreter* ControlInterpreter();
 
 // `next` may be null: "pass on" then answers 0.
@@ -111,6 +108,3 @@ uint32_t RunMenuItemHelp(uint32_t item_id);
 // A click on a control that does not take the focus: brings the focus back into the object's
 // form when it is elsewhere.
 void ActivateFormOfObject(WindowRecord* object);
-
-// Back to the start state (tests).
-void ResetControlProcState();

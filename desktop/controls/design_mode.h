@@ -93,8 +93,5 @@ std::vector<SystemMenuItem> FormEditorMenuItems(bool design_mode, uint32_t optio
                                                 bool binds_ctrl_shift_space);
 // Adds the items to the system menu of a form's frame.
 void AddFormEditorMenuItems(winsys::Hwnd frame, const std::vector<SystemMenuItem>& items);
-// The items of the form (by its design state, default option 20 and the dialog manager's table)
-// added to its frame's system menu; nothing for an embedded form.
-void AddFormEditorSystemMenu(Interpreter& in, WindowRecord* form);
 // The macros the commands 1-5 run; null for other commands.
 const char* FormEditorCommandMacro(uint32_t command);

@@ -87,7 +87,6 @@ struct CurrentHostHooks {
 const CurrentHostHooks& CurrentHooks();
 
 // The global slots.
-KeyHook CurrentKeyHook();
 bool LinePictureSwitchSet();
 MessageBoxHook CurrentMessageBoxHook();
 ModalNoticeHook CurrentModalNoticeHook();
@@ -109,5 +108,3 @@ void RemoveHooksInLibrary(void* module);
 // Installs the registry with the loader (its unload hook) and remembers the interpreter that
 // prototype hooks register with when no library call is running.
 void InstallCallbackRegistry(Interpreter* in);
-// Forgets every global hook and list and the current host callbacks (tests).
-void ResetCallbackRegistry();

@@ -8,4 +8,3 @@
 void RequestProgramExit(int32_t code);
 // True once an exit was asked for; then `code` (when given) receives its exit code.
 bool ProgramExitRequested(int32_t* code);
-void ClearProgramExitRequest();

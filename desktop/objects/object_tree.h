@@ -1,12 +1,12 @@
-// Walks over trees of window objects: the nearest form of an object, walks children first, over
-// the direct children, and in tab order; the modified flag over a subtree; the ranking of modal
-// forms; the cell count of a picture strip.
+// Walks over trees of window objects: the nearest form of an object, walks children first and in
+// tab order; the modified flag over a subtree; the ranking of modal forms; the cell count of a
+// picture strip.
 //
 // The children of an object form a ring (sibling links) entered at its first child. Every walk
-// here except ForEachChildObject skips an object in design mode whose shown-in-design flag
-// (design_visit, property 149) is clear, with everything below it, unless asked to include such
-// objects; walks do not enter child forms unless they say so; the root is visited whatever its
-// type. The pre-order walk itself is FindInWindowTree (desktop/frontend/windows/window_tree.h).
+// here skips an object in design mode whose shown-in-design flag (design_visit, property 149) is
+// clear, with everything below it, unless asked to include such objects; walks do not enter child
+// forms unless they say so; the root is visited whatever its type. The pre-order walk itself is
+// FindInWindowTree (desktop/frontend/windows/window_tree.h).
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,6 @@ WindowRecord* FindObjectForm(WindowRecord* object);
 // Children first (child forms not entered), then the object; the first non-zero answer.
 intptr_t WalkTreeChildrenFirst(WindowRecord* object, void* data, WindowTreeTest test,
                                bool include_design_hidden);
-// The test for each direct child in ring order, forms included, whatever their design state;
-// only the object itself passes the walk's design test. The first non-zero answer, else 0.
-intptr_t ForEachChildObject(WindowRecord* object, void* data, WindowTreeTest test,
-                            bool include_design_hidden);
 // Pre-order, the children of each object by ascending tab index (property 38): for each distinct
 // tab index that a child other than a form has, every child with that index in ring order. The
 // first non-zero answer.

@@ -81,8 +81,6 @@ WindowRecord* FindWindowInTableOrder(Fn fn);
 int32_t WindowTableHighWater();
 // Buffer handles ever handed out: every buffer id is below it.
 int32_t BufferTableHighWater();
-// Position handles ever handed out: every position handle is below it.
-int32_t PositionTableHighWater();
 
 // --- Engine-wide state
 WindowRecord* CurrentWindow();

@@ -41,10 +41,6 @@ int CountLines(BlockCache& cache, LinePosition* position, TextStore& store, int3
 // walking the chain.
 int GotoLine(BlockCache& cache, int32_t n, LinePosition* position, TextStore& store);
 
-// GotoLine by walking the chain from its first block, without the line index: the reference
-// the index is tested against.
-int GotoLineByWalk(BlockCache& cache, int32_t n, LinePosition* position, TextStore& store);
-
 // The position's point.
 int QueryPoint(BlockCache& cache, int64_t* offset, int32_t* count, const LinePosition& position,
                TextStore& store);

@@ -132,8 +132,6 @@ int PosGotoLineByte(BlockCache& cache, int64_t n, const LinePosition& position, 
 // The byte at cur, then one byte on (across lines and blocks); at the very end the byte is
 // returned and the cursor stays; -2503 when nothing is left.
 int PosGetChar();
-// The byte at cur, then one byte back; at the buffer's start the cursor stays.
-int PosGetPrevChar();
 // The byte at cur + n (n >= 0) without moving; -2503 past the end.
 int PosPeekChar(int64_t n);
 // The byte at cur + n (n <= 0) without moving; -2025 before the buffer's start.
@@ -157,13 +155,11 @@ void PosQLineCounts(int32_t* passed, int32_t* number);
 int64_t PosQLineOffset();
 // The point of the cursor's line and the offset of cur in that line.
 int PosQPoint(int64_t* offset, int32_t* down, int64_t* line_offset);
-inline int64_t PosLineLength(bool include_line_ends);
 int PosAtBufferStart();
 int PosIsLineStart(int64_t n);
 // 1 when cur + n lies before the buffer's end and (unless allowed) not at a line end.
 int PosInsideText(int64_t n, bool line_end_allowed);
 int PosNextLineStart(bool stay);
-int PosStepForward();
 int PosLineEnd(int mode);
 int PosPrevLineEnd(bool flag);
 int PosLineStart(bool whole);
@@ -230,24 +226,4 @@ inline int32_t NXPOSNEXTBOL(int32_t n) {
         return 1;
     }
     return PosNextLinesThroughBlocks(n);
-}
-
-// PosLineLength for every line but one lying whole in the cursor's block after its first entry.
-int64_t PosLineLengthThroughBlocks(bool include_line_ends);
-
-inline int64_t PosLineLength(bool include_line_ends) {
-    ReadCursor& c = TheReadCursor();
-    // An entry after the first starts a line; one that does not go on is its line's only
-    // piece, measured where the cursor stands (reading it through the cache would touch the
-    // block, which changes nothing here).
-    if (c.entry > 0 && (c.entry != c.entry_count - 1 || !c.continues) &&
-        ReadCursorOnTouchedBlock(c)) {
-        const LineEntry e = c.cache->View(c.node).entry(c.entry);
-        CurrentLine& current = CurrentLineInfo();
-        current.flags = e.flags;
-        current.length = e.length;
-        if (include_line_ends) return e.length;
-        return StripLineEnds(c.text + c.line_start, e.length, *c.buffer);
-    }
-    return PosLineLengthThroughBlocks(include_line_ends);
 }

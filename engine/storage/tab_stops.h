@@ -40,8 +40,6 @@ int ParseTabSettings(TabStops* stops, std::string_view text);
 // tab-stop column. 0 or -2029.
 int SetTabStop(TabStops* stops, int32_t index, int32_t column);
 
-// The destination gets its own copy of the source's list (empty when memory is short).
-void CopyTabStops(TabStops* destination, const TabStops& source);
 // Gives the array back; the list is empty afterwards.
 void FreeTabStops(TabStops* stops);
 

@@ -28,17 +28,11 @@ int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory, int32_
 // while no block was ever made: 0; 1 when blocks exist (nothing changes); -2029.
 int SizeTextStorage(int32_t text_megabytes);
 
-// The data size S of a text block (block_sizes.h) the storage was sized with.
-int32_t TextBlockDataSize();
-
 // The cache size in KB (see BlockCache::SetCacheSize).
 int32_t SetCacheSize(int32_t kilobytes);
 
 // Closes and deletes the spill file, when one was created.
 void DeleteSpillFile();
-
-// Frees every block and node and deletes the spill file; InitTextStorage may follow.
-void ShutdownTextStorage();
 
 // Allocation from the C heap that evicts cached blocks when memory runs out; null when even
 // that fails. Free with std::free.

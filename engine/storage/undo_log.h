@@ -144,6 +144,3 @@ void LoseUndoLog(UndoLog& log);
 
 // Replay position := the newest record.
 void ResetUndoReplay(UndoLog& log);
-
-// Debug check of the chain and the step counts (walks and loads every block).
-bool CheckUndoLog(UndoLog& log, const char** why);

@@ -38,20 +38,12 @@ int RecordReplacedText(UndoLog& log, int64_t line_offset, TextPoint before, int3
                        int32_t column, const uint8_t* old_text, int32_t old_count,
                        int32_t new_count, uint32_t flags);
 
-// A whole line is being replaced: records only the middle part that differs between the
-// replaced bytes of the old line (`old_text`, `replaced` bytes of its full `old_length`) and
-// the new text.
-int RecordLineReplace(UndoLog& log, int64_t line_offset, TextPoint before, int32_t old_length,
-                      const uint8_t* old_text, int32_t replaced, const uint8_t* new_text,
-                      int32_t new_length, uint32_t flags);
-
 int RecordLineFlags(UndoLog& log, TextPoint before, uint32_t old_flags);      // kind 14
 int RecordOldLineNumber(UndoLog& log, TextPoint before, int32_t old_number);  // kind 19
 int RecordLineSplit(UndoLog& log, TextPoint before);                          // kind 18
 // Two lines were joined at `column` of the first (its length); the second had `second_flags`.
 int RecordLineJoin(UndoLog& log, TextPoint first, int32_t column, uint32_t second_flags);
 int RecordLineEnds(UndoLog& log, uint8_t first_end, uint8_t last_end);  // kind 16
-int RecordStepMarker(UndoLog& log);                                     // kind 15
 // Lines were copied in after the line at `before`, the last one at `last` (kind 11).
 int RecordCopiedLines(UndoLog& log, TextPoint before, TextPoint last);
 // Attribute bytes of `count` characters from 0-based `start` of the line at `line` (kind 20).

@@ -62,13 +62,6 @@ std::string LineEndText();
 template <typename Sink>
 void WalkReadCursorLine(const std::string& line_end, Sink&& sink);
 
-// The ReadLineCopy helper: line `line` of `view` in a block of the editor's allocator large
-// enough for the line with its line end, the largest tab column and a terminator; with
-// `add_terminator` the terminator byte follows the text, otherwise a NUL. The view and its
-// position are kept. Returns the text length (plus 1 with the terminator) or -1 when no block
-// could be had; the caller frees *copy with NXFREE.
-int32_t ReadLineCopy(char** copy, int32_t view, int32_t line, int add_terminator, char terminator);
-
 // The ResizeBlock helper: a block of the editor's allocator resized (NXREALLOC).
 void* ResizeBlock(void* block, int64_t size);
 

@@ -31,10 +31,6 @@ struct ClockSource {
     int64_t (*monotonic_ms)();
 };
 
-// Makes `source` the time source until the next call; null goes back to the system clock. The
-// source must outlive its use.
-void SetClockSource(const ClockSource* source);
-
 // The current wall-clock time.
 WallTime WallClockNow();
 

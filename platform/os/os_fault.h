@@ -16,9 +16,6 @@ struct OsWriteFaultPlan {
     int64_t byte_budget = -1;  // bytes that may still be written; -1: unlimited
 };
 
-void OsSetWriteFaults(const OsWriteFaultPlan& plan);
-void OsClearWriteFaults();
-
 // Called by OsWrite and the positional writes before each write call with the byte count it
 // is about to write. Returns the count that may be written (0..count), or -errno when the call
 // must fail; the writers make a call failed with EINTR again, as they do a real one.

@@ -68,8 +68,6 @@ class SaveFileLayer {
 
 // The layer in force: the real one unless a test installed another.
 SaveFileLayer& SaveFiles();
-// Installs `layer` (null: the real one) and returns the one installed before.
-SaveFileLayer* InstallSaveFileLayer(SaveFileLayer* layer);
 
 // What a save needs to know of a file.
 struct OsFileFacts {

@@ -20,12 +20,6 @@ bool Region::Contains(Point p) const {
     return false;
 }
 
-int64_t Region::Area() const {
-    int64_t a = 0;
-    for (const Rect& r : rects_) a += int64_t(r.Width()) * r.Height();
-    return a;
-}
-
 void Region::Subtract(const Rect& cut) {
     if (cut.Empty()) return;
     std::vector<Rect> out;

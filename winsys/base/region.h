@@ -21,7 +21,6 @@ class Region {
     const std::vector<Rect>& Rects() const { return rects_; }
     Rect Bounds() const;
     bool Contains(Point p) const;
-    int64_t Area() const;
 
     void Clear() { rects_.clear(); }
     void Add(const Rect& r);  // union

@@ -32,8 +32,6 @@ inline constexpr std::string_view kTitleBarClass = "#9";
 // `style` shows it. Answers 0 on failure.
 Hwnd CreateStdFrame(Hwnd parent, uint32_t style, uint32_t fcf, std::string_view clientClass,
                     std::string_view title, uint32_t clientStyle, uint16_t id, Hwnd* client);
-// The parts the frame was made with, FCF_* (0 for other windows).
-uint32_t QueryFrameControls(Hwnd frame);
 // The normal rectangle of a frame (its current one while it is neither minimised nor maximised).
 bool QueryRestorePos(Hwnd frame, WindowPos* out);
 bool SetRestorePos(Hwnd frame, int32_t x, int32_t y, int32_t cx, int32_t cy);

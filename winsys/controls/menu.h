@@ -45,8 +45,6 @@ void MenuPreferredSize(Hwnd menu, int32_t* cx, int32_t* cy);
 // its release over an item chooses it.
 bool PopupMenu(Hwnd parent, Hwnd owner, Hwnd menu, int32_t x, int32_t y, uint16_t itemId,
                uint32_t flags);
-// True while a menu mode runs in the menu (or any menu when 0).
-bool InMenuMode(Hwnd menu);
 
 MResult MenuProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 

@@ -54,9 +54,6 @@ struct KeyEvent {
 // modifier state; KC_PREVDOWN marks auto-repeats and releases; a release of a key with no
 // other key pressed since its press carries KC_LONEKEY.
 bool InjectKey(const KeyEvent& key);
-// A character typed and released (the scan code is left 0). Injected input of the headless
-// desktop, which only the tests that drive it type.
-bool InjectChar(char ch);
 // Shift, Ctrl and Alt as the display reports them held with an event (before the event's own
 // key changes): the key state takes them, so that a release the program never received (the
 // window manager took it with its shortcut) leaves no modifier held for the next key or click.
@@ -69,9 +66,6 @@ void ReleaseModifierKeys();
 // Desktop coordinates, bottom-up. Buttons are 1 (left), 2 (right), 3 (middle).
 bool InjectMouseMove(Point at);
 bool InjectButton(int button, bool down, Point at);
-// Two presses and releases at `at` (the second press becomes WM_BUTTONnDBLCLK). Injected input
-// of the headless desktop, which only the tests that drive it click.
-bool InjectDoubleClick(int button, Point at);
 Point QueryPointerPos();
 bool SetPointerPos(Point at);  // moves the pointer; posts a WM_MOUSEMOVE
 // Pointer shapes are handles; the system pointers are their own SysPointer numbers.
@@ -93,15 +87,10 @@ bool DestroyCursor(Hwnd hwnd);
 bool ShowCursor(Hwnd hwnd, bool show);
 // Moves the window's cursor (its bottom-left corner) keeping size, flags and visibility.
 bool MoveCursor(Hwnd hwnd, int32_t x, int32_t y);
-bool QueryCursorInfo(CursorInfo* out);
 
 // ---- System values, colors, alarm --------------------------------------------------------------
 int32_t QuerySysValue(int32_t index);  // SV_*; 0 for unknown indexes
-bool SetSysValue(int32_t index, int32_t value);
 int32_t QuerySysColor(int32_t index);  // SYSCLR_* (-50 .. -10) as 0x00RRGGBB; 0 otherwise
-// Changes system colors and sends WM_SYSCOLORCHANGE to every top-level window.
-bool SetSysColor(int32_t index, int32_t rgb);
 bool Alarm(uint32_t style);
-int32_t AlarmCount();  // alarms sounded since start
 
 }  // namespace winsys

@@ -39,11 +39,6 @@ uint32_t GetCurrentTime();
 // Number of posted messages waiting.
 size_t QueuedMessageCount();
 
-// The idle hook runs when a blocking fetch finds nothing to do. It answers true when it did
-// something that may have produced a message (it is then asked again after that work is
-// fetched); false lets the fetch wait. None removes it.
-void SetIdleHook(std::function<bool()> hook);
-
 // Shows everything painted so far at once, without waiting for the loop to go idle (progress
 // painted during long work).
 void PresentNow();

@@ -1,11 +1,15 @@
-#include "winsys/core/png_io.h"
-
+// The PNG files of surfaces the tests read and write (winsys/testing/png_io.h declares them;
+// the editor calls none of them).
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "winsys/base/surface.h"
+#include "winsys/base/types.h"
 #include "winsys/core/session.h"
 
 namespace winsys {

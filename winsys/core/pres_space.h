@@ -159,7 +159,6 @@ bool SetCharBundle(Hps hps, const CharBundle& b);
 
 // ---- Lines, boxes and paths ---------------------------------------------------------------------
 bool Move(Hps hps, Point to);
-Point QueryCurrentPosition(Hps hps);
 // From the current position to `to`, both ends drawn; `to` becomes current. Inside a path the
 // line is recorded instead of drawn.
 bool Line(Hps hps, Point to);
@@ -169,7 +168,6 @@ inline constexpr uint32_t kBoxFill = 2;
 // The rectangle between the current position and `corner`, both corners inside. The fill
 // uses the area bundle, the outline the line bundle (drawn after the fill).
 bool Box(Hps hps, Point corner, uint32_t control);
-uint32_t QueryPixel(Hps hps, Point p);  // 0x00RRGGBB, or 0xFFFFFFFF outside
 bool BeginPath(Hps hps);
 bool EndPath(Hps hps);
 // Strokes the path with the geometric line width (flat ends half a pixel past each end
@@ -198,9 +196,6 @@ Hbitmap CreateBitmap(int32_t width, int32_t height, const uint32_t* argbTopDown)
 bool DeleteBitmap(Hbitmap hbm);
 bool QueryBitmapSize(Hbitmap hbm, int32_t* width, int32_t* height);
 const class Surface* BitmapSurface(Hbitmap hbm);
-// Selects a bitmap into a memory space; answers the previous one (0 none). A bitmap is in at
-// most one space at a time.
-Hbitmap SetBitmap(Hps hps, Hbitmap hbm);
 
 // Raster operations: 8-bit codes; bit (P << 2 | S << 1 | D) of the code is the result for
 // pattern bit P, source bit S, destination bit D. The pattern is the area color.

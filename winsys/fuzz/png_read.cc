@@ -1,6 +1,6 @@
 // PNG images are read from outside files (golden images, pictures a user names).
 #include "fuzz/replay.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     winsys::Surface s;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "winsys/core/input.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 #include "winsys_fixture.h"
 

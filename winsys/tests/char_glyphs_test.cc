@@ -5,7 +5,8 @@
 
 #include "winsys/base/surface.h"
 #include "winsys/core/font.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
+#include "winsys/testing/pres_space_testing.h"
 #include "winsys_fixture.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

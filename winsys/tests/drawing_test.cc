@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "winsys/core/font.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
+#include "winsys/testing/pres_space_testing.h"
 #include "winsys_fixture.h"
 
 namespace {

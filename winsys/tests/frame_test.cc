@@ -10,7 +10,10 @@
 #include "winsys/controls/menu.h"
 #include "winsys/controls/message_box.h"
 #include "winsys/core/font.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/menu_testing.h"
+#include "winsys/testing/message_loop_testing.h"
 #include "winsys_fixture.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "winsys/testing/input_testing.h"
 #include "winsys_fixture.h"
 #include "winsys/base/constants.h"
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "winsys/controls/frame.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/message_loop_testing.h"
 #include "winsys_fixture.h"
 
 namespace {

@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "winsys/session_start.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/message_loop_testing.h"
 #include "winsys_fixture.h"
 
 namespace {

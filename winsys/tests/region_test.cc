@@ -26,6 +26,13 @@ struct Grid {
     }
 };
 
+// The summed areas of the region's rectangles: its pixel count only while no two overlap.
+int64_t RectangleArea(const Region& r) {
+    int64_t area = 0;
+    for (const Rect& rect : r.Rects()) area += int64_t(rect.Width()) * rect.Height();
+    return area;
+}
+
 void ExpectSame(const Region& r, const Grid& g) {
     int64_t count = 0;
     for (int y = 0; y < kSize; ++y)
@@ -33,7 +40,7 @@ void ExpectSame(const Region& r, const Grid& g) {
             ASSERT_EQ(r.Contains({x, y}), g.px[y][x]) << x << "," << y;
             count += g.px[y][x];
         }
-    EXPECT_EQ(r.Area(), count);  // equal only when no two rectangles overlap
+    EXPECT_EQ(RectangleArea(r), count);  // equal only when no two rectangles overlap
 }
 
 TEST(RegionTest, RandomOperationsMatchAPixelGrid) {
@@ -61,14 +68,14 @@ TEST(RegionTest, RegionOperandsAndOffsets) {
     Region b(Rect{5, 5, 15, 15});
     Region u = a;
     u.Add(b);
-    EXPECT_EQ(u.Area(), 175);
+    EXPECT_EQ(RectangleArea(u), 175);
     EXPECT_EQ(u.Bounds(), (Rect{0, 0, 15, 15}));
     Region i = a;
     i.Intersect(b);
-    EXPECT_EQ(i.Area(), 25);
+    EXPECT_EQ(RectangleArea(i), 25);
     Region d = a;
     d.Subtract(b);
-    EXPECT_EQ(d.Area(), 75);
+    EXPECT_EQ(RectangleArea(d), 75);
     d.Offset(100, 0);
     EXPECT_TRUE(d.Contains({100, 0}));
     EXPECT_FALSE(d.Contains({107, 7}));

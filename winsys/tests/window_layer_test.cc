@@ -11,7 +11,7 @@
 #include "winsys/controls/frame.h"
 #include "winsys/core/font.h"
 #include "winsys/core/message_loop.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/pres_space.h"
 #include "winsys/core/session.h"
 #include "winsys/core/window.h"

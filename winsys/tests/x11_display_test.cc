@@ -28,10 +28,11 @@
 #include "winsys/core/font.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/tests/xvfb_server.h"
 #include "winsys/x11/display.h"
 

@@ -25,8 +25,6 @@ inline constexpr uint32_t kOutlineXorMix = 8;
 // (left, top), (right, top), (right, bottom), (left, bottom). 0, or 1 when memory is short (a
 // half-made entry is taken back, so the list is as it was).
 int AddDragRectangle(bool clear, int32_t left, int32_t top, int32_t right, int32_t bottom);
-// Number of rectangles in the list.
-int32_t DragRectangleCount();
 
 // Starts drawing on the object's frame window (see kOutlineOnFrame) with the object's mix
 // (property 33), pen style (17) and width (34) in `color`, a hollow brush and the background
@@ -43,4 +41,3 @@ void EndOutlineDrawing();
 // Restores the previous pen, releases the space and turns drawing off; nothing when drawing is
 // off. The front end calls it before it ends a mouse capture.
 void ReleaseOutlinePS();
-bool IsOutlineDrawingOn();

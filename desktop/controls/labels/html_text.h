@@ -61,4 +61,3 @@ struct TextLayoutLine {
     int32_t x = 0, y = 0, width = 0, height = 0;
     std::vector<TextLayoutRun> runs;
 };
-const std::vector<TextLayoutLine>& LastTextLayout();

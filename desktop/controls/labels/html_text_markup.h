@@ -42,7 +42,6 @@ inline constexpr int32_t kTextTagCount = 118;
 // The tag table entry of a name (any case), -1 when the name is not in the table. The table is
 // hashed on first use.
 int32_t LookupTextTag(std::string_view name);
-std::string_view TextTagName(int32_t index);
 TextTagEffect TextTagEffectOf(int32_t index);
 
 struct MarkupPiece {

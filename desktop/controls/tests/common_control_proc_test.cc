@@ -2,6 +2,7 @@
 // through the form's tables, focus events (with a handler that destroys its object), scroll
 // bars turned into value changes, the design-mode key rules, close and deferred events.
 #include "desktop/controls/common_control_proc.h"
+#include "desktop/controls/testing/common_control_proc_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "winsys/controls/button.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

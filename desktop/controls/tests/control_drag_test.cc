@@ -10,10 +10,11 @@
 #include "common/property_numbers.h"
 #include "desktop/controls/design_mode.h"
 #include "desktop/controls/forms/drag_outline.h"
+#include "desktop/controls/testing/drag_outline_testing.h"
 #include "desktop/controls/tests/control_windows_fixture.h"
 #include "desktop/frontend/windows/window_geometry.h"
 #include "desktop/objects/windows/object_coordinates.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

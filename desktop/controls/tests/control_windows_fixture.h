@@ -13,6 +13,7 @@
 
 #include "common/object_types.h"
 #include "desktop/controls/common_control_proc.h"
+#include "desktop/controls/testing/common_control_proc_testing.h"
 #include "desktop/controls/control_window_classes.h"
 #include "desktop/controls/tests/noting_environment.h"
 #include "desktop/frontend/host_windows.h"

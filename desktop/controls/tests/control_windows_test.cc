@@ -25,6 +25,7 @@
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/frontend/windows/window_state.h"
 #include "desktop/objects/string_properties.h"
+#include "desktop/objects/testing/object_window_ops_testing.h"
 #include "desktop/objects/windows/object_coordinates.h"
 #include "desktop/objects/windows/object_window_ops.h"
 #include "engine/editing/records/engine_block_heap.h"
@@ -33,7 +34,7 @@
 #include "winsys/controls/menu.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "desktop/controls/forms/drag_outline.h"
+#include "desktop/controls/testing/drag_outline_testing.h"
 #include "desktop/controls/labels/html_text.h"
 #include "desktop/controls/pictures/picture_record.h"
 #include "desktop/controls/tests/bitmap_files.h"

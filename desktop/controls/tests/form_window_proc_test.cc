@@ -8,13 +8,14 @@
 
 #include "common/property_numbers.h"
 #include "desktop/controls/design_mode.h"
+#include "desktop/controls/testing/design_mode_testing.h"
 #include "desktop/controls/tests/control_windows_fixture.h"
 #include "desktop/frontend/windows/colors.h"
 #include "desktop/objects/windows/object_colors.h"
 #include "desktop/objects/windows/object_coordinates.h"
 #include "winsys/controls/menu.h"
 #include "winsys/core/message_loop.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "common/error_codes.h"
 #include "desktop/controls/tests/help_viewer_fixture.h"
 #include "winsys/core/input.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "common/object_types.h"
 #include "desktop/controls/labels/html_text.h"
+#include "desktop/controls/testing/html_text_testing.h"
 #include "desktop/controls/labels/label_segments.h"
 #include "desktop/frontend/fonts/font_table.h"
 #include "desktop/frontend/tests/frontend_fixture.h"

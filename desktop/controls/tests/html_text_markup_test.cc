@@ -1,6 +1,7 @@
 // The markup of label captions read piece by piece: what each piece is, how far it reaches,
 // and that malformed markup falls back to text without reading past the end.
 #include "desktop/controls/labels/html_text_markup.h"
+#include "desktop/controls/testing/html_text_markup_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // (a table), wrapping at the width, alignment, hanging indent, separators, measuring, the line
 // limit, and a picture of captions drawn for a person to look at.
 #include "desktop/controls/labels/html_text.h"
+#include "desktop/controls/testing/html_text_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "desktop/frontend/tests/frontend_fixture.h"
 #include "desktop/objects/windows/object_fonts.h"
 #include "winsys/core/input.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

@@ -13,8 +13,9 @@
 #include "winsys/base/constants.h"
 #include "winsys/base/surface.h"
 #include "winsys/core/input.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

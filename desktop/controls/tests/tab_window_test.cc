@@ -19,7 +19,7 @@
 #include "desktop/objects/property_access.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 
 namespace {

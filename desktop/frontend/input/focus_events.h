@@ -57,7 +57,6 @@ bool FocusEventsDeferred();
 // Who receives an object's focus event (the window id and the event code). Program start
 // installs the delivery through the interpreter (InstallFocusEventDelivery); tests their own.
 using FocusEventSink = void (*)(int32_t window_id, int32_t event_code);
-FocusEventSink SetFocusEventSink(FocusEventSink sink);
 // Delivers through the command bound to the event for the window (run by `in`).
 void InstallFocusEventDelivery(Interpreter* in);
 

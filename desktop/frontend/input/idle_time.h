@@ -22,8 +22,6 @@ int NXRESETIDLE(int);
 uint32_t IdleMilliseconds();
 // The same as an export (API slot 281).
 int NXQIDLE();
-// Forgets the input seen (tests that start again).
-void ResetIdleReference();
 
 // Runs pending messages until `stop` (when given) answers true, no message is left, or the
 // break key is reported while break checking is on. With `stop_at_input` a key press or a

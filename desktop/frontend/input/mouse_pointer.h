@@ -55,6 +55,3 @@ bool IsPointerInWindow(const WindowRecord* object);
 winsys::Hwnd GetFocusWindow();
 // The client window of an object, or of its form when it has none of its own (0: none).
 winsys::Hwnd ObjectClientWindow(const WindowRecord* object);
-
-// Forgets the capture mark (tests that start the window system again).
-void ResetMousePointerState();

@@ -11,9 +11,6 @@
 #include "desktop/frontend/fonts/font_matching.h"
 #include "desktop/frontend/windows/paint_context.h"
 
-// Binds the context to the printer space (with a state of its own, copied from the space's
-// saved state) and answers the space; 0 when no printer can be had.
-winsys::Hps OpenPrinterPS(PaintContext* context);
 // Destroys the space (the next OpenPrinterPS makes it anew).
 void ClosePrinterPS();
 // True when the context draws on the printer space.

@@ -84,7 +84,6 @@ winsys::Hwnd ProcessTimerWindow();
 // On: the 100-ms timer on the hidden timer window; 1 when it could not be started, else 0.
 // Off: stops it; 0.
 int SetProcessTimer(bool on);
-bool ProcessTimerRunning();
 
 // True while an output position exists and lies in the buffer.
 bool IsProcessBuffer(const BufferRecord* buffer);

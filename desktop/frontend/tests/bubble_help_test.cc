@@ -13,7 +13,7 @@
 #include "winsys/controls/frame.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
 

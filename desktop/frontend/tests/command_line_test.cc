@@ -13,6 +13,7 @@
 #include "engine/macro/commands/command_line_control.h"
 #include "frontend_fixture.h"
 #include "winsys/session_start.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

@@ -3,15 +3,17 @@
 
 #include <string>
 
+#include "desktop/frontend/testing/debug_window_testing.h"
 #include "desktop/frontend/windows/debug_window.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/frontend/windows/window_geometry.h"
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/macro/modules/event_table.h"
+#include "engine/macro/testing/event_table_testing.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // once each, whether they go out as the focus moves or at the next delivery; nothing for
 // objects that are gone or while the program ends.
 #include "desktop/frontend/input/focus_events.h"
+#include "desktop/frontend/testing/focus_events_testing.h"
 
 #include <utility>
 #include <vector>

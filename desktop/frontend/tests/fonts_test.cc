@@ -14,6 +14,7 @@
 #include "desktop/frontend/fonts/font_services.h"
 #include "desktop/frontend/fonts/font_table.h"
 #include "desktop/frontend/fonts/font_translation.h"
+#include "winsys/testing/message_loop_testing.h"
 
 namespace {
 

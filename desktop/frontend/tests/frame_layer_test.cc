@@ -18,6 +18,8 @@
 #include "winsys/controls/frame.h"
 #include "winsys/controls/menu.h"
 #include "winsys/core/clipboard.h"
+#include "winsys/testing/menu_testing.h"
+#include "winsys/testing/message_loop_testing.h"
 
 namespace {
 

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "desktop/frontend/fonts/font_table.h"
+#include "desktop/frontend/testing/mdi_testing.h"
 #include "desktop/frontend/windows/colors.h"
 #include "desktop/frontend/windows/frame_subclass.h"
 #include "desktop/frontend/windows/mdi.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "desktop/frontend/windows/window_classes.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
 class FrontendTest : public WinsysTest {

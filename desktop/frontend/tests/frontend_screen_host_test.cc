@@ -5,6 +5,7 @@
 #include "engine/display/screen/text_geometry.h"
 #include "frontend_fixture.h"
 #include "winsys/core/input.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

@@ -9,9 +9,11 @@
 
 #include "desktop/frontend/api_host.h"
 #include "desktop/frontend/callback_registry.h"
+#include "desktop/frontend/testing/callback_registry_testing.h"
 #include "desktop/frontend/host_windows.h"
 #include "desktop/frontend/input/focus_events.h"
 #include "desktop/frontend/input/mouse_pointer.h"
+#include "desktop/frontend/testing/mouse_pointer_testing.h"
 #include "desktop/frontend/program_termination.h"
 #include "desktop/frontend/windows/utility_window.h"
 #include "engine/editing/record_tables.h"

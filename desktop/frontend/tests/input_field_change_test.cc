@@ -17,6 +17,7 @@
 #include "engine/macro/testing/null_command_environment.h"
 #include "host_services_fixture.h"
 #include "winsys/core/window.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
+#include "winsys/testing/input_testing.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

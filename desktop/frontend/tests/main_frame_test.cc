@@ -1,4 +1,5 @@
 #include "desktop/frontend/windows/main_frame.h"
+#include "desktop/frontend/testing/main_frame_testing.h"
 
 #include <string>
 #include <vector>

@@ -15,6 +15,7 @@
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
 #include "winsys/controls/menu.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "desktop/frontend/windows/window_state.h"
 #include "frontend_fixture.h"
 #include "winsys/controls/menu.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

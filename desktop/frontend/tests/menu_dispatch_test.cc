@@ -1,4 +1,5 @@
 #include "desktop/frontend/windows/menu_dispatch.h"
+#include "desktop/frontend/testing/menu_dispatch_testing.h"
 
 #include <map>
 #include <string>

@@ -8,7 +8,9 @@
 
 #include "engine/editing/messages/message_line.h"
 #include "host_services_fixture.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
+#include "winsys/testing/input_testing.h"
+#include "winsys/testing/message_loop_testing.h"
 
 namespace {
 

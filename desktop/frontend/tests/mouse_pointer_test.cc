@@ -5,6 +5,7 @@
 #include "desktop/frontend/input/idle_time.h"
 #include "host_services_fixture.h"
 #include "winsys/base/constants.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "desktop/frontend/windows/colors.h"
 #include "frontend_fixture.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

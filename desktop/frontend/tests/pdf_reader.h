@@ -12,7 +12,7 @@
 #include <string>
 
 #include "winsys/base/surface.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 
 // -1 when the file is not a PDF that can be read.
 inline int PdfPageCount(const std::string& path) {

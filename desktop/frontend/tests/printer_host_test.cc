@@ -22,6 +22,7 @@
 #include "desktop/frontend/printing/printer_job_dialog.h"
 #include "desktop/frontend/printing/printer_queue_dialog.h"
 #include "desktop/frontend/printing/printer_space.h"
+#include "desktop/frontend/testing/printer_space_testing.h"
 #include "desktop/frontend/tests/frontend_fixture.h"
 #include "desktop/frontend/tests/pdf_reader.h"
 #include "engine/display/printing/print_pages.h"
@@ -29,6 +30,7 @@
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
+#include "winsys/testing/message_loop_testing.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "desktop/frontend/frontend_start_host.h"
 #include "desktop/frontend/main_message_loop.h"
 #include "desktop/frontend/program_exit_request.h"
+#include "desktop/frontend/testing/program_exit_request_testing.h"
 #include "engine/display/screen/color_pool.h"
 #include "engine/editing/records/engine_records_release.h"
 #include "engine/macro/core/environment.h"

@@ -12,6 +12,7 @@
 #include "desktop/frontend/status/status_line.h"
 #include "desktop/frontend/testing/null_status_line_host.h"
 #include "desktop/frontend/windows/input_field.h"
+#include "desktop/frontend/testing/input_field_testing.h"
 #include "engine/macro/modules/default_fonts.h"
 #include "frontend_fixture.h"
 

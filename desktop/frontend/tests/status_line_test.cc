@@ -8,6 +8,7 @@
 #include "desktop/frontend/windows/window_geometry.h"
 #include "frontend_fixture.h"
 #include "winsys/session_start.h"
+#include "winsys/testing/input_testing.h"
 
 namespace {
 

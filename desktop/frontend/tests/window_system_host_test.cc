@@ -18,6 +18,7 @@
 #include "winsys/controls/frame.h"
 #include "winsys/core/font.h"
 #include "winsys/core/input.h"
+#include "winsys/testing/message_loop_testing.h"
 
 namespace {
 

@@ -63,8 +63,6 @@ void DebugWriteLine(const char* text, int32_t length);
 // Entry point of this interface; so far only its tests call it.
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DebugPrintfV(const char* format, va_list arguments);
-// The text of a line; null when there is none.
-const char* DebugLineText(int32_t index);
 
 // Opens the window (registering its class once); false when it cannot be made.
 bool OpenDebugWindow();

@@ -66,8 +66,6 @@ inline constexpr uint32_t kFitToFontMessage = 0x1000 + 43;
 // font). The object model installs it; without it a field keeps the default font.
 using FieldFontSource = int32_t (*)(winsys::Hwnd field);
 FieldFontSource SetInputFieldFontSource(FieldFontSource source);
-// The font-table index the field draws with (-1 the default font).
-int32_t InputFieldFont(winsys::Hwnd field);
 
 // The field's border: a one-pixel frame for a field without an object; for a text box, a
 // 2-pixel sunken border while property 16 is set, else none.

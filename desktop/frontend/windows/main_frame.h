@@ -98,9 +98,6 @@ void SetMainFrameHost(MainFrameHost* host);
 int32_t CreateMainFrames(int32_t x, int32_t y, int32_t width, int32_t height, int32_t icon_x,
                          int32_t icon_y, char state);
 winsys::Hwnd MainFrameClient();
-// The tool window docked on a side (1 left, 2 top, 3 right, 4 bottom; 0 none); the client is
-// laid out again.
-void SetDockedWindow(int32_t side, winsys::Hwnd window);
 // The active editor window's frame; 0 when there is none.
 winsys::Hwnd ActiveEditorFrame();
 // The focus once the main frames exist and the engine has started: with an active editor

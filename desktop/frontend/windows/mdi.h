@@ -67,9 +67,6 @@ winsys::MResult MdiMenuSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPa
 winsys::MResult NoPaintMenuProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                 winsys::MParam mp2);
 
-// Forgets the process-wide MDI state (for tests that start the window system again).
-void ResetMdiState();
-
 // Geometry of arranging (top-down rectangles in the client, as x, y, width, height).
 struct MdiRect {
     int32_t x = 0, y = 0, cx = 0, cy = 0;

@@ -95,7 +95,6 @@ struct MenuDispatchState {
 
 MenuDispatchState& MenuDispatch();
 void SetMenuDispatchHost(MenuDispatchHost* host);
-void ResetMenuDispatch();
 
 int32_t NXGUIINITMENU(int32_t window_id);
 int32_t NXGUIMENUSELECT(winsys::Hwnd window, winsys::MParam mp1, winsys::Hwnd menu_window,

@@ -19,9 +19,6 @@ std::string EventCodeToKeyString(int32_t code);
 // Decodes the first three bytes at most; empty is 0.
 int32_t KeyStringToEventCode(std::string_view text);
 
-// The mouse-move and pointer-mode flags back to 0 (tests that start again).
-void ResetInputFlags();
-
 // The last mouse position for the window id (0: the current object): option 'D' the screen
 // position itself; otherwise relative to the object's window (a windowless object's
 // rectangle), and with 'M' in the object's scale mode instead of pixels. False for a bad id.

@@ -49,12 +49,5 @@ void KillRunningMacroTimer();
 // A counted tick of the window-system timer with this id.
 void RunMacroTimer(uint32_t winsys_timer_id);
 
-// Handle + 1 of the timer whose function runs, 0 otherwise.
-int32_t CurrentMacroTimer();
-// The key-wait timer's handle (-1 when none) and the timer record of a handle in use (null
-// otherwise; the pointer is good until the next start).
-int32_t KeyWaitMacroTimer();
-const MacroTimer* FindMacroTimer(int32_t handle);
-
 // Built-ins 385, 417 and 418, the utility window's tick and the front end's stoppers.
 void InstallMacroTimers();

@@ -23,7 +23,6 @@ struct TextFieldInsertHooks {
     int32_t (*query)(WindowRecord* field) = nullptr;
     void (*set)(WindowRecord* field, int32_t mode) = nullptr;
 };
-TextFieldInsertHooks SetTextFieldInsertHooks(TextFieldInsertHooks hooks);
 
 // The default insert state: DefaultInsertState() (engine/editing/settings/default_insert_state.h).
 

@@ -99,8 +99,6 @@ void ReleaseMenuPool();
 
 // The next command id: a counter up to 15997, then the smallest id no item of any menu uses.
 uint16_t AllocMenuItemId();
-// The counter, for tests that need it near its end.
-void SetMenuIdCounter(uint16_t value);
 
 // The menu window of a valid handle, else 0.
 uint32_t GetMenuPmHandle(int32_t menu);

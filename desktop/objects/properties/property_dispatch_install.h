@@ -7,7 +7,3 @@
 class Interpreter;
 
 void InstallPropertyDispatch();
-
-// Gives the template layer of an interpreter its access to the properties of template records
-// (the word, mask and shift of the property table).
-void InstallTemplatePropertyAccess(Interpreter& in);

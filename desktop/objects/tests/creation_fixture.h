@@ -20,6 +20,7 @@
 #include "desktop/objects/forms/object_creation.h"
 #include "desktop/objects/object_defaults.h"
 #include "desktop/objects/properties/property_dispatch_install.h"
+#include "desktop/objects/testing/property_dispatch_install_testing.h"
 #include "desktop/objects/property_block.h"
 #include "desktop/objects/string_properties.h"
 #include "desktop/objects/tests/object_records.h"

@@ -11,6 +11,7 @@
 #include "desktop/objects/editor/editor_goto_line.h"
 #include "engine/display/coloring/color_line.h"
 #include "engine/display/coloring/color_maps.h"
+#include "engine/display/testing/color_maps_testing.h"
 #include "engine/display/coloring/color_search.h"
 #include "engine/display/coloring/lexer_registry.h"
 #include "engine/display/rows/window_rows.h"

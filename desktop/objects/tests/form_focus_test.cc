@@ -10,6 +10,7 @@
 
 #include "common/object_types.h"
 #include "desktop/frontend/input/focus_events.h"
+#include "desktop/frontend/testing/focus_events_testing.h"
 #include "desktop/objects/forms/object_destruction.h"
 #include "desktop/objects/object_defaults.h"
 #include "desktop/objects/tests/object_records.h"

@@ -1,6 +1,7 @@
 // The insert state: the shared editor state and a text field's own, the default state, the
 // built-ins that read, set and toggle them, the text-field test and the read-only mode.
 #include "desktop/objects/editor/insert_state.h"
+#include "desktop/objects/testing/insert_state_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // a target whose module is gone, ticks dropped while a message box is open and running inside
 // a modal loop, every timer gone at shut-down, and the idle time.
 #include "desktop/objects/builtins/macro_timers.h"
+#include "desktop/objects/testing/macro_timers_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "common/error_codes.h"
 #include "desktop/frontend/input/idle_time.h"
+#include "desktop/frontend/testing/idle_time_testing.h"
 #include "desktop/frontend/input/input_hook.h"
 #include "desktop/frontend/input/input_translation.h"
 #include "desktop/frontend/windows/message_box_api.h"

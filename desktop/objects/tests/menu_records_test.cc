@@ -2,6 +2,7 @@
 // errors, submenus, finding items by command, category, position, id and submenu window,
 // state changes, key texts, command ids, attaching menu bars and destroying menus.
 #include "desktop/objects/menus/menu_records.h"
+#include "desktop/objects/testing/menu_records_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 #include "engine/editing/window_record.h"
 #include "winsys/controls/frame.h"
 #include "winsys/core/message_loop.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
 

@@ -15,6 +15,7 @@
 #include "engine/editing/position_record.h"
 #include "engine/editing/testing/scripted_window_host.h"
 #include "winsys/controls/frame.h"
+#include "winsys/testing/frame_testing.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Walks over object trees: the nearest form, the orders of the walks and the design test, the
 // modified flag of a subtree, modal ranking and picture cells.
 #include "desktop/objects/object_tree.h"
+#include "desktop/objects/testing/object_tree_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Object window operations over the headless window system: button clicks and values, the
 // rectangle of a real and a minimised window, window texts, the property setters that show
 // their change (and do not repaint while redraw is off), and dropped files handed to the macros.
+#include "desktop/objects/testing/object_window_ops_testing.h"
 #include "desktop/objects/windows/object_window_ops.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "desktop/objects/properties/object_window_ops_properties.h"
 #include "desktop/objects/property_access.h"
 #include "desktop/objects/property_block.h"
+#include "desktop/objects/testing/object_window_ops_dropped_files_testing.h"
 #include "desktop/objects/tests/object_records.h"
 #include "desktop/objects/windows/object_window_ops_dropped_files.h"
 #include "desktop/objects/windows/object_window_state.h"
@@ -26,7 +28,7 @@
 #include "engine/editing/records/engine_block_heap.h"
 #include "tools/nxtw/tests/machine.h"
 #include "winsys/controls/frame.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

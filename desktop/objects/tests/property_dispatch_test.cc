@@ -14,6 +14,7 @@
 #include "desktop/objects/object_defaults.h"
 #include "desktop/objects/properties/property_api.h"
 #include "desktop/objects/properties/property_dispatch_install.h"
+#include "desktop/objects/testing/property_dispatch_install_testing.h"
 #include "desktop/objects/properties/stored_property_handlers.h"
 #include "desktop/objects/property_access.h"
 #include "desktop/objects/property_block.h"

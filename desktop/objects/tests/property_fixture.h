@@ -11,6 +11,7 @@
 #include "engine/editing/records/engine_block_heap.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/core/eval_stack.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/names_table.h"

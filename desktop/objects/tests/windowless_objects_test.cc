@@ -18,7 +18,7 @@
 #include "desktop/objects/tests/object_records.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
 namespace {

@@ -44,7 +44,6 @@ ObjectDrawHooks SetObjectDrawHooks(const ObjectDrawHooks& hooks);
 // How the operations raise an object's event: (window id, event code, refresh). By default
 // through the installed interpreter's event call; tests install their own.
 using ObjectEventSink = void (*)(int32_t window_id, int32_t event_code, bool refresh);
-ObjectEventSink SetObjectEventSink(ObjectEventSink sink);
 void RaiseObjectEvent(int32_t window_id, int32_t event_code, bool refresh);
 
 // True when the object has a window of its own on screen's tree: a frame handle that is neither

@@ -24,7 +24,6 @@ std::string NextDroppedFile();
 // Runs "-on-drop-files"; by default in window 1 through the installed interpreter (tests set
 // their own).
 using DropMacroRunner = void (*)();
-DropMacroRunner SetDropMacroRunner(DropMacroRunner runner);
 
 // Fills the NXDROPFILES slot of the API table and takes the main frame's drops.
 void InstallDroppedFiles();

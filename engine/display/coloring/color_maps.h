@@ -14,6 +14,3 @@ int32_t SetEmbeddedColorMap(int32_t slot, int32_t color);
 
 const uint8_t* MainColorMap();
 const uint8_t* EmbeddedColorMap();
-
-// Puts both maps back to the editor's start-up values.
-void ResetColorMaps();

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-// The set the pool holds now (0 at start).
-uint8_t ColorSetInForce();
 // Makes `set` (0 or 1; any non-zero value is 1) the set in force, exchanging the pairs when it
 // differs.
 void SelectWindowColorSet(uint8_t set);

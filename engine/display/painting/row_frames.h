@@ -19,10 +19,6 @@ PaintRect RowFrameRect(const EditScreen& screen, int32_t row);
 // Draws the frame around the row.
 void DrawListFocusRect(EditScreen* screen, PaintTarget& target, int32_t row);
 
-// Removes the painted focus rectangle when `set` is false (its row is filled white and
-// painted again by the next comparison) and makes `row` the focus row (set) or none.
-void MoveListFocusRow(EditScreen* screen, PaintTarget& target, int32_t row, bool set);
-
 // The first step of comparing a row of a window that frames flagged rows: remembers the framed
 // row, marks rows whose flag changed for a whole repaint and draws over frames that go away.
 // The previous image takes the new flag.

@@ -34,9 +34,6 @@ void RepaintEditWindow(WindowRecord* window, bool force);
 // tree, 'W' no refresh cycle; any other letter does both. An unknown window: nothing.
 void NXREFRESH(int32_t window_id, char option);
 
-// The start-up banner shows again at the next cycle (a new engine start).
-void ForgetStartBanner();
-
 // Clears the waiting-message bit and shows the text on the message line (cut to 499 bytes).
 void DisplayMessageText(std::string_view text);
 inline constexpr size_t kMessageLineLimit = 499;

@@ -7,10 +7,8 @@
 
 #include "engine/editing/window_record.h"
 
-// Handlers of the scroll messages: a thumb moved to `pos`, the window scrolled n rows down or
-// up, the end of a scroll (clears the tracking flag).
+// Handlers of the scroll messages: a thumb moved to `pos`, the end of a scroll (clears the
+// tracking flag).
 void ScrollEditWindowHorizontally(WindowRecord* window, int32_t pos);
 void ScrollEditWindowVertically(WindowRecord* window, int32_t pos);
-void ScrollEditWindowDown(WindowRecord* window, int32_t n);
-void ScrollEditWindowUp(WindowRecord* window, int32_t n);
 void EndScrollEditWindow(WindowRecord* window);

@@ -55,12 +55,6 @@ int32_t CharLengthAt(const uint8_t* text, int32_t length, int32_t column, RowCod
 int32_t ColumnAtPixel(const EditScreen& screen, int32_t row, const uint8_t* text, int32_t count,
                       int32_t left_pixel, int32_t x, int32_t* start_x,
                       RowCoding coding = RowCoding::kBytes);
-// The column boundary nearest to pixel x: characters are counted while the running width plus
-// half the next character's width stays below the offset (in a byte row a zero-width character
-// stops; in a UTF-8 row it is passed, so the boundary is never inside a sequence).
-int32_t NearestColumnFromPixel(const EditScreen& screen, int32_t row, const uint8_t* text,
-                               int32_t length, int32_t left_pixel, int32_t x,
-                               RowCoding coding = RowCoding::kBytes);
 // ColumnAtPixel with left pixel 0 and x measured from the text margin, not clipped on the right.
 int32_t ColumnAtTextX(const EditScreen& screen, int32_t row, const uint8_t* text, int32_t count,
                       int32_t x, RowCoding coding = RowCoding::kBytes);

@@ -13,6 +13,7 @@
 #include "engine/display/coloring/lexer_words.h"
 #include "engine/macro/builtins/installed/lexer_file_builtin.h"
 #include "engine/macro/core/eval_stack.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "lexer_fixture.h"
 
 namespace {

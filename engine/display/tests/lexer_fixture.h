@@ -9,6 +9,7 @@
 
 #include "engine/display/coloring/color_line.h"
 #include "engine/display/coloring/color_maps.h"
+#include "engine/display/testing/color_maps_testing.h"
 #include "engine/display/coloring/lexer_error_hook.h"
 #include "engine/display/coloring/lexer_registry.h"
 

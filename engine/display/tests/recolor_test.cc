@@ -6,6 +6,7 @@
 
 #include "engine/display/coloring/color_line.h"
 #include "engine/display/coloring/color_maps.h"
+#include "engine/display/testing/color_maps_testing.h"
 #include "engine/display/coloring/color_search.h"
 #include "engine/display/coloring/lexer_registry.h"
 #include "engine/display/screen/color_pool.h"

@@ -8,6 +8,7 @@
 #include "common/error_codes.h"
 #include "engine/display/coloring/color_line.h"
 #include "engine/display/coloring/color_maps.h"
+#include "engine/display/testing/color_maps_testing.h"
 #include "engine/display/coloring/lexer_registry.h"
 #include "engine/display/screen/color_pool.h"
 #include "engine/editing/modified_range.h"

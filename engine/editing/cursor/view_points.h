@@ -31,9 +31,6 @@ int GotoPointAndColumn(WindowRecord* window, int64_t offset, int32_t down, int32
 
 int64_t QueryOffset(const PositionRecord* position);
 int64_t QueryRealOffset(const PositionRecord* position);
-// The offset of the current view's line's point (down count dropped); the view's line number
-// into `*line_number` when given. 0 when it cannot be computed.
-int64_t QueryCursorPoint(int32_t* line_number);
 
 // ---- API exports (window id 0: the current window).
 

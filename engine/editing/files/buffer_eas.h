@@ -10,6 +10,4 @@
 // Reads the attributes of the open file into the buffer (replacing any it held). 0, or -33
 // "Error reading file" / -8 "Insufficient memory" (the buffer then holds none).
 int ReadBufferEAs(BufferRecord* buffer, int file_handle);
-// The buffer's attribute list in the format of file_eas.h; null when it has none.
-const uint8_t* BufferEAs(const BufferRecord* buffer);
 void FreeBufferEAs(BufferRecord* buffer);

@@ -38,7 +38,6 @@ void NoteRecordingChanged();
 // The running flag.
 int32_t GetMacroRunningFlag();
 void ClearMacroRunningFlag();
-void SetMacroRunningFlag(int32_t value);
 
 // The record-source flag.
 struct RecordSourceFlag {

@@ -23,6 +23,3 @@ inline constexpr uint8_t kWrapTrimBlanksB = 0x4;
 // Types `ch` at the cursor of the current view. 0, the line engine's error, or -2073 "This
 // property or method is not allowed on this object" without a view.
 int Keyin(uint8_t ch);
-
-// Forgets whether `_on_RightMargin` exists (it is looked up once, at the first wrap).
-void ResetRightMarginLookup();

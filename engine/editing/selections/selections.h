@@ -30,9 +30,6 @@ int InitSelections();
 // Releases both and takes the active selection away from the undo log again.
 void EndSelections();
 int32_t ActiveSelection();
-int32_t ScratchSelection();
-// The selection undo keeps for itself (refused by the handle check); -1 none.
-void SetUndoSelection(int32_t handle);
 
 // A new selection, not shown (a single-position mark when `single`); its handle or -2010.
 int32_t AllocSelection(bool single);

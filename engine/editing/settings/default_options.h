@@ -65,9 +65,6 @@ struct DefaultOptions {
 // The live options (engine state; read by the parts that use them).
 DefaultOptions& Options();
 
-// Back to the built-in defaults; the macro variables behind option 36 are looked up afresh.
-void ResetDefaultOptions();
-
 // Engine start: the application name from the init record's product title; option 28 back to
 // 0; option 6 becomes the largest tab-stop column (NXQMAXTABCOL). Returns option 6.
 int32_t StartDefaultOptions(const lstr* product_title);

@@ -59,7 +59,6 @@ uint8_t SpellCodeChar(int32_t code);
 int LoadMainDictionary(MainDictionary* dictionary, const char* path);
 // Closes the file and frees every block and the work buffer.
 void FreeMainDictionary(MainDictionary* dictionary);
-bool MainDictionaryOpen(const MainDictionary* dictionary);
 
 // The block of cell k (0 <= k < 784): *bytes and *size (size 0: no words). Loads it on first
 // use. 0, or -3536 "Error reading the main dictionary" when it cannot be read.

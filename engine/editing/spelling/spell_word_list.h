@@ -61,8 +61,6 @@ int AddListWord(WordList* list, std::string_view word);
 // it. A word that is not there changes nothing. 0, or -3544 when the list is not loaded.
 int DeleteListWord(WordList* list, std::string_view word);
 
-// The list's spelling of a word that matches without regard to case; empty when none.
-std::string_view FindListWord(const WordList* list, std::string_view word);
 // The first of the list's spellings of a word (each entry that matches without regard to case,
 // the newest first) that `take` accepts; empty when none does. A list may hold one word with two
 // sets of capitals ("TeX" and "Tex"), and a check that asks for one must not miss the other.

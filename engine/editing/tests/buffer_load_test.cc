@@ -12,9 +12,11 @@
 #include "common/tests/temp_dir.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/files/buffer_eas.h"
+#include "engine/editing/testing/buffer_eas_testing.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/settings/default_options.h"
+#include "engine/editing/testing/default_options_testing.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/editing/testing/scripted_window_host.h"
@@ -22,6 +24,7 @@
 #include "engine/editing/windows/window_close.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 
 namespace {

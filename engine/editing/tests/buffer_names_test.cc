@@ -16,10 +16,12 @@
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/settings/default_options.h"
+#include "engine/editing/testing/default_options_testing.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/editing/windows/buffer_attach.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
 #include "engine/editing/selections/selections.h"
+#include "engine/editing/testing/selections_testing.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/editing/testing/scripted_window_host.h"

@@ -44,6 +44,7 @@
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/clock.h"
+#include "platform/os/testing/clock_testing.h"
 #include "platform/os/tests/faulting_file_layer.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/selections/selections.h"
+#include "engine/editing/testing/selections_testing.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "text_view_fixture.h"
 

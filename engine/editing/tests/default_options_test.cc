@@ -1,4 +1,5 @@
 #include "engine/editing/settings/default_options.h"
+#include "engine/editing/testing/default_options_testing.h"
 
 #include <gtest/gtest.h>
 

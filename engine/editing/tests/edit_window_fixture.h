@@ -19,6 +19,7 @@
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/settings/default_options.h"
+#include "engine/editing/testing/default_options_testing.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/editing/testing/scripted_window_host.h"
@@ -26,6 +27,7 @@
 #include "engine/editing/windows/view_id.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 #include "fresh_record_tables.h"
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/editing/record_tables.h"
+#include "engine/editing/testing/record_tables_testing.h"
 
 // Windows, buffers and positions still in use (window id 0 is reserved, never a record).
 inline int32_t EngineRecordsInUse() {

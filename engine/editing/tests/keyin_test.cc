@@ -1,6 +1,7 @@
 // Typing at the cursor: padding, insert and overwrite, word wrap at the right margin, rubout and
 // delete char, and the outline flags kept by inserting, splitting and joining lines.
 #include "engine/editing/keys/keyin.h"
+#include "engine/editing/testing/keyin_testing.h"
 
 #include <gtest/gtest.h>
 

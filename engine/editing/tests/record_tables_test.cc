@@ -16,6 +16,7 @@
 #include "engine/editing/records/modal_state.h"
 #include "engine/editing/records/record_exports.h"
 #include "engine/editing/settings/default_options.h"
+#include "engine/editing/testing/default_options_testing.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/editing/windows/view_id.h"

@@ -1,4 +1,5 @@
 #include "engine/editing/selections/selections.h"
+#include "engine/editing/testing/selections_testing.h"
 
 #include "common/error_codes.h"
 #include "engine/storage/line_edit.h"

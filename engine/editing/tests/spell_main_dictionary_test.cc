@@ -1,4 +1,5 @@
 #include "engine/editing/spelling/spell_main_dictionary.h"
+#include "engine/editing/testing/spell_main_dictionary_testing.h"
 
 #include <gtest/gtest.h>
 

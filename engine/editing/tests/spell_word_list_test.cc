@@ -1,4 +1,5 @@
 #include "engine/editing/spelling/spell_word_list.h"
+#include "engine/editing/testing/spell_word_list_testing.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

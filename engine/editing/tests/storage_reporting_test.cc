@@ -18,8 +18,10 @@
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/os_fault.h"
+#include "platform/os/testing/os_fault_testing.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "engine/editing/cursor/view_points.h"
+#include "engine/editing/testing/view_points_testing.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/cursor/line_marks.h"

@@ -59,10 +59,6 @@ int32_t ExecuteCommandLine(Interpreter& in, std::string line, int32_t flags);
 // being recorded as "execute('<line>');".
 int32_t ExecuteCommandInWindow(Interpreter& in, int32_t window, std::string_view line,
                                int32_t flags, bool refresh);
-// The line always run as a program or macro file, with option letters from "PEQWA" (null: none):
-// P programs only, Q invisible, W wait through "nrvwait", A asynchronous. -3015 for a letter
-// outside the set (not reported).
-int32_t ExecuteCommandString(Interpreter& in, std::string_view line, const char* options);
 // A program or compiled macro file by name with its arguments; an empty name starts the command
 // processor. The status.
 int32_t RunProgramOrMacroFile(Interpreter& in, std::string_view name, std::string_view arguments,

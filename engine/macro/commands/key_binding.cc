@@ -1,6 +1,7 @@
 #include "engine/macro/commands/key_binding.h"
 
 #include <string>
+#include <string_view>
 
 #include "common/error_codes.h"
 #include "engine/editing/messages/message_line.h"

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 class Interpreter;
 
@@ -25,8 +24,6 @@ inline constexpr int32_t kMouseMoveEvent = 65898;
 // "default-keys"; 0 when a table cannot be paged in. Always 0 as result.
 int32_t GetEventBinding(Interpreter& in, int32_t code, int32_t* binding, int32_t table);
 int32_t FindEventBinding(Interpreter& in, int32_t code, int32_t table);
-// 1 when the name of the event's binding equals the command name byte for byte, else 0.
-int32_t IsEventBoundTo(Interpreter& in, int32_t code, std::string_view command, int32_t table);
 
 // Stages names index `index` (from table `table`, 0: K untouched) for the key dispatch; returns
 // the index.

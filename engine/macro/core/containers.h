@@ -89,9 +89,6 @@ inline int32_t GetHashElement(ValueMemory* vm, int32_t cell, const char* key, in
 int FindHashElement(ValueMemory* vm, int32_t value, const char* key, int32_t length,
                     bool only_non_empty, int32_t* out);
 
-// The integer at the index of an array (the default past its length or for an empty value);
-// a bad element or value halts and returns 1.
-int ArrayIntElement(ValueMemory* vm, int32_t value, int32_t index, int32_t fallback, int32_t* out);
 int32_t ArrayLength(ValueMemory* vm, const ArrayBlock* block);
 // Array: its length; empty: 0; else -3015 reported and returned.
 int32_t ArrayLengthOf(ValueMemory* vm, int32_t value);

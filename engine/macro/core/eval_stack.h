@@ -26,7 +26,6 @@ inline constexpr int32_t kStackCellsPerGrowth = 100;
 inline int32_t StackTopCell(const ValueMemory* vm) {
     return vm->stack.position == 0 ? 0 : vm->stack.slots[vm->stack.position];
 }
-int32_t StackDepth(const ValueMemory* vm);
 
 // Adds 100 slots; -3013 reported and returned when the next slot could not be had.
 int GrowEvalStack(ValueMemory* vm);

@@ -68,9 +68,6 @@ int SetNameHeapData(NameHeap* heap, uint16_t handle, const void* bytes, int32_t 
 // A new handle holding the bytes; 0 on failure (the handle is given back).
 uint16_t AllocNameHeapBlock(NameHeap* heap, const void* bytes, int32_t length);
 
-// The data of the handle's block, its length word, or null for handle 0, a handle out of range
-// or one without a block.
-char* NameHeapData(NameHeap* heap, uint16_t handle);
 lstr* NameHeapLstr(NameHeap* heap, uint16_t handle);
 const lstr* NameHeapLstr(const NameHeap* heap, uint16_t handle);
 

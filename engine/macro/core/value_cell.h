@@ -294,9 +294,6 @@ inline void SetCellReference(ValueMemory* vm, int32_t index, int32_t target) {
     FreeCellPayload(vm, index);
     WriteCell(Cell(vm, index), kCellReference, target);
 }
-// A string block with room for n bytes owned by the cell (kept when big enough); null when the
-// user declines a large string or memory is short (the cell keeps its value).
-lstr* PrepareStringCell(ValueMemory* vm, int32_t index, int32_t n);
 // 0, or -3002 when no block could be had (not reported).
 int SetCellBytes(ValueMemory* vm, int32_t index, const char* bytes, int32_t n);
 int AssignLstr(ValueMemory* vm, int32_t index, const lstr* text);
@@ -304,8 +301,6 @@ int AssignLstr(ValueMemory* vm, int32_t index, const lstr* text);
 int InitCellLstr(ValueMemory* vm, int32_t index, const lstr* text);
 // A new string cell with room for n bytes (length not set); -3012 reported on failure.
 int AllocStringCell(ValueMemory* vm, int32_t n, int32_t* index);
-// Grows a string cell's block to n bytes keeping min(n, length) bytes; null on failure.
-lstr* ResizeStringKeep(ValueMemory* vm, int32_t index, int32_t n);
 // For appending: room for n bytes (n at least the length) keeping the text; a block that must
 // move is taken with room for 2n bytes, so a string built by appends is copied O(n) times in
 // all. Null when the user declines a large string or memory is short (the cell is unchanged).

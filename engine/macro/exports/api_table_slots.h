@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 using ApiTableEntry = void (*)();
 
@@ -20,9 +19,3 @@ bool IsExportWithoutOperation(std::string_view name);
 // instead of calling null. The window selection around window-id exports refuses any window
 // but the current one (0). Slots no export uses stay null.
 void FillUnsupportedApiSlots(ApiTableEntry* table);
-
-// The exports whose slot in `table` (a built table) still holds its stand-in: no operation was
-// put in for them. The exports without an operation are never among them.
-std::vector<std::string_view> UnfilledApiExports(const ApiTableEntry* table);
-// The slot an export forwards to; -1 when no export has that name.
-int ApiExportSlot(std::string_view name);

@@ -35,6 +35,3 @@ const char* NXGETENV(const char* name);
 int NXSETENV(const char* name, const char* value);
 
 }  // extern "C"
-
-// Sets up the engine's names heap and names table; 0 or -3002.
-int InitEngineNamesTable();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <utility>
+#include <vector>
 
 #include "api/extension_entries.h"
 #include "common/error_codes.h"

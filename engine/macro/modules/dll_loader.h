@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class Interpreter;
 
@@ -24,9 +23,6 @@ using LibraryUnloadHook = void (*)(void* module);
 LibraryUnloadHook SetLibraryUnloadHook(LibraryUnloadHook hook);
 // True when `address` lies in the code or data of the loaded library `module`.
 bool IsAddressInLibrary(const void* address, void* module);
-
-// Directories searched after NORVEXBIN and the executable's own; relative ones are skipped.
-void SetDllFallbackDirectories(std::vector<std::string> directories);
 
 // The file of a library name: "mylib" and "mylib.dll" give "libmylib.so"; a name ending in ".so"
 // is the file name itself.

@@ -78,7 +78,6 @@ int32_t FindOrCreateEventTable(NamesTable* names, const char* name, int32_t leng
 inline constexpr int32_t kKeyRecordBytes = 7;
 // `character` is the character the key stands for (kind 3 only).
 void PackKeyRecord(int32_t code, int32_t character, uint8_t out[kKeyRecordBytes]);
-int32_t GetKeyRecordCode(const uint8_t record[kKeyRecordBytes]);
 
 // Built-ins (operand layouts in the opcode table).
 void OpEventName(Interpreter& in);           // 103: key [, style S, L or C]

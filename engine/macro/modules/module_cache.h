@@ -55,8 +55,6 @@ void InstallCacheServices(Interpreter& in);
 
 // Enters data now in memory (state bit 1 set, native the block) at the head of the ring.
 void RegisterCacheBlock(Interpreter& in, int32_t index);
-// Drops the entry's data from memory: the data word keeps the file offset, bit 1 clears.
-void EvictEntry(Interpreter& in, int32_t index);
 // Evicts, least recently used first, until `incoming` more bytes fit under the limit.
 void ReserveCacheSpace(Interpreter& in, int64_t incoming);
 // Sets a new limit and evicts down to it (unless the old or the new limit is 0).

@@ -7,6 +7,7 @@
 
 #include "common/error_codes.h"
 #include "engine/macro/core/opcode_table.h"
+#include "platform/os/testing/clock_testing.h"
 #include "value_fixture.h"
 
 namespace {

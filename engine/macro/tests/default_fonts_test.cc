@@ -5,6 +5,7 @@
 #include "common/error_codes.h"
 #include "engine/macro/builtins/system/default_font_builtins.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "recording_window_system.h"
 #include "value_fixture.h"
 

@@ -2,6 +2,7 @@
 // load, binding on the first call through the API library, argument counts, result mends, the
 // exit routine at unload, and the errors of missing libraries and exports.
 #include "engine/macro/modules/dll_loader.h"
+#include "engine/macro/testing/dll_loader_testing.h"
 
 #include <dlfcn.h>
 
@@ -14,6 +15,7 @@
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/modules/dll_call.h"
 #include "engine/macro/modules/dll_registry.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "value_fixture.h"
 

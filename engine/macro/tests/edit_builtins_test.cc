@@ -10,6 +10,7 @@
 #include "engine/editing/cursor/cursor_line.h"
 #include "engine/editing/keys/command_step.h"
 #include "engine/editing/keys/keyboard_macro_recorder.h"
+#include "engine/editing/testing/keyboard_macro_recorder_testing.h"
 #include "engine/editing/keys/keyin.h"
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/macro/builtins/system/key_builtins.h"

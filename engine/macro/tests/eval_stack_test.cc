@@ -1,4 +1,5 @@
 #include "engine/macro/core/eval_stack.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 
 #include "value_fixture.h"
 

@@ -1,4 +1,5 @@
 #include "engine/macro/exports/names_api.h"
+#include "engine/macro/testing/names_api_testing.h"
 
 #include <gtest/gtest.h>
 

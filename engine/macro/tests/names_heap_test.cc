@@ -1,4 +1,5 @@
 #include "engine/macro/core/names_heap.h"
+#include "engine/macro/testing/names_heap_testing.h"
 
 #include <gtest/gtest.h>
 

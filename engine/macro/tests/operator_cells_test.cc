@@ -8,6 +8,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/core/operators.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "value_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "value_fixture.h"
 
 namespace {

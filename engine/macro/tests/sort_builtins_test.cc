@@ -1,5 +1,6 @@
 // The sort built-in and export: their cell, the decimal number keys, and what they refuse.
 #include "engine/macro/builtins/selections/sort_builtins.h"
+#include "engine/macro/testing/sort_builtins_testing.h"
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/settings/default_insert_state.h"
 #include "engine/editing/settings/default_options.h"
+#include "engine/editing/testing/default_options_testing.h"
 #include "engine/macro/modules/default_options_record.h"
 #include "engine/macro/modules/module_format.h"
 #include "value_fixture.h"

@@ -6,6 +6,7 @@
 
 #include "common/error_codes.h"
 #include "engine/macro/core/eval_stack.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "value_fixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "common/error_codes.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "view_values_fixture.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "engine/macro/builtins/values/value_builtins.h"
 
+#include "engine/macro/testing/containers_testing.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "value_fixture.h"
 
 namespace {

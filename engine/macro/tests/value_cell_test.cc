@@ -1,7 +1,9 @@
 #include "engine/macro/core/value_cell.h"
+#include "engine/macro/testing/value_cell_testing.h"
 
 #include <cstring>
 
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "value_fixture.h"
 
 namespace {

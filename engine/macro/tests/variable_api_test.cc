@@ -4,6 +4,7 @@
 
 #include "engine/macro/core/containers.h"
 #include "engine/macro/core/eval_stack.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/editing/messages/message_line.h"
 #include "engine/macro/builtins/values/small_builtins.h"
 #include "engine/macro/core/eval_stack.h"
+#include "engine/macro/testing/eval_stack_testing.h"
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/core/value_cell.h"
 #include "engine/storage/block_image.h"

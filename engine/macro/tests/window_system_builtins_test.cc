@@ -8,6 +8,8 @@
 #include "engine/editing/settings/default_options.h"
 #include "engine/macro/builtins/system/cursor_shape_builtin.h"
 #include "engine/macro/builtins/system/system_value_builtins.h"
+#include "engine/macro/testing/eval_stack_testing.h"
+#include "engine/macro/testing/system_value_builtins_testing.h"
 #include "engine/macro/core/opcode_table.h"
 #include "recording_window_system.h"
 #include "view_values_fixture.h"

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/os/os_fault.h"
+#include "platform/os/testing/os_fault_testing.h"
 #include "storage_fixture.h"
 
 namespace {

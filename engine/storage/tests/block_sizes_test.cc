@@ -2,6 +2,7 @@
 
 #include "engine/storage/block_cache.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 #include "gtest/gtest.h"
 
 TEST(BlockSizes, TextMemoryChoosesTheBlockSize) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/storage/line_edit.h"
+#include "engine/storage/testing/line_numbers_testing.h"
 #include "line_test_fixture.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "engine/storage/read_cursor.h"
+#include "engine/storage/testing/read_cursor_testing.h"
 
 #include <algorithm>
 #include <cstring>

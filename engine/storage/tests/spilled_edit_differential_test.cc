@@ -17,6 +17,7 @@
 #include <random>
 
 #include "engine/storage/line_edit.h"
+#include "engine/storage/testing/undo_log_testing.h"
 #include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_step.h"
 #include "line_test_fixture.h"

@@ -1,4 +1,5 @@
 #include "engine/storage/tab_stops.h"
+#include "engine/storage/testing/tab_stops_testing.h"
 
 #include <gtest/gtest.h>
 

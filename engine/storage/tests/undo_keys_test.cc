@@ -1,6 +1,7 @@
 // The undo and redo keys against a line of states: whatever mix of edits, cursor moves, saves,
 // undo keys and redo keys, the text after each key is the state the line says, each key moves
 // one state, and at either end a key says so and changes nothing.
+#include "engine/storage/testing/undo_log_testing.h"
 #include "engine/storage/undo_keys.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // through a tiny cache (text blocks and undo blocks both spilled), then every step undone and
 // every step redone, comparing the text (checksums), the line flags and the cursor with what they
 // were at each step close.
+#include "engine/storage/testing/undo_log_testing.h"
 #include "engine/storage/undo_line_engine.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The undo log against a model buffer: recording, blocks in the cache and spill file, step
 // boundaries, the step limit, runs of undo and redo, and the error codes.
 #include "engine/storage/undo_log.h"
+#include "engine/storage/testing/undo_log_testing.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/undo_record.h"
 #include "engine/storage/undo_recorders.h"
+#include "engine/storage/testing/undo_recorders_testing.h"
 #include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_selection.h"
 #include "engine/storage/undo_state.h"

@@ -17,6 +17,7 @@
 #include "engine/storage/undo_host.h"
 #include "engine/storage/undo_log.h"
 #include "engine/storage/undo_recorders.h"
+#include "engine/storage/testing/undo_recorders_testing.h"
 #include "engine/storage/undo_state.h"
 
 class UndoModel : public UndoBuffer, public UndoView {

@@ -12,6 +12,7 @@
 #include "ext/nxvcs/difference/line_fingerprint.h"
 #include "ext/nxvcs/difference/nxvcs_exports.h"
 #include "ext/nxvcs/editor_text.h"
+#include "ext/nxvcs/testing/editor_text_testing.h"
 #include "ext/nxvcs/line_normalizer.h"
 #include "vcs_stand_in.h"
 

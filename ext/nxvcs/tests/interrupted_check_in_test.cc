@@ -22,6 +22,7 @@
 #include "ext/nxvcs/versions/vc_codes.h"
 #include "ext/nxvcs/versions/version_archive.h"
 #include "platform/os/os_save_files.h"
+#include "platform/os/testing/os_save_files_testing.h"
 #include "platform/os/tests/faulting_file_layer.h"
 #include "server_tree_fixture.h"
 

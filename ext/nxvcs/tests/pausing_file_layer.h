@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/os/os_save_files.h"
+#include "platform/os/testing/os_save_files_testing.h"
 
 // The two pipes between the paused process and the test.
 class PauseChannel {

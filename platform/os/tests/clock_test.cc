@@ -1,4 +1,5 @@
 #include "platform/os/clock.h"
+#include "platform/os/testing/clock_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/os/os_save_files.h"
+#include "platform/os/testing/os_save_files_testing.h"
 
 class FaultingFileLayer final : public SaveFileLayer {
   public:

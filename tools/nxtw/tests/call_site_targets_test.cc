@@ -7,6 +7,7 @@
 #include "common/error_codes.h"
 #include "engine/macro/modules/dll_registry.h"
 #include "engine/macro/modules/module_cache.h"
+#include "engine/macro/testing/module_cache_testing.h"
 #include "machine.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The command-line interpreter: how a line becomes a command and its argument, the split of a
 // library command's argument text, and where programs and macro files are looked for.
 #include "engine/macro/commands/command_line.h"
+#include "engine/macro/testing/command_line_testing.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -15,6 +15,7 @@
 #include "engine/macro/core/environment.h"
 #include "engine/macro/testing/null_engine_start_host.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/text_storage_testing.h"
 #include "machine.h"
 
 namespace {

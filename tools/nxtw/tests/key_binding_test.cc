@@ -1,6 +1,7 @@
 // Key-binding resolution: mode tables over "default-keys", prefix keys with the typed keys on
 // the message line, probe mode and the staged last-index registers.
 #include "engine/macro/commands/key_binding.h"
+#include "engine/macro/testing/key_binding_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -18,10 +18,12 @@
 #include "engine/macro/core/containers.h"
 #include "engine/macro/modules/event_table.h"
 #include "engine/macro/modules/module_cache.h"
+#include "engine/macro/testing/module_cache_testing.h"
 #include "engine/macro/modules/module_format.h"
 #include "engine/macro/modules/state_or_pcode_file.h"
 #include "machine.h"
 #include "platform/os/os_fault.h"
+#include "platform/os/testing/os_fault_testing.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/display/refresh/scroll_messages.h"
+#include "engine/display/testing/scroll_messages_testing.h"
 #include "engine/display/rows/window_top.h"
 #include "engine/editing/cursor/view_points.h"
 #include "refresh_fixture.h"

@@ -12,6 +12,7 @@
 #include "engine/display/painting/frame_colors.h"
 #include "engine/display/painting/picture_cells.h"
 #include "engine/display/painting/row_frames.h"
+#include "engine/display/testing/row_frames_testing.h"
 #include "engine/display/rows/window_rows.h"
 #include "engine/display/screen/color_pool.h"
 #include "engine/display/screen/screen_line_image.h"

@@ -1,4 +1,5 @@
 #include "engine/display/screen/pixel_columns.h"
+#include "engine/display/testing/pixel_columns_testing.h"
 
 #include <random>
 #include <string>

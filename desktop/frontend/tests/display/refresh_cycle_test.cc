@@ -1,4 +1,5 @@
 #include "engine/display/refresh/refresh_cycle.h"
+#include "engine/display/testing/refresh_cycle_testing.h"
 
 #include <map>
 #include <random>
@@ -8,6 +9,7 @@
 #include "builtin_font_host.h"
 #include "common/error_codes.h"
 #include "engine/display/painting/color_sets.h"
+#include "engine/display/testing/color_sets_testing.h"
 #include "engine/display/painting/compare_paint.h"
 #include "engine/display/rows/view_scroll.h"
 #include "engine/display/rows/window_rows.h"

@@ -10,6 +10,7 @@
 #include "engine/display/painting/paint_pass.h"
 #include "engine/display/rows/window_top.h"
 #include "engine/display/screen/pixel_columns.h"
+#include "engine/display/testing/pixel_columns_testing.h"
 #include "refresh_fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "common/block_heap.h"
 #include "engine/display/coloring/color_line.h"
 #include "engine/display/coloring/color_maps.h"
+#include "engine/display/testing/color_maps_testing.h"
 #include "engine/display/coloring/lexer_registry.h"
 #include "engine/display/screen/display_hooks.h"
 #include "engine/display/screen/pixel_columns.h"

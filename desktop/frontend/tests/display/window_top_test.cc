@@ -7,6 +7,7 @@
 #include "engine/display/refresh/display_install.h"
 #include "engine/display/refresh/mdi_arrange_builtins.h"
 #include "engine/display/refresh/scroll_messages.h"
+#include "engine/display/testing/scroll_messages_testing.h"
 #include "engine/display/screen/text_cursor.h"
 #include "engine/display/views/view_pixel_position.h"
 #include "engine/display/views/window_top_builtins.h"

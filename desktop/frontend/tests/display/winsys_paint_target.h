@@ -11,8 +11,9 @@
 #include "engine/display/testing/null_paint_target.h"
 #include "winsys/base/surface.h"
 #include "winsys/core/font.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/pres_space.h"
+#include "winsys/testing/pres_space_testing.h"
 
 inline constexpr int32_t kUncoveredRgb = 0xFF00FF;
 

@@ -11,8 +11,9 @@
 #include "engine/display/printing/print_device.h"
 #include "winsys/base/surface.h"
 #include "winsys/core/font.h"
-#include "winsys/core/png_io.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/pres_space.h"
+#include "winsys/testing/pres_space_testing.h"
 
 class WinsysPrintDevice : public PrintDevice {
   public:

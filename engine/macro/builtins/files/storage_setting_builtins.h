@@ -18,9 +18,5 @@ void OpSpillDirectory(Interpreter& in);
 // cache limit in KB (negative: none, else at least 1000). "t m" of what is in force.
 void OpCacheSizes(Interpreter& in);
 
-// 226 reports the block cache size it last set, -1 until it sets one; this forgets the last
-// one (for a text storage made afresh in the same process, as by a test).
-void ForgetSetCacheSize();
-
 // The sizes part of 226 on its text: 0, or -3009 for a bad number; *out the result text.
 int32_t ApplyCacheSizes(Interpreter& in, std::string_view text, std::string* out);

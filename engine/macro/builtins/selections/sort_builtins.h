@@ -9,10 +9,6 @@
 class Interpreter;
 struct ValueMemory;
 
-// Number keys read and ordered as the macro language's decimal numbers (a text that is no
-// number orders as text).
-const SortNumberRules& DecimalSortRules();
-
 // 228: option string [, selection]. Halts with -2073 without a view; rc gets the status, a
 // failure is reported.
 int BuiltinSortSelection(ValueMemory* vm, int32_t argc);

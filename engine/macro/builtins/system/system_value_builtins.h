@@ -35,9 +35,6 @@ int BuiltinSystemMetric(ValueMemory* vm, int32_t argc);
 // 537: key (lone Ctrl or lone Shift, else -3015 halts): pushes 1 while such a key is down.
 int BuiltinKeyState(ValueMemory* vm, int32_t argc);
 
-// The nesting of variable waits now running (for tests).
-int32_t VariableWaitDepth();
-
 void OpTwipsToPixels(Interpreter& in);
 void OpPixelsToTwips(Interpreter& in);
 void OpWaitForVariable(Interpreter& in);

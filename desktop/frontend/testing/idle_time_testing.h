@@ -1,0 +1,8 @@
+// The functions of idle_time.h that only tests call: kept out of that header, so that
+// it declares only what the editor uses. They are defined beside the others.
+#pragma once
+
+#include "desktop/frontend/input/idle_time.h"
+
+// Forgets the input seen (tests that start again).
+void ResetIdleReference();

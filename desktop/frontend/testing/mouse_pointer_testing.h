@@ -1,0 +1,8 @@
+// The functions of mouse_pointer.h that only tests call: kept out of that header, so that
+// it declares only what the editor uses. They are defined beside the others.
+#pragma once
+
+#include "desktop/frontend/input/mouse_pointer.h"
+
+// Forgets the capture mark (tests that start the window system again).
+void ResetMousePointerState();

@@ -1,0 +1,7 @@
+// The functions of insert_state.h that only tests call: kept out of that header, so that
+// it declares only what the editor uses. They are defined beside the others.
+#pragma once
+
+#include "desktop/objects/editor/insert_state.h"
+
+TextFieldInsertHooks SetTextFieldInsertHooks(TextFieldInsertHooks hooks);

@@ -13,13 +13,18 @@
 
 namespace {
 
-BufferRecord* g_text_column_buffer = nullptr;
+// The buffer free text (columns asked for outside any view) is laid out for: set by
+// SetTextColumnBuffer; while null, the current window's view's buffer.
+struct FreeTextLayout {
+    BufferRecord* buffer = nullptr;
+};
+FreeTextLayout g_free_text;
 
 constexpr uint8_t kShowTabs = 0x2;
 
 // The buffer free text is laid out for; null when there is none at all.
 const BufferRecord* FreeTextBuffer() {
-    if (g_text_column_buffer != nullptr) return g_text_column_buffer;
+    if (g_free_text.buffer != nullptr) return g_free_text.buffer;
     WindowRecord* w = CurrentWindow();
     return w != nullptr && w->current_view != nullptr ? w->current_view->buffer : nullptr;
 }
@@ -33,11 +38,11 @@ const TabStops* FreeTextStops() {
 }  // namespace
 
 BufferRecord* TextColumnBuffer() {
-    return g_text_column_buffer;
+    return g_free_text.buffer;
 }
 
 void SetTextColumnBuffer(BufferRecord* buffer) {
-    g_text_column_buffer = buffer;
+    g_free_text.buffer = buffer;
 }
 
 const TabMarks* TabMarksOf(const BufferRecord* buffer, TabMarks* storage) {

@@ -26,15 +26,12 @@ bool HasNoName(const BufferRecord& buffer) {
 // The numbers the unnamed buffers' captions show, by buffer id: a number is given when the
 // caption is first asked for, so only the documents the user sees count (the editor's own
 // buffers are never captioned). An entry whose buffer has gone or got a name is given back.
-std::map<int32_t, int32_t>& UntitledNumbers() {
-    static std::map<int32_t, int32_t> numbers;
-    return numbers;
-}
+std::map<int32_t, int32_t> g_untitled_numbers;
 
 // The buffer's untitled number, given now when it has none: the smallest number no other
 // unnamed buffer holds.
 int32_t UntitledNumber(const BufferRecord& buffer) {
-    std::map<int32_t, int32_t>& numbers = UntitledNumbers();
+    std::map<int32_t, int32_t>& numbers = g_untitled_numbers;
     std::set<int32_t> taken;
     for (auto it = numbers.begin(); it != numbers.end();) {
         const BufferRecord* holder = BufferRecordByHandle(it->first);

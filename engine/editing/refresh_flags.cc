@@ -2,8 +2,8 @@
 
 namespace {
 
-// The engine-wide refresh word (see the header): every bit set on a buffer or a view is set
-// here too, so it holds at least the union of the bits the records wait with.
+// The engine-wide refresh word (see the header): marking a buffer or a view sets the same bits
+// here.
 struct EngineRefresh {
     uint32_t flags = 0;
 };

@@ -10,8 +10,8 @@
 
 namespace {
 
-// The engine's tab-column limit (MaxTabColumn): it only grows while the engine runs, except
-// that engine start sets it from the default options.
+// The engine's tab-column limit (MaxTabColumn): engine start sets it from the default
+// options; after that a stop set past it only raises it.
 struct TabColumnLimit {
     int32_t max_column = 256;
 };

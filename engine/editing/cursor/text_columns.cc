@@ -13,8 +13,8 @@
 
 namespace {
 
-// The buffer free text (columns asked for outside any view) is laid out for: set by
-// SetTextColumnBuffer; while null, the current window's view's buffer.
+// The text-column buffer (see the header): set by the operations that lay out free text,
+// around their work; while null, the current view's buffer is used.
 struct FreeTextLayout {
     BufferRecord* buffer = nullptr;
 };

@@ -7,7 +7,7 @@
 namespace {
 
 // The walk of the windows by buffer name: the id of the window the last walk found, 0 when it
-// found none or was restarted; the next walk starts after it. A look-up that is no walk
+// found none; the next walk starts after it unless restarted. A look-up that is no walk
 // (FindWindowShowingName) leaves it as it was.
 struct WindowNameWalk {
     int32_t last_window_id = 0;

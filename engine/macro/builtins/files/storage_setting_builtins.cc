@@ -18,7 +18,7 @@ constexpr int32_t kNoCacheLimitKilobytes = 32767;
 constexpr int64_t kMinModuleLimitKilobytes = 1000;
 
 // The block cache size as 226 last set it (the effective size SetCacheSize answered); -1
-// until it sets one, or when it lifted the limit.
+// until it sets one and after ForgetSetCacheSize.
 struct CacheSizeSetting {
     int32_t block_cache_kilobytes = -1;
 };

@@ -36,17 +36,22 @@ class NeutralMacroServices final : public MacroServices {
     }
 };
 
-NeutralMacroServices g_neutral;
-MacroServices* g_services = &g_neutral;
+// What the editing layer reaches of the macro layer: the services installed, or the neutral
+// ones while none are; `services` is never null.
+struct InstalledMacroServices {
+    NeutralMacroServices neutral;
+    MacroServices* services = &neutral;
+};
+InstalledMacroServices g_macros;
 
 }  // namespace
 
 MacroServices& Macros() {
-    return *g_services;
+    return *g_macros.services;
 }
 
 MacroServices* InstallMacroServices(MacroServices* services) {
-    MacroServices* before = g_services;
-    g_services = services ? services : &g_neutral;
-    return before == &g_neutral ? nullptr : before;
+    MacroServices* before = g_macros.services;
+    g_macros.services = services ? services : &g_macros.neutral;
+    return before == &g_macros.neutral ? nullptr : before;
 }

@@ -43,8 +43,13 @@ class SilentUserInterface final : public UserInterface {
     uint32_t option_word_ = 0xFFFEFFFF;
 };
 
-SilentUserInterface g_silent_ui;
-UserInterface* g_ui = &g_silent_ui;
+// The user interface the engine reaches: the one installed, or the silent one while none
+// is; `ui` is never null.
+struct InstalledUserInterface {
+    SilentUserInterface silent;
+    UserInterface* ui = &silent;
+};
+InstalledUserInterface g_ui;
 
 }  // namespace
 
@@ -53,11 +58,11 @@ int32_t UnattendedFileAnswer(FileQuestion buttons) {
 }
 
 UserInterface& Ui() {
-    return *g_ui;
+    return *g_ui.ui;
 }
 
 UserInterface* InstallUserInterface(UserInterface* ui) {
-    UserInterface* before = g_ui;
-    g_ui = ui ? ui : &g_silent_ui;
-    return before == &g_silent_ui ? nullptr : before;
+    UserInterface* before = g_ui.ui;
+    g_ui.ui = ui ? ui : &g_ui.silent;
+    return before == &g_ui.silent ? nullptr : before;
 }

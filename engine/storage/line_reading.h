@@ -34,11 +34,11 @@ struct CurrentLine {
     uint32_t flags = 0;
     int64_t length = 0;
 };
-namespace line_reading_state {
-inline CurrentLine current_line;  // what CurrentLineInfo() answers
-}  // namespace line_reading_state
+// The one answer of the line most recently read: every line read overwrites both fields, so
+// they describe that line only until the next read. Defined here so that the reads inline.
+inline CurrentLine g_current_line;
 inline CurrentLine& CurrentLineInfo() {
-    return line_reading_state::current_line;
+    return g_current_line;
 }
 
 // The text of the position's line and its length. `*text` points into the block, or into the

@@ -12,7 +12,6 @@
 
 namespace {
 
-ReadCursor& g_cursor = read_cursor_state::cursor;
 // What the layers above install into the read cursor: how a saved cursor names its buffer,
 // and the callback a cursor move asks whether to stop.
 struct ReadCursorHooks {
@@ -348,7 +347,7 @@ int Locate(const ReadCursor& c, int64_t n, ReadCursor* at) {
 }
 
 int FinishWith(int result) {
-    int rc = Revalidate(g_cursor);
+    int rc = Revalidate(g_read_cursor);
     return rc < 0 ? rc : result;
 }
 
@@ -400,7 +399,7 @@ void SetPosStopCallback(PosStopCallback callback) {
 
 int32_t NXPOSSAVE(void* record) {
     if (record == nullptr) return kReadCursorSavedSize;
-    const ReadCursor& c = g_cursor;
+    const ReadCursor& c = g_read_cursor;
     uint8_t* p = static_cast<uint8_t*>(record);
     uint32_t buffer = 0;
     if (g_hooks.buffers.handle_of != nullptr && c.buffer != nullptr) {
@@ -426,7 +425,7 @@ int32_t NXPOSSAVE(void* record) {
 int NXPOSRESTORE(const void* record) {
     const uint8_t* p = static_cast<const uint8_t*>(record);
     auto word = [p](int i) { return LoadWord(p + 4 * i); };
-    ReadCursor c = g_cursor;
+    ReadCursor c = g_read_cursor;
     uint32_t buffer = word(12);
     if (buffer != 0 && g_hooks.buffers.store_of != nullptr) {
         TextStore* store = g_hooks.buffers.store_of(int32_t(buffer));
@@ -447,32 +446,32 @@ int NXPOSRESTORE(const void* record) {
     if (c.cache == nullptr || c.buffer == nullptr) return kErrInvalidArgument;
     int rc = Revalidate(c);
     if (rc < 0) return rc;
-    g_cursor = c;
+    g_read_cursor = c;
     return 0;
 }
 
 void NXPOSSETPOINTER(const uint8_t* pointer) {
-    g_cursor.cur = int32_t(PointerOffset(g_cursor, pointer));
+    g_read_cursor.cur = int32_t(PointerOffset(g_read_cursor, pointer));
 }
 
 void NXPOSGETPOINTERS(const uint8_t** cur, const uint8_t** line_end, const uint8_t** block_end) {
-    const ReadCursor& c = g_cursor;
+    const ReadCursor& c = g_read_cursor;
     if (cur != nullptr) *cur = c.text + c.cur;
     if (line_end != nullptr) *line_end = c.text + c.line_end;
     if (block_end != nullptr) *block_end = c.text + c.block_end;
 }
 
 int NXPOSRELPGOTO(const uint8_t* target) {
-    return MoveForward(g_cursor, PointerOffset(g_cursor, target), Stop::kAsk);
+    return MoveForward(g_read_cursor, PointerOffset(g_read_cursor, target), Stop::kAsk);
 }
 
 int PosGotoPassing(const uint8_t* target, OsViewScan scan, void* context) {
     const PassScan pass{scan, context};
-    return MoveForward(g_cursor, PointerOffset(g_cursor, target), Stop::kAsk, &pass);
+    return MoveForward(g_read_cursor, PointerOffset(g_read_cursor, target), Stop::kAsk, &pass);
 }
 
 int32_t PosNextLinesThroughBlocks(int32_t n) {
-    ReadCursor& c = g_cursor;
+    ReadCursor& c = g_read_cursor;
     Revalidate(c);
     if (n <= 0) return -PosPrevLines(-n);
     int32_t moved = 0;
@@ -495,13 +494,13 @@ int32_t PosNextLinesThroughBlocks(int32_t n) {
 }
 
 int NXPOSISEOR(int64_t n) {
-    const ReadCursor& c = g_cursor;
+    const ReadCursor& c = g_read_cursor;
     if (n == 0) return c.cur == c.line_end && IsLastPiece(c) ? 1 : 0;
     return FinishWith(IsEndOfRecord(c, n));
 }
 
 int NXPOSISEOL(int64_t n, int mode) {
-    const ReadCursor& c = g_cursor;
+    const ReadCursor& c = g_read_cursor;
     const TextStore& store = *c.buffer;
     if (store.record_length > 0) return NXPOSISEOR(n);
     const uint8_t first = store.first_line_end;
@@ -575,12 +574,12 @@ int PosGotoLineByte(BlockCache& cache, int64_t n, const LinePosition& position, 
         c.block_offset = offset;
         SetEntry(c, 0, 0);
     }
-    g_cursor = c;
+    g_read_cursor = c;
     return result;
 }
 
 int PosGetChar() {
-    ReadCursor& c = g_cursor;
+    ReadCursor& c = g_read_cursor;
     if (c.cur + 1 < c.line_end) return c.text[c.cur++];
     if (c.cur >= c.line_end) return kPosEndOfBuffer;
     int byte = c.text[c.cur];
@@ -594,7 +593,7 @@ int PosGetChar() {
 }
 
 int PosGetPrevChar() {
-    ReadCursor& c = g_cursor;
+    ReadCursor& c = g_read_cursor;
     if (c.cur > c.line_start && c.cur < c.line_end) return c.text[c.cur--];
     int byte = c.cur < c.line_end ? c.text[c.cur] : PeekOn(c, -1);
     if (byte < 0) return byte;
@@ -608,36 +607,36 @@ int PosGetPrevChar() {
 }
 
 int PosPeekChar(int64_t n) {
-    return FinishWith(PeekOn(g_cursor, n));
+    return FinishWith(PeekOn(g_read_cursor, n));
 }
 
 int PosPeekCharBack(int64_t n) {
-    int b = PeekOn(g_cursor, n);
+    int b = PeekOn(g_read_cursor, n);
     return FinishWith(b == kPosEndOfBuffer ? kErrTopOfFile : b);
 }
 
 void PosGetBackPointers(const uint8_t** cur, const uint8_t** line_start,
                         const uint8_t** text_start) {
-    const ReadCursor& c = g_cursor;
+    const ReadCursor& c = g_read_cursor;
     if (cur != nullptr) *cur = c.text + c.cur;
     if (line_start != nullptr) *line_start = c.text + c.line_start;
     if (text_start != nullptr) *text_start = c.text;
 }
 
 int PosSkip(int64_t n) {
-    return MoveForward(g_cursor, int64_t(g_cursor.cur) + n, Stop::kAsk);
+    return MoveForward(g_read_cursor, int64_t(g_read_cursor.cur) + n, Stop::kAsk);
 }
 
 int PosBack(int64_t n) {
-    return MoveBack(g_cursor, int64_t(g_cursor.cur) + n, Stop::kAsk);
+    return MoveBack(g_read_cursor, int64_t(g_read_cursor.cur) + n, Stop::kAsk);
 }
 
 int PosGotoBack(const uint8_t* target) {
-    return MoveBack(g_cursor, PointerOffset(g_cursor, target), Stop::kAsk);
+    return MoveBack(g_read_cursor, PointerOffset(g_read_cursor, target), Stop::kAsk);
 }
 
 int64_t PosQOffset() {
-    return g_cursor.block_offset + g_cursor.cur;
+    return g_read_cursor.block_offset + g_read_cursor.cur;
 }
 
 int PosGotoOffset(int64_t offset) {
@@ -650,33 +649,33 @@ int PosGotoOffsetOrEnd(int64_t offset) {
     if (rc != kPosEndOfBuffer || PosQOffset() != offset) return rc;
     // The end is on a line only where the last line has no line end; past a final line end
     // there is no line to stand on.
-    const TextStore& store = *g_cursor.buffer;
+    const TextStore& store = *g_read_cursor.buffer;
     const bool after_line_end =
         offset > 0 && store.record_length == 0 && PosPeekCharBack(-1) == int(store.last_line_end);
     return after_line_end ? rc : 0;
 }
 
 int32_t PosQLineNumber() {
-    return g_cursor.start_line < 0 ? -1 : g_cursor.line_number;
+    return g_read_cursor.start_line < 0 ? -1 : g_read_cursor.line_number;
 }
 
 void PosQLineCounts(int32_t* passed, int32_t* number) {
-    *passed = g_cursor.line_number - g_cursor.start_line;
-    *number = g_cursor.line_number;
+    *passed = g_read_cursor.line_number - g_read_cursor.start_line;
+    *number = g_read_cursor.line_number;
 }
 
 int64_t PosQLineOffset() {
-    ReadCursor c = g_cursor;
+    ReadCursor c = g_read_cursor;
     int64_t before = 0;
     int rc = ToWholeLineStart(c, &before);
-    int back = Revalidate(g_cursor);
+    int back = Revalidate(g_read_cursor);
     if (rc < 0) return rc;
     if (back < 0) return back;
-    return before + (g_cursor.cur - g_cursor.line_start);
+    return before + (g_read_cursor.cur - g_read_cursor.line_start);
 }
 
 int PosStorePosition(LinePosition* position) {
-    ReadCursor c = g_cursor;
+    ReadCursor c = g_read_cursor;
     int rc = ToWholeLineStart(c, nullptr);
     if (rc == 0) {
         position->block = c.block_index;
@@ -696,8 +695,8 @@ int PosQPoint(int64_t* offset, int32_t* down, int64_t* line_offset) {
     if (in_line < 0) return int(in_line);
     // The point: the nearest line at or above with text (or a continuing piece), and the
     // zero-length lines passed on the way.
-    BlockCache& cache = *g_cursor.cache;
-    TextStore& store = *g_cursor.buffer;
+    BlockCache& cache = *g_read_cursor.cache;
+    TextStore& store = *g_read_cursor.buffer;
     int32_t count = 0;
     for (;;) {
         BlockNode* node;
@@ -717,7 +716,7 @@ int PosQPoint(int64_t* offset, int32_t* down, int64_t* line_offset) {
 }
 
 int64_t PosLineLengthThroughBlocks(bool include_line_ends) {
-    ReadCursor& c = g_cursor;
+    ReadCursor& c = g_read_cursor;
     if (int rc = Revalidate(c); rc < 0) return rc;
     if (c.entry > 0 && IsLastPiece(c)) {
         // The cursor's piece is its line's only one (an entry after the first starts a line,
@@ -734,18 +733,18 @@ int64_t PosLineLengthThroughBlocks(bool include_line_ends) {
     LinePosition position;
     int rc = PosStorePosition(&position);
     if (rc < 0) return rc;
-    int64_t n = QueryLineLength(*g_cursor.cache, include_line_ends, position, *g_cursor.buffer);
+    int64_t n = QueryLineLength(*g_read_cursor.cache, include_line_ends, position, *g_read_cursor.buffer);
     int back = FinishWith(0);
     return back < 0 ? back : n;
 }
 
 int PosAtBufferStart() {
-    return g_cursor.block_index == g_cursor.buffer->first_block && g_cursor.entry == 0 ? 1 : 0;
+    return g_read_cursor.block_index == g_read_cursor.buffer->first_block && g_read_cursor.entry == 0 ? 1 : 0;
 }
 
 int PosIsLineStart(int64_t n) {
     ReadCursor at;
-    int rc = Locate(g_cursor, n, &at);
+    int rc = Locate(g_read_cursor, n, &at);
     if (rc == kPosEndOfBuffer || rc == kErrTopOfFile) return FinishWith(0);
     if (rc < 0) return FinishWith(rc);
     if (at.cur != at.line_start) return FinishWith(0);
@@ -759,7 +758,7 @@ int PosIsLineStart(int64_t n) {
 }
 
 int PosInsideText(int64_t n, bool line_end_allowed) {
-    int b = PeekOn(g_cursor, n);
+    int b = PeekOn(g_read_cursor, n);
     if (b < 0) return FinishWith(0);
     if (line_end_allowed) return FinishWith(1);
     int eol = NXPOSISEOL(n, 1);
@@ -767,16 +766,16 @@ int PosInsideText(int64_t n, bool line_end_allowed) {
 }
 
 int PosNextLineStart(bool stay) {
-    if (stay && g_cursor.cur == g_cursor.line_start && PosIsLineStart(0) == 1) return 0;
-    ReadCursor before = g_cursor;
+    if (stay && g_read_cursor.cur == g_read_cursor.line_start && PosIsLineStart(0) == 1) return 0;
+    ReadCursor before = g_read_cursor;
     int32_t moved = NXPOSNEXTBOL(1);
     if (moved == 1) return 0;
-    g_cursor = before;
+    g_read_cursor = before;
     return FinishWith(kErrStringNotFound);
 }
 
 int PosStepForward() {
-    ReadCursor& c = g_cursor;
+    ReadCursor& c = g_read_cursor;
     if (c.buffer->record_length > 0 && c.cur + 1 >= c.line_end && IsLastPiece(c)) {
         ReadCursor before = c;
         int rc = ToNextLineFromLastPiece(c);
@@ -820,7 +819,7 @@ int ToLineEnd(ReadCursor& c, int mode) {
 }  // namespace
 
 int PosLineEnd(int mode) {
-    ReadCursor& c = g_cursor;
+    ReadCursor& c = g_read_cursor;
     ReadCursor before = c;
     if (mode == 1 || mode == 2) {
         ReadCursor probe = c;
@@ -840,7 +839,7 @@ int PosLineEnd(int mode) {
 }
 
 int PosPrevLineEnd(bool /*flag*/) {
-    ReadCursor& c = g_cursor;
+    ReadCursor& c = g_read_cursor;
     ReadCursor before = c;
     int rc = ToWholeLineStart(c, nullptr);
     if (rc == 0) rc = MoveBack(c, int64_t(c.line_start) - 1, Stop::kAsk);
@@ -850,7 +849,7 @@ int PosPrevLineEnd(bool /*flag*/) {
 }
 
 int PosLineStart(bool whole) {
-    ReadCursor& c = g_cursor;
+    ReadCursor& c = g_read_cursor;
     bool at_start = c.cur == c.line_start;
     int rc = ToWholeLineStart(c, nullptr);
     if (rc < 0) return rc;
@@ -862,7 +861,7 @@ int PosLineStart(bool whole) {
 }
 
 int32_t PosPrevLines(int32_t n) {
-    ReadCursor& c = g_cursor;
+    ReadCursor& c = g_read_cursor;
     int rc = ToWholeLineStart(c, nullptr);
     int32_t moved = 0;
     while (rc == 0 && moved < n) {

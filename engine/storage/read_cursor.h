@@ -68,12 +68,11 @@ struct ReadCursor {
     bool continues = false;  // the block's last entry goes on in the next block
 };
 
-// The global cursor.
-namespace read_cursor_state {
-inline ReadCursor cursor;
-}  // namespace read_cursor_state
+// The engine's one read cursor (see the top of this file for when its pointers hold). Defined
+// here so that the per-line queries inline.
+inline ReadCursor g_read_cursor;
 inline ReadCursor& TheReadCursor() {
-    return read_cursor_state::cursor;
+    return g_read_cursor;
 }
 
 // How a saved cursor names its buffer. The editing layer, which owns buffer handles, installs

@@ -10,7 +10,12 @@
 
 namespace {
 
-int32_t g_max_tab_column = 256;
+// The engine's tab-column limit (MaxTabColumn): engine start sets it from the default
+// options; after that a stop set past it only raises it.
+struct TabColumnLimit {
+    int32_t max_column = 256;
+};
+TabColumnLimit g_tab_limit;
 
 // More stops than this in one list is refused as if memory ran out: a "+1" after two far
 // stops would otherwise ask for billions of entries.
@@ -123,11 +128,11 @@ int32_t RepeatedStopAfter(int32_t column, int32_t last, int32_t interval) {
 }  // namespace
 
 int32_t MaxTabColumn() {
-    return g_max_tab_column;
+    return g_tab_limit.max_column;
 }
 
 void SetMaxTabColumn(int32_t column) {
-    g_max_tab_column = column;
+    g_tab_limit.max_column = column;
 }
 
 int ParseTabSettings(TabStops* stops, std::string_view text) {
@@ -152,7 +157,7 @@ int ParseTabSettings(TabStops* stops, std::string_view text) {
 int SetTabStop(TabStops* stops, int32_t index, int32_t column) {
     int rc = Put(stops, index, column);
     if (rc < 0) return rc;
-    if (column > g_max_tab_column) g_max_tab_column = column;
+    if (column > g_tab_limit.max_column) g_tab_limit.max_column = column;
     return 0;
 }
 

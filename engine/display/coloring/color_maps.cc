@@ -1,6 +1,6 @@
 #include "engine/display/coloring/color_maps.h"
 
-#include <cstring>
+#include <array>
 
 namespace {
 
@@ -10,8 +10,12 @@ constexpr uint8_t kEmbeddedDefaults[] = {37, 47, 52, 54, 55, 56, 57, 53, 58, 59,
 static_assert(sizeof kMainDefaults == kColorSlotCount);
 static_assert(sizeof kEmbeddedDefaults == kColorSlotCount);
 
-uint8_t g_main[kColorSlotCount] = {2, 12, 17, 19, 20, 21, 22, 18, 23, 24, 25, 26, 28, 32, 0};
-uint8_t g_embedded[kColorSlotCount] = {37, 47, 52, 54, 55, 56, 57, 53, 58, 59, 60, 61, 63, 67, 0};
+// The color maps in force: a new record holds the defaults.
+struct ColorMaps {
+    std::array<uint8_t, kColorSlotCount> main = std::to_array(kMainDefaults);
+    std::array<uint8_t, kColorSlotCount> embedded = std::to_array(kEmbeddedDefaults);
+};
+ColorMaps g_color_maps;
 
 int32_t Store(uint8_t* map, int32_t slot, int32_t color) {
     if (slot >= 0 && slot < kColorSlotCount) map[slot] = uint8_t(color);
@@ -21,18 +25,17 @@ int32_t Store(uint8_t* map, int32_t slot, int32_t color) {
 }  // namespace
 
 int32_t SetLexerColorMap(int32_t slot, int32_t color) {
-    return Store(g_main, slot, color);
+    return Store(g_color_maps.main.data(), slot, color);
 }
 int32_t SetEmbeddedColorMap(int32_t slot, int32_t color) {
-    return Store(g_embedded, slot, color);
+    return Store(g_color_maps.embedded.data(), slot, color);
 }
 const uint8_t* MainColorMap() {
-    return g_main;
+    return g_color_maps.main.data();
 }
 const uint8_t* EmbeddedColorMap() {
-    return g_embedded;
+    return g_color_maps.embedded.data();
 }
 void ResetColorMaps() {
-    std::memcpy(g_main, kMainDefaults, sizeof g_main);
-    std::memcpy(g_embedded, kEmbeddedDefaults, sizeof g_embedded);
+    g_color_maps = ColorMaps{};
 }

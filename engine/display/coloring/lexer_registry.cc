@@ -14,9 +14,14 @@
 
 namespace {
 
-// The registry. Records are LexerDefinition; they never move (handle_table.h).
-HandleTable g_registry = HandleTable::Make(sizeof(LexerDefinition), 16);
-LexerDefinition* g_plain = nullptr;
+// The registry of lexer definitions. Records are LexerDefinition; they never move
+// (handle_table.h). The plain definition, made on first use, is one of the records; name
+// look-ups pass it by.
+struct LexerRegistry {
+    HandleTable definitions = HandleTable::Make(sizeof(LexerDefinition), 16);
+    LexerDefinition* plain = nullptr;
+};
+LexerRegistry g_lexers;
 
 bool EqualName(std::string_view a, const char* b, bool exact_case) {
     const size_t n = std::strlen(b);
@@ -35,7 +40,7 @@ void StoreName(LexerDefinition* d, std::string_view name) {
 }
 
 LexerDefinition* NewDefinition() {
-    return static_cast<LexerDefinition*>(AllocHandle(&g_registry));
+    return static_cast<LexerDefinition*>(AllocHandle(&g_lexers.definitions));
 }
 
 void ReleaseFile(LexerFileText* file) {
@@ -80,25 +85,25 @@ bool NextLexerSection(std::string_view text, size_t* at, std::string_view* name,
 }  // namespace
 
 LexerDefinition* FindLexerByName(std::string_view name, bool exact_case) {
-    for (int32_t h = 0; h < g_registry.high_water; ++h) {
-        auto* d = static_cast<LexerDefinition*>(GetHandleRecord(&g_registry, h));
-        if (d != nullptr && d != g_plain && EqualName(name, d->name, exact_case)) return d;
+    for (int32_t h = 0; h < g_lexers.definitions.high_water; ++h) {
+        auto* d = static_cast<LexerDefinition*>(GetHandleRecord(&g_lexers.definitions, h));
+        if (d != nullptr && d != g_lexers.plain && EqualName(name, d->name, exact_case)) return d;
     }
     return nullptr;
 }
 
 LexerDefinition* PlainLexer() {
-    return g_plain;
+    return g_lexers.plain;
 }
 
 LexerDefinition* EnsurePlainLexer() {
-    if (g_plain == nullptr) {
-        g_plain = NewDefinition();
-        if (g_plain == nullptr) return nullptr;
-        g_plain->case_sensitive = true;
-        ClearScanners(g_plain);
+    if (g_lexers.plain == nullptr) {
+        g_lexers.plain = NewDefinition();
+        if (g_lexers.plain == nullptr) return nullptr;
+        g_lexers.plain->case_sensitive = true;
+        ClearScanners(g_lexers.plain);
     }
-    return g_plain;
+    return g_lexers.plain;
 }
 
 void ClearPendingSection(LexerDefinition* d) {
@@ -192,12 +197,12 @@ int32_t LoadLexerFile(const char* file_name) {
 }
 
 void ResetLexerRegistryForTests() {
-    for (int32_t h = 0; h < g_registry.high_water; ++h) {
-        auto* d = static_cast<LexerDefinition*>(GetHandleRecord(&g_registry, h));
+    for (int32_t h = 0; h < g_lexers.definitions.high_water; ++h) {
+        auto* d = static_cast<LexerDefinition*>(GetHandleRecord(&g_lexers.definitions, h));
         if (d == nullptr) continue;
         FreeLexerWords(d);
         ClearPendingSection(d);
     }
-    ReleaseHandleTable(&g_registry);
-    g_plain = nullptr;
+    ReleaseHandleTable(&g_lexers.definitions);
+    g_lexers.plain = nullptr;
 }

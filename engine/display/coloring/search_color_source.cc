@@ -18,9 +18,11 @@ class DisplaySearchColors : public SearchColors {
     void End(uint32_t color_set) override { SetColorSearchFlags(int32_t(color_set), 0); }
 };
 
+// What the display installs into the search: it holds nothing, so one serves every search.
+DisplaySearchColors g_search_colors;
+
 }  // namespace
 
 void InstallDisplaySearchColors() {
-    static DisplaySearchColors colors;
-    InstallSearchColors(&colors);
+    InstallSearchColors(&g_search_colors);
 }

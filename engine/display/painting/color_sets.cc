@@ -7,7 +7,10 @@ namespace {
 
 // The set the color pool holds: entries 1-35 and their alternates 36-70 as allocated (0), or
 // the exchanged pairs below (1).
-uint8_t g_set_in_force = 0;
+struct ColorSetInPool {
+    uint8_t set = 0;
+};
+ColorSetInPool g_color_set;
 
 // The base colors that have an alternate set; each pairs with the index 35 higher.
 constexpr int32_t kExchangedColors[] = {1,   2,  3,  8,  13, 14, 17, 18, 19, 20, 21,
@@ -24,12 +27,12 @@ void ExchangeEntries(int32_t a, int32_t b) {
 }  // namespace
 
 uint8_t ColorSetInForce() {
-    return g_set_in_force;
+    return g_color_set.set;
 }
 
 void SelectWindowColorSet(uint8_t set) {
     set = set != 0 ? 1 : 0;
-    if (set == g_set_in_force) return;
+    if (set == g_color_set.set) return;
     for (int32_t index : kExchangedColors) ExchangeEntries(index, index + kEmbeddedColorOffset);
-    g_set_in_force = set;
+    g_color_set.set = set;
 }

@@ -6,11 +6,14 @@ std::string_view QueueOfSpec(std::string_view spec) {
     while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
     return spec.substr(0, spec.find(','));
 }
+
+// The program's one print state (see the header).
+PrintState g_printing;
+
 }  // namespace
 
 PrintState& Printing() {
-    static PrintState state;
-    return state;
+    return g_printing;
 }
 
 std::string ApplyPrinterSpec(std::string_view spec, char option) {

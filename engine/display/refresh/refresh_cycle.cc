@@ -34,11 +34,15 @@ RefreshHost* Host() {
     return CurrentRefreshHost();
 }
 
-// Guards the cycle against re-entry from paint hooks, status hooks and focus events.
-bool g_cycle_running = false;
-// The start-up banner is handled once for the program's life, at the first cycle that runs
-// with no macro below the outermost level.
-bool g_banner_handled = false;
+// The refresh cycle's own state. `running` guards the cycle against re-entry from paint
+// hooks, status hooks and focus events: it is set only while RefreshScreen runs. The start-up
+// banner is handled once for the program's life (until ForgetStartBanner), at the first cycle
+// that runs with no macro below the outermost level.
+struct RefreshCycle {
+    bool running = false;
+    bool banner_handled = false;
+};
+RefreshCycle g_cycle;
 // It tells a new user where the commands are.
 constexpr const char* kStartBanner =
     "Norvex: F10 or Alt opens the menus, F1 the help, Esc the command line";
@@ -199,8 +203,8 @@ void FlushMessageLine() {
 }
 
 void ShowStartBannerOnce() {
-    if (g_banner_handled || !Host()->AtOutermostMacroLevel()) return;
-    g_banner_handled = true;
+    if (g_cycle.banner_handled || !Host()->AtOutermostMacroLevel()) return;
+    g_cycle.banner_handled = true;
     if (Options().quiet_start) return;
     // What the start said itself (a file named that could not be opened, and why) stays: the
     // banner only fills a message line that holds nothing.
@@ -330,8 +334,8 @@ void RefreshScreen() {
     Host()->ReleasePaintHoldBack();
     ShowStartBannerOnce();
     Host()->FixUpFocus();
-    if (g_cycle_running) return;
-    g_cycle_running = true;
+    if (g_cycle.running) return;
+    g_cycle.running = true;
     WindowRecord* const current = CurrentWindow();
     TrackSelectionInFocusWindow();
     RefreshDisplayedWindows();
@@ -340,11 +344,11 @@ void RefreshScreen() {
     Host()->StatusLine(nullptr, GlobalRefreshFlags());
     ClearGlobalRefreshBits(kRefreshStatusBits);
     FlushMessageLine();
-    g_cycle_running = false;
+    g_cycle.running = false;
 }
 
 void ForgetStartBanner() {
-    g_banner_handled = false;
+    g_cycle.banner_handled = false;
 }
 
 void DisplayMessageText(std::string_view text) {

@@ -56,10 +56,7 @@ struct WorkBuffers {
     std::vector<uint8_t> scratch;  // the coloring engine's colors, one per raw byte + 1
     std::vector<uint8_t> hooked;   // the line-coloring hooks' colors, one per raw byte + 1
 };
-WorkBuffers& Work() {
-    static WorkBuffers work;
-    return work;
-}
+WorkBuffers g_work;
 
 // Grows a work buffer to hold n bytes: to one and a half times the need, so that rows of
 // slowly rising length do not reallocate at every row. False (the buffer as it was) when it
@@ -209,8 +206,8 @@ int32_t ColorLineAt(RowBuild& b, const LinePosition& line, const uint8_t* text, 
 
 void ShowNotEnoughMemory(RowText* out) {
     const int64_t n = int64_t(std::strlen(kNotEnoughMemoryText));
-    std::vector<uint8_t>& line = Work().line;
-    std::vector<uint8_t>& colors = Work().colors;
+    std::vector<uint8_t>& line = g_work.line;
+    std::vector<uint8_t>& colors = g_work.colors;
     if (!Reserve(line, n) || !Reserve(colors, n)) {
         out->length = 0;
         return;
@@ -236,7 +233,7 @@ int FastRowText(RowBuild& b, const LinePosition& pos, RowText* out) {
     out->fast = true;
     out->first_column = b.left_column;
     const int32_t full = TranslateColumn(TextCache(), *b.store, b.stops, pos, 0, 'L');
-    WorkBuffers& work = Work();
+    WorkBuffers& work = g_work;
     if (!Reserve(work.line, width) || !Reserve(work.colors, width)) {
         ShowNotEnoughMemory(out);
     } else {
@@ -261,7 +258,7 @@ int FastRowText(RowBuild& b, const LinePosition& pos, RowText* out) {
 // when memory is short, or a read error.
 int HookColors(RowBuild& b, const LinePosition& pos, uint32_t flags, int32_t number,
                bool over_lexer) {
-    WorkBuffers& work = Work();
+    WorkBuffers& work = g_work;
     const uint8_t* text = nullptr;
     const int64_t raw = GetLineText(TextCache(), &text, false, pos, *b.store);
     if (raw < 0) return int(raw);
@@ -291,7 +288,7 @@ int HookColors(RowBuild& b, const LinePosition& pos, uint32_t flags, int32_t num
 int GeneralRowText(RowBuild& b, const LinePosition& pos, bool coloring, int32_t start_state,
                    int32_t number, RowText* out) {
     BlockCache& cache = TextCache();
-    WorkBuffers& work = Work();
+    WorkBuffers& work = g_work;
     const uint8_t* color_source = nullptr;
     if (coloring && b.lexer) {
         const uint8_t* text = nullptr;
@@ -352,9 +349,9 @@ int GetRowDisplayText(RowBuild& b, const LinePosition& pos, int32_t number, RowT
         out->line_zero = true;
         const char* text = b.editor_view && TopOfFileLineShown() ? kTopOfFileText : "";
         const int64_t n = int64_t(std::strlen(text));
-        if (!Reserve(Work().line, n) || !Reserve(Work().colors, n)) return kErrInsufficientMemory;
-        std::memcpy(Work().line.data(), text, size_t(n));
-        std::memset(Work().colors.data(), 0, size_t(n));
+        if (!Reserve(g_work.line, n) || !Reserve(g_work.colors, n)) return kErrInsufficientMemory;
+        std::memcpy(g_work.line.data(), text, size_t(n));
+        std::memset(g_work.colors.data(), 0, size_t(n));
         out->length = n;
         out->text_color = kColorText;
         return 0;
@@ -386,15 +383,15 @@ int GetRowDisplayText(RowBuild& b, const LinePosition& pos, int32_t number, RowT
 void AppendBase(RowBuild& b, const uint8_t* table, int32_t row, int64_t from, int64_t to) {
     if (to <= from) return;
     const int32_t n = int32_t(std::min<int64_t>(to - from, RowBufferBytes(b.screen->capacity)));
-    AppendRunColors(b.screen, table, row, Work().line.data() + from, n,
-                    Work().colors.data() + from);
+    AppendRunColors(b.screen, table, row, g_work.line.data() + from, n,
+                    g_work.colors.data() + from);
 }
 
 void AppendOne(RowBuild& b, const uint8_t* table, int32_t row, int64_t from, int64_t to,
                uint8_t color) {
     if (to <= from) return;
     const int32_t n = int32_t(std::min<int64_t>(to - from, RowBufferBytes(b.screen->capacity)));
-    AppendRunOneColor(b.screen, table, row, Work().line.data() + from, n, color);
+    AppendRunOneColor(b.screen, table, row, g_work.line.data() + from, n, color);
 }
 
 void AppendBlanks(RowBuild& b, int32_t row, int64_t count, uint8_t color) {
@@ -433,7 +430,7 @@ bool SelectedSpan(RowBuild& b, const LinePosition& pos, int64_t* start, int64_t*
 // the line's own colors with the text color where none is given.
 void ResolveBaseColors(const RowText& t) {
     if (t.lexer) return;
-    uint8_t* colors = Work().colors.data();
+    uint8_t* colors = g_work.colors.data();
     const uint8_t text = uint8_t(t.text_color + t.offset);
     for (int64_t i = 0; i < t.length; ++i) {
         if (colors[i] == 0) colors[i] = text;
@@ -490,8 +487,8 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
         if (screen->fixed_pitch && t.coding == RowCoding::kBytes) {
             first = b.left_column;
         } else {
-            first = ColumnAtPixel(*screen, row, Work().line.data(), int32_t(t.length),
-                                  b.left_pixel, screen->text_margin, &x, t.coding);
+            first = ColumnAtPixel(*screen, row, g_work.line.data(), int32_t(t.length), b.left_pixel,
+                                  screen->text_margin, &x, t.coding);
         }
     }
     BeginScreenLine(screen, row, x, t.cursor_row ? 1 : 0, t.margin_color);
@@ -508,7 +505,7 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
     }
     if (!t.line_zero) SetLinePicture(screen, row, RowMarginPicture(b, pos, t.flags, line_number));
     if (b.image_hook != nullptr && !t.line_zero) {
-        b.image_hook(b.buffer->id, LineNumberOf(b, pos), Work().colors.data(),
+        b.image_hook(b.buffer->id, LineNumberOf(b, pos), g_work.colors.data(),
                      int32_t(std::min<int64_t>(t.length, INT32_MAX)));
     }
     // Line 0 is the editor's own text: never through the buffer's code page.

@@ -18,7 +18,12 @@ constexpr int64_t kCapacityMax = 1 << 20;
 // Picture indexes above this name no picture.
 constexpr int32_t kPictureIndexMax = 32000;
 
-bool g_window_scrolling = false;
+// Whether the painter may scroll windows (EnableWindowScrolling): off until the engine has
+// started, then on for good.
+struct WindowScrolling {
+    bool enabled = false;
+};
+WindowScrolling g_window_scrolling;
 
 int32_t TwipsToPixels(int32_t twips, int32_t twips_per_pixel) {
     return twips_per_pixel > 0 ? twips / twips_per_pixel : twips;
@@ -368,8 +373,12 @@ void GetPictureSize(int32_t picture, int32_t* width, int32_t* height) {
     host->PictureSize(picture, width, height);
 }
 
-void EnableWindowScrolling() { g_window_scrolling = true; }
-bool WindowScrollingEnabled() { return g_window_scrolling; }
+void EnableWindowScrolling() {
+    g_window_scrolling.enabled = true;
+}
+bool WindowScrollingEnabled() {
+    return g_window_scrolling.enabled;
+}
 
 // ---- Margins.
 

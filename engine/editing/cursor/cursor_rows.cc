@@ -16,9 +16,14 @@
 
 namespace {
 
-ScrollSettings g_scrolling;
-bool g_leave_top_line = false;
-ViewGlobals g_view_globals;
+// How the cursor's row is placed: the scroll settings in force, and whether a view was put on
+// line 0 since the last command step (set by every move there; the next step reads and clears
+// it).
+struct CursorRowPlacement {
+    ScrollSettings scrolling;
+    bool leave_top_line = false;
+};
+CursorRowPlacement g_row_placement;
 
 constexpr uint32_t kScrolled = 0x80;
 constexpr uint32_t kRowSet = 0x1010;
@@ -53,7 +58,7 @@ int32_t VisibleLinesAbove(const PositionRecord* view, int32_t limit, bool count_
 }  // namespace
 
 ScrollSettings& Scrolling() {
-    return g_scrolling;
+    return g_row_placement.scrolling;
 }
 
 bool IsEditorTextWindow(const WindowRecord* window) {
@@ -65,7 +70,7 @@ bool TopOfFileLineShown() {
 }
 
 bool& LeaveTopLineFlag() {
-    return g_leave_top_line;
+    return g_row_placement.leave_top_line;
 }
 
 namespace {
@@ -79,8 +84,8 @@ namespace {
     const int32_t half = rows / 2;
     // The view's refresh bits are gathered and marked once, on the way out.
     uint32_t marks = kRowSet;
-    char style = g_scrolling.style;
-    int32_t margin = g_scrolling.margin;
+    char style = g_row_placement.scrolling.style;
+    int32_t margin = g_row_placement.scrolling.margin;
     if (window->object_type == kTypeList) {
         style = 'S';
         margin = 0;
@@ -293,21 +298,11 @@ void ClampCursorRow(PositionRecord* view) {
     }
 }
 
-void LoadViewGlobals() {
-    WindowRecord* window = CurrentWindow();
-    g_view_globals = ViewGlobals{};
-    if (window == nullptr) return;
-    g_view_globals.view = window->current_view;
-    g_view_globals.buffer = window->current_view ? window->current_view->buffer : nullptr;
-    g_view_globals.rows = window->text_rows;
-    g_view_globals.columns = window->text_columns;
-}
-
 int GotoLineCentered(WindowRecord* window, int32_t line, bool skip_imaginary) {
     PositionRecord* view = TextView(window);
     if (view == nullptr) return kErrNotAllowedOnObject;
-    const ScrollSettings saved = g_scrolling;
-    g_scrolling.style = 'C';
+    const ScrollSettings saved = g_row_placement.scrolling;
+    g_row_placement.scrolling.style = 'C';
     int rc;
     TextStore& store = StoreOf(view);
     if (skip_imaginary && store.imaginary_lines > 0) {
@@ -327,8 +322,8 @@ int GotoLineCentered(WindowRecord* window, int32_t line, bool skip_imaginary) {
             SetCursorRow(window, view->cursor_row + moved, moved >= 0 ? 1 : -1);
         }
     }
-    if (OnLineZero(view)) g_leave_top_line = true;
-    g_scrolling = saved;
+    if (OnLineZero(view)) g_row_placement.leave_top_line = true;
+    g_row_placement.scrolling = saved;
     return rc;
 }
 
@@ -342,7 +337,7 @@ int NXTOP() {
     SetLine(view, line);
     if (OnLineZero(view)) {
         view->cursor_row = TopOfFileLineShown() ? 0 : -1;
-        g_leave_top_line = true;
+        g_row_placement.leave_top_line = true;
     } else {
         view->cursor_row = IsEditorTextWindow(window) && TopOfFileLineShown() ? 1 : 0;
     }

@@ -60,15 +60,6 @@ void CheckWindowCursorRow(WindowRecord* window);
 // Row := rows - 1 when it is at or beyond the window's row count.
 void ClampCursorRow(PositionRecord* view);
 
-// What the cursor commands work on, loaded from the current window.
-struct ViewGlobals {
-    PositionRecord* view = nullptr;
-    BufferRecord* buffer = nullptr;
-    int32_t rows = 0;
-    int32_t columns = 0;
-};
-void LoadViewGlobals();
-
 // Moves the window's view to line n (counted without imaginary lines when asked) and sets its
 // row with scroll style 'C' in force for the call. 0 or the motion's error.
 int GotoLineCentered(WindowRecord* window, int32_t line, bool skip_imaginary);

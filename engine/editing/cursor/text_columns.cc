@@ -13,13 +13,18 @@
 
 namespace {
 
-BufferRecord* g_text_column_buffer = nullptr;
+// The text-column buffer (see the header): set by the operations that lay out free text,
+// around their work; while null, the current view's buffer is used.
+struct FreeTextLayout {
+    BufferRecord* buffer = nullptr;
+};
+FreeTextLayout g_free_text;
 
 constexpr uint8_t kShowTabs = 0x2;
 
 // The buffer free text is laid out for; null when there is none at all.
 const BufferRecord* FreeTextBuffer() {
-    if (g_text_column_buffer != nullptr) return g_text_column_buffer;
+    if (g_free_text.buffer != nullptr) return g_free_text.buffer;
     WindowRecord* w = CurrentWindow();
     return w != nullptr && w->current_view != nullptr ? w->current_view->buffer : nullptr;
 }
@@ -33,11 +38,11 @@ const TabStops* FreeTextStops() {
 }  // namespace
 
 BufferRecord* TextColumnBuffer() {
-    return g_text_column_buffer;
+    return g_free_text.buffer;
 }
 
 void SetTextColumnBuffer(BufferRecord* buffer) {
-    g_text_column_buffer = buffer;
+    g_free_text.buffer = buffer;
 }
 
 const TabMarks* TabMarksOf(const BufferRecord* buffer, TabMarks* storage) {

@@ -162,7 +162,6 @@ int NXINSERTTEXT(const char* text, int32_t length, int32_t raw, char e1, char e2
                                           uint8_t(e1), uint8_t(e2));
     const int32_t display = TranslateViewColumn(view, int32_t(column + 1), 'I') - 1;
     view->cursor_row += breaks;
-    LoadViewGlobals();
     SetCursorRow(window, view->cursor_row, breaks > 0 ? 1 : 0);
     SetCursorColumn(display < 0 ? 0 : display, window);
     return rc;

@@ -12,8 +12,12 @@
 
 namespace {
 
-// Whether the last match was on a document name (read by the match built-ins).
-bool g_last_match_document = false;
+// What the last buffer-name match matched on: set by every buffer that matches, so it
+// describes the buffer the last match returned (read by the match built-ins).
+struct LastBufferMatch {
+    bool on_document_name = false;
+};
+LastBufferMatch g_last_match;
 
 bool StatName(std::string_view name, OsFileStatus* status) {
     const std::string z(name);
@@ -43,11 +47,11 @@ bool BufferMatches(const BufferRecord* b, std::string_view name, int32_t flags) 
     if ((b->buffer_flags & kBufferHidden) != 0 && (flags & kMatchHidden) == 0) return false;
     const bool whole = (flags & kMatchWhole) != 0;
     if ((flags & kMatchNoFile) == 0 && BufferFileNameMatches(b, name, whole)) {
-        g_last_match_document = false;
+        g_last_match.on_document_name = false;
         return true;
     }
     if ((flags & kMatchNoDocument) == 0 && DocumentNameMatches(b, name, whole)) {
-        g_last_match_document = true;
+        g_last_match.on_document_name = true;
         return true;
     }
     return false;
@@ -101,5 +105,5 @@ PositionRecord* FindBufferByName(std::string_view name, int32_t flags) {
 }
 
 bool LastMatchWasDocumentName() {
-    return g_last_match_document;
+    return g_last_match.on_document_name;
 }

@@ -18,22 +18,27 @@ class NoInput final : public InputSource {
     void ResetClickCount() override {}
 };
 
-NoInput g_no_input;
-InputSource* g_input = &g_no_input;
+// Where keys come from: the source the front end installed, or the one with no input while
+// none is; `source` is never null.
+struct InstalledInput {
+    NoInput none;
+    InputSource* source = &none;
+};
+InstalledInput g_input;
 
 // The next recorded event while a keyboard macro plays to an editor view: true and the event
 // (made current); false when nothing is played, with *status -3020 when a break ended it.
 bool TakePlaybackKey(int32_t* key, int32_t* status) {
     *status = 0;
-    if (!Keystrokes().playing || !g_input->FocusOnEditorView()) return false;
+    if (!Keystrokes().playing || !g_input.source->FocusOnEditorView()) return false;
     if (!NextPlaybackEvent(key, status)) return false;
-    g_input->SetCurrentEvent(*key);
+    g_input.source->SetCurrentEvent(*key);
     return true;
 }
 
 // A key read from the queue for a macro: the host's key hook sees it.
 int32_t Hooked(int32_t code) {
-    if (code > 0) g_input->CallKeyHook(code);
+    if (code > 0) g_input.source->CallKeyHook(code);
     return code;
 }
 
@@ -44,12 +49,12 @@ bool Skipped(int32_t code, bool mouse_moves) {
 }  // namespace
 
 InputSource& Input() {
-    return *g_input;
+    return *g_input.source;
 }
 
 InputSource* InstallInputSource(InputSource* source) {
-    InputSource* before = g_input == &g_no_input ? nullptr : g_input;
-    g_input = source != nullptr ? source : &g_no_input;
+    InputSource* before = g_input.source == &g_input.none ? nullptr : g_input.source;
+    g_input.source = source != nullptr ? source : &g_input.none;
     return before;
 }
 
@@ -59,7 +64,7 @@ int32_t ReadNextKey(bool fresh) {
     int32_t status = 0;
     if (TakePlaybackKey(&key, &status)) return key;
     if (status != 0) return 0;  // the break ended the playback; the error is raised
-    const int32_t code = Hooked(g_input->ReadInputEvent());
+    const int32_t code = Hooked(g_input.source->ReadInputEvent());
     if (code > 0) RecordKeystroke(code, true);
     return code;
 }
@@ -69,9 +74,13 @@ int32_t ReadKeyEvent(int32_t flags, bool mouse_moves) {
         int32_t code;
         switch (flags) {
             case 0: code = ReadNextKey(true); break;
-            case 2: code = Hooked(g_input->ReadInputEvent()); break;
+            case 2:
+                code = Hooked(g_input.source->ReadInputEvent());
+                break;
             case 8: code = ReadNextKey(false); break;
-            default: code = Hooked(g_input->WaitInputEvent()); break;
+            default:
+                code = Hooked(g_input.source->WaitInputEvent());
+                break;
         }
         if (!Skipped(code, mouse_moves)) return code;
     }
@@ -82,13 +91,13 @@ int32_t PeekKeyEvent() {
     if (k.playing) {
         if (k.current.play_position >= k.current.count) return 0;
         const int32_t key = k.current.events[std::size_t(k.current.play_position)];
-        g_input->SetCurrentEvent(key);
+        g_input.source->SetCurrentEvent(key);
         return key;
     }
-    return g_input->PendingInputEvent(false);
+    return g_input.source->PendingInputEvent(false);
 }
 
 int32_t WaitForKeyEvent(bool flag, bool mouse_moves) {
-    const int32_t code = flag ? g_input->PendingInputEvent(true) : PeekKeyEvent();
+    const int32_t code = flag ? g_input.source->PendingInputEvent(true) : PeekKeyEvent();
     return Skipped(code, mouse_moves) ? 0 : code;
 }

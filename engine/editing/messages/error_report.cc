@@ -7,19 +7,24 @@
 
 namespace {
 
-bool g_error_box_up = false;
+// Whether an error box is on the screen: while it is, no error opens another box (an error
+// raised from inside the box's own message loop only returns its code).
+struct ErrorBoxGuard {
+    bool up = false;
+};
+ErrorBoxGuard g_error_box;
 
 // Shows one box with the guard set, so that nothing shown from inside it opens another.
 void ShowGuardedBox(int32_t code) {
-    g_error_box_up = true;
+    g_error_box.up = true;
     Ui().ShowErrorMessage(code);
-    g_error_box_up = false;
+    g_error_box.up = false;
 }
 
 }  // namespace
 
 int32_t ShowErrorAndStopMacro(int32_t code) {
-    if (g_error_box_up) return code;
+    if (g_error_box.up) return code;
     ShowGuardedBox(code);
     Ui().SetBreakPollCountdown(1);
     if (code == kErrLinesTruncated) return code;
@@ -32,7 +37,7 @@ namespace {
 // "Unable to create spill file" naming where it was tried, then the cause: the one question of
 // this operation (the block cache asks no more until the next).
 int32_t ShowSpillFileNotMade(const lstr* directory, int32_t cause) {
-    if (g_error_box_up) return cause;
+    if (g_error_box.up) return cause;
     char name[kMessageStringSlotSize];
     const size_t n = directory->view().copy(name, sizeof name - 1);
     name[n] = 0;

@@ -38,6 +38,9 @@
 
 namespace {
 
+// The save switches the program was started with; engine start sets them.
+SaveSwitches g_save_switches;
+
 constexpr uint32_t kRefreshSaveView = 0x3;
 constexpr uint32_t kRefreshCaption = 0x2;  // the buffer's name or caption changed
 constexpr uint32_t kRefreshReadOnly = 0x8;
@@ -556,8 +559,7 @@ void ReopenLock(BufferRecord* buffer, bool saved) {
 }  // namespace
 
 SaveSwitches& SaveStartupSwitches() {
-    static SaveSwitches switches;
-    return switches;
+    return g_save_switches;
 }
 
 int32_t SaveBufferFile(std::string_view options) {

@@ -41,11 +41,6 @@ struct SearchMachinery {
     SearchSelection selection;
 };
 
-SearchMachinery& Machinery() {
-    static SearchMachinery machinery;
-    return machinery;
-}
-
 // The memory question set at engine start, and its answer in the search running now.
 struct MemoryQuestion {
     int (*ask)(void*) = nullptr;
@@ -54,9 +49,34 @@ struct MemoryQuestion {
     int refusal = 0;  // the question's non-zero answer, kept as the search's result
 };
 
+// While a scan runs, the read cursor asks at every block boundary whether to go on: the break
+// key stops it (the search is cancelled), and so does leaving the selected lines of an 'M'
+// search. The matcher polls the break key itself while it backtracks.
+struct ScanWatch {
+    bool selection = false;  // stop once past the selected lines
+    int64_t reach = 0;       // how far a candidate extends past its start
+};
+
+// The buffer search command's one record. The machinery and the watch describe the search
+// running now (a new search sets them up again); the question lives from engine start on and
+// its refusal only while a search runs; the countdown goes 4 to 0 and back over the calls of
+// repeats and replaces, whatever search they belong to.
+struct BufferSearchCommand {
+    SearchMachinery machinery;
+    MemoryQuestion question;
+    ScanWatch watch;
+    int32_t poll_countdown = 4;  // the calls left before the next break-key poll
+};
+BufferSearchCommand g_search_command;
+
+SearchMachinery& Machinery() {
+    return g_search_command.machinery;
+}
 MemoryQuestion& Question() {
-    static MemoryQuestion question;
-    return question;
+    return g_search_command.question;
+}
+ScanWatch& Watch() {
+    return g_search_command.watch;
 }
 
 int AskMemoryQuestion(void*) {
@@ -276,18 +296,6 @@ class CentringScope {
     char saved_;
 };
 
-// While a scan runs, the read cursor asks at every block boundary whether to go on: the break
-// key stops it (the search is cancelled), and so does leaving the selected lines of an 'M'
-// search. The matcher polls the break key itself while it backtracks.
-struct ScanWatch {
-    bool selection = false;  // stop once past the selected lines
-    int64_t reach = 0;       // how far a candidate extends past its start
-};
-ScanWatch& Watch() {
-    static ScanWatch watch;
-    return watch;
-}
-
 int StopScan() {
     if (Macros().CheckBreakKey() != 0) {
         TheSearchState().cancelled = 1;
@@ -431,7 +439,7 @@ void SetSearchMemoryQuestion(int (*ask)(void*), void (*reset)(), void* context) 
 }
 
 int PollBreakEveryFifthCall() {
-    static int32_t countdown = 4;  // the calls left before the next poll
+    int32_t& countdown = g_search_command.poll_countdown;
     if (countdown-- > 0) return 0;
     countdown = 4;
     return Macros().CheckBreakKey() != 0 ? kErrBreakKeyPressed : 0;

@@ -15,22 +15,20 @@ class PlainTextColors : public SearchColors {
     uint32_t set_ = 0;
 };
 
-PlainTextColors& StandIn() {
-    static PlainTextColors colors;
-    return colors;
-}
-
-SearchColors*& Installed() {
-    static SearchColors* colors = nullptr;
-    return colors;
-}
+// Where a search asks whether a character's color lets it match: the display's installed
+// source, or while none is installed the plain-text stand-in.
+struct SearchColorSource {
+    PlainTextColors plain;
+    SearchColors* installed = nullptr;
+};
+SearchColorSource g_search_colors;
 
 }  // namespace
 
 SearchColors& ActiveSearchColors() {
-    return Installed() ? *Installed() : StandIn();
+    return g_search_colors.installed ? *g_search_colors.installed : g_search_colors.plain;
 }
 
 void InstallSearchColors(SearchColors* colors) {
-    Installed() = colors;
+    g_search_colors.installed = colors;
 }

@@ -1,6 +1,12 @@
 #include "engine/editing/search/search_state.h"
 
+namespace {
+
+// The editor's one search state (see the header).
+SearchState g_search_state;
+
+}  // namespace
+
 SearchState& TheSearchState() {
-    static SearchState state;
-    return state;
+    return g_search_state;
 }

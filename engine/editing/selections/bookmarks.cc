@@ -23,15 +23,12 @@
 
 namespace {
 
-// The one list; entries are kept in the order they were added.
-std::vector<BookmarkRecord>& List() {
-    static std::vector<BookmarkRecord> list = [] {
-        std::vector<BookmarkRecord> l;
-        l.reserve(20);
-        return l;
-    }();
+// The editor's one list of bookmarks; entries are kept in the order they were added.
+std::vector<BookmarkRecord> g_bookmarks = [] {
+    std::vector<BookmarkRecord> list;
+    list.reserve(20);
     return list;
-}
+}();
 
 bool ValidIndex(int32_t index) {
     return index >= 0 && index < BookmarkCount();
@@ -110,16 +107,16 @@ void Reattach(WindowRecord* window, const BookmarkRecord& e) {
 }  // namespace
 
 int32_t BookmarkCount() {
-    return int32_t(List().size());
+    return int32_t(g_bookmarks.size());
 }
 
 const BookmarkRecord& BookmarkAt(int32_t index) {
-    return List()[size_t(index)];
+    return g_bookmarks[size_t(index)];
 }
 
 bool AddBookmark(const BookmarkRecord& entry) {
     try {
-        List().push_back(entry);
+        g_bookmarks.push_back(entry);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -128,14 +125,14 @@ bool AddBookmark(const BookmarkRecord& entry) {
 
 void DeleteBookmark(int32_t index, bool free_mark) {
     if (!ValidIndex(index)) return;
-    std::vector<BookmarkRecord>& list = List();
+    std::vector<BookmarkRecord>& list = g_bookmarks;
     const int32_t mark = list[size_t(index)].mark;
     if (free_mark && CheckSelectionHandle(mark, true) == 0) ReleaseSelection(mark);
     list.erase(list.begin() + index);
 }
 
 int32_t FindBookmark(std::string_view name, int32_t mask) {
-    const std::vector<BookmarkRecord>& list = List();
+    const std::vector<BookmarkRecord>& list = g_bookmarks;
     for (size_t i = 0; i < list.size(); ++i) {
         const BookmarkRecord& e = list[i];
         if ((e.flags & mask) == 0) continue;
@@ -212,7 +209,7 @@ void RefreshBookmarksOfMark(int32_t mark) {
             DeleteBookmark(i, true);
             continue;
         }
-        BookmarkRecord& e = List()[size_t(i)];
+        BookmarkRecord& e = g_bookmarks[size_t(i)];
         e.line_number = info.line_number;
         e.column = info.column;
         e.offset = info.offset;
@@ -243,5 +240,5 @@ void RestoreBookmarks(int32_t window_id, int32_t mask) {
 }
 
 void ClearBookmarks() {
-    List().clear();
+    g_bookmarks.clear();
 }

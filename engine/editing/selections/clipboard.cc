@@ -7,18 +7,23 @@ namespace {
 // Private formats are numbered above the window system's predefined ones.
 constexpr int32_t kFirstPrivateFormat = 0xC000;
 
-MemoryClipboard g_memory_clipboard;
-ClipboardPort* g_clipboard = &g_memory_clipboard;
+// The clipboard the editor reaches: the port the front end installed, or the one in memory
+// while none is; `port` is never null.
+struct InstalledClipboard {
+    MemoryClipboard memory;
+    ClipboardPort* port = &memory;
+};
+InstalledClipboard g_clipboard;
 
 }  // namespace
 
 ClipboardPort& Clipboard() {
-    return *g_clipboard;
+    return *g_clipboard.port;
 }
 
 ClipboardPort* InstallClipboard(ClipboardPort* port) {
-    ClipboardPort* previous = g_clipboard;
-    g_clipboard = port != nullptr ? port : &g_memory_clipboard;
+    ClipboardPort* previous = g_clipboard.port;
+    g_clipboard.port = port != nullptr ? port : &g_clipboard.memory;
     return previous;
 }
 

@@ -127,7 +127,6 @@ int GotoSelectionPosition(PositionRecord* begin, PositionRecord* record) {
     view->cursor_row = record->cursor_row;
     view->left_edge = record->left_edge;
     if (begin->selection_type != kSelectionLine) {
-        LoadViewGlobals();
         SetCursorColumn(record->column, window);
     }
     CheckCursorRow(view);

@@ -2,10 +2,14 @@
 
 namespace {
 
-uint8_t g_default_insert_state = 1;
+// The insert state a new session starts in (see the header); 1 until something sets it.
+struct InsertDefaults {
+    uint8_t state = 1;
+};
+InsertDefaults g_insert_defaults;
 
 }  // namespace
 
 uint8_t& DefaultInsertState() {
-    return g_default_insert_state;
+    return g_insert_defaults.state;
 }

@@ -20,13 +20,18 @@ constexpr int32_t kMacroWordMarker = 98765432;
 constexpr int32_t kOptionTextMax = 1023;
 constexpr char kLetters[] = "ABCDEFGHIKLNOPQRSTUVWXZY";
 
-DefaultOptions g_options;
-
-// Names indexes of the macro variables behind option 36, remembered once found.
+// The macro variables behind option 36.
 enum SearchVar { kInitFlags, kRestoreCursor, kLeaveSelected, kReSearch, kSearchVarCount };
 constexpr const char* kSearchVarNames[kSearchVarCount] = {
     "def-mfsearch-init-flags", "def-restore-cursor", "def-leave-selected", "def-re-search"};
-int32_t g_search_vars[kSearchVarCount] = {};
+
+// The editor's default options, and the names indexes of the macro variables behind option
+// 36: an index is looked up while it is not positive and kept once found.
+struct DefaultOptionState {
+    DefaultOptions options;  // what Options() answers
+    int32_t search_vars[kSearchVarCount] = {};
+};
+DefaultOptionState g_defaults;
 
 // The flag-byte bit of each numbered option kept there.
 struct FlagOption {
@@ -46,8 +51,8 @@ uint8_t FlagBitOf(int32_t number) {
 }
 
 void SetFlag(uint8_t bit, bool on) {
-    g_options.flag_byte =
-        on ? uint8_t(g_options.flag_byte | bit) : uint8_t(g_options.flag_byte & ~bit);
+    g_defaults.options.flag_byte = on ? uint8_t(g_defaults.options.flag_byte | bit)
+                                      : uint8_t(g_defaults.options.flag_byte & ~bit);
 }
 
 template <typename Fn>
@@ -73,16 +78,16 @@ void ForEachMdiChild(Fn fn) {
 
 void LookUpSearchVars() {
     for (int i = 0; i < kSearchVarCount; ++i) {
-        if (g_search_vars[i] <= 0)
-            g_search_vars[i] = Macros().FindGlobalVariable(kSearchVarNames[i]);
+        if (g_defaults.search_vars[i] <= 0)
+            g_defaults.search_vars[i] = Macros().FindGlobalVariable(kSearchVarNames[i]);
     }
 }
 
 bool Exists(SearchVar v) {
-    return g_search_vars[v] > 0;
+    return g_defaults.search_vars[v] > 0;
 }
 int32_t VarInt(SearchVar v) {
-    return Exists(v) ? Macros().GetVariableInt(g_search_vars[v]) : 0;
+    return Exists(v) ? Macros().GetVariableInt(g_defaults.search_vars[v]) : 0;
 }
 
 int32_t ReadSearchDefaults() {
@@ -92,7 +97,7 @@ int32_t ReadSearchDefaults() {
     if (VarInt(kRestoreCursor) != 0) bits |= 0x80;
     if (Exists(kLeaveSelected)) {
         LstrWork text;
-        Macros().GetVariableText(g_search_vars[kLeaveSelected], &text);
+        Macros().GetVariableText(g_defaults.search_vars[kLeaveSelected], &text);
         if (text.view() != "0") bits |= 0x100;
     }
     if (Exists(kReSearch)) {
@@ -103,7 +108,7 @@ int32_t ReadSearchDefaults() {
             bits |= 0x1000;
         }
     }
-    const int32_t flags = g_options.search_flags;
+    const int32_t flags = g_defaults.options.search_flags;
     if (flags & kSearchIgnoreCase) bits |= 0x20;
     if (flags & kSearchMovePositions) bits |= 0x40;
     if (flags & (kSearchSyntaxR | kSearchSyntaxU | kSearchSyntaxB)) bits |= 0x200;
@@ -112,27 +117,29 @@ int32_t ReadSearchDefaults() {
 
 void WriteSearchDefaults(int32_t v) {
     LookUpSearchVars();
-    if (Exists(kInitFlags)) Macros().SetVariableInt(g_search_vars[kInitFlags], v & 7);
+    if (Exists(kInitFlags)) Macros().SetVariableInt(g_defaults.search_vars[kInitFlags], v & 7);
     if ((v & 0x80) && Exists(kRestoreCursor))
-        Macros().SetVariableInt(g_search_vars[kRestoreCursor], 1);
+        Macros().SetVariableInt(g_defaults.search_vars[kRestoreCursor], 1);
     if ((v & 0x100) && Exists(kLeaveSelected))
-        Macros().SetVariableInt(g_search_vars[kLeaveSelected], 1);
+        Macros().SetVariableInt(g_defaults.search_vars[kLeaveSelected], 1);
     int32_t syntax = kSearchSyntaxU;
     if (Exists(kReSearch)) {
         syntax = (v & 0x800) ? kSearchSyntaxR : (v & 0x1000) ? kSearchSyntaxB : kSearchSyntaxU;
-        Macros().SetVariableInt(g_search_vars[kReSearch], syntax);
+        Macros().SetVariableInt(g_defaults.search_vars[kReSearch], syntax);
     }
-    int32_t flags = g_options.search_flags & ~(kSearchIgnoreCase | kSearchSyntaxR | kSearchSyntaxU |
-                                               kSearchMovePositions | kSearchSyntaxB);
+    int32_t flags =
+        g_defaults.options.search_flags & ~(kSearchIgnoreCase | kSearchSyntaxR | kSearchSyntaxU |
+                                            kSearchMovePositions | kSearchSyntaxB);
     if (v & 0x20) flags |= kSearchIgnoreCase;
     if (v & 0x40) flags |= kSearchMovePositions;
     if (v & 0x200) flags |= syntax;
-    g_options.search_flags = flags;
+    g_defaults.options.search_flags = flags;
 }
 
 void ApplyLeftMargin() {
     const int32_t twips_per_pixel = Ui().TwipsPerPixel();
-    const int32_t pixels = twips_per_pixel > 0 ? g_options.left_margin_twips / twips_per_pixel : 0;
+    const int32_t pixels =
+        twips_per_pixel > 0 ? g_defaults.options.left_margin_twips / twips_per_pixel : 0;
     ForEachEditorWindow([&](WindowRecord* w) {
         w->left_margin_pixels = pixels;
         Ui().RepaintObject(w);
@@ -140,8 +147,8 @@ void ApplyLeftMargin() {
 }
 
 void ApplyScrollBars() {
-    const bool horizontal = g_options.flag_byte & kFlagHorizontalScroll;
-    const bool vertical = g_options.flag_byte & kFlagVerticalScroll;
+    const bool horizontal = g_defaults.options.flag_byte & kFlagHorizontalScroll;
+    const bool vertical = g_defaults.options.flag_byte & kFlagVerticalScroll;
     ForEachMdiChild([&](WindowRecord* w) { Ui().SetScrollBars(w, vertical, horizontal); });
 }
 
@@ -190,23 +197,22 @@ void TextResult(int32_t number, OptionBuiltinResult* result) {
 }  // namespace
 
 DefaultOptions& Options() {
-    return g_options;
+    return g_defaults.options;
 }
 
 void ResetDefaultOptions() {
-    g_options = DefaultOptions{};
-    for (int32_t& index : g_search_vars) index = 0;
+    g_defaults = DefaultOptionState{};
 }
 
 int32_t StartDefaultOptions(const lstr* product_title) {
-    g_options.app_name.assign(product_title->view());
-    g_options.macro_word = 0;
-    SetMaxTabColumn(g_options.max_tab_column_start);
-    return g_options.max_tab_column_start;
+    g_defaults.options.app_name.assign(product_title->view());
+    g_defaults.options.macro_word = 0;
+    SetMaxTabColumn(g_defaults.options.max_tab_column_start);
+    return g_defaults.options.max_tab_column_start;
 }
 
 int32_t QueryDefaultOption(int32_t number) {
-    const DefaultOptions& o = g_options;
+    const DefaultOptions& o = g_defaults.options;
     if (uint8_t bit = FlagBitOf(number)) return o.flag_byte & bit;
     switch (number) {
         case 1:
@@ -275,7 +281,7 @@ int32_t QueryDefaultOption(int32_t number) {
 }
 
 int32_t SetDefaultOption(int32_t number, int32_t value) {
-    DefaultOptions& o = g_options;
+    DefaultOptions& o = g_defaults.options;
     if (uint8_t bit = FlagBitOf(number)) {
         SetFlag(bit, value != 0);
         if (number == 10) ApplyTopOfFileLine();
@@ -394,13 +400,14 @@ char* GetDefaultOptionText(int32_t number, char* buffer, int32_t size, int32_t* 
     std::string_view text("");
     switch (number) {
         case 1000:
-            text = g_options.fill_on ? std::string_view(&g_options.fill_char, 1) : "";
+            text = g_defaults.options.fill_on ? std::string_view(&g_defaults.options.fill_char, 1)
+                                              : "";
             break;
         case 1001:
-            text = std::string_view(g_options.special_chars, kSpecialCharCount);
+            text = std::string_view(g_defaults.options.special_chars, kSpecialCharCount);
             break;
         case 1002:
-            text = g_options.app_name.view();
+            text = g_defaults.options.app_name.view();
             break;
         default:
             break;
@@ -418,19 +425,19 @@ int32_t SetDefaultOptionText(int32_t number, const char* text) {
     const std::string_view s = text ? std::string_view(text) : std::string_view("");
     switch (number) {
         case 1000:
-            g_options.fill_on = !s.empty();
-            g_options.fill_char = s.empty() ? 0 : s.front();
+            g_defaults.options.fill_on = !s.empty();
+            g_defaults.options.fill_char = s.empty() ? 0 : s.front();
             Ui().RefreshAllViews(nullptr, 0);
             return 0;
         case 1001:
             if (s.size() != kSpecialCharCount) return 0;
             for (int i = 0; i < kSpecialCharCount; ++i) {
-                if (s[i] != '\t' || i == 2) g_options.special_chars[i] = s[i];
+                if (s[i] != '\t' || i == 2) g_defaults.options.special_chars[i] = s[i];
             }
             Ui().RefreshAllViews(nullptr, 0);
             return 0;
         case 1002:
-            g_options.app_name.assign(s.substr(0, kAppNameMax));
+            g_defaults.options.app_name.assign(s.substr(0, kAppNameMax));
             return 0;
         default:
             return kUnknown;
@@ -472,12 +479,12 @@ int32_t RunOptionBuiltin(const lstr* option, const lstr* value, OptionBuiltinRes
         } else if (number != 0) {
             SetDefaultOption(number, v);
         } else if (letter == 'D') {
-            g_options.letter_d = static_cast<uint8_t>(v);
+            g_defaults.options.letter_d = static_cast<uint8_t>(v);
             Ui().RepaintMainFrame();
         } else if (letter == 'O') {
             SetFlag(kFlagLetterO, v != 0);
         } else if (letter == 'S') {
-            g_options.search_flags = v;
+            g_defaults.options.search_flags = v;
         }
     }
 
@@ -486,11 +493,11 @@ int32_t RunOptionBuiltin(const lstr* option, const lstr* value, OptionBuiltinRes
     } else if (number != 0) {
         result->number = QueryDefaultOption(number);
     } else if (letter == 'D') {
-        result->number = g_options.letter_d;
+        result->number = g_defaults.options.letter_d;
     } else if (letter == 'O') {
-        result->number = g_options.flag_byte & kFlagLetterO;
+        result->number = g_defaults.options.flag_byte & kFlagLetterO;
     } else if (letter == 'S') {
-        result->number = g_options.search_flags;
+        result->number = g_defaults.options.search_flags;
     }
     return 0;
 }

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The editor's one spell checker (the header gives its states).
+SpellChecker g_spell_checker;
+
 bool IsUpper(char c) {
     return c >= 'A' && c <= 'Z';
 }
@@ -78,8 +81,7 @@ int AcceptWord(SpellChecker* c, const std::string& lw) {
 }  // namespace
 
 SpellChecker& TheSpellChecker() {
-    static SpellChecker checker;
-    return checker;
+    return g_spell_checker;
 }
 
 bool HasLowerCase(std::string_view text) {

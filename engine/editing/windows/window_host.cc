@@ -23,17 +23,22 @@ class SilentWindowHost final : public WindowHost {
     }
 };
 
-SilentWindowHost g_silent_host;
-WindowHost* g_host = &g_silent_host;
+// The window host the engine reaches: the one installed, or the silent one while none is;
+// `host` is never null.
+struct InstalledWindowHost {
+    SilentWindowHost silent;
+    WindowHost* host = &silent;
+};
+InstalledWindowHost g_window_host;
 
 }  // namespace
 
 WindowHost& Host() {
-    return *g_host;
+    return *g_window_host.host;
 }
 
 WindowHost* InstallWindowHost(WindowHost* host) {
-    WindowHost* before = g_host == &g_silent_host ? nullptr : g_host;
-    g_host = host != nullptr ? host : &g_silent_host;
+    WindowHost* before = g_window_host.host == &g_window_host.silent ? nullptr : g_window_host.host;
+    g_window_host.host = host != nullptr ? host : &g_window_host.silent;
     return before;
 }

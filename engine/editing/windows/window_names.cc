@@ -6,8 +6,13 @@
 
 namespace {
 
-// The id of the window the last walk found; the next walk starts after it.
-int32_t g_last_window_id = 0;
+// The walk of the windows by buffer name: the id of the window the last walk found, 0 when it
+// found none; the next walk starts after it unless restarted. A look-up that is no walk
+// (FindWindowShowingName) leaves it as it was.
+struct WindowNameWalk {
+    int32_t last_window_id = 0;
+};
+WindowNameWalk g_window_walk;
 
 bool IsEditorControl(const WindowRecord* w) {
     return w->editor_control != 0 || w->object_type == kTypeEditorControl;
@@ -29,16 +34,16 @@ bool WindowMatches(WindowRecord* w, std::string_view name, int32_t flags) {
 }  // namespace
 
 WindowRecord* MatchWindowBufferName(std::string_view name, bool restart, int32_t flags) {
-    const int32_t after = restart ? 0 : g_last_window_id;
+    const int32_t after = restart ? 0 : g_window_walk.last_window_id;
     WindowRecord* found = FindWindowInTableOrder(
         [&](WindowRecord* w) { return w->id > after && WindowMatches(w, name, flags); });
-    g_last_window_id = found != nullptr ? found->id : 0;
+    g_window_walk.last_window_id = found != nullptr ? found->id : 0;
     return found;
 }
 
 WindowRecord* FindWindowShowingName(std::string_view name, int32_t flags) {
-    const int32_t kept = g_last_window_id;
+    const int32_t kept = g_window_walk.last_window_id;
     WindowRecord* found = MatchWindowBufferName(name, true, flags);
-    g_last_window_id = kept;
+    g_window_walk.last_window_id = kept;
     return found;
 }

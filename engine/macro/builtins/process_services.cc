@@ -16,18 +16,23 @@ class NeutralProcessServices : public ProcessServices {
     int32_t ShowsProcessBuffer(int32_t) override { return 0; }
 };
 
-NeutralProcessServices g_neutral;
-ProcessServices* g_installed = nullptr;
+// The concurrent process the built-ins reach: the services installed (null: the neutral ones
+// answer).
+struct InstalledProcessServices {
+    NeutralProcessServices neutral;
+    ProcessServices* services = nullptr;
+};
+InstalledProcessServices g_process;
 
 }  // namespace
 
 ProcessServices& Processes() {
-    return g_installed ? *g_installed : g_neutral;
+    return g_process.services ? *g_process.services : g_process.neutral;
 }
 
 ProcessServices* InstallProcessServices(ProcessServices* services) {
-    ProcessServices* previous = g_installed;
-    g_installed = services;
+    ProcessServices* previous = g_process.services;
+    g_process.services = services;
     return previous;
 }
 

@@ -5,16 +5,21 @@
 
 namespace {
 
-int32_t g_update_reason = 0;  // the one reason of the run
+// The last kind of state change (see the header): one for the program, 0 until one is set;
+// each change overwrites it.
+struct LastUpdate {
+    int32_t reason = 0;
+};
+LastUpdate g_last_update;
 
 }  // namespace
 
 void SetUpdateReason(int32_t reason) {
-    g_update_reason = reason;
+    g_last_update.reason = reason;
 }
 
 int32_t UpdateReason() {
-    return g_update_reason;
+    return g_last_update.reason;
 }
 
 int BuiltinSetUpdateReason(ValueMemory* vm, int32_t argc) {

@@ -4,24 +4,22 @@
 
 namespace {
 
-NeutralWindowSystem& Neutral() {
-    static NeutralWindowSystem neutral;
-    return neutral;
-}
-
-WindowSystemServices*& Installed() {
-    static WindowSystemServices* installed = &Neutral();
-    return installed;
-}
+// The window system the built-ins reach: the one the front end installed, or the neutral one
+// while none is; `services` is never null.
+struct InstalledWindowSystem {
+    NeutralWindowSystem neutral;
+    WindowSystemServices* services = &neutral;
+};
+InstalledWindowSystem g_window_system;
 
 }  // namespace
 
 WindowSystemServices& WindowSystem() {
-    return *Installed();
+    return *g_window_system.services;
 }
 
 WindowSystemServices* InstallWindowSystemServices(WindowSystemServices* services) {
-    WindowSystemServices* previous = Installed();
-    Installed() = services ? services : &Neutral();
+    WindowSystemServices* previous = g_window_system.services;
+    g_window_system.services = services ? services : &g_window_system.neutral;
     return previous;
 }

@@ -10,7 +10,13 @@ std::string UserCommandProcessor() {
     return shell;
 }
 
+namespace {
+
+// The environment commands run with before the front end installs its own.
+NeutralEnvironment g_neutral_environment;
+
+}  // namespace
+
 CommandEnvironment* NeutralCommandEnvironment() {
-    static NeutralEnvironment neutral;
-    return &neutral;
+    return &g_neutral_environment;
 }

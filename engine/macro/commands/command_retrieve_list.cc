@@ -36,7 +36,13 @@ void CommandRetrieveList::Clear() {
     stepped_ = false;
 }
 
+namespace {
+
+// The command line's one retrieve list.
+CommandRetrieveList g_retrieve_list;
+
+}  // namespace
+
 CommandRetrieveList& TheRetrieveList() {
-    static CommandRetrieveList list;
-    return list;
+    return g_retrieve_list;
 }

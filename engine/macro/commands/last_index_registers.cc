@@ -4,9 +4,15 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace {
+
+// The engine's one set of last-index registers.
+LastIndexState g_last_index;
+
+}  // namespace
+
 LastIndexState& EngineLastIndex() {
-    static LastIndexState state;
-    return state;
+    return g_last_index;
 }
 
 namespace {

@@ -113,7 +113,13 @@ int SetEnvValue(EnvTable* env, std::string_view name, const char* value) {
     return 0;
 }
 
+namespace {
+
+// The engine's one environment table.
+EnvTable g_environment;
+
+}  // namespace
+
 EnvTable* EngineEnvironment() {
-    static EnvTable env;
-    return &env;
+    return &g_environment;
 }

@@ -231,9 +231,15 @@ void CompactNameHeap(NameHeap* heap) {
     heap->top = to;
 }
 
+namespace {
+
+// The engine's one name heap.
+NameHeap g_name_heap;
+
+}  // namespace
+
 NameHeap* EngineNameHeap() {
-    static NameHeap heap;
-    return &heap;
+    return &g_name_heap;
 }
 
 int InitNameHeap() {

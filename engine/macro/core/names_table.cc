@@ -283,9 +283,15 @@ int RebuildNameHash(NamesTable* table) {
     return 0;
 }
 
+namespace {
+
+// The engine's one names table.
+NamesTable g_names;
+
+}  // namespace
+
 NamesTable* EngineNames() {
-    static NamesTable table;
-    return &table;
+    return &g_names;
 }
 
 // ---- Names -----------------------------------------------------------------------------------

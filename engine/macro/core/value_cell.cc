@@ -77,9 +77,15 @@ void DestroyValueMemory(ValueMemory* vm) {
     *vm = ValueMemory{};
 }
 
+namespace {
+
+// The engine's one value memory.
+ValueMemory g_values;
+
+}  // namespace
+
 ValueMemory* EngineValues() {
-    static ValueMemory vm;
-    return &vm;
+    return &g_values;
 }
 
 int32_t ReportValueError(ValueMemory* vm, int32_t code) {

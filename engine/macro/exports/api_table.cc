@@ -60,17 +60,24 @@
 
 namespace {
 
-// The interpreter between a library's load or call and its return; null otherwise.
-Interpreter* g_api_interpreter = nullptr;
+// What the API table reaches besides the engine's functions: the interpreter between a
+// library's load or call and its return (null otherwise; scopes nest, each putting back the
+// one before), and the slot fillers of the layers above the engine (added at program start,
+// each once).
+struct ApiTableState {
+    Interpreter* interpreter = nullptr;
+    std::vector<ApiSlotFiller> fillers;
+};
+ApiTableState g_api;
 
 int ApiDllExport(const char* prototype, const char* info, int number) {
-    if (!g_api_interpreter || !prototype) return kErrInvalidArgument;
-    return NXDLLEXPORT(*g_api_interpreter, prototype, info, number);
+    if (!g_api.interpreter || !prototype) return kErrInvalidArgument;
+    return NXDLLEXPORT(*g_api.interpreter, prototype, info, number);
 }
 
 int ApiLibExport(const char* prototype, const char* info, int number, void* address) {
-    if (!g_api_interpreter || !prototype) return kErrInvalidArgument;
-    return NXLIBEXPORT(*g_api_interpreter, prototype, info, number, address);
+    if (!g_api.interpreter || !prototype) return kErrInvalidArgument;
+    return NXLIBEXPORT(*g_api.interpreter, prototype, info, number, address);
 }
 
 void* ApiAlloc(int64_t size) {
@@ -90,25 +97,19 @@ int32_t ApiWindowId(const void* window) {
 }  // namespace
 
 Interpreter* CurrentApiInterpreter() {
-    return g_api_interpreter;
+    return g_api.interpreter;
 }
 
-ApiInterpreterScope::ApiInterpreterScope(Interpreter& in) : previous_(g_api_interpreter) {
-    g_api_interpreter = &in;
+ApiInterpreterScope::ApiInterpreterScope(Interpreter& in) : previous_(g_api.interpreter) {
+    g_api.interpreter = &in;
 }
 
 ApiInterpreterScope::~ApiInterpreterScope() {
-    g_api_interpreter = previous_;
-}
-
-// The fillers of the layers above the engine (set once at program start).
-std::vector<ApiSlotFiller>& SlotFillers() {
-    static std::vector<ApiSlotFiller> fillers;
-    return fillers;
+    g_api.interpreter = previous_;
 }
 
 void AddApiSlotFiller(ApiSlotFiller filler) {
-    auto& fillers = SlotFillers();
+    auto& fillers = g_api.fillers;
     if (std::find(fillers.begin(), fillers.end(), filler) == fillers.end()) fillers.push_back(filler);
 }
 
@@ -338,7 +339,7 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXCONCURPROCESSQREADRUNNING, &ApiConcurProcessReadRunning);
     NX_PUT(table, NXCONCURPROCESSQCOL, &ApiConcurProcessColumn);
     NX_PUT(table, NXCONCURPROCESSISTHISBUFFER, &ApiConcurProcessIsThisBuffer);
-    for (const ApiSlotFiller filler : SlotFillers()) filler(table);
+    for (const ApiSlotFiller filler : g_api.fillers) filler(table);
     // Message boxes, callbacks, host windows, focus and idle time (the front end's).
     PutFrontEndApiSlots(table);
 }

@@ -18,8 +18,11 @@ struct ColorSettings {
     bool loaded = false;
 };
 
+ColorSettings g_color_settings;
+
+// The settings, filled from the default color table on first use.
 ColorSettings& Settings() {
-    static ColorSettings settings;
+    ColorSettings& settings = g_color_settings;
     if (!settings.loaded) {
         settings.loaded = true;
         for (int32_t n = 1; n <= kEditorColorCount; ++n) {

@@ -33,13 +33,10 @@ std::array<DefaultFontSlot, kDefaultFontCount> InitialDefaultFonts() {
 
 // The default-font table of the design: one per process, changed only through the functions
 // of this file.
-std::array<DefaultFontSlot, kDefaultFontCount>& Table() {
-    static std::array<DefaultFontSlot, kDefaultFontCount> table = InitialDefaultFonts();
-    return table;
-}
+std::array<DefaultFontSlot, kDefaultFontCount> g_default_fonts = InitialDefaultFonts();
 
 FontChoice* FindEntry(int32_t number) {
-    for (DefaultFontSlot& slot : Table())
+    for (DefaultFontSlot& slot : g_default_fonts)
         if (slot.number == number) return &slot.font;
     return nullptr;
 }
@@ -82,7 +79,7 @@ const FontChoice* FindDefaultFont(int32_t number) {
 }
 
 void ResetDefaultFonts() {
-    Table() = InitialDefaultFonts();
+    g_default_fonts = InitialDefaultFonts();
 }
 
 int NXSETDEFAULTFONT(int number, const char* face, int size, int style, int third) {

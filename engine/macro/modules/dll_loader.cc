@@ -30,10 +30,7 @@ struct DllLoaderState {
     LibraryUnloadHook unload_hook = nullptr;
 };
 
-DllLoaderState& LoaderState() {
-    static DllLoaderState state;
-    return state;
-}
+DllLoaderState g_loader;
 
 bool EndsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() &&
@@ -61,7 +58,7 @@ std::vector<std::string> SearchDirectories(Interpreter& in) {
         }
     }
     if (std::string exe = ExecutableDirectory(); !exe.empty()) directories.push_back(exe);
-    for (const std::string& dir : LoaderState().fallback_directories)
+    for (const std::string& dir : g_loader.fallback_directories)
         if (!dir.empty() && dir[0] == '/') directories.push_back(dir);
     return directories;
 }
@@ -88,7 +85,7 @@ void ForgetLibraryAddresses(NamesTable* names, void* module) {
             DeleteNameEntry(names, i, false);
         }
     }
-    if (LoaderState().unload_hook) LoaderState().unload_hook(module);
+    if (g_loader.unload_hook) g_loader.unload_hook(module);
 }
 
 void FreeLibrary(NamesTable* names, void* module) {
@@ -152,7 +149,7 @@ int32_t LoadApiLibrary(Interpreter& in) {
 }  // namespace
 
 LibraryUnloadHook SetLibraryUnloadHook(LibraryUnloadHook hook) {
-    return std::exchange(LoaderState().unload_hook, hook);
+    return std::exchange(g_loader.unload_hook, hook);
 }
 
 bool IsAddressInLibrary(const void* address, void* module) {
@@ -161,7 +158,7 @@ bool IsAddressInLibrary(const void* address, void* module) {
 }
 
 void SetDllFallbackDirectories(std::vector<std::string> directories) {
-    LoaderState().fallback_directories = std::move(directories);
+    g_loader.fallback_directories = std::move(directories);
 }
 
 std::string DllFileName(std::string_view name) {
@@ -187,7 +184,7 @@ std::string FindDllFile(Interpreter& in, std::string_view name) {
 }
 
 int32_t EnsureApiLibrary(Interpreter& in) {
-    DllLoaderState& state = LoaderState();
+    DllLoaderState& state = g_loader;
     if (state.api_loaded) return 0;
     if (LoadApiLibrary(in) != 0) {
         in.HaltMacroWithError(kErrApiLibraryNotFound);
@@ -285,7 +282,7 @@ void FreeAllDlls(Interpreter& in) {
         DeleteDllFunctions(names, i);
         FreeLibrary(names, std::exchange(names->entries[i].native, nullptr));
     }
-    LoaderState().api_loaded = false;
+    g_loader.api_loaded = false;
 }
 
 void OpLoadDll(Interpreter& in) {

@@ -11,12 +11,17 @@
 
 namespace {
 
-EngineStartHost* g_start_host = nullptr;
-HelpKeywordDump g_help_keyword_dump = nullptr;
+// What the engine functions reach above the engine: the start host the front end installed
+// (null: the neutral one answers) and the help-keyword dump (null: none).
+struct EngineFunctionHosts {
+    NeutralStartHost neutral;
+    EngineStartHost* start_host = nullptr;
+    HelpKeywordDump help_keyword_dump = nullptr;
+};
+EngineFunctionHosts g_hosts;
 
 EngineStartHost& StartHost() {
-    static NeutralStartHost neutral;
-    return g_start_host ? *g_start_host : neutral;
+    return g_hosts.start_host ? *g_hosts.start_host : g_hosts.neutral;
 }
 
 void GetVisibleScreen(int x, int y, int screen_width, int screen_height) {
@@ -37,17 +42,17 @@ int AppHasFocus() {
 }
 
 int DumpHelpKeywords(const char* help_file) {
-    return g_help_keyword_dump ? g_help_keyword_dump(help_file) : kErrInvalidArgument;
+    return g_hosts.help_keyword_dump ? g_hosts.help_keyword_dump(help_file) : kErrInvalidArgument;
 }
 
 }  // namespace
 
 void InstallHelpKeywordDump(HelpKeywordDump dump) {
-    g_help_keyword_dump = dump;
+    g_hosts.help_keyword_dump = dump;
 }
 
 void InstallEngineStartHost(EngineStartHost* host) {
-    g_start_host = host;
+    g_hosts.start_host = host;
 }
 
 void RegisterEngineFunctions(Interpreter& in) {

@@ -415,35 +415,39 @@ int32_t RegisterForm(Interpreter& in, uint8_t* records, int32_t size, bool from_
 
 namespace {
 
-// Both are installed once at start, on the user-interface thread, before any macro runs.
-ControlPropertyAccess g_default_access;
-SaveTemplateBuiltin g_save_template = nullptr;
+// What the object model installs for form templates: both once at start, on the
+// user-interface thread, before any macro runs.
+struct FormTemplateHooks {
+    ControlPropertyAccess default_access;
+    SaveTemplateBuiltin save_template = nullptr;
+};
+FormTemplateHooks g_template_hooks;
 
 }  // namespace
 
 ControlPropertyAccess SetDefaultControlPropertyAccess(ControlPropertyAccess access) {
-    const ControlPropertyAccess old = g_default_access;
-    g_default_access = access;
+    const ControlPropertyAccess old = g_template_hooks.default_access;
+    g_template_hooks.default_access = access;
     return old;
 }
 
 ControlPropertyAccess DefaultControlPropertyAccess() {
-    return g_default_access;
+    return g_template_hooks.default_access;
 }
 
 SaveTemplateBuiltin SetSaveTemplateBuiltin(SaveTemplateBuiltin body) {
-    const SaveTemplateBuiltin old = g_save_template;
-    g_save_template = body;
+    const SaveTemplateBuiltin old = g_template_hooks.save_template;
+    g_template_hooks.save_template = body;
     return old;
 }
 
 void OpSaveFormTemplate(Interpreter& in) {
     const int32_t argc = in.FetchByte();
-    if (g_save_template == nullptr) {
+    if (g_template_hooks.save_template == nullptr) {
         in.ReportMacroError(kErrIllegalOpcode);
         return;
     }
-    g_save_template(in, argc);
+    g_template_hooks.save_template(in, argc);
 }
 
 // ---- Picture bitmaps -------------------------------------------------------------------------

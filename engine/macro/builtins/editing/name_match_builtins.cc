@@ -19,8 +19,12 @@ constexpr int32_t kLetterX = 0x8;
 constexpr int32_t kLetterB = 0x10;
 constexpr int32_t kLetterD = 0x20;
 
-// The buffer the last buffer match found; the next one without find-first goes on after it.
-int32_t g_last_buffer_index = -1;
+// The walk of the buffer-match built-in: the id of the buffer the last match found, -1 when it
+// found none or a find-first restarts it; the next match without find-first goes on after it.
+struct BufferMatchWalk {
+    int32_t last_buffer_index = -1;
+};
+BufferMatchWalk g_buffer_walk;
 
 // The three arguments of both built-ins: option letters, a flag, a name. 0 or the status (an
 // option error is reported here).
@@ -64,10 +68,11 @@ int BuiltinBufferMatch(ValueMemory* vm, int32_t argc) {
         status != 0) {
         return status;
     }
-    if (find_first != 0) g_last_buffer_index = -1;
-    const BufferRecord* b = MatchBufferName(name, &g_last_buffer_index, BufferMatchFlags(letters));
+    if (find_first != 0) g_buffer_walk.last_buffer_index = -1;
+    const BufferRecord* b =
+        MatchBufferName(name, &g_buffer_walk.last_buffer_index, BufferMatchFlags(letters));
     if (b == nullptr) {
-        g_last_buffer_index = -1;
+        g_buffer_walk.last_buffer_index = -1;
         SetMacroRc(vm, kErrStringNotFound);
         return PushZString(vm, "");
     }

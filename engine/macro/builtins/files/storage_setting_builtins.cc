@@ -17,8 +17,12 @@ namespace {
 constexpr int32_t kNoCacheLimitKilobytes = 32767;
 constexpr int64_t kMinModuleLimitKilobytes = 1000;
 
-// The block cache size as 226 last set it (the effective size SetCacheSize answered).
-int32_t g_block_cache_kilobytes = -1;
+// The block cache size as 226 last set it (the effective size SetCacheSize answered); -1
+// until it sets one and after ForgetSetCacheSize.
+struct CacheSizeSetting {
+    int32_t block_cache_kilobytes = -1;
+};
+CacheSizeSetting g_cache_size;
 
 // The next blank-separated number of the text; false at the end, *bad for a word that is not a
 // number.
@@ -48,7 +52,7 @@ int64_t ModuleLimitKilobytes(const Interpreter& in) {
 }  // namespace
 
 void ForgetSetCacheSize() {
-    g_block_cache_kilobytes = -1;
+    g_cache_size.block_cache_kilobytes = -1;
 }
 
 int32_t ApplyCacheSizes(Interpreter& in, std::string_view text, std::string* out) {
@@ -58,14 +62,16 @@ int32_t ApplyCacheSizes(Interpreter& in, std::string_view text, std::string* out
     const bool has_module = !bad && NextNumber(&text, &module, &bad);
     if (bad) return kErrInvalidNumberArgument;
     if (has_block) {
-        g_block_cache_kilobytes = SetCacheSize(block >= kNoCacheLimitKilobytes ? -1 : block);
+        g_cache_size.block_cache_kilobytes =
+            SetCacheSize(block >= kNoCacheLimitKilobytes ? -1 : block);
     }
     if (has_module && module != 0 && in.cache.limit != 0) {
         const int64_t kilobytes =
             module < 0 ? -1 : std::max<int64_t>(module, kMinModuleLimitKilobytes);
         SetCacheLimit(in, kilobytes < 0 ? -1 : kilobytes * 1024);
     }
-    *out = std::to_string(g_block_cache_kilobytes) + " " + std::to_string(ModuleLimitKilobytes(in));
+    *out = std::to_string(g_cache_size.block_cache_kilobytes) + " " +
+           std::to_string(ModuleLimitKilobytes(in));
     return 0;
 }
 

@@ -68,11 +68,13 @@ int32_t WaitForNextEvent(Interpreter& in, int32_t bits) {
     }
 }
 
+// The program's one pair of option-change hook numbers (see the header).
+OptionHookNumbers g_option_hooks;
+
 }  // namespace
 
 OptionHookNumbers& OptionChangeHookNumbers() {
-    static OptionHookNumbers numbers;
-    return numbers;
+    return g_option_hooks;
 }
 
 bool WaitOptionSetting(std::string_view text, std::string* out) {

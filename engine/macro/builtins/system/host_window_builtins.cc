@@ -28,11 +28,13 @@ class NeutralHostWindows final : public HostWindowServices {
     }
 };
 
-HostWindowServices*& InstalledHostWindows() {
-    static NeutralHostWindows neutral;
-    static HostWindowServices* installed = &neutral;
-    return installed;
-}
+// The host windows the built-ins reach: those the front end installed, or the neutral ones
+// while none are; `services` is never null.
+struct InstalledHostWindows {
+    NeutralHostWindows neutral;
+    HostWindowServices* services = &neutral;
+};
+InstalledHostWindows g_host_windows;
 
 // The editor-name kind of each letter of "ESRPVA".
 int32_t EditorNameKind(char letter) {
@@ -76,13 +78,12 @@ bool IsShownHostedWindow(const WindowRecord* w) {
 }  // namespace
 
 HostWindowServices& HostWindows() {
-    return *InstalledHostWindows();
+    return *g_host_windows.services;
 }
 
 HostWindowServices* InstallHostWindowServices(HostWindowServices* services) {
-    static NeutralHostWindows neutral;
-    HostWindowServices* previous = InstalledHostWindows();
-    InstalledHostWindows() = services ? services : &neutral;
+    HostWindowServices* previous = g_host_windows.services;
+    g_host_windows.services = services ? services : &g_host_windows.neutral;
     return previous;
 }
 

@@ -13,8 +13,12 @@ namespace {
 constexpr int32_t kScaleTwips = 1;
 constexpr int32_t kDefaultTwipsPerPixel = 15;
 
-// The waits for a variable running inside each other (each runs a nested message loop).
-int32_t g_variable_waits = 0;
+// The waits for a variable running inside each other (each runs a nested message loop):
+// `depth` counts those running now, never more than kMaxVariableWaits.
+struct VariableWaits {
+    int32_t depth = 0;
+};
+VariableWaits g_variable_waits;
 
 int32_t FloorDivide(int64_t a, int64_t b) {
     int64_t q = a / b;
@@ -79,11 +83,11 @@ int BuiltinWaitForVariable(ValueMemory* vm, int32_t argc) {
     const int32_t entry = PopCell(vm);
     if (Cell(vm, entry).type != kCellReference) return 0;
     const int32_t cell = Cell(vm, entry).payload;
-    if (g_variable_waits >= kMaxVariableWaits) return 0;
-    ++g_variable_waits;
+    if (g_variable_waits.depth >= kMaxVariableWaits) return 0;
+    ++g_variable_waits.depth;
     while (!WaitIsOver(vm, cell) && WindowSystem().RunMessageLoopStep()) {
     }
-    --g_variable_waits;
+    --g_variable_waits.depth;
     return 0;
 }
 
@@ -110,7 +114,7 @@ int BuiltinKeyState(ValueMemory* vm, int32_t argc) {
 }
 
 int32_t VariableWaitDepth() {
-    return g_variable_waits;
+    return g_variable_waits.depth;
 }
 
 void OpTwipsToPixels(Interpreter& in) {

@@ -5,9 +5,15 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/opcode_table.h"
 
+namespace {
+
+// The string built-ins' state (the last match, the template parse): one for the engine.
+StringBuiltins g_strings;
+
+}  // namespace
+
 StringBuiltins& EngineStrings() {
-    static StringBuiltins strings;
-    return strings;
+    return g_strings;
 }
 
 void SetStringMatcherMemoryHook(int (*hook)(void* context), void* context) {

@@ -18,6 +18,9 @@
 #include "engine/storage/text_storage.h"
 
 namespace bench_editor {
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
 
 // Writes `size` bytes of whole source-like lines (a 1 MiB piece repeated) to the temp file of
 // `tag`; its path.

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace common {
+
 namespace {
 constexpr int kOwnerAt = 0;
 constexpr int kCapacityAt = 4;
@@ -230,3 +232,5 @@ int32_t FindBlockOfPointer(const void* address, int32_t* offset) {
 void CompactBlockHeap() {
     g_block_heap.Compact();
 }
+
+}  // namespace common

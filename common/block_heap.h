@@ -24,6 +24,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 class BlockHeap {
   public:
     // Bytes of a block's header.
@@ -100,3 +104,5 @@ int StoreBlockData(int32_t handle, const void* bytes, int32_t length, int32_t pr
 int32_t AllocBlock(const void* bytes, int32_t length, int32_t prefix, int32_t suffix);
 char* GetBlockData(int32_t handle);
 int32_t FindBlockOfPointer(const void* address, int32_t* offset);
+
+}  // namespace common

@@ -7,6 +7,8 @@
 
 #include "common/regex/regex_state.h"
 
+namespace common {
+
 namespace {
 
 constexpr int kFound = 0;
@@ -273,3 +275,5 @@ int SearchBufferBackward(const RegexTextCallbacks& text, const char* pattern,
                          int32_t patternLength) {
     return SearchBufferBackward(TextSearch, text, pattern, patternLength);
 }
+
+}  // namespace common

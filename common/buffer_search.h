@@ -23,8 +23,11 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
 #include "common/regex/regex_text_callbacks.h"
 #include "common/text_search.h"
+
+namespace common {
 
 // With `tables` prepared for this pattern forward: searches from the source's position for the
 // first match beginning there or later. 0 = found, the source at the match start; 1 = not found
@@ -43,3 +46,5 @@ int SearchBufferBackward(const TextSearchTables& tables, const RegexTextCallback
 int SearchBufferForward(const RegexTextCallbacks& text, const char* pattern, int32_t patternLength);
 int SearchBufferBackward(const RegexTextCallbacks& text, const char* pattern,
                          int32_t patternLength);
+
+}  // namespace common

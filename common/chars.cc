@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace common {
+
 int32_t DbcsActive = 0;
 int32_t LeadByteTable[256] = {};
 
@@ -107,3 +109,5 @@ std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return text;
 }
+
+}  // namespace common

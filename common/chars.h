@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // Non-zero would mean double-byte handling is on. Always 0 here.
 extern int32_t DbcsActive;
 // Non-zero entries mark the first byte of a two-byte character. All zero here.
@@ -61,3 +65,5 @@ int32_t NextWordInBuffer(int32_t start, const char* bytes, int32_t length, char*
 void UpperBuffer(char* bytes, int32_t count);
 void LowerBuffer(char* bytes, int32_t count);
 void UpperZ(char* s);
+
+}  // namespace common

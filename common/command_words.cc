@@ -1,5 +1,7 @@
 #include "common/command_words.h"
 
+namespace common {
+
 namespace {
 
 bool IsWordBlank(char c) {
@@ -41,3 +43,5 @@ bool TakeCommandWord(std::string_view* rest, std::string* word, bool* quoted) {
     *rest = s.substr(i);
     return true;
 }
+
+}  // namespace common

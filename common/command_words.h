@@ -7,9 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 std::string QuoteCommandWord(std::string_view word);
 
 // The next word of *rest (which then starts after it); false when only blanks are left.
 // *quoted tells whether the word was enclosed in quotes (a missing closing quote ends it at the
 // end of the text).
 bool TakeCommandWord(std::string_view* rest, std::string* word, bool* quoted = nullptr);
+
+}  // namespace common

@@ -6,6 +6,8 @@
 #include "common/chars.h"
 #include "common/lstr.h"
 
+namespace common {
+
 namespace {
 
 // Appends the decimal text of `value`, with a leading "0" when `pad` is set and the value is
@@ -73,3 +75,5 @@ void FormatDateTime(lstr* date, lstr* time, int32_t year, int32_t month, int32_t
         FormatTime(time, hour, minute, second);
     }
 }
+
+}  // namespace common

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
 #include "common/lstr.h"
+
+namespace common {
 
 // Room the outputs of FormatDateTime must have for text bytes.
 inline constexpr int32_t kDateTextCapacity = 1024;
@@ -22,3 +25,5 @@ inline constexpr int32_t kTimeTextCapacity = 10;
 // normal form never pads the month or the hour.
 void FormatDateTime(lstr* date, lstr* time, int32_t year, int32_t month, int32_t day, int32_t hour,
                     int32_t minute, int32_t second, const char* separator, bool zero_pad);
+
+}  // namespace common

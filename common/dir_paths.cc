@@ -7,6 +7,8 @@
 #include "common/file_errors.h"
 #include "platform/os/os_path.h"
 
+namespace common {
+
 namespace {
 
 // Longest absolute path the system hands to the file functions (PATH_MAX), terminator included.
@@ -118,3 +120,5 @@ int MakeAbsolutePathIn(char* out, int size, std::string_view path, std::string_v
     std::memcpy(out, scratch, size_t(b.len) + 1);
     return 0;
 }
+
+}  // namespace common

@@ -8,6 +8,10 @@
 
 #include <string_view>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // The current directory into `out` (size bytes, zero-terminated). `drive` is ignored (0 is the
 // current drive, 1 = A, ...; all are the same drive). 0, -52 "Invalid argument" when it does not
 // fit, or the mapped error (default -3 "Path not found").
@@ -25,3 +29,5 @@ int MakeAbsolutePath(char* out, int size, std::string_view path);
 // The same against `directory` (itself made absolute first) instead of the current directory;
 // an empty directory means the current one. The current directory does not change.
 int MakeAbsolutePathIn(char* out, int size, std::string_view path, std::string_view directory);
+
+}  // namespace common

@@ -13,6 +13,8 @@
 #include "common/file_names.h"
 #include "platform/os/os_dir.h"
 
+namespace common {
+
 namespace {
 
 constexpr int32_t kSelectBits = kAttrDirectory | kAttrHidden | kAttrSystem;
@@ -178,3 +180,5 @@ int FindNextFile(int slot, char* path, int size) {
     if (rc != 0) return rc;
     return ReplaceName(path, size, DirPartLength(path), info);
 }
+
+}  // namespace common

@@ -16,7 +16,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
 #include "common/file_info.h"
+
+namespace common {
 
 inline constexpr int kNewDirSearchSlot = -1;
 
@@ -41,3 +44,5 @@ int FindFirstFile(int* slot, char* path, int size, int32_t mask);
 
 // The same for the next match, replacing the name left in `path` by FindFirstFile.
 int FindNextFile(int slot, char* path, int size);
+
+}  // namespace common

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // System and file errors (0 to -53)
 // Success. Asked for as a message, code 0 gives "Message not available".
 inline constexpr int32_t kOk = 0;
@@ -411,3 +415,5 @@ inline constexpr int32_t kErrLexerInvalidName = -3555;         // "Invalid name"
 inline constexpr int32_t kErrLexerFileNotFound = -3556;        // "File not found"
 inline constexpr int32_t kErrLexerAccessDenied = -3557;        // "Access denied"
 inline constexpr int32_t kErrLexerOpenFile = -3558;            // "Unable to open file"
+
+}  // namespace common

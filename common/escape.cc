@@ -3,6 +3,8 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 
+namespace common {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -66,3 +68,5 @@ int ParseEscape(const char** cursor, int32_t remaining, uint8_t* out, EscapeDial
     *cursor = p + used;
     return 0;
 }
+
+}  // namespace common

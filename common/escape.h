@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 enum class EscapeDialect {
     // "\d065" is a decimal code, "\7" the digit itself, "\b" the letter b.
     kDecimalLetter,
@@ -18,3 +22,5 @@ enum class EscapeDialect {
 // unchanged.
 int ParseEscape(const char** cursor, int32_t remaining, uint8_t* out, EscapeDialect dialect,
                 bool* newline);
+
+}  // namespace common

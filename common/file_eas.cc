@@ -9,6 +9,8 @@
 #include "common/error_codes.h"
 #include "platform/os/os_xattr.h"
 
+namespace common {
+
 namespace {
 
 constexpr size_t kSizeWord = 4;
@@ -91,3 +93,5 @@ int WriteFileEAs(int handle, const uint8_t* list) {
 void FreeFileEAs(uint8_t* list) {
     std::free(list);
 }
+
+}  // namespace common

@@ -16,6 +16,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // Reads every attribute of the open file into a new list (*list; null when there are none).
 // 0; -33 "Error reading file" when a query fails; -8 "Insufficient memory".
 int ReadFileEAs(int handle, uint8_t** list);
@@ -26,3 +30,5 @@ int WriteFileEAs(int handle, const uint8_t* list);
 
 // Frees a list from ReadFileEAs; null is ignored.
 void FreeFileEAs(uint8_t* list);
+
+}  // namespace common

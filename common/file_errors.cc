@@ -4,6 +4,8 @@
 
 #include "common/error_codes.h"
 
+namespace common {
+
 namespace {
 
 struct ErrnoCode {
@@ -48,3 +50,5 @@ int MapErrno(int err, int fallback) {
     }
     return fallback;
 }
+
+}  // namespace common

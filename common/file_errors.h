@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // A FIFO, socket or device named for editing (-2115 in the message table): no errno says it,
 // the open of a FIFO would only wait.
 inline constexpr int32_t kErrNotRegularFile = -2115;
@@ -19,3 +23,5 @@ int MapErrno(int err, int fallback);
 inline int64_t MapOsResult(int64_t result, int fallback) {
     return result >= 0 ? result : MapErrno(int(-result), fallback);
 }
+
+}  // namespace common

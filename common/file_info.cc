@@ -7,6 +7,8 @@
 #include "common/file_errors.h"
 #include "platform/os/os_process.h"
 
+namespace common {
+
 int32_t FileAttributes(std::string_view name, const OsFileStatus& status) {
     int32_t bits = 0;
     if (status.read_only) bits |= kAttrReadOnly;
@@ -74,3 +76,5 @@ int CreateDirectory(const char* name) {
 int mygetpid() {
     return OsProcessId();
 }
+
+}  // namespace common

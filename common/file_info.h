@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/common_namespace.h"
 #include "common/file_time.h"
 #include "platform/os/os_path.h"
+
+namespace common {
 
 inline constexpr int32_t kAttrReadOnly = 0x01;
 inline constexpr int32_t kAttrHidden = 0x02;
@@ -66,3 +69,5 @@ int RenamePath(const char* new_name, const char* old_name);
 int CreateDirectory(const char* name);
 
 int mygetpid();
+
+}  // namespace common

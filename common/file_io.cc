@@ -8,6 +8,8 @@
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
 
+namespace common {
+
 namespace {
 
 constexpr OsOpenSpec kOpenTypes[] = {
@@ -100,3 +102,5 @@ int64_t NXFILESEEK(int handle, int64_t offset, int method) {
 int SyncFileData(int handle) {
     return int(MapOsResult(OsSyncData(handle), kErrWritingFile));
 }
+
+}  // namespace common

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // Open types: what happens to an existing or missing file, the access, and what the open denies
 // to other opens (see platform/os/os_file.h for how denying works between Norvex processes).
 //
@@ -79,3 +83,5 @@ int64_t NXFILESEEK(int handle, int64_t offset, int method);
 // Waits until everything written through the handle is on the device, so that a later write
 // can vouch for it; 0 or the mapped error (default -34 "Error writing file").
 int SyncFileData(int handle);
+
+}  // namespace common

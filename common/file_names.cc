@@ -2,6 +2,8 @@
 
 #include "common/chars.h"
 
+namespace common {
+
 namespace {
 
 // Compares the bytes (folded when asked) over the shorter length; then the longer is greater.
@@ -97,3 +99,5 @@ bool MatchFileName(std::string_view pattern, std::string_view name) {
     if (MatchPlain(pattern, name)) return true;
     return pattern.ends_with(".*") && MatchPlain(pattern.substr(0, pattern.size() - 2), name);
 }
+
+}  // namespace common

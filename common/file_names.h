@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // Bytes before the path proper: there are no drive or share prefixes, so always 0.
 inline int PathRootLength(std::string_view path) {
     return 0;
@@ -45,3 +49,5 @@ bool MatchFileName(std::string_view pattern, std::string_view name);
 inline int LowerCaseIfFat(char* name, int32_t length) {
     return 0;
 }
+
+}  // namespace common

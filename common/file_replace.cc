@@ -7,6 +7,8 @@
 #include "common/error_codes.h"
 #include "common/file_errors.h"
 
+namespace common {
+
 int32_t LayerError(int64_t result, int32_t fallback) {
     return result >= 0 ? 0 : MapErrno(int(-result), fallback);
 }
@@ -113,3 +115,5 @@ int32_t ReplaceFileContents(std::string_view name, std::string_view bytes) {
     if (rc == 0) rc = file.Commit();
     return rc;
 }
+
+}  // namespace common

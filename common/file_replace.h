@@ -9,8 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/common_namespace.h"
 #include "platform/os/os_file_replace.h"
 #include "platform/os/os_write_back.h"
+
+namespace common {
 
 // The system's code of a -errno result of the layer (`fallback` for errors without their own).
 int32_t LayerError(int64_t result, int32_t fallback);
@@ -72,3 +75,5 @@ int32_t ReplaceFileContents(std::string_view name, std::string_view bytes);
 // permitted, the owner) of `like`, closed. The descriptor is closed whatever happens. 0 or an
 // error.
 int32_t FinishTempFile(int fd, const OsFileFacts& like);
+
+}  // namespace common

@@ -8,6 +8,8 @@
 #include "common/file_io.h"
 #include "common/suballoc.h"
 
+namespace common {
+
 namespace {
 
 constexpr int32_t kStdin = 0;
@@ -241,3 +243,5 @@ int StreamError(const FileStream* s) {
 void StreamClearError(FileStream* s) {
     s->error = 0;
 }
+
+}  // namespace common

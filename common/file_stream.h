@@ -22,6 +22,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 inline constexpr int32_t kStreamBufferSize = 512;
 
 struct FileStream {
@@ -71,3 +75,5 @@ int StreamClose(FileStream* stream);
 
 int StreamError(const FileStream* stream);
 void StreamClearError(FileStream* stream);
+
+}  // namespace common

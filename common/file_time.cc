@@ -4,6 +4,8 @@
 #include "platform/os/clock.h"
 #include "platform/os/os_local_time.h"
 
+namespace common {
+
 namespace {
 
 template <typename T>
@@ -76,3 +78,5 @@ int FileDateTimeToEpoch(const FileDateTime& in, int64_t* epoch_seconds) {
     local.second = in.milliseconds / 1000;
     return OsFromLocalTime(local, epoch_seconds) == 0 ? 0 : kErrInvalidArgumentValue;
 }
+
+}  // namespace common

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // A file's date and time. Milliseconds count whole seconds within the minute times 1000.
 struct FileDateTime {
     uint16_t milliseconds;
@@ -37,3 +41,5 @@ void FileTimeToSystemTime(const FileDateTime& in, SystemTime* out);  // weekday 
 // Seconds since the epoch <-> local FileDateTime. 0 or -52 "Invalid argument" out of range.
 int EpochToFileDateTime(int64_t epoch_seconds, FileDateTime* out);
 int FileDateTimeToEpoch(const FileDateTime& in, int64_t* epoch_seconds);
+
+}  // namespace common

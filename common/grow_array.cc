@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace common {
+
 void* AllocArrayItem(GrowArray* array) {
     if (array->count == array->capacity) {
         const int64_t growth = array->growth < 1 ? 1 : array->growth;
@@ -22,3 +24,5 @@ void ReleaseGrowArray(GrowArray* array) {
     std::free(array->base);
     *array = GrowArray::Make(array->item_size, array->growth);
 }
+
+}  // namespace common

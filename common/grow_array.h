@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 struct GrowArray {
     void* base;
     int32_t capacity;   // items allocated
@@ -26,3 +30,5 @@ inline void* ArrayItem(const GrowArray* array, int32_t index) {
 }
 // Gives the items back to the C heap and empties the array (keeping its parameters).
 void ReleaseGrowArray(GrowArray* array);
+
+}  // namespace common

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace common {
+
 void DeleteFromBuffer(char* bytes, int32_t* length, int32_t start, int32_t count) {
     const int32_t len = *length;
     if (start < 1 || start > len || count < 0) return;
@@ -12,3 +14,5 @@ void DeleteFromBuffer(char* bytes, int32_t* length, int32_t start, int32_t count
     std::memmove(bytes + start - 1, bytes + start - 1 + count, size_t(len - start + 1 - count));
     *length = len - count;
 }
+
+}  // namespace common

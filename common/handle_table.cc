@@ -5,6 +5,8 @@
 
 #include "common/suballoc.h"
 
+namespace common {
+
 namespace {
 
 // Records are laid out at this stride so that pointer fields stay aligned.
@@ -96,3 +98,5 @@ void ReleaseHandleTable(HandleTable* table) {
     PoolFree(table->slots);
     *table = HandleTable::Make(table->record_size, table->initial_capacity);
 }
+
+}  // namespace common

@@ -13,6 +13,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 struct HandleSlot {
     void* record;       // the record of this handle; set for every slot below the capacity
     int32_t in_use;     // 1 while the handle is allocated, else 0
@@ -46,3 +50,5 @@ void FreeHandle(HandleTable* table, void* record);
 // Gives every slot array and record block back to the sub-allocator and zeroes the table
 // (keeping its parameters). Every record pointer of the table becomes invalid.
 void ReleaseHandleTable(HandleTable* table);
+
+}  // namespace common

@@ -5,6 +5,8 @@
 #include "common/chars.h"
 #include "common/suballoc.h"
 
+namespace common {
+
 namespace {
 
 int32_t Threshold(uint32_t buckets, int32_t load_percent) {
@@ -168,3 +170,5 @@ int ForEachChainNode(ChainNode** heads, int32_t count, ChainVisitFn visit, void*
     }
     return 0;
 }
+
+}  // namespace common

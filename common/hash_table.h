@@ -17,6 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 struct HashEntry {
     HashEntry* next;
     uint32_t hash;
@@ -84,3 +88,5 @@ ChainNode* RemoveChainNode(ChainNode** heads, int32_t index, ChainCompareFn comp
 // Calls visit for every node of chains 0 to count - 1 in order; stops at and returns the first
 // non-zero result, else 0.
 int ForEachChainNode(ChainNode** heads, int32_t count, ChainVisitFn visit, void* user);
+
+}  // namespace common

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace common {
+
 HelpFileTrailer DecodeHelpTrailer(const uint8_t bytes[kHelpTrailerBytes]) {
     HelpFileTrailer t;
     t.version = ReadLe32(bytes);
@@ -70,3 +72,5 @@ std::string_view HelpTables::StyleFace(int32_t style) const {
     std::string_view name = PoolString(ReadLe32(Entry(kHelpFaceNames, face)));
     return name.substr(0, kHelpFaceNameChars);
 }
+
+}  // namespace common

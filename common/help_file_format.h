@@ -41,6 +41,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 inline constexpr int32_t kHelpFileVersion = 1000;
 inline constexpr int32_t kHelpTrailerBytes = 80;
 
@@ -145,3 +149,5 @@ struct HelpTables {
     // The face name of a style, at most kHelpFaceNameChars characters.
     std::string_view StyleFace(int32_t style) const;
 };
+
+}  // namespace common

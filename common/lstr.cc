@@ -7,6 +7,8 @@
 #include "common/text_search.h"
 #include "common/zstr.h"
 
+namespace common {
+
 namespace {
 
 int32_t Clamp(int64_t value, int64_t low, int64_t high) {
@@ -161,3 +163,5 @@ void LstrToLower(lstr* s) {
 void LstrToUpper(lstr* s) {
     UpperBuffer(s->text(), s->len);
 }
+
+}  // namespace common

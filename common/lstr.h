@@ -16,6 +16,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/common_namespace.h"
+
+// The record itself stays in the global namespace: the API library hands the same record to
+// extension libraries, which know it by this name.
 struct lstr {
     int32_t len;
 
@@ -24,6 +28,8 @@ struct lstr {
     std::string_view view() const { return {text(), static_cast<size_t>(len)}; }
 };
 static_assert(sizeof(lstr) == 4);
+
+namespace common {
 
 // Text bytes in the standard work buffer.
 inline constexpr int32_t kLstrWorkSize = 1024;
@@ -110,3 +116,5 @@ void StripLstr(lstr* s, char option, char byte, bool noTab);
 char LastCharOfLstr(const lstr* s);
 void LstrToLower(lstr* s);
 void LstrToUpper(lstr* s);
+
+}  // namespace common

@@ -15,6 +15,8 @@
 
 #include "common/zstr.h"
 
+namespace common {
+
 char MessageStringSlot[kMessageStringSlots][kMessageStringSlotSize];
 int32_t MessageIntSlot[kMessageIntSlots];
 
@@ -598,3 +600,5 @@ const char* GetErrorMessage(int32_t code, uint32_t* flags) {
     } while ((entry_flags & kMessageContinues) != 0);
     return message_result;
 }
+
+}  // namespace common

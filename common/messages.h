@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // Flag bits of an entry. 0x40 and 0x20 mark codes that the interpreter treats as run-time errors
 // of the running macro (it halts the macro); 0x80 would continue the text with the entry of the
 // next lower code (no entry sets it).
@@ -63,3 +67,5 @@ void ExpandMessageText(char* out, int32_t out_size, const char* text);
 // overrun), stores its flags and steps `*code` to the next lower code. A code outside all ranges
 // gives "Message not available", flags 0, and `*code` unchanged.
 void FormatMessageEntry(char* out, int32_t out_size, int32_t* code, uint32_t* flags);
+
+}  // namespace common

@@ -5,6 +5,8 @@
 #include "common/chars.h"
 #include "common/lstr.h"
 
+namespace common {
+
 int32_t InvalidNumberFlag = 0;
 uint8_t UnsignedNumberOnce = 0;
 
@@ -77,3 +79,5 @@ void FormatNumberLstr(int32_t value, lstr* dst) {
     }
     IntToLstr(value, dst);
 }
+
+}  // namespace common

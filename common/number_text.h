@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
 #include "common/lstr.h"
+
+namespace common {
 
 // Set by ParseIntText: 1 when the text was not a valid integer, 0 when it was. Read it right
 // after the call.
@@ -24,3 +27,5 @@ int32_t LstrToInt(const lstr* s);
 void IntToLstr(int32_t value, lstr* dst);
 // As IntToLstr, but unsigned once after UnsignedNumberOnce was set.
 void FormatNumberLstr(int32_t value, lstr* dst);
+
+}  // namespace common

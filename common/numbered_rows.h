@@ -6,6 +6,10 @@
 
 #include <cstddef>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 template <typename Row, std::size_t N>
 consteval bool RowsSitAtTheirNumbers(const Row (&rows)[N]) {
     for (std::size_t i = 0; i < N; ++i) {
@@ -13,3 +17,5 @@ consteval bool RowsSitAtTheirNumbers(const Row (&rows)[N]) {
     }
     return true;
 }
+
+}  // namespace common

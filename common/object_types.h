@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 enum ObjectType : int32_t {
     kTypeNone = 0,
     kTypeMdiEditor = 1,  // the main MDI frame's object, which holds the active editor window
@@ -43,3 +47,5 @@ inline constexpr int32_t kLastObjectType = 24;
 constexpr uint32_t ObjectTypeBit(int32_t type) {
     return type >= 1 && type <= kLastObjectType ? uint32_t(1) << (type - 1) : 0;
 }
+
+}  // namespace common

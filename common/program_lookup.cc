@@ -8,6 +8,8 @@
 #include "platform/os/os_path.h"
 #include "platform/os/os_process.h"
 
+namespace common {
+
 namespace {
 
 constexpr std::string_view kDefaultShell = "/bin/sh";
@@ -129,3 +131,5 @@ int ResolveProgram(char* out, std::string_view name, const char* list, int32_t m
 int FindProgramFile(char* out, int size, std::string_view name, const char* list, int32_t mode) {
     return ResolveProgram(out, name, list, mode, size, nullptr, nullptr);
 }
+
+}  // namespace common

@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // The low seven bits of the mode choose the search.
 inline constexpr int32_t kLookupExisting = 0;    // the name must exist as given (any file)
 inline constexpr int32_t kLookupProgram = 1;     // a shell built-in first, then an executable
@@ -44,3 +48,5 @@ int ResolveProgram(char* out, std::string_view name, const char* list, int32_t m
 
 // ResolveProgram without macro files and without the flags.
 int FindProgramFile(char* out, int size, std::string_view name, const char* list, int32_t mode);
+
+}  // namespace common

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 inline constexpr int32_t kPropDefaultButton = 1;      // default button
 inline constexpr int32_t kPropEnabled = 2;            // enabled
 inline constexpr int32_t kPropFontBold = 3;           // font bold
@@ -190,3 +194,5 @@ inline constexpr int32_t kPropShortText = 233;        // the buffer's 30-byte te
 inline constexpr int32_t kPropLexerCase = 234;        // the lexer is case-sensitive
 inline constexpr int32_t kPropReadOnlyMode = 237;     // read-only mode: follow the default, on, off
 inline constexpr int32_t kPropTabGrip = 238;          // grip at the right end of the tab area
+
+}  // namespace common

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace common {
+
 namespace {
 
 int32_t FirstRecords(const RecordPool* pool) {
@@ -83,3 +85,5 @@ void ReleaseRecordPool(RecordPool* pool) {
     std::free(pool->base);
     *pool = RecordPool::Make(pool->record_size, pool->growth, pool->relocate);
 }
+
+}  // namespace common

@@ -17,6 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 using RecordRelocateFn = void (*)(ptrdiff_t distance);
 
 struct RecordPool {
@@ -57,3 +61,5 @@ inline int32_t PoolRecordIndex(const RecordPool* pool, const void* record) {
 void FreePoolRecord(RecordPool* pool, void* record);
 // Gives the array back to the C heap and resets the pool (keeping its parameters).
 void ReleaseRecordPool(RecordPool* pool);
+
+}  // namespace common

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace common {
+
 namespace {
 
 // The size word of the sentinels and of the word behind the last carved block: looks like a
@@ -197,3 +199,5 @@ bool SizeClassPool::CheckInvariants() const {
     }
     return free_in_lists == free_in_chunks && quick_in_lists == quick_in_chunks;
 }
+
+}  // namespace common

@@ -54,6 +54,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 class SizeClassPool {
   public:
     // Bytes added to every request: the size word and the trailer.
@@ -309,3 +313,5 @@ inline void SizeClassPool::MergeAndLink(char* header, uint32_t word) {
     LinkFreeBlock(header, size, prev_free);
     if (!behind_marked) SetWord(behind, behind_word | kPrevFreeBit);
 }
+
+}  // namespace common

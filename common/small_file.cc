@@ -4,6 +4,8 @@
 #include "common/file_io.h"
 #include "common/suballoc.h"
 
+namespace common {
+
 namespace {
 constexpr char kEndMark = 26;  // Ctrl-Z
 }
@@ -48,3 +50,5 @@ int ReadSmallFile(const char* name, char** buffer, int32_t* length, bool keep_en
     *length = got;
     return 0;
 }
+
+}  // namespace common

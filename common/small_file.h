@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // Reads the file `name` into one sub-allocator block with a zero byte after the data; the
 // caller frees the block with PoolFree. Unless `keep_end_mark` is set, a final Ctrl-Z (26) is
 // not counted in the length (it stays in the buffer, before the zero byte). Returns 0, or the
@@ -14,3 +18,5 @@ int ReadSmallFile(const char* name, char** buffer, int32_t* length, bool keep_en
 inline int ReadWholeFile(const char* name, char** buffer, int32_t* length, bool keep_end_mark) {
     return ReadSmallFile(name, buffer, length, keep_end_mark);
 }
+
+}  // namespace common

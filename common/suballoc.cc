@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace common {
+
 namespace {
 
 void SetHeapHeader(char* raw, size_t size) {
@@ -116,3 +118,5 @@ size_t PoolUsableSize(const void* block) {
 void* PoolRealloc(void* block, int64_t size) {
     return MovingRealloc(block, size, PoolAlloc, PoolFree, PoolUsableSize);
 }
+
+}  // namespace common

@@ -18,7 +18,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/common_namespace.h"
 #include "common/size_class_pool.h"
+
+namespace common {
 
 // The allocator behind those functions, as an object so that it can be tested on its own
 // instances. Requests up to 504 bytes come from the small pool (blocks of 32 to 512 bytes in
@@ -126,3 +129,5 @@ inline void* NXREALLOC(void* block, int64_t size) {
 inline void NXFREE(void* block) {
     PoolFree(block);
 }
+
+}  // namespace common

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 struct BuiltinTagType {
     int32_t id;
     std::string_view name;
@@ -62,3 +66,4 @@ inline uint32_t TypeFilterWord(int32_t id) {
                                                  : kOtherTypeFilter;
 }
 
+}  // namespace common

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace common {
+
 void CopyTextOut(std::string_view text, char* buffer, int32_t size, int32_t* length) {
     if (buffer != nullptr && size > 0) {
         const size_t n = std::min(text.size(), size_t(size - 1));
@@ -11,3 +13,5 @@ void CopyTextOut(std::string_view text, char* buffer, int32_t size, int32_t* len
     }
     if (length != nullptr) *length = int32_t(text.size()) + 1;
 }
+
+}  // namespace common

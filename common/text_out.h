@@ -7,4 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 void CopyTextOut(std::string_view text, char* buffer, int32_t size, int32_t* length);
+
+}  // namespace common

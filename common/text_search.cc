@@ -11,6 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace common {
+
 constinit TextSearchTables TextSearch;
 
 namespace {
@@ -284,3 +286,5 @@ int PrepareTextSearch(const char* pattern, int32_t length, int32_t direction, bo
                       bool dbcsActive) {
     return TextSearch.Prepare(pattern, length, direction, ignoreCase, dbcsActive);
 }
+
+}  // namespace common

@@ -31,6 +31,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 class TextSearchTables {
   public:
     // Prepares the tables for a pattern. Returns 0, or -8 (insufficient memory) when the skip
@@ -101,3 +105,5 @@ extern TextSearchTables TextSearch;
 // The process-wide form of Prepare on `TextSearch`.
 int PrepareTextSearch(const char* pattern, int32_t length, int32_t direction, bool ignoreCase,
                       bool dbcsActive);
+
+}  // namespace common

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace common {
+
 namespace {
 
 // The smallest code point each sequence length may hold (shorter forms are overlong).
@@ -203,3 +205,5 @@ std::string Utf8WithReplacement(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace common

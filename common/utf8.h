@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 // True for the bytes 0x80 .. 0xBF, which only continue a sequence.
@@ -49,3 +53,5 @@ void AppendUtf8(std::string* out, char32_t code_point);
 std::u32string Utf8CodePoints(std::string_view text);
 // The text with every byte that starts no valid sequence replaced by U+FFFD's bytes.
 std::string Utf8WithReplacement(std::string_view text);
+
+}  // namespace common

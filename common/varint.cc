@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace common {
+
 int32_t WriteVarint(uint8_t* out, const void* bytes, int32_t length) {
     uint32_t value = uint32_t(length);
     int32_t n = 0;
@@ -26,3 +28,5 @@ VarintValue ReadVarint(const uint8_t* address, const uint8_t* end) {
     }
     return {value, nullptr};
 }
+
+}  // namespace common

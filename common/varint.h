@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 inline constexpr int32_t kMaxVarintSize = 5;
 
 // Writes the header for `length` to out and, unless bytes is null, the bytes after it.
@@ -23,3 +27,5 @@ struct VarintValue {
 // Reads a header from [address, end). Groups that would lie beyond bit 31 are ignored, but
 // their bytes are consumed up to the first byte without bit 7.
 VarintValue ReadVarint(const uint8_t* address, const uint8_t* end);
+
+}  // namespace common

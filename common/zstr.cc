@@ -4,6 +4,8 @@
 
 #include "common/chars.h"
 
+namespace common {
+
 int32_t ZLength(const char* z) {
     const size_t n = std::strlen(z);
     return n > size_t(INT32_MAX) ? INT32_MAX : int32_t(n);
@@ -86,3 +88,5 @@ bool EqualZNoCase(const char* a, const char* b) {
         if (UpperByte(uint8_t(*a)) != UpperByte(uint8_t(*b))) return false;
     return *a == *b;
 }
+
+}  // namespace common

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // strlen, capped at INT32_MAX.
 int32_t ZLength(const char* z);
 
@@ -29,3 +33,5 @@ char* CopyBytesToZ(char* dst, const char* bytes, int32_t count, int32_t size);
 void PopArgument(char* s, char* dst, int32_t size);
 
 bool EqualZNoCase(const char* a, const char* b);
+
+}  // namespace common

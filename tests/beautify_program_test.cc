@@ -27,6 +27,11 @@
 #include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // The start module: `bf_run` loads the library and formats the file `in` into `out` and the

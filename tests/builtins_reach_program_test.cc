@@ -33,6 +33,11 @@
 #include "engine/macro/core/opcode_table.h"
 #include "tests/control_program_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // The built-ins that answer -3014 by design: cells the language reserves without a meaning on

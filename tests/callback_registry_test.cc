@@ -12,6 +12,11 @@
 #include "engine/macro/exports/names_api.h"
 #include "engine/macro/modules/dll_loader.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 std::vector<std::string> g_calls;

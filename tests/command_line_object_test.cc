@@ -25,6 +25,11 @@
 #include "winsys/testing/input_testing.h"
 #include "winsys/tests/winsys_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // F3 gives the command line the focus; F4 fills it and selects "notes"; F5 makes the selection

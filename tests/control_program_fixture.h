@@ -31,6 +31,11 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 // A start module whose only entry does nothing: the program runs, the test drives it.
 inline constexpr char kIdleStartListing[] = R"(listing 1
 entry defmain main

@@ -32,6 +32,11 @@
 #include "engine/macro/exports/macro_bridge_exports.h"
 #include "winsys/core/window.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace default_macros;

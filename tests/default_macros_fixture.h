@@ -39,6 +39,10 @@
 #include "winsys/tests/winsys_fixture.h"
 
 namespace default_macros {
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
 
 inline constexpr char kSource[] = "int main(void) {\n    return 0;\n}\n";
 

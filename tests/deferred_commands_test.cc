@@ -11,6 +11,11 @@
 #include "engine/macro/modules/dll_registry.h"
 #include "winsys/base/constants.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 std::vector<std::string> g_runs;

@@ -27,6 +27,11 @@
 #include "winsys/base/surface.h"
 #include "winsys/testing/png_io.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;

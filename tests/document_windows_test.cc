@@ -13,6 +13,11 @@
 #include "tests/default_macros_fixture.h"
 #include "winsys/testing/png_io.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using default_macros::DefaultMacros;

@@ -36,6 +36,11 @@
 #include "winsys/core/window.h"
 #include "winsys/testing/input_testing.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // The start module: defmain opens the file arguments; F2 ends the editor with 3; "a", "b" and

@@ -30,6 +30,11 @@
 #include "tests/files_program_fixture.h"
 #include "winsys/testing/png_io.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // The second file has the first one's first line split in two.

@@ -22,6 +22,11 @@
 #include "tests/program_launch.h"
 #include "winsys/tests/winsys_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 // The start module edits the files named on the command line.
 inline constexpr char kEditFilesListing[] = R"(listing 1
 entry defmain main

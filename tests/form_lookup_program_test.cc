@@ -32,6 +32,11 @@
 #include "tests/control_program_fixture.h"
 #include "tools/nxtw/assembler.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr int32_t kUnsetRc = 12345;

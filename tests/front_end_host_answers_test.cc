@@ -31,6 +31,11 @@
 #include "winsys/core/window.h"
 #include "winsys/testing/input_testing.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace default_macros;

@@ -16,6 +16,11 @@
 #include "engine/macro/exports/api_table.h"
 #include "tests/default_macros_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace default_macros;

@@ -21,6 +21,11 @@
 #include "ext/nxhlp/tests/class_file_builder.h"
 #include "tests/control_program_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr char kLibraryListing[] = R"lst(listing 1

@@ -26,6 +26,11 @@
 #include "tests/control_program_fixture.h"
 #include "tools/nxtw/tests/machine.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr char kListing[] = R"(listing 1

@@ -9,6 +9,11 @@
 #include "desktop/frontend/printing/printer_pdf_device.h"
 #include "desktop/frontend/tests/pdf_reader.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // A picture of 64 x 48 pixels at 72 dpi (2835 pixels a metre): a red left half, a blue right

@@ -24,6 +24,9 @@
 #include "winsys/base/surface.h"
 #include "winsys/testing/png_io.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;

@@ -28,6 +28,11 @@
 #include "winsys/session_start.h"
 #include "winsys/tests/winsys_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr char kStartListing[] = R"(listing 1

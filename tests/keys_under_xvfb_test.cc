@@ -33,6 +33,9 @@
 #include "winsys/base/surface.h"
 #include "winsys/testing/png_io.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr int kKeysScreenWidth = 800, kKeysScreenHeight = 600;

@@ -52,6 +52,11 @@
 #include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr int32_t kOnChange = 65940;

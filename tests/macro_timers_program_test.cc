@@ -21,6 +21,11 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr char kStartListing[] = R"(

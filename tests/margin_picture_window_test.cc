@@ -33,6 +33,11 @@
 #include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // defmain opens the file arguments.

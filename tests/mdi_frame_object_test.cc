@@ -19,6 +19,11 @@
 #include "engine/editing/windows/window_switch.h"
 #include "winsys/core/window.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace default_macros;

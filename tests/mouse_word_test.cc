@@ -16,6 +16,11 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/macro_bridge_exports.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace default_macros;

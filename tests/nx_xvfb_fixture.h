@@ -30,6 +30,10 @@
 #include "winsys/base/surface.h"
 
 namespace xvfb {
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
 
 class NxXvfbFixture : public ::testing::Test {
   protected:

@@ -23,6 +23,11 @@
 #include "ext/pasdig/tests/nested_procedures.h"
 #include "tests/files_program_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr char kPascalText[] =

@@ -18,6 +18,11 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // "printit" sets the printer to the spec "TARGET" (the test puts a file's path there), then

@@ -13,6 +13,9 @@
 #include "common/tests/temp_dir.h"
 #include "tests/program_launch.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // Edits the file named on the command line and prints it to TARGET.

@@ -19,6 +19,11 @@
 #include "engine/storage/line_walk.h"
 #include "tests/files_program_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 class ProcessBufferProgram : public FilesProgram {

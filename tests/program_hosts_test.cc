@@ -44,6 +44,11 @@
 #include "winsys/testing/input_testing.h"
 #include "winsys/tests/winsys_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // The start module: defmain opens the file arguments; "open" opens its argument as the edit

@@ -23,6 +23,11 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 // The argument and environment words StartProgram reads; they live as long as the session.
 struct ProgramLaunch {
     std::vector<std::string> words, environment_words;

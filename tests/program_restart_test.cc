@@ -19,6 +19,11 @@
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr char kStartListing[] = R"(listing 1

@@ -21,6 +21,9 @@
 #include "winsys/base/surface.h"
 #include "winsys/testing/png_io.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;

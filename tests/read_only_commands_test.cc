@@ -22,6 +22,11 @@
 #include "winsys/testing/input_testing.h"
 #include "winsys/testing/message_loop_testing.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace default_macros;

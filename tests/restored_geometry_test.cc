@@ -12,6 +12,11 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr char kStartListing[] = R"(listing 1

@@ -37,6 +37,11 @@
 #include "winsys/testing/input_testing.h"
 #include "winsys/tests/winsys_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // The start module: defmain opens the file arguments; F2 runs "leave", which ends the editor

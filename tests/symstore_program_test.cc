@@ -22,6 +22,11 @@
 #include "tests/program_launch.h"
 #include "winsys/tests/winsys_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // Each procedure calls one function of the library and keeps its result in a global.

@@ -26,6 +26,11 @@
 #include "tests/control_program_fixture.h"
 #include "winsys/testing/png_io.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr char kTreeListing[] = R"(listing 1

@@ -27,6 +27,11 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using default_macros::g_answers;

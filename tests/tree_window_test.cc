@@ -47,6 +47,11 @@
 #include "winsys/core/window.h"
 #include "winsys/testing/input_testing.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr int32_t kButton = 9;   // cell of the expand/collapse buttons

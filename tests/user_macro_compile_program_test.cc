@@ -8,6 +8,10 @@
 #include "engine/macro/testing/command_line_testing.h"
 #include "tests/default_macros_fixture.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace default_macros;

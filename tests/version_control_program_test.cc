@@ -51,6 +51,11 @@
 #include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // The buffers the editor has (hidden ones included).

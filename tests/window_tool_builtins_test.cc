@@ -51,6 +51,11 @@
 #include "winsys/core/window.h"
 #include "winsys/testing/input_testing.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // Each procedure returns what it found, which the call leaves in rc (a built-in that stops the

@@ -8,6 +8,11 @@
 #include "desktop/objects/object_model_install.h"
 #include "platform/os/os_process.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 int main(int argc, char** argv) {
     // The layers above the front end put their built-ins and exports in before the engine starts.
     InstallObjectModel();

@@ -14,6 +14,9 @@
 
 #include "common/suballoc.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 struct Op {

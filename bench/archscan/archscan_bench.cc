@@ -40,6 +40,9 @@
 #include "ext/archscan/zip_archive.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using symstore::GetU16;  // the archive's numbers are little-endian

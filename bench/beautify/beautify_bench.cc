@@ -38,6 +38,9 @@
 #include "ext/beautify/tests/c_project.h"
 #include "ext/beautify/tests/source_tokens.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 extern char** environ;
 
 namespace {

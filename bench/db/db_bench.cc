@@ -78,6 +78,9 @@
 #include "ext/symstore/database/table_object.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace symstore;

@@ -11,6 +11,10 @@
 #include "engine/display/coloring/color_line.h"
 #include "engine/display/coloring/lexer_registry.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr int32_t kLines = 1000000;

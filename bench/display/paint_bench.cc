@@ -29,6 +29,11 @@
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr int32_t kRows = 60;

@@ -31,6 +31,10 @@
 #include "engine/macro/testing/null_macro_host.h"
 #include "tools/nxtw/assembler.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // Both interpreters take their memory from the C heap of this one process. With the heap's

@@ -13,6 +13,10 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/storage/line_reading.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 struct Editor {

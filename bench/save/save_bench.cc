@@ -30,6 +30,10 @@
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 extern char** environ;
 
 namespace {

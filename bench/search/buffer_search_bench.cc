@@ -50,6 +50,10 @@
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr int64_t kBufferBytes = int64_t(1) << 30;

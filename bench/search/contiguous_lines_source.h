@@ -31,6 +31,9 @@
 
 #include "common/regex/regex_text_callbacks.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 class ContiguousLinesSource {
   public:
     // `text` must end with "\n" and hold less than 4 GiB.

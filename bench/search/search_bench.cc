@@ -21,6 +21,9 @@
 #include "common/regex/regex_match.h"
 #include "common/text_search.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr size_t kTextBytes = size_t(256) << 20;

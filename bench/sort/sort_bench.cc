@@ -58,6 +58,10 @@
 #include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 extern char** environ;
 
 namespace {

@@ -17,6 +17,9 @@
 #include "engine/storage/text_store.h"
 
 namespace bench_text {
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
 
 // The process's resident memory in bytes (0 when /proc cannot say).
 inline int64_t ResidentBytes() {

@@ -42,6 +42,10 @@
 #include "engine/storage/text_store.h"
 #include "platform/os/os_work_memory.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace bench_text;

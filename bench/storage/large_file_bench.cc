@@ -25,6 +25,10 @@
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/text_store.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace bench_text;

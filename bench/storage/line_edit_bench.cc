@@ -46,6 +46,10 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace bench_text;

@@ -32,6 +32,10 @@
 #include "engine/storage/testing/read_cursor_testing.h"
 #include "engine/storage/text_store.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace bench_text;

@@ -34,6 +34,10 @@
 #include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace bench_text;

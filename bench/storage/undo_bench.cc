@@ -36,6 +36,10 @@
 #include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_step.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace bench_text;

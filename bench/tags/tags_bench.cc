@@ -115,6 +115,10 @@
 #include "ext/symstore/tags/tag_queries.h"
 #include "ext/symstore/tags/tag_records.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 // The library's exports this benchmark calls, as the editor finds them by name (their header
 // declares them with the API library's types, which the macro engine's headers declare again
 // in their own way).

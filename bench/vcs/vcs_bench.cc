@@ -52,6 +52,10 @@
 #include "platform/os/os_save_files.h"
 #include "platform/os/testing/os_save_files_testing.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 extern char** environ;
 
 namespace {

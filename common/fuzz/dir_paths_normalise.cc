@@ -10,6 +10,8 @@
 #include "common/dir_paths.h"
 #include "fuzz/replay.h"
 
+namespace common {
+
 namespace {
 
 // The obvious way: a stack of steps, joined with "/".
@@ -72,3 +74,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace common

@@ -8,6 +8,8 @@
 #include "common/regex/regex_dump.h"
 #include "fuzz/replay.h"
 
+namespace common {
+
 namespace {
 
 void CheckProgram(const RegexState& state) {
@@ -49,3 +51,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     FreeRegexState(&state);
     return 0;
 }
+
+}  // namespace common

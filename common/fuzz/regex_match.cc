@@ -10,6 +10,8 @@
 #include "common/regex/regex_compile.h"
 #include "fuzz/replay.h"
 
+namespace common {
+
 namespace {
 
 int OverBudget(void* context) {
@@ -56,3 +58,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     FreeRegexState(&state);
     return 0;
 }
+
+}  // namespace common

@@ -5,6 +5,8 @@
 #include "common/varint.h"
 #include "fuzz/replay.h"
 
+namespace common {
+
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     const uint8_t* p = data;
     const uint8_t* const end = data + size;
@@ -20,3 +22,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace common

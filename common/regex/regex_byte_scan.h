@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // Bit i set when byte i of the 16 from q is the byte in v1 or the one in v2.
 inline uint32_t EitherMask16(const uint8_t* q, __m128i v1, __m128i v2) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
@@ -99,3 +103,5 @@ inline const uint8_t* FindEitherNear(const uint8_t* p, const uint8_t* end, uint8
     }
     return nullptr;
 }
+
+}  // namespace common

@@ -2,6 +2,8 @@
 
 #include "common/chars.h"
 
+namespace common {
+
 namespace {
 
 struct NamedClass {
@@ -34,3 +36,5 @@ const char* RegexNamedClassText(char letter) {
     }
     return nullptr;
 }
+
+}  // namespace common

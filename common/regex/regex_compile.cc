@@ -30,6 +30,8 @@
 #include "common/suballoc.h"
 #include "common/utf8.h"
 
+namespace common {
+
 namespace {
 
 constexpr int kMaxDepth = 20;            // an alternation at this depth is refused
@@ -724,3 +726,5 @@ std::string DescribeRegexError(std::string_view pattern, int32_t offset) {
     }
     return text + ": " + std::string(pattern);
 }
+
+}  // namespace common

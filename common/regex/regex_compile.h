@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/common_namespace.h"
 #include "common/regex/regex_state.h"
+
+namespace common {
 
 struct RegexCompileOptions {
     int32_t direction = 1;  // +1 forward, -1 backward; kept for the matcher
@@ -30,3 +33,5 @@ int CompileRegex(RegexState* state, const char* pattern, int32_t length,
 // UTF-8 characters from 1; "... at its end: ..." when the pattern ended too soon; no place
 // when `offset` is -1.
 std::string DescribeRegexError(std::string_view pattern, int32_t offset);
+
+}  // namespace common

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace common {
+
 namespace {
 
 constexpr const char* kOpNames[] = {
@@ -118,3 +120,5 @@ std::string DumpRegexProgram(const RegexState& state) {
     }
     return out;
 }
+
+}  // namespace common

@@ -35,6 +35,8 @@
 #include "common/suballoc.h"
 #include "common/text_search.h"
 
+namespace common {
+
 namespace {
 
 constexpr int32_t kFirstFrames = 200;
@@ -1065,3 +1067,5 @@ void FreeRegexStack(RegexMatcher* matcher) {
     matcher->stack = nullptr;
     matcher->capacity = 0;
 }
+
+}  // namespace common

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
 #include "common/regex/regex_state.h"
 #include "common/regex/regex_text_callbacks.h"
+
+namespace common {
 
 // What the host lends the matcher. Both are optional. They are given, not reached as globals,
 // because every extension library links its own copy of this code.
@@ -89,3 +92,5 @@ int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t sta
                            const char* text, int32_t length, bool dbcs_active);
 
 void FreeRegexStack(RegexMatcher* matcher);
+
+}  // namespace common

@@ -6,6 +6,8 @@
 #include "common/regex/regex_one_pass.h"
 #include "common/regex/regex_required.h"
 
+namespace common {
+
 namespace {
 
 struct StringSource {
@@ -120,7 +122,6 @@ int AtTextStart(void*) {
     return 0;
 }
 
-
 // The string source's slots, shared by every search (each gives its own source as the context).
 constexpr RegexTextCallbacks StringCallbacks() {
     RegexTextCallbacks cb;
@@ -195,3 +196,5 @@ int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t sta
     }
     return SearchByBacktracking(matcher, state, bytes, length, start - 1, false);
 }
+
+}  // namespace common

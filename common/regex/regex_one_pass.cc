@@ -20,6 +20,8 @@
 #include "common/regex/regex_start_scan.h"
 #include "common/regex/regex_state.h"
 
+namespace common {
+
 namespace {
 
 // The most bytes a failed attempt may read before the search asks the required string about
@@ -343,3 +345,5 @@ const uint8_t* SearchRegexOnePass(RegexMatcher* matcher, RegexState* state, cons
     }
     return nullptr;
 }
+
+}  // namespace common

@@ -16,6 +16,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 struct RegexState;
 struct RegexToken;
 struct RegexMatcher;
@@ -59,3 +63,5 @@ void FindRegexOnePass(const RegexToken* tokens, int32_t count, RegexOnePass* out
 // counts as one push toward polling the break key.
 const uint8_t* SearchRegexOnePass(RegexMatcher* matcher, RegexState* state, const uint8_t* begin,
                                   const uint8_t* from, const uint8_t* end);
+
+}  // namespace common

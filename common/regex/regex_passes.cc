@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace common {
+
 bool ComputeRegexFirstSet(const RegexToken* tokens, int32_t count, uint8_t* first_set) {
     std::memset(first_set, 0, 256);
     std::vector<uint8_t> visited(size_t(count), 0);
@@ -134,3 +136,5 @@ void MarkRegexSplitItems(RegexToken* tokens, int32_t count) {
         split.run = k - target <= 255 ? uint8_t(k - target) : 0;
     }
 }
+
+}  // namespace common

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
 #include "common/regex/regex_state.h"
+
+namespace common {
 
 // Fills `first_set` (256 bytes) with every byte that can begin a match. Returns false, leaving
 // the set meaningless, when a match can begin without a byte from it: the program can match the
@@ -20,3 +23,5 @@ void MakeRegexFastRuns(RegexToken* tokens, int32_t count);
 // between its first choice's target and the first item of that choice, so the matcher can
 // test that item without walking to it.
 void MarkRegexSplitItems(RegexToken* tokens, int32_t count);
+
+}  // namespace common

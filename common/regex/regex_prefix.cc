@@ -30,6 +30,8 @@
 #include <immintrin.h>
 #endif
 
+namespace common {
+
 namespace {
 
 // A place an attempt can stand on: a token and the bounded repetitions' counters there, which
@@ -310,7 +312,6 @@ struct VectorProbe {
 };
 #endif
 
-
 #if defined(__x86_64__)
 // The same test 64 starts at a time where the processor has 32-byte vectors.
 struct WideRanges {
@@ -424,3 +425,5 @@ const uint8_t* FindRegexPrefixCandidate(const RegexPrefix& prefix, const uint8_t
     }
     return nullptr;
 }
+
+}  // namespace common

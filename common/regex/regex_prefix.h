@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 inline constexpr int kRegexPrefixMax = 16;
 // A set the vector scan tests: a union of byte ranges, or of their complement.
 inline constexpr int kRegexProbeRanges = 3;
@@ -48,3 +52,5 @@ void FindRegexPrefix(const RegexToken* tokens, int32_t count, RegexPrefix* out);
 // makes sure that the bytes up to last + length - 1 may be read.
 const uint8_t* FindRegexPrefixCandidate(const RegexPrefix& prefix, const uint8_t* from,
                                         const uint8_t* last);
+
+}  // namespace common

@@ -21,6 +21,8 @@
 #include "common/regex/regex_byte_scan.h"
 #include "common/text_search.h"
 
+namespace common {
+
 namespace {
 
 int32_t Slots(uint8_t op) {
@@ -314,3 +316,5 @@ bool RegexRequiredScan::CanRunPastSegment() {
     barrier_ = tail_barrier_;
     return false;
 }
+
+}  // namespace common

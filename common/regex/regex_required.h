@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/common_namespace.h"
 #include "common/regex/regex_byte_scan.h"
 #include "common/regex/regex_state.h"
+
+namespace common {
 
 // Fills `out` for the program tokens[0..count) (which ends in its kOpEnd and has no fast runs
 // yet). The string is the longest run of literals that every path from the first token to the
@@ -107,3 +110,5 @@ class RegexRequiredScan {
     const uint8_t* tail_barrier_;
     const uint8_t* barrier_;
 };
+
+}  // namespace common

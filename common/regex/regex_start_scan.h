@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/common_namespace.h"
 #include "common/regex/regex_byte_scan.h"
 #include "common/regex/regex_prefix.h"
 #include "common/regex/regex_state.h"
 #include "common/text_search.h"
+
+namespace common {
 
 // The largest margin an item of the backtracking matcher needs to read straight from a
 // segment: a prefix judges a start only where that margin lies in the segment past it.
@@ -60,3 +63,5 @@ inline const uint8_t* FindRegexStart(const RegexState& state, const uint8_t* fro
     }
     return FindRegexFirstMember(state, from, end);
 }
+
+}  // namespace common

@@ -4,6 +4,8 @@
 
 #include "common/suballoc.h"
 
+namespace common {
+
 void FreeRegexState(RegexState* state) {
     PoolFree(state->tokens);
     PoolFree(state->first_set);
@@ -53,3 +55,5 @@ void RestoreRegexState(RegexState* live, RegexState* saved) {
     *live = *saved;
     *saved = RegexState{};
 }
+
+}  // namespace common

@@ -9,9 +9,12 @@
 
 #include <cstdint>
 
+#include "common/common_namespace.h"
 #include "common/error_codes.h"
 #include "common/regex/regex_one_pass.h"
 #include "common/regex/regex_prefix.h"
+
+namespace common {
 
 inline constexpr int kRegexGroupCount = 10;
 // The maximum of a repetition written without one ("{2,}", ":2,").
@@ -149,3 +152,5 @@ struct RegexState {
 };
 
 void FreeRegexState(RegexState* state);
+
+}  // namespace common

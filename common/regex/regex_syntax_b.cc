@@ -20,6 +20,8 @@
 #include "common/chars.h"
 #include "common/regex/regex_classes.h"
 
+namespace common {
+
 namespace {
 
 constexpr size_t kMaxItems = 1023;
@@ -442,3 +444,5 @@ const std::string& ConvertRegexBToU(const char* pattern, int32_t length) {
     cache.valid = true;
     return cache.text;
 }
+
+}  // namespace common

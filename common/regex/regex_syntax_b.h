@@ -11,7 +11,13 @@
 #include <cstdint>
 #include <string>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 // Returns the U text of a B pattern (the pattern ends at `length` bytes or at a zero byte). The
 // last pattern and its text are kept, so converting the same pattern again costs one comparison;
 // the returned text stays valid until the next call.
 const std::string& ConvertRegexBToU(const char* pattern, int32_t length);
+
+}  // namespace common

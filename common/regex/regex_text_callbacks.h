@@ -11,6 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 struct RegexTextCallbacks {
     void* context = nullptr;
 
@@ -84,3 +88,5 @@ struct RegexTextCallbacks {
     // 24: nonzero while double-byte characters must not be split.
     int32_t dbcs_active = 0;
 };
+
+}  // namespace common

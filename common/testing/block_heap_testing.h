@@ -3,6 +3,11 @@
 #pragma once
 
 #include "common/block_heap.h"
+#include "common/common_namespace.h"
+
+namespace common {
 
 int32_t AllocBlockHandle();
 void CompactBlockHeap();
+
+}  // namespace common

@@ -2,7 +2,12 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include "common/common_namespace.h"
 #include "common/file_time.h"
+
+namespace common {
 
 // Copies the fields the two records share.
 void system_time_to_file_time(const SystemTime& in, FileDateTime* out);
+
+}  // namespace common

@@ -11,6 +11,8 @@
 
 #include "common/lstr.h"
 
+namespace common {
+
 namespace {
 
 std::string Text(const BlockHeap& heap, int32_t h) {
@@ -191,3 +193,5 @@ TEST(BlockHeap, TheEngineHeapStartsSmallAndGrows) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -14,6 +14,8 @@
 #include "common/chars.h"
 #include "common/regex/regex_state.h"
 
+namespace common {
+
 namespace {
 
 constexpr int kBeforeStart = -2025;
@@ -288,3 +290,5 @@ TEST(BufferSearch, MatchesTheNaiveSearchOnRandomLines) {
 }
 
 }  // namespace
+
+}  // namespace common

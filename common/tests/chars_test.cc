@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+namespace common {
+
 namespace {
 
 TEST(SearchBytes, FindsAndNeverReadsPastTheText) {
@@ -83,3 +85,5 @@ TEST(CaseConversion, AsciiLettersOnly) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -7,6 +7,8 @@
 #include "common/chars.h"
 #include "common/lstr.h"
 
+namespace common {
+
 namespace {
 
 struct DateCase {
@@ -98,3 +100,5 @@ TEST_F(DateTimeTest, PiecesBeyondTheCapacityAreLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace common

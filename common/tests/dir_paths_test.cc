@@ -7,6 +7,8 @@
 
 #include "file_test_dir.h"
 
+namespace common {
+
 namespace {
 
 using DirPaths = FileTestDir;
@@ -79,3 +81,5 @@ TEST_F(DirPaths, RelativePathsStartAtTheCurrentDirectory) {
 }
 
 }  // namespace
+
+}  // namespace common

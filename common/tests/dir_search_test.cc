@@ -7,6 +7,8 @@
 
 #include "file_test_dir.h"
 
+namespace common {
+
 namespace {
 
 using DirSearch = FileTestDir;
@@ -146,3 +148,5 @@ TEST_F(DirSearch, FindFirstAndNextRewriteThePath) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace common {
+
 namespace {
 
 struct EscapeCase {
@@ -48,3 +50,5 @@ TEST(ParseEscape, TableOfCasesInBothDialects) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -9,6 +9,8 @@
 #include "common/file_io.h"
 #include "file_test_dir.h"
 
+namespace common {
+
 namespace {
 
 using FileEas = FileTestDir;
@@ -67,3 +69,5 @@ TEST_F(FileEas, NoAttributesMeansNoListAndADamagedListIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace common {
+
 namespace {
 
 TEST(MapErrno, EachErrnoHasItsCodeAndTheRestFallBack) {
@@ -58,3 +60,5 @@ TEST(MapErrno, OsResultsKeepSuccessesAndMapFailures) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -9,6 +9,8 @@
 #include "common/testing/file_time_testing.h"
 #include "file_test_dir.h"
 
+namespace common {
+
 namespace {
 
 using FileInfo = FileTestDir;
@@ -172,3 +174,5 @@ TEST_F(FileInfo, RenameNeverReplacesDeleteAndCreateDirectory) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -13,6 +13,8 @@
 #include "platform/os/os_fault.h"
 #include "platform/os/testing/os_fault_testing.h"
 
+namespace common {
+
 namespace {
 
 using FileIo = FileTestDir;
@@ -316,3 +318,5 @@ TEST_F(FileIo, PiecesCutByTheFileSizeLimitReportDiskFull) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace common {
+
 namespace {
 
 TEST(FileNames, PartsOfNames) {
@@ -101,3 +103,5 @@ TEST(FileNames, WildcardsAndMatching) {
 }
 
 }  // namespace
+
+}  // namespace common

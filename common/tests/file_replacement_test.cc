@@ -17,6 +17,8 @@
 #include "platform/os/tests/faulting_file_layer.h"
 #include "platform/os/tests/scoped_tmpdir.h"
 
+namespace common {
+
 namespace {
 
 constexpr char kOld[] = "old contents\n";
@@ -115,3 +117,5 @@ TEST_F(FileReplacementTest, ALargeFileHandedToTheDiskAsItIsWrittenLandsWhole) {
 }
 
 }  // namespace
+
+}  // namespace common

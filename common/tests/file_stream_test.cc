@@ -12,6 +12,8 @@
 #include "platform/os/os_fault.h"
 #include "platform/os/testing/os_fault_testing.h"
 
+namespace common {
+
 namespace {
 
 using Stream = FileTestDir;
@@ -228,3 +230,5 @@ TEST_F(Stream, BehavesLikeAPlainFileUnderRandomUse) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -13,8 +13,11 @@
 #include <sstream>
 #include <string>
 
+#include "common/common_namespace.h"
 #include "platform/os/os_fault.h"
 #include "platform/os/testing/os_fault_testing.h"
+
+namespace common {
 
 class FileTestDir : public ::testing::Test {
   protected:
@@ -59,3 +62,5 @@ class FileTestDir : public ::testing::Test {
     std::string dir_;
     std::filesystem::path old_cwd_;
 };
+
+}  // namespace common

@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+namespace common {
+
 namespace {
 
 struct Record {
@@ -134,3 +136,5 @@ TEST(HandleTable, RandomizedAgainstAModel) {
 }
 
 }  // namespace
+
+}  // namespace common

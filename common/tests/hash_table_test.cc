@@ -9,6 +9,8 @@
 
 #include "common/suballoc.h"
 
+namespace common {
+
 namespace {
 
 struct Name {
@@ -190,3 +192,5 @@ TEST(ChainTable, PushFindRemoveAndWalk) {
 }
 
 }  // namespace
+
+}  // namespace common

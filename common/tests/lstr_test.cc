@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+namespace common {
+
 namespace {
 
 // A destination with guard bytes behind its capacity, so a write past it shows.
@@ -169,3 +171,5 @@ struct PutCase {
 };
 
 }  // namespace
+
+}  // namespace common

@@ -8,6 +8,8 @@
 
 #include "common/error_codes.h"
 
+namespace common {
+
 namespace {
 
 constexpr uint32_t kNoFlags = 0;
@@ -224,3 +226,5 @@ TEST_F(MessagesTest, LongestExpansionFitsTheResultBuffer) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace common {
+
 namespace {
 
 TEST(ParseIntText, TableOfValidAndInvalidTexts) {
@@ -83,3 +85,5 @@ TEST(FormatNumber, RoundTripsThroughParse) {
 }
 
 }  // namespace
+
+}  // namespace common

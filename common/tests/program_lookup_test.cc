@@ -8,6 +8,8 @@
 
 #include "file_test_dir.h"
 
+namespace common {
+
 namespace {
 
 // Sets an environment variable for one test and puts the old value back.
@@ -173,3 +175,5 @@ TEST(GetShellName, TheUsersShellElseBinSh) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -6,6 +6,8 @@
 
 #include "common/grow_array.h"
 
+namespace common {
+
 namespace {
 
 struct Timer {
@@ -106,3 +108,5 @@ TEST(GrowArray, AppendsZeroedItemsAndPops) {
 }
 
 }  // namespace
+
+}  // namespace common

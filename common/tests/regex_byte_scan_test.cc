@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace common {
+
 namespace {
 
 // Against the plain loop, at every start and length up to past two vectors, over bytes where
@@ -51,3 +53,5 @@ TEST(SkipEither, FindsTheFirstOtherByteAsAPlainLoopDoes) {
 }
 
 }  // namespace
+
+}  // namespace common

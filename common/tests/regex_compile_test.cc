@@ -8,6 +8,8 @@
 #include "common/regex/regex_dump.h"
 #include "common/regex/regex_syntax_b.h"
 
+namespace common {
+
 namespace {
 
 struct Compiled {
@@ -500,3 +502,5 @@ TEST(CompileRegex, SyntaxBCompilesItsUText) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/common_namespace.h"
 #include "common/regex/regex_state.h"
 #include "common/regex/regex_text_callbacks.h"
+
+namespace common {
 
 class LineSource {
   public:
@@ -188,3 +191,5 @@ class LineSource {
     bool backward_;
     size_t block_lines_;
 };
+
+}  // namespace common

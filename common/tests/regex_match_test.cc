@@ -8,6 +8,8 @@
 #include "common/regex/regex_compile.h"
 #include "common/testing/regex_state_testing.h"
 
+namespace common {
+
 namespace {
 
 // Undoes the fast runs and drops the first-character set, the prefix and the one-pass form: the
@@ -369,3 +371,5 @@ TEST(RegexState, SavedAroundANestedSearchComesBackWhole) {
 }
 
 }  // namespace
+
+}  // namespace common

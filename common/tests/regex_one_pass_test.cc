@@ -10,6 +10,8 @@
 #include "common/regex/regex_match.h"
 #include "regex_random_patterns.h"
 
+namespace common {
+
 namespace {
 
 std::string Count(const RegexOnePassStep& s) {
@@ -246,3 +248,5 @@ TEST(SearchRegexOnePass, TheBreakKeyStopsItWithNoMatch) {
 }
 
 }  // namespace
+
+}  // namespace common

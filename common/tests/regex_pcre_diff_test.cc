@@ -15,6 +15,8 @@
 #include "common/regex/regex_compile.h"
 #include "common/regex/regex_match.h"
 
+namespace common {
+
 namespace {
 
 class PatternGenerator {
@@ -232,3 +234,5 @@ TEST(RegexAgainstPcre2, GeneratedPatternsAndTexts) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -10,6 +10,8 @@
 #include "common/regex/regex_match.h"
 #include "regex_random_patterns.h"
 
+namespace common {
+
 namespace {
 
 // The prefix of a pattern as its sets one after another, "" when there is none.
@@ -158,3 +160,5 @@ TEST(FindRegexPrefix, SkippingStartsChangesNoResult) {
 }
 
 }  // namespace
+
+}  // namespace common

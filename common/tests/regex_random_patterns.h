@@ -8,6 +8,10 @@
 #include <random>
 #include <string>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 class RandomRegexPatterns {
   public:
     explicit RandomRegexPatterns(uint32_t seed) : rng_(seed) {}
@@ -132,3 +136,5 @@ class RandomRegexPatterns {
     std::mt19937 rng_;
     int groups_ = 0;
 };
+
+}  // namespace common

@@ -9,6 +9,8 @@
 #include "common/regex/regex_match.h"
 #include "regex_random_patterns.h"
 
+namespace common {
+
 namespace {
 
 // The required string as text: the first case form, then "/" and the second where they differ;
@@ -206,3 +208,5 @@ TEST(RegexSearch, TheRequiredStringCheckChangesNoResult) {
 }
 
 }  // namespace
+
+}  // namespace common

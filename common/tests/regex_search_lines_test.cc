@@ -12,6 +12,8 @@
 #include "regex_line_source.h"
 #include "regex_random_patterns.h"
 
+namespace common {
+
 namespace {
 
 const std::vector<std::string> kLines = {"one two\n", "three\n", "four five\n"};
@@ -230,3 +232,5 @@ TEST(RegexSearch, CandidatesFoundAcrossBlocksMatchTheSearchBySegments) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -9,6 +9,8 @@
 
 #include "common/suballoc.h"
 
+namespace common {
+
 namespace {
 
 // A temporary file holding the given bytes, removed at the end of the test.
@@ -66,3 +68,5 @@ TEST(ReadSmallFile, AMissingFileGivesTheOpenError) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -10,6 +10,8 @@
 
 #include "common/size_class_pool.h"
 
+namespace common {
+
 namespace {
 
 // An allocator instance whose chunks are given back when the test ends.
@@ -375,3 +377,5 @@ TEST(PoolAlloc, GlobalFunctionsKeepTheContract) {
 }
 
 }  // namespace
+
+}  // namespace common

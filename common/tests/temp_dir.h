@@ -10,6 +10,10 @@
 #include <string>
 #include <system_error>
 
+#include "common/common_namespace.h"
+
+namespace common {
+
 class TempDir {
   public:
     // Made under the system's temporary directory (TMPDIR when set) as <prefix>XXXXXX; path()
@@ -44,3 +48,5 @@ class TempDir {
   private:
     std::string path_;
 };
+
+}  // namespace common

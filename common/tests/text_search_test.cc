@@ -7,6 +7,8 @@
 
 #include "common/chars.h"
 
+namespace common {
+
 namespace {
 
 // The obvious search: every start position in turn.
@@ -201,3 +203,5 @@ TEST(TextSearch, LongerPatternsGrowTheTables) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace common {
+
 namespace {
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
@@ -128,3 +130,5 @@ TEST(Utf8Test, AContinuationByteContinuesOnlyAnUnfinishedSequence) {
             << ::testing::PrintToString(before) << " + " << int(c.byte);
     }
 }
+
+}  // namespace common

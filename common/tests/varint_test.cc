@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+namespace common {
+
 namespace {
 
 std::vector<uint8_t> Header(int32_t value) {
@@ -53,3 +55,5 @@ TEST(Varint, ReaderIgnoresGroupsPastBit31AndStopsAtTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace common {
+
 namespace {
 
 TEST(ZstrCopy, BoundedCopiesAlwaysTerminate) {
@@ -66,3 +68,5 @@ TEST(ZstrCompare, EqualityIgnoresCase) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -6,6 +6,8 @@
 #include "engine/display/screen/edit_screen.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 ColumnHeaderNode* Head(const WindowRecord* list) {
@@ -144,3 +146,5 @@ ColumnHit ColumnDividerHitTest(const std::vector<int32_t>& widths, int32_t left,
     }
     return hit;
 }
+
+}  // namespace desktop

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
-struct EditScreen;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct EditScreen; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 struct ColumnHeaderNode {
     std::string caption;       // empty: none
@@ -80,3 +84,5 @@ struct ColumnHit {
 // (width 0) hands the hit on to that one, so that a collapsed column can be dragged open.
 ColumnHit ColumnDividerHitTest(const std::vector<int32_t>& widths, int32_t left, int32_t top,
                                int32_t bottom, int32_t text_width, int32_t x, int32_t y);
+
+}  // namespace desktop

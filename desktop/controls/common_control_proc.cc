@@ -28,6 +28,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kEditorStyle = 3;
@@ -426,3 +428,5 @@ void ResetControlProcState() {
     g_interpreter = nullptr;
     g_runner = &RunControlCommand;
 }
+
+}  // namespace desktop

@@ -17,12 +17,15 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/constants.h"
 #include "winsys/base/types.h"
 #include "winsys/core/pres_space.h"
 
-class Interpreter;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Private messages of the program's own that the procedure answers (the window layer's focus,
 // hit-test, activation and pointer messages are in desktop/frontend/windows/window_classes.h).
@@ -108,3 +111,5 @@ uint32_t RunMenuItemHelp(uint32_t item_id);
 // A click on a control that does not take the focus: brings the focus back into the object's
 // form when it is elsewhere.
 void ActivateFormOfObject(WindowRecord* object);
+
+}  // namespace desktop

@@ -25,6 +25,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kEditorStyle = 3;
@@ -198,3 +200,5 @@ void ActivateFormOfObject(WindowRecord* object) {
         }
     }
 }
+
+}  // namespace desktop

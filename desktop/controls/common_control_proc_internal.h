@@ -3,9 +3,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // next(hwnd, msg, mp1, mp2), or 0 when there is no next procedure.
 winsys::MResult PassOn(winsys::WindowProc next, winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
@@ -35,3 +38,5 @@ bool IsEditorViewProcedure(winsys::WindowProc proc);
 // the dialog defaults).
 void FillWithDialogBackground(winsys::Hwnd hwnd, const WindowRecord* color_object,
                               const winsys::Rect& area);
+
+}  // namespace desktop

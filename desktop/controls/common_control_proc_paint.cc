@@ -21,6 +21,8 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kEditorStyle = 3;
@@ -191,3 +193,5 @@ winsys::MResult SetControlPointer(winsys::WindowProc next, winsys::Hwnd hwnd, Wi
 bool IsEditorViewProcedure(winsys::WindowProc proc) {
     return proc != nullptr && (proc == &MdiChildWindowProc || proc == &ListWindowProc);
 }
+
+}  // namespace desktop

@@ -18,6 +18,8 @@
 #include "desktop/frontend/windows/window_classes.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kPrivateSpace = 0x80000000;
@@ -84,3 +86,5 @@ int RegisterObjectWindowClasses() {
     }
     return refused;
 }
+
+}  // namespace desktop

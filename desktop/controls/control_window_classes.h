@@ -25,7 +25,10 @@
 #include <string_view>
 
 #include "desktop/controls/lists/list_window.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // Registers every class; the number of classes the window system refused (0 on success).
 int RegisterObjectWindowClasses();
@@ -39,3 +42,5 @@ inline constexpr std::string_view kObjectWindowClasses[] = {
     "nx_frame", "nx_control", "nx_scroll", "nx_form",  "nx_editform",
     "nx_combo", "nx_picture", "nx_label",  "nx_guage", "nx_spin",
     "nx_list",  "nx_sstab",   "nx_tree",   "nx_cblist", "nx_hthelp_hook"};
+
+}  // namespace desktop

@@ -36,6 +36,8 @@
 #include "engine/display/painting/list_color.h"
 #include "engine/macro/modules/engine_functions.h"
 
+namespace desktop {
+
 namespace {
 
 // A label's caption measured by the renderer for the object model's automatic size.
@@ -162,3 +164,5 @@ void InstallControls() {
     // Drag messages on the main frame reach the "_os2drop_..." macros before the drop layer.
     SetDragMessageMacros(&DragMessageToMacros);
 }
+
+}  // namespace desktop

@@ -3,4 +3,10 @@
 // start, before the engine starts.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 void InstallControls();
+
+}  // namespace desktop

@@ -20,6 +20,8 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxGridRowPixels = 8000;
@@ -341,3 +343,5 @@ const char* FormEditorCommandMacro(uint32_t command) {
     default: return nullptr;
     }
 }
+
+}  // namespace desktop

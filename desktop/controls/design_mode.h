@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/base/types.h"
 
-class Interpreter;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr int32_t kHandleTwips = 75;
 inline constexpr int32_t kHandleCount = 8;
@@ -95,3 +98,5 @@ std::vector<SystemMenuItem> FormEditorMenuItems(bool design_mode, uint32_t optio
 void AddFormEditorMenuItems(winsys::Hwnd frame, const std::vector<SystemMenuItem>& items);
 // The macros the commands 1-5 run; null for other commands.
 const char* FormEditorCommandMacro(uint32_t command);
+
+}  // namespace desktop

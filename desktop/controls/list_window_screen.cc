@@ -2,6 +2,8 @@
 
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 ListWindowScreen* ListScreenOf(const WindowRecord* object) {
     return object != nullptr ? static_cast<ListWindowScreen*>(object->control_data) : nullptr;
 }
@@ -47,3 +49,5 @@ PaintTarget* ListScreenPaintTarget(WindowRecord* object) {
     ListWindowScreen* data = ListScreenOf(object);
     return data != nullptr && object->edit_screen == &data->screen ? &data->target : nullptr;
 }
+
+}  // namespace desktop

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "desktop/controls/column_headers.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/window_paint_target.h"
 #include "engine/display/screen/edit_screen.h"
 #include "engine/display/screen/text_geometry.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 struct ListWindowScreen {
     EditScreen screen;
@@ -39,3 +42,5 @@ void DetachListScreen(WindowRecord* object);
 void SyncPaintedHeaders(ListWindowScreen* data);
 // The paint target of a view window's screen, for the refresh (null when it has none).
 PaintTarget* ListScreenPaintTarget(WindowRecord* object);
+
+}  // namespace desktop

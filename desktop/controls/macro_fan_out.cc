@@ -7,6 +7,8 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/exports/variable_api.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kHandledCell = 2;
@@ -48,3 +50,5 @@ bool DragMessageToMacros(winsys::Hwnd window, uint32_t msg, winsys::MParam mp1, 
     *answer = winsys::MResult(uint32_t(reply));
     return true;
 }
+
+}  // namespace desktop

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-class Interpreter;
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 inline constexpr std::string_view kDropMacroPrefix = "_os2drop_";
 inline constexpr std::string_view kDdeMacroPrefix = "_os2dde_";
@@ -26,3 +29,5 @@ int32_t CallMacrosByPrefix(Interpreter& in, std::string_view prefix, int32_t p2,
 // (the front end's DragMessageMacros): true when one took the message, its rc as the answer.
 bool DragMessageToMacros(winsys::Hwnd window, uint32_t msg, winsys::MParam mp1, winsys::MParam mp2,
                          winsys::MResult* answer);
+
+}  // namespace desktop

@@ -14,6 +14,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kComboListAlwaysShown = 1;
@@ -146,3 +148,5 @@ LayoutGuard::~LayoutGuard() {
 int32_t OwnActivationAnswer(const WindowRecord* object) {
     return Property(object, kPropMouseActivation);
 }
+
+}  // namespace desktop

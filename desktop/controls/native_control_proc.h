@@ -13,10 +13,13 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/constants.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The private message of a changed font or layout: each control applies its font again and
 // lays itself out, guarded against re-entry by bit 0 of the object's layout guard.
@@ -59,3 +62,5 @@ class LayoutGuard {
 // The answer a control gives to mouse activation on its own in run mode (property 201; 0 when
 // it gives none).
 int32_t OwnActivationAnswer(const WindowRecord* object);
+
+}  // namespace desktop

@@ -28,6 +28,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kEditorStyle = 3;
@@ -205,3 +207,5 @@ winsys::MResult ViewWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam m
                                winsys::MParam mp2) {
     return ViewWindowProc(&DefaultWindowProc, hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

@@ -10,11 +10,14 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/screen/text_geometry.h"
 #include "winsys/base/constants.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr uint32_t WM_RELAYOUT_OBJECT = winsys::WM_USER + 48;
 
@@ -38,3 +41,5 @@ int32_t PrepareListColorSlot(const WindowRecord* object);
 // style view (and when no entry fits a row image). The refresh asks it
 // (engine/display/painting/list_color.h).
 uint8_t ListRowColor(WindowRecord* window);
+
+}  // namespace desktop

@@ -36,6 +36,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr size_t kProductTitleMax = 79;
@@ -238,3 +240,5 @@ void InstallApiHost(Interpreter* in) {
         ProcessTimerWindow();
     }
 }
+
+}  // namespace desktop

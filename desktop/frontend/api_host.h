@@ -8,7 +8,11 @@
 #include <string>
 #include <string_view>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 // The names NXGETEDITORNAME and built-in 361 answer; kinds 1-5 (the product title is kind 6).
 struct EditorNames {
@@ -53,3 +57,5 @@ void NotifyHostEngineReady();
 // engine's start registers, the host-window services of the built-ins, the focus-event
 // delivery and the utility window's interpreter. Once at start; null uninstalls.
 void InstallApiHost(Interpreter* in);
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include "engine/macro/modules/dll_loader.h"
 #include "engine/macro/modules/dll_registry.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int kWindowHookCount = 6;
@@ -344,3 +346,5 @@ void ResetCallbackRegistry() {
     TheRegistry() = Registry{};
     TheRegistry().in = in;
 }
+
+}  // namespace desktop

@@ -21,11 +21,14 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/host_callbacks.h"
 
-class Interpreter;
-struct BufferRecord;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct BufferRecord; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Hook types of NXCALLBACKSET.
 inline constexpr int kHookStatusLine = 0;
@@ -108,3 +111,5 @@ void RemoveHooksInLibrary(void* module);
 // Installs the registry with the loader (its unload hook) and remembers the interpreter that
 // prototype hooks register with when no library call is running.
 void InstallCallbackRegistry(Interpreter* in);
+
+}  // namespace desktop

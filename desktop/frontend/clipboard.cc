@@ -7,6 +7,8 @@
 #include "desktop/frontend/clipboard_access.h"
 #include "winsys/core/clipboard.h"
 
+namespace desktop {
+
 PrivateClipboardFormatsRecord PrivateClipboardFormats;
 
 namespace {
@@ -139,3 +141,5 @@ int QueryClipboardFormat(uint32_t format, int kind, LstrWork* description) {
     }
     return has;
 }
+
+}  // namespace desktop

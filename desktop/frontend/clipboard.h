@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 struct PrivateClipboardFormatsRecord {
     bool registered = false;
@@ -47,3 +50,5 @@ int IsClipboardEmpty();
 // other "Norvex Controls"). With `description` and kind 1 the description text is read into it
 // (up to its capacity of 1024 bytes).
 int QueryClipboardFormat(uint32_t format, int kind, LstrWork* description);
+
+}  // namespace desktop

@@ -5,6 +5,8 @@
 
 #include "winsys/core/clipboard.h"
 
+namespace desktop {
+
 namespace {
 
 // Each block starts with its size; the caller sees the bytes after it.
@@ -73,3 +75,5 @@ int GetClipboardData(uint32_t format, const void** address, int, int64_t* size) 
 uint32_t AddSystemAtom(const char* name) {
     return name ? winsys::AddAtom(name) : 0;
 }
+
+}  // namespace desktop

@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // 1 on success (the second word is set to 0), 0 when no memory can be had.
 int AllocSharedClipMem(void** address, uint32_t* second, size_t size);
 void FreeSharedMem(void* address);
@@ -22,3 +26,5 @@ bool HasClipboardFormat(uint32_t format);
 // Answers 1, or 0 (address none) when the format is not there.
 int GetClipboardData(uint32_t format, const void** address, int ignored, int64_t* size);
 uint32_t AddSystemAtom(const char* name);
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "winsys/core/clipboard.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 static_assert(kClipboardTextFormat == int32_t(winsys::CF_TEXT),
               "the engine's text format is the window system's standard text");
 
@@ -59,3 +61,5 @@ void InstallSystemClipboard() {
 void RemoveSystemClipboard() {
     if (&Clipboard() == &g_system_clipboard) InstallClipboard(nullptr);
 }
+
+}  // namespace desktop

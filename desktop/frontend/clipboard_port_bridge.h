@@ -16,7 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/editing/selections/clipboard.h"
+
+namespace desktop {
 
 class SystemClipboardPort final : public ClipboardPort {
   public:
@@ -30,3 +33,5 @@ class SystemClipboardPort final : public ClipboardPort {
 // engine keeps its in-memory clipboard), and gives the engine its in-memory clipboard back.
 void InstallSystemClipboard();
 void RemoveSystemClipboard();
+
+}  // namespace desktop

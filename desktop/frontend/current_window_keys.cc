@@ -15,6 +15,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // The event in LastEvent as key dispatch takes it.
@@ -22,7 +24,7 @@ KeyEvent CurrentKeyEvent() {
     const LastEvent& last = FrontEndInput().last;
     KeyEvent event;
     event.code = last.code;
-    if (last.code >= kEventFirstExtended) event.character = ::EventCodeToChar(last.code);
+    if (last.code >= kEventFirstExtended) event.character = desktop::EventCodeToChar(last.code);
     if (last.argument_valid) {
         event.arguments[0] = last.argument;
         event.argument_count = 1;
@@ -71,9 +73,11 @@ void PlayRecordedKeys() {
         if (ReadNextKey() <= 0) break;  // a break stopped the playback
         DispatchToCurrentWindow();
     }
-    ::RefreshScreen();
+    engine::RefreshScreen();
 }
 
 void RouteMainClientKeys(winsys::Hwnd client) {
     g_main_client_proc = winsys::SubclassWindow(client, MainClientKeyProc);
 }
+
+}  // namespace desktop

@@ -9,6 +9,8 @@
 #include "engine/macro/commands/command_line.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 namespace {
 
 // The flags a deferred command line runs with (as the command line's own run).
@@ -81,3 +83,5 @@ void RunDeferredCall(Interpreter& in, uint32_t msg, winsys::MParam retries, wins
     if (captured) ReleaseMouseForObject(nullptr);
     PostItem(msg, retries + 1, item);
 }
+
+}  // namespace desktop

@@ -13,10 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/commands/command_calls.h"
 #include "winsys/base/types.h"
 
-class Interpreter;
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 inline constexpr int32_t kMaxDeferralRetries = 20;
 
@@ -40,3 +43,5 @@ void FreeDeferredItem(uint32_t msg, winsys::MParam item);
 
 // True while a macro runs: the frame stack is above the current level's base.
 bool MacroRunning(const Interpreter& in);
+
+}  // namespace desktop

@@ -9,6 +9,8 @@
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 bool DeferredLexerErrors::ErrorMacroExists() {
     return FindCommandToRun(*in_, "_clex_error", kNameCallable, false) > 0;
 }
@@ -31,3 +33,5 @@ void DeferredLexerErrors::Run() {
         CallNameInWindow(*in_, current ? current->id : 0, "_clex_error", true, 1, &arg);
     }
 }
+
+}  // namespace desktop

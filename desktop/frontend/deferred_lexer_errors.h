@@ -6,9 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/coloring/lexer_error_hook.h"
 
-class Interpreter;
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 // Errors in lexer definition files reach the macro "_clex_error" after the command that loaded
 // the file: the hook keeps them and the message loop calls the macro once the message being
@@ -25,3 +28,5 @@ class DeferredLexerErrors final : public LexerErrorHook {
     Interpreter* in_;
     std::deque<std::string> pending_;
 };
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/engine_startup.h"
 
+namespace desktop {
+
 namespace {
 
 inline constexpr int32_t kWrongInitVersion = -3000;
@@ -47,3 +49,5 @@ int32_t NXINIT(EngineSession& session, const EngineInitRecord& record) {
     PostToUtilityWindow(WM_UTIL_RESET_IDLE, 0, 0);
     return started ? 0 : kEngineStartStopped;
 }
+
+}  // namespace desktop

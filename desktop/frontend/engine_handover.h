@@ -9,10 +9,13 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/modules/startup_options.h"
 
-class EngineStartHost;
-class Interpreter;
+namespace engine { class EngineStartHost; }
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 // The title of the program's message boxes and its first instance.
 inline constexpr char kProductTitle[] = "Norvex";
@@ -49,3 +52,5 @@ struct EngineSession {
 // 0 when the engine started; 1 when already initialised; -3000 for a wrong version (nothing
 // changes); kEngineStartStopped when the start did not go on.
 int32_t NXINIT(EngineSession& session, const EngineInitRecord& record);
+
+}  // namespace desktop

@@ -47,6 +47,8 @@
 #include "desktop/frontend/program_session.h"
 #include "desktop/frontend/window_system_host.h"
 
+namespace desktop {
+
 namespace {
 
 // The block heap's first arena and handle cells; both grow as the string properties need.
@@ -158,3 +160,5 @@ void RemoveFrontEndHooks(ProgramSession& program) {
     InstallWindowHost(nullptr);
     InstallUserInterface(nullptr);
 }
+
+}  // namespace desktop

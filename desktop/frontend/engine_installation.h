@@ -6,6 +6,10 @@
 // they point into goes, ReleaseEngineMemory last.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 struct ProgramSession;
 
 // False (with the reason on the standard error) when memory runs short.
@@ -17,3 +21,5 @@ bool InitEditingEngine();
 void InstallFrontEndHooks(ProgramSession& program);
 // Safe to call again: the session's destructor calls it for a program that never shut down.
 void RemoveFrontEndHooks(ProgramSession& program);
+
+}  // namespace desktop

@@ -4,6 +4,8 @@
 
 #include "desktop/frontend/frontend_macro_host.h"
 
+namespace desktop {
+
 namespace {
 
 // Set once at program start by the object model (user-interface thread only).
@@ -24,3 +26,5 @@ int32_t FrontEndMacroHost::FindFormObjectByName(std::string_view name, uint8_t s
 void FrontEndMacroHost::BindEventTableByName(std::string_view name, int32_t table) {
     if (g_hooks.bind_event_table != nullptr) g_hooks.bind_event_table(name, table);
 }
+
+}  // namespace desktop

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 struct FormHostHooks {
     // The object id (> 0) of the current form's control with this name in chain `bucket` of
     // the form's name table, 0 when none, or a negative error.
@@ -19,3 +23,5 @@ struct FormHostHooks {
 
 // Installs the hooks (all null: none); returns the previous ones.
 FormHostHooks SetFormHostHooks(const FormHostHooks& hooks);
+
+}  // namespace desktop

@@ -5,6 +5,8 @@
 #include "engine/display/screen/color_pool.h"
 #include "engine/macro/modules/default_color_settings.h"
 
+namespace desktop {
+
 namespace {
 
 // The default-color slot that colors the status line.
@@ -13,18 +15,18 @@ constexpr int kStatusLineSlot = 6;
 }  // namespace
 
 int32_t FrontEndColorPool::AllocColorEntry() {
-    return ::AllocColorIndex();
+    return engine::AllocColorIndex();
 }
 
 void FrontEndColorPool::SetColorEntry(int32_t entry, const DefaultColor& color) {
-    ::SetColorEntry(entry, int32_t(MapSystemColor(color.foreground)),
+    engine::SetColorEntry(entry, int32_t(MapSystemColor(color.foreground)),
                     int32_t(MapSystemColor(color.background)), color.style);
 }
 
 bool FrontEndColorPool::GetColorEntry(int32_t entry, DefaultColor* color) {
     if (!IsValidColorIndex(entry)) return false;
     int32_t foreground = 0, background = 0, font = 0;
-    ::GetColorEntry(entry, &foreground, &background, &font);
+    engine::GetColorEntry(entry, &foreground, &background, &font);
     *color = DefaultColor{uint32_t(foreground), uint32_t(background), font};
     return true;
 }
@@ -35,3 +37,5 @@ void FrontEndColorPool::ApplyStatusLineColors() {
     SetStatusLineColors(uint32_t(foreground), uint32_t(background));
     RepaintStatusFieldsArea();
 }
+
+}  // namespace desktop

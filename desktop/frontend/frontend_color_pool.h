@@ -3,7 +3,10 @@
 // of the status-line or message-line colors reaches the status line.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/modules/default_colors.h"
+
+namespace desktop {
 
 class FrontEndColorPool final : public ColorPoolSink {
   public:
@@ -12,3 +15,5 @@ class FrontEndColorPool final : public ColorPoolSink {
     bool GetColorEntry(int32_t entry, DefaultColor* color) override;
     void ApplyStatusLineColors() override;
 };
+
+}  // namespace desktop

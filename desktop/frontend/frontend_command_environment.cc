@@ -24,6 +24,8 @@
 #include "engine/macro/commands/object_event_lookup.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // A length-prefixed copy of a text of any length (the command's pieces are not bounded by the
@@ -43,7 +45,7 @@ const lstr* AsLstr(const std::vector<char>& block) {
 }  // namespace
 
 int32_t FrontEndCommandEnvironment::CurrentWindow() {
-    const WindowRecord* w = ::CurrentWindow();
+    const WindowRecord* w = engine::CurrentWindow();
     return w ? w->id : 0;
 }
 
@@ -58,7 +60,7 @@ void FrontEndCommandEnvironment::RestoreWindow(int32_t previous) {
 }
 
 bool FrontEndCommandEnvironment::CurrentIsCommandLine() {
-    return IsCommandLineRecord(::CurrentWindow());
+    return IsCommandLineRecord(engine::CurrentWindow());
 }
 
 int32_t FrontEndCommandEnvironment::CommandLineHostWindow() {
@@ -66,23 +68,23 @@ int32_t FrontEndCommandEnvironment::CommandLineHostWindow() {
 }
 
 bool FrontEndCommandEnvironment::CurrentIsPlaceholder() {
-    const WindowRecord* w = ::CurrentWindow();
+    const WindowRecord* w = engine::CurrentWindow();
     return w != nullptr && IsWindowHidden(w);
 }
 
 bool FrontEndCommandEnvironment::CurrentIsMinimised() {
-    const WindowRecord* w = ::CurrentWindow();
+    const WindowRecord* w = engine::CurrentWindow();
     if (w == nullptr || IsWindowHidden(w) || w->frame_handle == 0) return false;
     const auto frame = winsys::Hwnd(w->frame_handle);
     return winsys::IsWindow(frame) && QueryWindowState(frame) == 'I';
 }
 
 bool FrontEndCommandEnvironment::CurrentHasCommandLineRecord() {
-    return ::CurrentWindow() != nullptr && CommandLineRecord() != nullptr;
+    return engine::CurrentWindow() != nullptr && CommandLineRecord() != nullptr;
 }
 
 void FrontEndCommandEnvironment::DeselectInCurrent() {
-    const WindowRecord* w = ::CurrentWindow();
+    const WindowRecord* w = engine::CurrentWindow();
     if (w == nullptr || w->current_view == nullptr) return;
     PositionRecord* begin = SelectionBegin(ActiveSelection());
     if (begin == nullptr || begin->selection_type == 0) return;
@@ -96,7 +98,7 @@ int32_t FrontEndCommandEnvironment::RunCommandInSession(const ProgramStart& star
     int start_failed = 0;
     // The hooks around the run have nothing to switch here: this system shows no pop-ups of its
     // own for a program's hard errors.
-    return ::RunCommandInSession(AsLstr(program), AsLstr(arguments), &start_failed, start.split,
+    return desktop::RunCommandInSession(AsLstr(program), AsLstr(arguments), &start_failed, start.split,
                                  start.asynchronous, nullptr, nullptr, start.invisible,
                                  start.keep_redirection);
 }
@@ -106,11 +108,11 @@ std::string FrontEndCommandEnvironment::CommandProcessor() {
 }
 
 void FrontEndCommandEnvironment::RefreshScreen(int32_t) {
-    ::RefreshScreen();
+    engine::RefreshScreen();
 }
 
 int32_t FrontEndCommandEnvironment::ReadNextKey() {
-    return ::ReadNextKey();
+    return engine::ReadNextKey();
 }
 
 std::vector<int32_t> FrontEndCommandEnvironment::EventArguments() {
@@ -126,34 +128,34 @@ void FrontEndCommandEnvironment::SetLastEventCode(int32_t code, bool clear_argum
 }
 
 bool FrontEndCommandEnvironment::IsMacroRecording() {
-    return ::IsMacroRecording();
+    return engine::IsMacroRecording();
 }
 
 void FrontEndCommandEnvironment::AppendRecordedLine(std::string_view line) {
-    ::AppendRecordedLine(line);
+    engine::AppendRecordedLine(line);
 }
 
 void FrontEndCommandEnvironment::ClearMacroRunningFlag() {
-    ::ClearMacroRunningFlag();
+    engine::ClearMacroRunningFlag();
 }
 
 bool FrontEndCommandEnvironment::CurrentTopDetached() {
-    const WindowRecord* w = ::CurrentWindow();
+    const WindowRecord* w = engine::CurrentWindow();
     return w != nullptr && w->current_view != nullptr && IsTopDetached(w->current_view);
 }
 
 void FrontEndCommandEnvironment::UpdateCursorRow() {
-    if (WindowRecord* w = ::CurrentWindow(); w != nullptr && w->current_view != nullptr)
-        ::UpdateCursorRow(w);
+    if (WindowRecord* w = engine::CurrentWindow(); w != nullptr && w->current_view != nullptr)
+        engine::UpdateCursorRow(w);
 }
 
 bool FrontEndCommandEnvironment::CurrentShowsEditorText() {
-    const WindowRecord* w = ::CurrentWindow();
+    const WindowRecord* w = engine::CurrentWindow();
     return w != nullptr && IsEditorTextWindow(w) && TextView(w) != nullptr;
 }
 
 bool FrontEndCommandEnvironment::CurrentReadOnly() {
-    const WindowRecord* w = ::CurrentWindow();
+    const WindowRecord* w = engine::CurrentWindow();
     return w != nullptr && IsBufferReadOnlyFor(w);
 }
 
@@ -162,7 +164,7 @@ void FrontEndCommandEnvironment::CallReadOnlyHandler() {
 }
 
 void FrontEndCommandEnvironment::SelectHostCallbacks() {
-    ::SelectHostCallbacks(::CurrentWindow());
+    desktop::SelectHostCallbacks(engine::CurrentWindow());
 }
 
 int32_t FrontEndCommandEnvironment::FindEventHandler(int32_t window, int32_t code,
@@ -180,3 +182,5 @@ int32_t FrontEndCommandEnvironment::FindEventHandler(int32_t window, int32_t cod
     if (target != nullptr) *object = target->id;
     return 0;
 }
+
+}  // namespace desktop

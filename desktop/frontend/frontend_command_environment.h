@@ -12,9 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/commands/command_environment.h"
 
-class Interpreter;
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 class FrontEndCommandEnvironment final : public CommandEnvironment {
   public:
@@ -71,3 +74,5 @@ class FrontEndCommandEnvironment final : public CommandEnvironment {
     int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
                              int32_t* object) override;
 };
+
+}  // namespace desktop

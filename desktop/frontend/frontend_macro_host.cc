@@ -12,6 +12,8 @@
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/editing/record_tables.h"
 
+namespace desktop {
+
 void FrontEndMacroHost::ExitEditor(int32_t code) {
     RequestProgramExit(code);
 }
@@ -55,5 +57,7 @@ std::string FrontEndMacroHost::EventName(int32_t code, char style) {
 }
 
 int32_t FrontEndMacroHost::EventCodeToChar(int32_t code) {
-    return ::EventCodeToChar(code);
+    return desktop::EventCodeToChar(code);
 }
+
+}  // namespace desktop

@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/core/macro_host.h"
+
+namespace desktop {
 
 // The editing engine's macro host, with the front end's event names and a leave request that
 // the message loop honours.
@@ -33,3 +36,5 @@ class FrontEndMacroHost : public EditingMacroHost {
     int32_t FindFormObjectByName(std::string_view name, uint8_t selector) override;
     void BindEventTableByName(std::string_view name, int32_t table) override;
 };
+
+}  // namespace desktop

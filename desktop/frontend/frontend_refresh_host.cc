@@ -26,6 +26,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Buffer and view bits the status fields show: name, mode, read-only, line and column.
@@ -136,7 +138,7 @@ bool FrontEndRefreshHost::GlobalMarginPictures(const BufferRecord* buffer) {
 }
 
 void FrontEndRefreshHost::HideCommandLine() {
-    ::HideCommandLine();
+    desktop::HideCommandLine();
 }
 
 WindowRecord* FrontEndRefreshHost::ActiveMdiChild() {
@@ -170,7 +172,7 @@ bool FrontEndRefreshHost::ArrangeMdiIcons(int32_t) {
 }
 
 void FrontEndRefreshHost::GroupMdiChildren(bool numbered) {
-    ::GroupMdiChildren(numbered);
+    desktop::GroupMdiChildren(numbered);
 }
 
 void FrontEndRefreshHost::CallPaintHook(WindowRecord* window) {
@@ -193,3 +195,5 @@ void FrontEndRefreshHost::MessageLine(std::string_view text) {
     line.assign(text);
     SetHostMessageLine(CurrentWindow(), line.get());
 }
+
+}  // namespace desktop

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/refresh/refresh_cycle.h"
 
-class Interpreter;
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 class FrontEndRefreshHost final : public RefreshHost {
   public:
@@ -58,3 +61,5 @@ class FrontEndRefreshHost final : public RefreshHost {
 // The caption the window's frame shows: the buffer's caption in the frame's state; the frame's
 // title is set only when it differs.
 void UpdateEditorCaption(WindowRecord* window);
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Installed by the controls (list windows with column headers).
@@ -148,3 +150,5 @@ WindowPaintScope::WindowPaintScope(uint32_t window) : outer_(g_window_being_pain
 WindowPaintScope::~WindowPaintScope() {
     g_window_being_painted = outer_;
 }
+
+}  // namespace desktop

@@ -10,10 +10,13 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/fonts/font_table.h"
 #include "desktop/frontend/space_font_metrics.h"
 #include "engine/display/screen/screen_host.h"
 #include "winsys/core/font.h"
+
+namespace desktop {
 
 class FrontEndScreenHost final : public ScreenHost {
   public:
@@ -60,3 +63,5 @@ int32_t EditorFontIndex();
 // that keep them; the client area of a list view reports it. Null: no list has headers.
 using ListHeaderHeightSource = int32_t (*)(uint32_t window);
 void SetListHeaderHeightSource(ListHeaderHeightSource source);
+
+}  // namespace desktop

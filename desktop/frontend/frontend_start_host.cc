@@ -16,6 +16,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 int32_t FrontEndStartHost::ForwardCommandLine(std::string_view line) {
     return ForwardToRunningInstance(kProductTitle, line);
 }
@@ -67,7 +69,7 @@ void FrontEndStartHost::GetScreenSize(int32_t* width, int32_t* height) {
 void FrontEndStartHost::AddFontTranslation(int32_t table, std::string_view face1, int32_t size1,
                                            std::string_view face2, int32_t size2) {
     const std::string source(face1), target(face2);
-    ::AddFontTranslation(table, source.c_str(), size1, target.c_str(), size2);
+    desktop::AddFontTranslation(table, source.c_str(), size1, target.c_str(), size2);
 }
 
 std::vector<std::string> FrontEndStartHost::IniSectionLines(std::string_view ini,
@@ -88,13 +90,15 @@ bool FrontEndStartHost::AppHasFocus() {
 }
 
 void FrontEndStartHost::SetLexerColorMap(int32_t slot, int32_t color) {
-    ::SetLexerColorMap(slot, color);
+    engine::SetLexerColorMap(slot, color);
 }
 
 void FrontEndStartHost::SetEmbeddedColorMap(int32_t slot, int32_t color) {
-    ::SetEmbeddedColorMap(slot, color);
+    engine::SetEmbeddedColorMap(slot, color);
 }
 
 std::string FrontEndStartHost::ServerName() {
     return MainFrame().unique_title;
 }
+
+}  // namespace desktop

@@ -8,8 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/frontend_color_pool.h"
 #include "engine/macro/modules/engine_start_host.h"
+
+namespace desktop {
 
 // Errors go to the standard error, and into a box as well once the program runs on a display
 // (a start that stops shows no other window); ini sections come from the ini reader; the screen
@@ -55,3 +58,5 @@ class FrontEndStartHost : public EngineStartHost {
     bool on_display_ = false;
     std::vector<std::function<void()>> notices_;
 };
+
+}  // namespace desktop

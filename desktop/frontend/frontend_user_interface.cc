@@ -28,6 +28,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // A window whose procedure leaves its update region would be sent WM_PAINT again and again.
@@ -66,7 +68,7 @@ void FrontEndUserInterface::ShowErrorMessage(int32_t status) {
         std::fprintf(stderr, "%s: %s\n", title_.c_str(), StatusText(status).c_str());
         return;
     }
-    ::ShowErrorMessage(status);
+    desktop::ShowErrorMessage(status);
 }
 
 bool FrontEndUserInterface::AskRetry(int32_t) {
@@ -110,18 +112,18 @@ void FrontEndUserInterface::RunCommandLater(std::string_view command) {
 bool FrontEndUserInterface::DelayWithInput(int32_t hundredths, bool watch_input) {
     InputState& state = FrontEndInput();
     if (!winsys::IsInitialized()) return false;  // headless: nobody reads the message meanwhile
-    ::DelayWithInput(state, hundredths, watch_input,
+    desktop::DelayWithInput(state, hundredths, watch_input,
                      [&state] { return PollBreakKey(state, false) != 0; });
     return watch_input && TestPendingInputEvent(state) != 0;
 }
 
 void FrontEndUserInterface::SetBreakPollCountdown(int32_t n) {
-    ::SetBreakPollCountdown(FrontEndInput(), n);
+    desktop::SetBreakPollCountdown(FrontEndInput(), n);
 }
 
 void FrontEndUserInterface::RefreshAllViews(WindowRecord* object, int32_t) {
     if (object != nullptr) Invalidate(object->client_handle);
-    ::RefreshScreen();
+    engine::RefreshScreen();
 }
 
 void FrontEndUserInterface::RepaintObject(WindowRecord* object) {
@@ -133,7 +135,7 @@ void FrontEndUserInterface::RepaintMainFrame() {
 }
 
 void FrontEndUserInterface::RefreshScreen() {
-    ::RefreshScreen();
+    engine::RefreshScreen();
 }
 
 void FrontEndUserInterface::KeepScreenAlive() {
@@ -157,11 +159,11 @@ void FrontEndUserInterface::HidePointerWhileTyping(WindowRecord* window) {
 }
 
 int32_t FrontEndUserInterface::AllocColorIndex() {
-    return ::AllocColorIndex();
+    return engine::AllocColorIndex();
 }
 
 void FrontEndUserInterface::FreeColorIndex(int32_t index) {
-    ::FreeColorIndex(index);
+    engine::FreeColorIndex(index);
 }
 
 int32_t FrontEndUserInterface::TwipsPerPixel() {
@@ -175,12 +177,12 @@ bool FrontEndUserInterface::HasCommandLine() {
 void FrontEndUserInterface::SetupEditorWindowFonts(WindowRecord* window) {
     if (window == nullptr || window->edit_screen == nullptr) return;
     // The variants follow the font-style option; the rows follow the variants' heights.
-    ::SetupEditorWindowFonts(window, EditorFontKey());
+    desktop::SetupEditorWindowFonts(window, EditorFontKey());
     ResizeEditorScreen(window);
 }
 
 void FrontEndUserInterface::CreateTextCursor(int32_t width) {
-    if (EditScreen* screen = CurrentScreen()) ::CreateTextCursor(screen, width, false);
+    if (EditScreen* screen = CurrentScreen()) engine::CreateTextCursor(screen, width, false);
 }
 
 void FrontEndUserInterface::SetBlockCursor(int32_t top, int32_t bottom, int32_t, bool) {
@@ -192,3 +194,5 @@ int32_t FrontEndUserInterface::OverwriteCursorWidth() {
     const EditScreen* screen = CurrentScreen();
     return screen != nullptr ? screen->character_width : 0;
 }
+
+}  // namespace desktop

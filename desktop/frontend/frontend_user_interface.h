@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/editing/user_interface.h"
+
+namespace desktop {
 
 class FrontEndUserInterface final : public UserInterface {
   public:
@@ -63,3 +66,5 @@ class FrontEndUserInterface final : public UserInterface {
     uint32_t option_word_;
     uint32_t main_frame_ = 0;
 };
+
+}  // namespace desktop

@@ -21,6 +21,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Frame controls of an MDI editor window: title bar and system menu; the scroll bars as default
@@ -185,9 +187,11 @@ int32_t FrontEndWindowHost::InsertTextBoxText(WindowRecord* box, std::string_vie
 }
 
 void FrontEndWindowHost::SendFocusChangeEvents(WindowRecord*, WindowRecord*) {
-    ::SendFocusChangeEvents();
+    desktop::SendFocusChangeEvents();
 }
 
 void FrontEndWindowHost::CallBufferDeleteHooks(BufferRecord* buffer) {
-    ::CallBufferDeleteHooks(buffer);
+    desktop::CallBufferDeleteHooks(buffer);
 }
+
+}  // namespace desktop

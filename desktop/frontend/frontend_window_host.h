@@ -17,9 +17,12 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/mdi_child_window.h"
 #include "engine/editing/windows/window_host.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 class FrontEndWindowHost final : public WindowHost {
   public:
@@ -63,3 +66,5 @@ class FrontEndWindowHost final : public WindowHost {
 // The sibling after (before) the window in its ring, passing over one hidden sibling; the
 // window itself when it is alone.
 WindowRecord* AdjacentMdiSibling(WindowRecord* window, bool next);
+
+}  // namespace desktop

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/core/font.h"
+
+namespace desktop {
 
 // The host's table of command-line operations (17 entries). Operation 0 brings the command line
 // up to date and takes the owner's window id; operation 1 shows the command line and gives it
@@ -82,3 +85,5 @@ struct HostCallbacks {
 const HostCallbacks& CurrentHostCallbacks();
 // Copies the host's callbacks in; the defaults of the current host callbacks are selected again.
 void SetHostCallbacks(const HostCallbacks& callbacks);
+
+}  // namespace desktop

@@ -22,6 +22,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kFirstWindowId = 1;
@@ -362,3 +364,5 @@ void SendMenuKeyToObject(WindowRecord* object, uint16_t character) {
 void ResetHostWindows() {
     g_host = {};
 }
+
+}  // namespace desktop

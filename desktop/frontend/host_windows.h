@@ -13,9 +13,12 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Window flag of a window a host registered.
 inline constexpr uint32_t kWindowHostRegistered = 0x40;
@@ -105,3 +108,5 @@ void ShowObjectFrame(WindowRecord* object, int show_code);
 // frame object to the main frame's.
 // Entry point of this interface; nothing in the editor calls it yet.
 void SendMenuKeyToObject(WindowRecord* object, uint16_t character);
+
+}  // namespace desktop

@@ -16,6 +16,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 inline constexpr int32_t kMainWindowRecord = 1;
@@ -82,3 +84,5 @@ int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors,
     }
     return code;
 }
+
+}  // namespace desktop

@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
+
 class DeferredLexerErrors;
 class FrontEndStartHost;
-class Interpreter;
 
 // The exit request of a close or a quit: runs "-on-exit" in window 1 and answers the macros'
 // return status (rc when it holds a number, else 0). Non-zero keeps the editor running.
@@ -20,3 +25,5 @@ int32_t QueryEndSession(Interpreter& in);
 // buffers read the rest of their files ahead.
 int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors = nullptr,
                            FrontEndStartHost* start_host = nullptr);
+
+}  // namespace desktop

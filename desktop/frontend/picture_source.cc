@@ -1,5 +1,7 @@
 #include "desktop/frontend/picture_source.h"
 
+namespace desktop {
+
 namespace {
 
 PictureLookup g_lookup = nullptr;
@@ -16,3 +18,5 @@ bool FindPictureImage(int32_t picture, PictureImage* out) {
     *out = PictureImage{};
     return g_lookup != nullptr && g_lookup(picture, out) && out->bitmap != 0;
 }
+
+}  // namespace desktop

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/core/pres_space.h"
+
+namespace desktop {
 
 struct PictureImage {
     winsys::Hbitmap bitmap = 0;
@@ -24,3 +27,5 @@ PictureLookup SetPictureLookup(PictureLookup lookup);
 
 // The installed lookup's answer; false without one.
 bool FindPictureImage(int32_t picture, PictureImage* out);
+
+}  // namespace desktop

@@ -1,5 +1,7 @@
 #include "desktop/frontend/program_exit_request.h"
 
+namespace desktop {
+
 namespace {
 
 struct ExitRequest {
@@ -26,3 +28,5 @@ bool ProgramExitRequested(int32_t* code) {
 void ClearProgramExitRequest() {
     TheExitRequest() = {};
 }
+
+}  // namespace desktop

@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 void RequestProgramExit(int32_t code);
 // True once an exit was asked for; then `code` (when given) receives its exit code.
 bool ProgramExitRequested(int32_t* code);
+
+}  // namespace desktop

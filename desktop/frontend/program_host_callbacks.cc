@@ -16,6 +16,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // The hidden default window's record.
@@ -154,3 +156,5 @@ HostCallbacks ProgramHostCallbacks() {
     callbacks.LayoutDockedWindows = LayoutDockedWindows;
     return callbacks;
 }
+
+}  // namespace desktop

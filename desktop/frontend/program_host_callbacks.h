@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/host_callbacks.h"
+
+namespace desktop {
 
 // The record's callbacks of this program.
 HostCallbacks ProgramHostCallbacks();
@@ -24,3 +27,5 @@ int32_t RaiseWindowGroupHook(int32_t id, int32_t key);
 // The focus left on the main frame's client, the MDI client or the hidden default window's
 // client, while nobody holds the mouse, goes to the active editor window. 1 when it moved.
 int32_t RestoreEditorFocus();
+
+}  // namespace desktop

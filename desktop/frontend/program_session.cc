@@ -10,8 +10,12 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/interpreter_services.h"
 
+namespace desktop {
+
 ProgramSession::ProgramSession() = default;
 
 ProgramSession::~ProgramSession() {
     RemoveFrontEndHooks(*this);
 }
+
+}  // namespace desktop

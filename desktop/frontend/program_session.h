@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/engine_handover.h"
 #include "desktop/frontend/frontend_command_environment.h"
 #include "desktop/frontend/frontend_macro_host.h"
@@ -15,14 +16,17 @@
 #include "desktop/frontend/frontend_window_host.h"
 #include "winsys/base/types.h"
 
+namespace engine { class Interpreter; }
+namespace engine { class InterpreterServices; }
+namespace engine { class ScopedRefreshHost; }
+namespace engine { class ScopedScreenHost; }
+
+namespace desktop {
+
 class DeferredLexerErrors;
 class FrameHosts;
 class FrontEndRefreshHost;
 class FrontEndUserInterface;
-class Interpreter;
-class InterpreterServices;
-class ScopedRefreshHost;
-class ScopedScreenHost;
 
 struct ProgramSession {
     FrontEndMacroHost macro_host;
@@ -46,3 +50,5 @@ struct ProgramSession {
     // Takes out whatever hooks into the session are still installed.
     ~ProgramSession();
 };
+
+}  // namespace desktop

@@ -37,6 +37,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Installed by the object model: takes down the windows of forms standing on the desktop.
@@ -130,3 +132,5 @@ void ShutDownProgram(ProgramSession& program) {
     // The last message shown belongs to the program that ended.
     MessageLine() = MessageLineState{};
 }
+
+}  // namespace desktop

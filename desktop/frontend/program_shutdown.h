@@ -3,6 +3,10 @@
 // library while windows exist), the engine last.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 struct ProgramSession;
 
 // The input hook goes, the windows go quiet (NXPREPAREFORTERMINATE), the main frame is hidden
@@ -18,3 +22,5 @@ void ShutDownProgram(ProgramSession& program);
 // model installs it; without it they go with the window system).
 using TopLevelFormsCloser = void (*)();
 void SetTopLevelFormsCloser(TopLevelFormsCloser closer);
+
+}  // namespace desktop

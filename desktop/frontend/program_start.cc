@@ -38,6 +38,8 @@
 #include "winsys/session_start.h"
 #include "winsys/x11/display.h"
 
+namespace desktop {
+
 namespace {
 
 // The window system over the display, when there is one: the screen is measured before the
@@ -176,3 +178,5 @@ int RunProgram(int argc, char** argv, char** environment) {
     ShutDownProgram(program);
     return code;
 }
+
+}  // namespace desktop

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 struct ProgramSession;
 
 // Starts the program in the session: engine memory, the front end's hooks, NXINIT, and (when
@@ -21,3 +25,5 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
 // NORVEX_HEADLESS=1 or no DISPLAY: the engine starts, runs its first macros and the program
 // ends at once, never waiting for a window.
 int RunProgram(int argc, char** argv, char** environment);
+
+}  // namespace desktop

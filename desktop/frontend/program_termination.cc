@@ -3,6 +3,8 @@
 #include "desktop/frontend/input/focus_events.h"
 #include "desktop/frontend/program_exit_request.h"
 
+namespace desktop {
+
 namespace {
 
 TerminatingFlags g_terminating;
@@ -38,3 +40,5 @@ int ApiTerminate() {
 void ResetTerminatingFlags() {
     g_terminating = {};
 }
+
+}  // namespace desktop

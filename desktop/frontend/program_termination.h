@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // All 0 until NXPREPAREFORTERMINATE sets them; never cleared again.
 struct TerminatingFlags {
     uint8_t no_window_events = 0;  // MDI child and control window procedures raise no events
@@ -29,3 +33,5 @@ int ApiTerminate();
 
 // Clears the flags (tests that start again).
 void ResetTerminatingFlags();
+
+}  // namespace desktop

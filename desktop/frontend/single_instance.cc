@@ -11,6 +11,8 @@
 #include "platform/os/os_path.h"
 #include "platform/os/os_process.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr std::string_view kCommandHead = "dde -mdi -r -cd ";
@@ -256,3 +258,5 @@ int32_t DdeExecute() {
 int32_t DdeRequest() {
     return kErrNoDdeServer;
 }
+
+}  // namespace desktop

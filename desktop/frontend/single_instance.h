@@ -23,6 +23,10 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 inline constexpr int32_t kMaxInstances = 100;
 // The longest hand-over text read: the engine's argument text (1024 bytes) quoted, a
 // directory of up to 4096 bytes quoted, and the command words.
@@ -92,3 +96,5 @@ void CloseInstanceListener();
 int32_t DdeExecute();
 // Entry point of this interface; nothing in the editor calls it yet.
 int32_t DdeRequest();
+
+}  // namespace desktop

@@ -2,6 +2,8 @@
 
 #include "winsys/core/font.h"
 
+namespace desktop {
+
 bool ReadSpaceFont(winsys::Hps space, TextFontMetrics* out) {
     winsys::FontMetrics m;
     if (!winsys::QueryFontMetrics(space, &m)) return false;
@@ -15,3 +17,5 @@ bool ReadSpaceFont(winsys::Hps space, TextFontMetrics* out) {
     out->italic = (m.selection & winsys::FATTR_SEL_ITALIC) != 0;
     return winsys::QueryWidthTable(space, 32, 224, out->widths.data() + 32);
 }
+
+}  // namespace desktop

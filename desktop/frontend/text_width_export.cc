@@ -8,6 +8,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 int NXQTEXTWIDTH(int window_id, const char* text, int length) {
     WindowRecord* window = window_id == 0 ? CurrentWindow() : GetWindowRecord(window_id);
     if (window == nullptr) return kErrInvalidObjectHandle;
@@ -16,3 +18,5 @@ int NXQTEXTWIDTH(int window_id, const char* text, int length) {
     const size_t n = length < 0 ? std::strlen(text) : size_t(length);
     return MeasureObjectText(window, std::string_view(text, n), 'M');
 }
+
+}  // namespace desktop

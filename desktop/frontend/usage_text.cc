@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+namespace desktop {
+
 namespace {
 
 constexpr std::string_view kUsage =
@@ -73,3 +75,5 @@ bool AsksForUsage(int argc, const char* const* argv) {
 std::string_view UsageText() {
     return kUsage;
 }
+
+}  // namespace desktop

@@ -27,6 +27,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMenuFont = -1;
@@ -137,7 +139,7 @@ void FrontEndWindowSystem::PlaceWindowBehind(WindowRecord* object, WindowRecord*
 
 void FrontEndWindowSystem::SetSysMenuItemText(WindowRecord* object, int32_t item,
                                               std::string_view text) {
-    ::SetSysMenuItemText(object, item, text);
+    desktop::SetSysMenuItemText(object, item, text);
 }
 
 int32_t FrontEndWindowSystem::CallHostWindowCallback(WindowRecord* object, int32_t value) {
@@ -211,7 +213,7 @@ WindowRecord* FrontEndWindowSystem::FocusObject() {
 }
 
 void FrontEndWindowSystem::SendFocusChangeEvents() {
-    ::SendFocusChangeEvents();
+    desktop::SendFocusChangeEvents();
 }
 
 bool FrontEndWindowSystem::RunMessageLoopStep() {
@@ -231,7 +233,7 @@ int32_t FrontEndWindowSystem::ShowBubbleHelp(char option, WindowRecord* object, 
                                              uint32_t text_color, uint32_t back_color) {
     const winsys::Hwnd owner = object != nullptr ? winsys::Hwnd(object->client_handle) : 0;
     // The colors pass as they are: a value with the top bit set is "the default" there.
-    return ::ShowBubbleHelp(option, owner, x, y, text, face, size, style, int32_t(text_color),
+    return desktop::ShowBubbleHelp(option, owner, x, y, text, face, size, style, int32_t(text_color),
                             int32_t(back_color), nullptr, 0);
 }
 
@@ -243,3 +245,5 @@ int32_t FrontEndWindowSystem::ShowHelpBook(std::string_view book, std::string_vi
 void InstallFrontEndWindowSystem(bool on) {
     InstallWindowSystemServices(on ? &g_window_system : nullptr);
 }
+
+}  // namespace desktop

@@ -7,7 +7,10 @@
 // help dispatcher, which answers "not available" (-2087) for them until a book viewer exists.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/builtins/window_system_services.h"
+
+namespace desktop {
 
 class FrontEndWindowSystem : public WindowSystemServices {
   public:
@@ -47,3 +50,5 @@ std::string RealisedDefaultFace(const std::string& face, int32_t* size);
 
 // Installs the front end's services (null: the neutral ones again).
 void InstallFrontEndWindowSystem(bool on);
+
+}  // namespace desktop

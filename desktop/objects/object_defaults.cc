@@ -9,6 +9,8 @@
 #include "desktop/objects/property_block.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 DefaultStringStore g_string_store = nullptr;
@@ -174,3 +176,5 @@ void InitEditorControlDefaults(uint32_t* block) {
     Apply(block,
           {{kPropBorderStyle, 1}, {kPropScrollBars, 2}, {kPropAutoSize, 1}, {kPropListStyle, 3}});
 }
+
+}  // namespace desktop

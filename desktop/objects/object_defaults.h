@@ -9,7 +9,11 @@
 
 #include <cstdint>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Runs the initialiser of object type `type` (1 to 24) on the 30-word block.
 void InitObjectDefaults(uint32_t* block, int32_t type);
@@ -40,3 +44,5 @@ void InitGaugeDefaults(uint32_t* block);          // 16
 void InitSpinDefaults(uint32_t* block);           // 17
 void InitMenuRecordDefaults(uint32_t* block);     // 18, 19
 void InitEditorControlDefaults(uint32_t* block);  // 24
+
+}  // namespace desktop

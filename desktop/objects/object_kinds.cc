@@ -2,6 +2,8 @@
 
 #include "desktop/objects/object_defaults.h"
 
+namespace desktop {
+
 namespace {
 
 // Names-table kind bits of kinds 33 to 45 (procedure 0x1, global 0x4, event table 0x8,
@@ -84,3 +86,5 @@ uint32_t KindToNameType(int32_t kind) {
     const uint32_t bits = ObjectKindTypeBits(kind & ~kKindHasInfo);
     return (kind & kKindHasInfo) ? bits | kNameTypeHasInfo : bits;
 }
+
+}  // namespace desktop

@@ -9,7 +9,10 @@
 #include <cstdint>
 
 #include "common/object_types.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/core/names_table.h"
+
+namespace desktop {
 
 // The names-table type words of a form template, as the names table defines them: bit 0x400
 // marks a form, bits 11 to 15 hold the object type of its root; 0x10000 marks an entry that
@@ -44,3 +47,5 @@ int32_t NameTypeToKind(uint32_t type_word);
 // 0x10000 when 0x80 was set.
 // Entry point of this interface; so far only its tests call it.
 uint32_t KindToNameType(int32_t kind);
+
+}  // namespace desktop

@@ -45,6 +45,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/macro/core/names_table.h"
 
+namespace desktop {
+
 namespace {
 
 // Creation sizes an object by its automatic-size property before its window is placed.
@@ -121,3 +123,5 @@ void InstallObjectModel() {
     InstallNamePropertyHandlers();
     ConnectObjectModelParts();
 }
+
+}  // namespace desktop

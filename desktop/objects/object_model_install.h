@@ -5,4 +5,10 @@
 // The program calls it once; whole-program tests call it as the program does.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 void InstallObjectModel();
+
+}  // namespace desktop

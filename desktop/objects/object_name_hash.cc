@@ -2,6 +2,8 @@
 
 #include "common/chars.h"
 
+namespace desktop {
+
 int32_t HashObjectName(std::string_view name) {
     uint32_t sum = 0;
     for (char c : name) {
@@ -10,3 +12,5 @@ int32_t HashObjectName(std::string_view name) {
     }
     return int32_t(sum & 15);
 }
+
+}  // namespace desktop

@@ -13,6 +13,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 // Entry fields, from the entry's offset.
@@ -118,3 +120,5 @@ void FreeObjectNameTable(WindowRecord* object) {
     FreeBlockHandle(object->name_table);
     object->name_table = 0;
 }
+
+}  // namespace desktop

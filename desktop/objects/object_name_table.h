@@ -19,7 +19,11 @@
 #include <cstdint>
 #include <string_view>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The first entry's offset: the 16 bucket heads come before it.
 inline constexpr int32_t kNameTableHeadBytes = 64;
@@ -52,3 +56,5 @@ int32_t FindFormObjectByName(std::string_view name, int32_t bucket, int32_t excl
 void DiscardFormNameTable(WindowRecord* object);
 // Frees the object's own table, when it has one (the record itself is going).
 void FreeObjectNameTable(WindowRecord* object);
+
+}  // namespace desktop

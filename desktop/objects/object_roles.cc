@@ -7,6 +7,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kEditorTextKind = 3;
@@ -65,3 +67,5 @@ bool IsEditorView(const WindowRecord* object) {
     return object != nullptr && object->current_view != nullptr &&
            GetPropertyField(object->property_words, kPropListStyle) == kEditorTextKind;
 }
+
+}  // namespace desktop

@@ -6,7 +6,11 @@
 
 #include <cstdint>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr int32_t kCommandLineObjectId = 4;
 
@@ -30,3 +34,5 @@ bool IsSpecialObject(const WindowRecord* object);
 bool IsImageButton(const WindowRecord* object);
 // The object shows a view in the editor text style (property 19 is 3).
 bool IsEditorView(const WindowRecord* object);
+
+}  // namespace desktop

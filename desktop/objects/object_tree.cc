@@ -8,6 +8,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 // A damaged ring that never returns to its first member must not hold a walk for ever.
@@ -137,3 +139,5 @@ int32_t GetPictureCellCount(const WindowRecord* object) {
     const int32_t cells = int32_t(GetPropertyField(object->property_words, kPropCellCount));
     return cells >= 1 && cells <= kMaxPictureCells ? cells : 1;
 }
+
+}  // namespace desktop

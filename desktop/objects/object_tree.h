@@ -11,9 +11,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/window_tree.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The object itself when it is a form or an editor window; else the nearest such ancestor; else
 // the topmost ancestor.
@@ -43,3 +46,5 @@ ModalForms FindModalForms();
 
 // Property 83 when it lies in 1 to 200, else 1; always 1 for a picture whose style (15) is 1.
 int32_t GetPictureCellCount(const WindowRecord* object);
+
+}  // namespace desktop

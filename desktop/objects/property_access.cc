@@ -4,6 +4,8 @@
 
 #include "desktop/objects/property_table.h"
 
+namespace desktop {
+
 PropertyAccess g_property_access;
 
 namespace {
@@ -38,3 +40,5 @@ PropertyHandler InstalledPropertyGetter(int property) {
 PropertyHandler InstalledPropertySetter(int property) {
     return IsValidPropertyNumber(property) ? HandlerRows()[property].setter : nullptr;
 }
+
+}  // namespace desktop

@@ -13,12 +13,15 @@
 #include <span>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/objects/property_table.h"
 
-class Interpreter;
-struct WindowRecord;
-struct PositionRecord;
-struct BufferRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+namespace engine { struct PositionRecord; }
+namespace engine { struct BufferRecord; }
+
+namespace desktop {
 
 struct PropertyAccess {
     WindowRecord* target_object = nullptr;  // null when the target is a template record
@@ -84,3 +87,5 @@ void SetPropertyHandlerRows(std::span<const PropertyHandlerRow> rows);
 // 238).
 PropertyHandler InstalledPropertyGetter(int property);
 PropertyHandler InstalledPropertySetter(int property);
+
+}  // namespace desktop

@@ -15,7 +15,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/objects/property_table.h"
+
+namespace desktop {
 
 inline constexpr int32_t kPropertyBlockBytes = 120;
 inline constexpr int32_t kPropertyBlockWords = 30;
@@ -58,3 +61,5 @@ inline uint32_t GetPropertyField(const uint32_t* block, int32_t property) {
     if (row.shift >= 32) return 0;
     return (block[kPropertyBlockHeaderWords + row.word] & row.mask) >> row.shift;
 }
+
+}  // namespace desktop

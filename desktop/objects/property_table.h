@@ -13,6 +13,9 @@
 #include "common/numbered_rows.h"
 #include "common/object_types.h"
 #include "common/property_numbers.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 struct PropertyEntry {
     int32_t number;       // the property number, which is also the row's index
@@ -479,3 +482,5 @@ constexpr bool PropertyExists(int32_t property) {
 constexpr bool IsStoredProperty(const PropertyEntry& row) {
     return row.word >= 0;
 }
+
+}  // namespace desktop

@@ -13,6 +13,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/form_template.h"
 
+namespace desktop {
+
 namespace {
 
 const lstr kEmpty{0};
@@ -177,3 +179,5 @@ void InstallStringPropertyHandlers() {
     InstallStringRow<kPropCategories>();
     InstallStringRow<kPropHelp>();
 }
+
+}  // namespace desktop

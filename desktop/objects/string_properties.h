@@ -25,9 +25,12 @@
 #include <string_view>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
 
-class Interpreter;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The empty string that handle 0 reads as.
 const lstr* EmptyLstr();
@@ -67,3 +70,5 @@ int StoreStringProperty(Interpreter& in, int32_t property);
 // 26, 86, 92, 93, 94 and 162. (Rows 28, 29, 30, 52, 214 and 216 do more on a set and are
 // installed with their object families, which call the two functions above.)
 void InstallStringPropertyHandlers();
+
+}  // namespace desktop

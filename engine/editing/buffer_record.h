@@ -14,7 +14,10 @@
 #include "common/file_time.h"
 #include "common/lstr.h"
 #include "engine/editing/storage_fields.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/undo_log.h"
+
+namespace engine {
 
 struct PositionRecord;
 struct TextStore;           // the buffer's lines in text storage
@@ -135,3 +138,5 @@ struct BufferRecord {
     // (zeroed) starts without one.
     int32_t untitled_number;
 };
+
+}  // namespace engine

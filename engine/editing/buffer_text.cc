@@ -10,6 +10,8 @@
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 BlockCache& TextCache() {
     return GlobalBlockCache();
 }
@@ -82,12 +84,12 @@ void BufferLineHooks::AdjustPositions(int32_t lines, int64_t bytes, int32_t targ
     // another state. (Text changed inside a line is noted by the line engine itself; lines
     // moved to another block only change where they are kept.)
     if (lines != 0 && target_block < 0) {
-        ::NoteModifiedRange(buffer_, edit_point.block_base + edit_point.line_offset, bytes);
+        engine::NoteModifiedRange(buffer_, edit_point.block_base + edit_point.line_offset, bytes);
     }
 }
 
 void BufferLineHooks::NoteModifiedRange(int64_t offset, int64_t bytes) {
-    ::NoteModifiedRange(buffer_, offset, bytes);
+    engine::NoteModifiedRange(buffer_, offset, bytes);
 }
 
 void BufferLineHooks::LinesInserted(int32_t first_line, int32_t count) {
@@ -118,3 +120,5 @@ void FreeBufferRecordText(BufferRecord* buffer) {
     delete buffer->text;  // the buffer's own (AttachBufferText)
     buffer->text = nullptr;
 }
+
+}  // namespace engine

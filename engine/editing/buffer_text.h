@@ -9,10 +9,13 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/position_updates.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_position.h"
 #include "engine/storage/tab_stops.h"
 #include "engine/storage/undo_line_engine.h"
+
+namespace engine {
 
 class BlockCache;
 
@@ -83,3 +86,5 @@ class BufferEdit {
     UndoLineRecorder recorder_;
     EditBuffer edit_;
 };
+
+}  // namespace engine

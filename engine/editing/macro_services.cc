@@ -1,5 +1,7 @@
 #include "engine/editing/macro_services.h"
 
+namespace engine {
+
 namespace {
 
 // Answers for an engine without an interpreter: no macro runs and no variable exists.
@@ -55,3 +57,5 @@ MacroServices* InstallMacroServices(MacroServices* services) {
     g_macros.services = services ? services : &g_macros.neutral;
     return before == &g_macros.neutral ? nullptr : before;
 }
+
+}  // namespace engine

@@ -11,6 +11,9 @@
 #include <string_view>
 
 #include "common/lstr.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class MacroServices {
   public:
@@ -71,3 +74,5 @@ class MacroServices {
 MacroServices& Macros();
 // Installs `services` (null: the neutral one) and returns the one installed before.
 MacroServices* InstallMacroServices(MacroServices* services);
+
+}  // namespace engine

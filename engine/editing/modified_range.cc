@@ -1,5 +1,7 @@
 #include "engine/editing/modified_range.h"
 
+namespace engine {
+
 namespace {
 
 int64_t SaturatingAdd(int64_t a, int64_t b) {
@@ -29,3 +31,5 @@ void ResetModifiedRange(BufferRecord* buffer) {
 bool HasModifiedRange(const BufferRecord& buffer) {
     return buffer.modified_start != kNoModifiedOffset;
 }
+
+}  // namespace engine

@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int64_t kNoModifiedOffset = INT64_MAX;
 // A count that reaches past every offset: the whole text changed (a load or a replacement).
@@ -21,3 +24,5 @@ inline constexpr int64_t kWholeTextCount = INT64_MAX;
 void NoteModifiedRange(BufferRecord* buffer, int64_t offset, int64_t count);
 void ResetModifiedRange(BufferRecord* buffer);
 bool HasModifiedRange(const BufferRecord& buffer);
+
+}  // namespace engine

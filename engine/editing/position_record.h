@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct BufferRecord;
 
 struct PositionRecord {
@@ -89,3 +93,5 @@ inline void CopyDisplayWords(PositionRecord* dst, const PositionRecord* src) {
     dst->display_word = src->display_word;
     dst->row_hint = src->row_hint;
 }
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 int32_t BlockOrdinal(BlockCache& cache, const TextStore& store, int32_t block) {
     int32_t n = 0;
     for (int32_t b = store.first_block; b >= 0 && b != block; b = cache.Entry(b).next) ++n;
@@ -262,3 +264,5 @@ int AdjustColumnsOnLine(PositionRing& ring, int32_t a, int32_t d, int m, const L
     } while (p != start);
     return 0;
 }
+
+}  // namespace engine

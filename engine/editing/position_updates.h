@@ -17,9 +17,12 @@
 
 #include "engine/editing/position_record.h"
 #include "engine/editing/selections/selection_marks.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_position.h"
 #include "engine/storage/tab_stops.h"
+
+namespace engine {
 
 class BlockCache;
 struct TextStore;
@@ -81,9 +84,11 @@ class RingPositionHooks : public LineEditHooks {
     }
     void RebaseBlockPositions(int32_t line_shift, int32_t byte_shift, int32_t surviving,
                               int32_t absorbed) override {
-        ::RebaseBlockPositions(ring_, line_shift, byte_shift, surviving, absorbed);
+        engine::RebaseBlockPositions(ring_, line_shift, byte_shift, surviving, absorbed);
     }
 
   private:
     PositionRing ring_;
 };
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
 
+namespace engine {
+
 namespace {
 
 BufferRecord* BufferOfView(const WindowRecord* w) {
@@ -131,3 +133,5 @@ void UnlinkGlobalRingEntry(WindowRecord* window) {
     if (ViewWindowRingHead() == window) SetViewWindowRingHead(next);
     window->view_ring_next = window->view_ring_prev = nullptr;
 }
+
+}  // namespace engine

@@ -13,6 +13,9 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Puts the buffer after the current buffer: the current window's view's buffer; when that
 // window shows no view, the buffer of its previous sibling's view; else the buffer of the
@@ -42,3 +45,5 @@ void RemoveWindowCurrentView(WindowRecord* window);
 void LinkWindowToViewRing(WindowRecord* window);
 // Removes the window from the view-window ring (the head moves on when it was the head).
 void UnlinkGlobalRingEntry(WindowRecord* window);
+
+}  // namespace engine

@@ -13,6 +13,8 @@
 #include "engine/storage/tab_stops.h"
 #include "engine/storage/undo_log.h"
 
+namespace engine {
+
 namespace {
 
 // The engine's one set of record tables and the engine-wide state that names their records.
@@ -233,3 +235,5 @@ WindowRecord* ViewWindowRingHead() {
 void SetViewWindowRingHead(WindowRecord* window) {
     g_tables.view_ring_head = window;
 }
+
+}  // namespace engine

@@ -20,6 +20,9 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kRecordTableInitialCapacity = 50;
 
@@ -104,3 +107,5 @@ WindowRecord* FindWindowInTableOrder(Fn fn) {
     }
     return nullptr;
 }
+
+}  // namespace engine

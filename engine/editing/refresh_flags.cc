@@ -1,5 +1,7 @@
 #include "engine/editing/refresh_flags.h"
 
+namespace engine {
+
 namespace {
 
 // The engine-wide refresh word (see the header): marking a buffer or a view sets the same bits
@@ -33,3 +35,5 @@ PositionRecord* MarkViewRefresh(PositionRecord* view, uint32_t bits) {
     if (view->buffer) view->buffer->refresh_flags |= bits;
     return view;
 }
+
+}  // namespace engine

@@ -11,6 +11,9 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr uint32_t kRefreshMessageDirty = 0x2000;
 // Bit of a buffer whose modified indicator must be drawn again.
@@ -30,3 +33,5 @@ void ClearGlobalRefreshBits(uint32_t bits);
 BufferRecord* MarkBufferRefresh(BufferRecord* buffer, uint32_t bits);
 // ORs the bits into the global word, the view's flags and its buffer's flags; returns the view.
 PositionRecord* MarkViewRefresh(PositionRecord* view, uint32_t bits);
+
+}  // namespace engine

@@ -7,4 +7,6 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/tab_stops.h"
+

@@ -1,5 +1,7 @@
 #include "engine/editing/user_interface.h"
 
+namespace engine {
+
 namespace {
 
 // Answers for an engine without a front end: nothing is shown and nothing waits.
@@ -66,3 +68,5 @@ UserInterface* InstallUserInterface(UserInterface* ui) {
     g_ui.ui = ui ? ui : &g_ui.silent;
     return before == &g_ui.silent ? nullptr : before;
 }
+
+}  // namespace engine

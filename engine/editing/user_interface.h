@@ -15,6 +15,9 @@
 #include <string_view>
 
 #include "common/lstr.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct WindowRecord;
 
@@ -115,3 +118,5 @@ int32_t UnattendedFileAnswer(FileQuestion buttons);
 UserInterface& Ui();
 // Installs `ui` (null: the silent one) and returns the one installed before.
 UserInterface* InstallUserInterface(UserInterface* ui);
+
+}  // namespace engine

@@ -8,6 +8,9 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class WindowCall {
   public:
@@ -34,3 +37,5 @@ inline PositionRecord* TextView(const WindowRecord* window) {
     PositionRecord* view = window->current_view;
     return view->buffer != nullptr && view->buffer->text != nullptr ? view : nullptr;
 }
+
+}  // namespace engine

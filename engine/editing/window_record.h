@@ -9,10 +9,14 @@
 #include <cstdint>
 
 #include "common/object_types.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace desktop { struct LabelSegment; }
+
+namespace engine {
 
 struct PositionRecord;
 struct EditScreen;
-struct LabelSegment;
 
 inline constexpr uint32_t kWindowHidden = 0x1;  // window flags (prop 101)
 inline constexpr uint32_t kWindowCreateEventsSent = 0x2;
@@ -118,7 +122,7 @@ struct WindowRecord {
     int32_t menu;               // the menu record shown as the window's menu bar (0 = none)
     // The text segments of a label, in order (desktop/controls/labels/label_segments.h); null when
     // it has none. Owned by the label: freed with its window.
-    LabelSegment* label_segments;
+    desktop::LabelSegment* label_segments;
     uint8_t design_selected;    // selected in the form editor (prop 73)
     int32_t combo_last_input;   // combo box: id of the part that last had input
     // Set while the object is being laid out again after a size or font change, so that the
@@ -149,3 +153,5 @@ inline bool IsWindowHidden(const WindowRecord* w) {
 inline bool IsHostMdiChild(const WindowRecord* w) {
     return w->host_mdi_frame != nullptr;
 }
+
+}  // namespace engine

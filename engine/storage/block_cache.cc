@@ -12,6 +12,8 @@
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // The table grows by half its capacity, at least by this many entries.
@@ -995,3 +997,5 @@ bool BlockCache::CheckInvariants(std::string* why) const {
     }
     return true;
 }
+
+}  // namespace engine

@@ -64,9 +64,12 @@
 #include "engine/storage/block_entry.h"
 #include "engine/storage/block_node.h"
 #include "engine/storage/block_sizes.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/node_memory.h"
 #include "engine/storage/spill_file.h"
 #include "engine/storage/storage_faults.h"
+
+namespace engine {
 
 struct TextStore;
 
@@ -382,3 +385,5 @@ class BlockCache {
     CacheStats stats_;
     std::vector<uint8_t> scratch_;
 };
+
+}  // namespace engine

@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct BlockNode;
 
 inline constexpr int64_t kNoCopy = -2;
@@ -51,3 +55,5 @@ struct BlockEntry {
     uint32_t line_count() const { return flags & kLineCountMask; }
     bool unsplit() const { return line_count() == kUnsplit; }
 };
+
+}  // namespace engine

@@ -31,6 +31,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr int32_t kBlockHeaderSize = 8;
 inline constexpr int32_t kLineEntrySize = 12;
 
@@ -102,3 +106,5 @@ class BlockImage {
     uint8_t* image_;
     int32_t area_size_;
 };
+
+}  // namespace engine

@@ -11,7 +11,10 @@
 
 #include "engine/storage/block_cache.h"
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/text_store.h"
+
+namespace engine {
 
 namespace line_engine {
 
@@ -206,3 +209,5 @@ inline int LoadBothBlocks(EditBuffer& b, int32_t first, int32_t second) {
 }
 
 }  // namespace line_engine
+
+}  // namespace engine

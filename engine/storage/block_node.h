@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "engine/storage/block_image.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct BlockNode {
     BlockNode* next;
@@ -22,3 +25,5 @@ struct BlockNode {
     BlockImage view(int32_t area_size) { return BlockImage(image(), area_size); }
 };
 static_assert(sizeof(BlockNode) % 16 == 0, "the image starts aligned");
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/storage/edit_notices.h"
 #include "engine/storage/line_pieces.h"
 
+namespace engine {
+
 namespace line_engine {
 
 namespace {
@@ -167,3 +169,5 @@ int CopyRangeBlocks(EditBuffer& destination, LinePosition* destination_position,
 }
 
 }  // namespace line_engine
+
+}  // namespace engine

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 namespace line_engine {
 
@@ -22,3 +25,5 @@ int CopyRangeBlocks(EditBuffer& destination, LinePosition* destination_position,
                     int32_t* front);
 
 }  // namespace line_engine
+
+}  // namespace engine

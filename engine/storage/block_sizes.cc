@@ -1,5 +1,7 @@
 #include "engine/storage/block_sizes.h"
 
+namespace engine {
+
 namespace {
 
 // Bytes of the node beyond its text area: the cache links, index, dirty byte, stored-copy word
@@ -41,3 +43,5 @@ BlockSizes ChooseBlockSizes(int32_t text_megabytes) {
     }
     return BlockSizesFor(best_size, int32_t(best_entries));
 }
+
+}  // namespace engine

@@ -16,6 +16,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct BlockSizes {
     int32_t data_size;        // S
     int32_t reserve;          // S / 40: room kept free in a block filled from a file
@@ -39,3 +43,5 @@ BlockSizes BlockSizesFor(int32_t data_size, int32_t entries);
 // the first size that is not cheaper. Up to 27 MB gives 8192, 28-109 16384, 110-355 32768,
 // 356 and above 53248.
 BlockSizes ChooseBlockSizes(int32_t text_megabytes);
+
+}  // namespace engine

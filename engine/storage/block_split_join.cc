@@ -6,6 +6,8 @@
 #include "engine/storage/edit_notices.h"
 #include "engine/storage/line_index.h"
 
+namespace engine {
+
 namespace line_engine {
 
 namespace {
@@ -170,3 +172,5 @@ int hMaybeJoinBlocks(EditBuffer& b, int32_t index) {
 }
 
 }  // namespace line_engine
+
+}  // namespace engine

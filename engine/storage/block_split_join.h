@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 namespace line_engine {
 
@@ -25,3 +28,5 @@ int JoinWithNextBlock(EditBuffer& b, int32_t index, LinePosition* keep);
 void MergeWithNeighbours(EditBuffer& b, int32_t block, LinePosition* keep);
 
 }  // namespace line_engine
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_pieces.h"
 
+namespace engine {
+
 using namespace line_engine;
 
 namespace {
@@ -119,3 +121,5 @@ int GetCharAttributes(BlockCache& cache, TextStore& store, const LinePosition& p
     }
     return any;
 }
+
+}  // namespace engine

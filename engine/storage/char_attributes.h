@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 // Per-character attribute bytes of a line range. Setting: `count` bytes from `values` (count
 // < 0: -count copies of values[0]), or from the fill; nothing for a column outside the line.
@@ -15,3 +18,5 @@ int SetCharAttributes(EditBuffer& b, const LinePosition& position, const uint8_t
 // range carries attribute bytes, else 0.
 int GetCharAttributes(BlockCache& cache, TextStore& store, const LinePosition& position,
                       uint8_t* destination, int64_t count, int64_t column);
+
+}  // namespace engine

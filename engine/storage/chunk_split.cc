@@ -6,6 +6,8 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kCtrlZ = 26;
@@ -182,3 +184,5 @@ int SplitChunkIntoLines(BlockCache& cache, int32_t index, int64_t file_offset, T
         node = next_node;
     }
 }
+
+}  // namespace engine

@@ -17,6 +17,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class BlockCache;
 struct TextStore;
 
@@ -29,3 +33,5 @@ int SplitChunkIntoLines(BlockCache& cache, int32_t index, int64_t file_offset, T
 // CR LF, a CR followed by anything else (or nothing) gives CR CR; none found keeps CR LF. Runs
 // only for text lines and clears the pending flag in every case.
 void DetectLineEnds(TextStore& store, const uint8_t* bytes, int64_t count);
+
+}  // namespace engine

@@ -6,8 +6,11 @@
 #include <cstdint>
 
 #include "engine/storage/block_image.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
 #include "engine/storage/line_reading.h"
+
+namespace engine {
 
 class BlockCache;
 struct TextStore;
@@ -113,3 +116,5 @@ inline uint32_t CopiedLineFlags(const EditBuffer& b, uint32_t flags) {
 struct LineFill {
     void (*fill)(LineFill* self, uint8_t* destination, int64_t count);
 };
+
+}  // namespace engine

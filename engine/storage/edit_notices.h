@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 namespace line_engine {
 
@@ -60,3 +63,5 @@ class InsertNoticesHeld {
 };
 
 }  // namespace line_engine
+
+}  // namespace engine

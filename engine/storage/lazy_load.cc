@@ -16,6 +16,8 @@
 #include "platform/os/os_file.h"
 #include "platform/os/os_private_file.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kCtrlZ = 26;
@@ -458,3 +460,5 @@ void FreeBufferText(BlockCache& cache, TextStore& store) {
     store.size = 0;
     store.fully_read = 0;
 }
+
+}  // namespace engine

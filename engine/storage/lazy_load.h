@@ -20,7 +20,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 class BlockCache;
 struct BlockNode;
@@ -96,3 +99,5 @@ int64_t BufferSizeAndLastBlock(BlockCache& cache, const TextStore& store, int32_
 
 // Frees the buffer's blocks and closes its source and lock handles.
 void FreeBufferText(BlockCache& cache, TextStore& store);
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/storage/line_insert.h"
 #include "engine/storage/read_cursor.h"
 
+namespace engine {
+
 int hCopyLine(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
               const LinePosition& source_position, bool convert_line_end) {
     BlockCache& cache = destination.cache;
@@ -45,3 +47,5 @@ int hCopyLineText(EditBuffer& destination, const LinePosition& destination_posit
     return hInsertLineText(destination, destination_position, destination_column,
                            text.data() + source_column, count, nullptr);
 }
+
+}  // namespace engine

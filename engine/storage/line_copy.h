@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 // Inserts a copy of the source line after the destination's line (the destination position
 // moves onto it). With `convert_line_end` the source's line end is dropped and the
@@ -18,3 +21,5 @@ int hCopyLine(EditBuffer& destination, LinePosition* destination_position, TextS
 int hCopyLineText(EditBuffer& destination, const LinePosition& destination_position,
                   int64_t destination_column, TextStore& source,
                   const LinePosition& source_position, int64_t source_column, int64_t count);
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/storage/line_pieces.h"
 #include "engine/storage/line_walk.h"
 
+namespace engine {
+
 using namespace line_engine;
 
 namespace {
@@ -180,3 +182,5 @@ int hdeleteline(EditBuffer& b, LinePosition* position) {
     MarkBufferModified(b);
     return result;
 }
+
+}  // namespace engine

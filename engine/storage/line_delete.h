@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 // Deletes the line; the position names the line that took its place, or the line before with
 // -2024 when the buffer's last line was deleted.
@@ -13,3 +16,5 @@ int hdeleteline(EditBuffer& b, LinePosition* position);
 // Deletes `count` bytes at `column` (line ends counted); nothing when the range goes beyond the
 // line or count is 0.
 int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column, int64_t count);
+
+}  // namespace engine

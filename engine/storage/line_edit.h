@@ -29,6 +29,7 @@
 
 #include "engine/storage/char_attributes.h"
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_copy.h"
 #include "engine/storage/line_delete.h"
 #include "engine/storage/line_flag_edit.h"
@@ -38,3 +39,4 @@
 #include "engine/storage/line_run_copy.h"
 #include "engine/storage/line_split.h"
 #include "engine/storage/trailing_ctrl_z.h"
+

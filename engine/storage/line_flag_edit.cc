@@ -3,6 +3,8 @@
 #include "engine/storage/block_layout.h"
 #include "engine/storage/edit_notices.h"
 
+namespace engine {
+
 using namespace line_engine;
 
 int SetLineFlagBits(EditBuffer& b, const LinePosition& position, uint32_t value, uint32_t or_mask,
@@ -65,3 +67,5 @@ void SetOldLineNumber(EditBuffer& b, const LinePosition& position, uint32_t numb
     BlockImageOf(b, position.block).set_entry(k, e);
     MarkBlockDirty(b, position.block);
 }
+
+}  // namespace engine

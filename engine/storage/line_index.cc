@@ -5,6 +5,8 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // FindLine (n a line) and FindByte (n a byte): the last group whose count starts at or before n
@@ -195,3 +197,5 @@ LineIndex& RefreshedLineIndex(BlockCache& cache, TextStore& store) {
     store.line_index->Refresh(cache, store);
     return *store.line_index;
 }
+
+}  // namespace engine

@@ -22,6 +22,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class BlockCache;
 struct TextStore;
 
@@ -111,3 +115,5 @@ LineIndex& RefreshedLineIndex(BlockCache& cache, TextStore& store);
 
 // The hooks for the code that changes a buffer's chain (see above) are in text_store.h:
 // NoteBlockCountsChanged, NoteBlockAdded, NoteBlockRemoved, InvalidateLineIndex.
+
+}  // namespace engine

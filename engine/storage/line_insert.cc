@@ -13,6 +13,8 @@
 #include "engine/storage/line_writer.h"
 #include "engine/storage/read_cursor.h"
 
+namespace engine {
+
 using namespace line_engine;
 
 int hinsertlineb(EditBuffer& b, LinePosition* position, const uint8_t* text, int64_t length,
@@ -176,3 +178,5 @@ int InsertLineChars(EditBuffer& b, const LinePosition& position, int64_t column,
     fill.c = c;
     return hInsertLineText(b, position, column, nullptr, count, &fill);
 }
+
+}  // namespace engine

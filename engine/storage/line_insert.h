@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 // Inserts a new line after the position's line (after its last piece); the position moves onto
 // it. With `add_line_end` (text lines only) the buffer's line end follows the text, and a line
@@ -19,3 +22,5 @@ int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
                     const uint8_t* text, int64_t count, LineFill* fill);
 int InsertLineChars(EditBuffer& b, const LinePosition& position, int64_t column, uint8_t c,
                     int64_t count);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/storage/line_pieces.h"
 #include "engine/storage/line_walk.h"
 
+namespace engine {
+
 using namespace line_engine;
 
 int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
@@ -74,3 +76,5 @@ int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
     MarkBufferModified(b);
     return 0;
 }
+
+}  // namespace engine

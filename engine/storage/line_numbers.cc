@@ -10,6 +10,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // Imaginary lines among entries 0..k of a resident block.
@@ -454,3 +456,5 @@ int ComparePositions(const LinePosition& a, const LinePosition& b) {
     if (a.line_index != b.line_index) return a.line_index < b.line_index ? 1 : -1;
     return 0;
 }
+
+}  // namespace engine

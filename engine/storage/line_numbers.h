@@ -17,7 +17,10 @@
 #include <cstdint>
 
 #include "common/error_codes.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 class BlockCache;
 struct TextStore;
@@ -98,3 +101,5 @@ int64_t ReadBytesAtOffset(BlockCache& cache, uint8_t* destination, int64_t count
 
 // > 0 when a lies after b, < 0 before, 0 on the same line.
 int ComparePositions(const LinePosition& a, const LinePosition& b);
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/storage/edit_notices.h"
 #include "engine/storage/read_cursor.h"
 
+namespace engine {
+
 namespace line_engine {
 
 int LocateColumn(EditBuffer& b, const LinePosition& position, int64_t column, bool at_end,
@@ -87,3 +89,5 @@ bool RemovePiece(EditBuffer& b, int32_t block, int32_t k, int64_t base, int32_t 
 }
 
 }  // namespace line_engine
+
+}  // namespace engine

@@ -6,6 +6,9 @@
 
 #include "engine/storage/block_layout.h"
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 namespace line_engine {
 
@@ -59,3 +62,5 @@ bool RemovePiece(EditBuffer& b, int32_t block, int32_t k, int64_t base, int32_t 
                  int mode = 0);
 
 }  // namespace line_engine
+
+}  // namespace engine

@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct LinePosition {
     int32_t block = -1;
     int32_t line_offset = 0;
@@ -18,3 +22,5 @@ struct LinePosition {
     int64_t block_base = -1;
     int32_t line_number = 0;
 };
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/storage/text_store.h"
 #include "engine/storage/walk_block.h"
 
+namespace engine {
+
 namespace {
 
 // The shared line buffer into which a line running across blocks is joined (from the
@@ -366,3 +368,5 @@ int64_t ResidentLineText(BlockCache& cache, const LinePosition& line, const uint
     *flags = le.flags & kLineFlagsMask;
     return le.length;
 }
+
+}  // namespace engine

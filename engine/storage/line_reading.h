@@ -12,8 +12,11 @@
 #include <cstdint>
 
 #include "common/error_codes.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
 #include "engine/storage/line_walk.h"
+
+namespace engine {
 
 struct TextStore;
 
@@ -196,3 +199,5 @@ inline int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t
     *text = p;
     return keep_line_ends ? int64_t(e.length) : StripLineEnds(p, e.length, store);
 }
+
+}  // namespace engine

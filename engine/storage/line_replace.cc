@@ -10,6 +10,8 @@
 #include "engine/storage/line_insert.h"
 #include "engine/storage/line_pieces.h"
 
+namespace engine {
+
 using namespace line_engine;
 
 int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* text, int64_t length,
@@ -58,3 +60,5 @@ int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* te
 int hreplaceline(EditBuffer& b, const LinePosition& position, const uint8_t* text, int64_t length) {
     return hreplacelineb(b, position, text, length, true);
 }
+
+}  // namespace engine

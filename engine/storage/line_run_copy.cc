@@ -12,6 +12,8 @@
 #include "engine/storage/line_pieces.h"
 #include "engine/storage/line_walk.h"
 
+namespace engine {
+
 using namespace line_engine;
 
 namespace {
@@ -327,3 +329,5 @@ int CopyLineList(EditBuffer& destination, LinePosition* destination_position, Te
         return CopyRunLines(destination, destination_position, run, copied_lines);
     });
 }
+
+}  // namespace engine

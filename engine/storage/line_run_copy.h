@@ -5,7 +5,10 @@
 #include <span>
 
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 // Copies the source lines from `first` to `last` (inclusive) after the destination's line, as
 // one undo step; the destination position ends on the last copied line. Line ends are
@@ -27,3 +30,5 @@ int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, Tex
 // gets the number of lines copied. 0 or an error.
 int CopyLineList(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
                  std::span<const LinePosition> lines, int32_t* copied_lines);
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/storage/line_insert.h"
 #include "engine/storage/line_pieces.h"
 
+namespace engine {
+
 using namespace line_engine;
 
 int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int mode) {
@@ -110,3 +112,5 @@ int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int 
     MarkBufferModified(b);
     return 0;
 }
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/storage/text_store.h"
 #include "engine/storage/walk_block.h"
 
+namespace engine {
+
 int GetBlock(BlockCache& cache, int32_t index, TextStore& store, BlockNode** out) {
     // The common case, a resident block already split, without the load path.
     const BlockEntry& e = cache.Entry(index);
@@ -248,3 +250,5 @@ int GotoBottomByWalk(BlockCache& cache, LinePosition* position, TextStore& store
     }
     return BottomOfLastBlock(cache, position, store, block, lines_before, base);
 }
+
+}  // namespace engine

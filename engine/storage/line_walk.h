@@ -16,8 +16,11 @@
 
 #include "engine/storage/block_cache.h"
 #include "engine/storage/block_node.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
 #include "engine/storage/walk_block.h"
+
+namespace engine {
 
 struct TextStore;
 
@@ -68,3 +71,5 @@ inline int NextLine(BlockCache& cache, LinePosition* position, TextStore& store)
     }
     return NextLineThroughBlock(cache, position, store);
 }
+
+}  // namespace engine

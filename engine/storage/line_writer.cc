@@ -5,6 +5,8 @@
 #include "engine/storage/edit_notices.h"
 #include "engine/storage/line_pieces.h"
 
+namespace engine {
+
 namespace line_engine {
 
 namespace {
@@ -93,3 +95,5 @@ int WriteLineAcrossBlocks(EditBuffer& b, int mode, int32_t block, int32_t k, int
 }
 
 }  // namespace line_engine
+
+}  // namespace engine

@@ -9,6 +9,9 @@
 
 #include "engine/storage/block_layout.h"
 #include "engine/storage/edit_buffer.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 namespace line_engine {
 
@@ -101,3 +104,5 @@ int WriteLineAcrossBlocks(EditBuffer& b, int mode, int32_t block, int32_t k, int
                           LinePosition* written, int32_t* last_block);
 
 }  // namespace line_engine
+
+}  // namespace engine

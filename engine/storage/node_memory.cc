@@ -16,6 +16,8 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+namespace engine {
+
 namespace {
 
 constexpr size_t kChunkBytes = size_t(2) << 20;
@@ -186,3 +188,5 @@ int32_t NodeMemory::chunk_count() const {
     for (const Chunk* c = all_; c != nullptr; c = c->all_next) ++n;
     return n;
 }
+
+}  // namespace engine

@@ -28,6 +28,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class NodeMemory {
   public:
     NodeMemory() = default;
@@ -90,3 +94,5 @@ class NodeMemory {
     int32_t chunks_in_use_ = 0;  // chunks on the all list
     int64_t keep_limit_ = 0;     // in chunks
 };
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/storage/text_store.h"
 #include "engine/storage/walk_block.h"
 
+namespace engine {
+
 namespace {
 
 // What the layers above install into the read cursor: how a saved cursor names its buffer,
@@ -971,3 +973,5 @@ int GetLineCharAt(BlockCache& cache, int64_t index, const LinePosition& position
     if (n < 0) return int(n);
     return n == 1 ? byte : -1;
 }
+
+}  // namespace engine

@@ -37,9 +37,12 @@
 #include <cstdint>
 
 #include "engine/storage/block_cache.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
 #include "engine/storage/line_reading.h"
 #include "platform/os/os_file_map.h"
+
+namespace engine {
 
 struct TextStore;
 
@@ -226,3 +229,5 @@ inline int32_t NXPOSNEXTBOL(int32_t n) {
     }
     return PosNextLinesThroughBlocks(n);
 }
+
+}  // namespace engine

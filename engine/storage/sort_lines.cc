@@ -16,6 +16,8 @@
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // Bytes of a key kept in its sort entry.
@@ -502,3 +504,5 @@ int SortLines(BlockCache& cache, TextStore& store, const LinePosition& begin,
     if (rc < 0) sorted->Release();
     return rc < 0 ? rc : 0;
 }
+
+}  // namespace engine

@@ -31,9 +31,12 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
 #include "engine/storage/tab_stops.h"
 #include "engine/storage/work_array.h"
+
+namespace engine {
 
 class BlockCache;
 struct TextStore;
@@ -85,3 +88,5 @@ int SortLines(BlockCache& cache, TextStore& store, const LinePosition& begin,
 // block the line continues into cannot be found; or the error of reading a block.
 int64_t GetLineBytesAt(BlockCache& cache, uint8_t* destination, int64_t count, int64_t offset,
                        const LinePosition& position, TextStore& store);
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "platform/os/os_path.h"
 #include "platform/os/os_private_file.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int kMaxNumberedNames = 500;
@@ -146,3 +148,5 @@ void SpillFile::Delete() {
     written_end_ = 0;
     OsUnmapFileView(&view_);
 }
+
+}  // namespace engine

@@ -27,9 +27,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_file_map.h"
 #include "platform/os/os_temp_claim.h"
+
+namespace engine {
 
 class SpillFile {
   public:
@@ -103,3 +106,5 @@ class SpillFile {
     OsFileView view_;
     OsTempFileClaim claim_;  // so that a killed editor's spill file is removed at the next start
 };
+
+}  // namespace engine

@@ -5,9 +5,15 @@
 // such failures part-way through an operation can be tested.
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class StorageFaults {
   public:
     virtual ~StorageFaults() = default;
     // 0 lets the cache make a new block; an error code fails the request with that code.
     virtual int BeforeNewBlock() = 0;
 };
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/read_cursor.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kTab = '\t';
@@ -267,3 +269,5 @@ int64_t GetLineColumns(BlockCache& cache, TextStore& store, const TabStops* stop
     Expand(find, copied, start, width, mode, stops, sink);
     return sink.produced;
 }
+
+}  // namespace engine

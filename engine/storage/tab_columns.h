@@ -22,8 +22,11 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
 #include "engine/storage/tab_stops.h"
+
+namespace engine {
 
 class BlockCache;
 struct TextStore;
@@ -79,3 +82,5 @@ int64_t GetLineColumns(BlockCache& cache, TextStore& store, const TabStops* stop
                        const LinePosition& line, uint8_t* destination, int32_t start, int32_t width,
                        char mode, bool include_line_end, const TabMarks* marks,
                        LineColumnExtras* extras);
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "platform/os/os_file.h"
 #include "platform/os/os_private_file.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kTab = 9;
@@ -143,3 +145,5 @@ int LoadFileExpandingTabs(BlockCache& cache, TextStore& store, int64_t size) {
     filler.Finish();
     return 0;
 }
+
+}  // namespace engine

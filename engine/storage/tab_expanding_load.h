@@ -12,9 +12,15 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class BlockCache;
 struct TextStore;
 
 // Builds the buffer's chain from its source (size bytes of it, a dropped final Ctrl-Z already
 // left out), expanding tabs to store.load_tab_width. 0, -33 "Error reading file" or -2029.
 int LoadFileExpandingTabs(BlockCache& cache, TextStore& store, int64_t size);
+
+}  // namespace engine

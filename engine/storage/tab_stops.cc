@@ -8,6 +8,8 @@
 #include "common/number_text.h"
 #include "common/suballoc.h"
 
+namespace engine {
+
 namespace {
 
 // The engine's tab-column limit (MaxTabColumn): engine start sets it from the default
@@ -217,3 +219,5 @@ int32_t PrevTabStop(const TabStops& stops, int32_t column) {
     const int32_t r = (column - last % interval) % interval;
     return r == 0 ? column - interval : column - r;
 }
+
+}  // namespace engine

@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The tab stops of one buffer: strictly ascending imaginary columns, allocated from the
 // sub-allocator; `stops` is null while none was ever set. All zero bytes is "no stops".
 struct TabStops {
@@ -57,3 +61,5 @@ int32_t NextTabStopFrom(const TabStops& stops, int32_t column, int32_t* index);
 // or before the second stop gives the first stop), or the stop before the final 0; past the
 // list the repetition's stop before the column; 0 without stops or repetition.
 int32_t PrevTabStop(const TabStops& stops, int32_t column);
+
+}  // namespace engine

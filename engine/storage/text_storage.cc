@@ -5,6 +5,8 @@
 
 #include "engine/storage/block_cache.h"
 
+namespace engine {
+
 namespace {
 
 // The one block cache of the program (the design's global BlockCache record).
@@ -60,3 +62,5 @@ void* ReallocOrEvict(void* block, size_t size) {
     if (!g_block_cache.initialized()) return std::realloc(block, size);
     return g_block_cache.ReallocOrEvict(block, size);
 }
+
+}  // namespace engine

@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class BlockCache;
 struct StorageCallbacks;
 
@@ -38,3 +42,5 @@ void DeleteSpillFile();
 // that fails. Free with std::free.
 void* AllocOrEvict(size_t size);
 void* ReallocOrEvict(void* block, size_t size);
+
+}  // namespace engine

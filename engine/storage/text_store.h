@@ -15,9 +15,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_index.h"
 #include "engine/storage/line_position.h"
 #include "platform/os/os_private_file.h"
+
+namespace engine {
 
 inline constexpr int32_t kNoSourceHandle = -1;
 inline constexpr uint32_t kLockKeepOpen = 0x80000000u;
@@ -108,3 +111,5 @@ inline void InvalidateLineIndex(TextStore& store) {
     ++store.text_changes;
     if (store.line_index) store.line_index->Invalidate();
 }
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/read_cursor.h"
 
+namespace engine {
+
 using namespace line_engine;
 
 namespace {
@@ -52,3 +54,5 @@ int SetTrailingCtrlZ(EditBuffer& b, int mode, bool quiet) {
     }
     return 0;
 }
+
+}  // namespace engine

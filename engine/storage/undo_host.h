@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/undo_log.h"
+
+namespace engine {
 
 // Where the replay wants the cursor: bit 1 column and left edge collected, bit 2 point and row.
 struct UndoCursorTarget {
@@ -98,3 +101,5 @@ inline uint32_t RestoredLineFlags(uint32_t current, uint32_t recorded) {
     constexpr uint32_t kKept = 0xFF | 0x200;
     return (current & kKept) | (recorded & ~kKept);
 }
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/storage/undo_record.h"
 #include "engine/storage/undo_replay.h"
 
+namespace engine {
+
 namespace {
 
 // Change bits that make a new state of the text: everything but the cursor (2), the selection
@@ -185,3 +187,5 @@ void FreeUndoKeys(UndoLog& log) {
     delete log.keys;
     log.keys = nullptr;
 }
+
+}  // namespace engine

@@ -22,7 +22,10 @@
 
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/undo_log.h"
+
+namespace engine {
 
 class UndoBuffer;
 class UndoView;
@@ -56,3 +59,5 @@ int QueryUndoKeyStatus(UndoBuffer& buffer, char key);
 void ForgetTrimmedUndoKeys(UndoLog& log, int32_t block, int32_t from_offset);
 // Frees what the keys keep (the log is being freed or emptied).
 void FreeUndoKeys(UndoLog& log);
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/storage/text_store.h"
 #include "engine/storage/undo_recorders.h"
 
+namespace engine {
+
 namespace {
 
 // Record fields are 32-bit; a longer line or count cannot be recorded.
@@ -241,7 +243,7 @@ int UndoLineBuffer::InsertLines(TextPoint at, UndoLineSource& lines) {
         }
         if ((rc = Find(after, 1, &line)) < 0) return rc;
         if ((rc = RestoreFlags(line, flags)) < 0) return rc;
-        ::SetOldLineNumber(edit_, line, OldLineNumberOf(flags, old_high));
+        engine::SetOldLineNumber(edit_, line, OldLineNumberOf(flags, old_high));
         if ((rc = QueryPoint(edit_.cache, &after.offset, &after.down, line, edit_.store)) < 0) {
             return rc;
         }
@@ -305,7 +307,7 @@ int UndoLineBuffer::SetOldLineNumber(TextPoint at, int32_t number) {
     LinePosition line;
     int rc = Find(at, 0, &line);
     if (rc < 0) return rc;
-    ::SetOldLineNumber(edit_, line, uint32_t(number));
+    engine::SetOldLineNumber(edit_, line, uint32_t(number));
     return 0;
 }
 
@@ -330,3 +332,5 @@ int UndoLineBuffer::SetAttributes(TextPoint at, int32_t start, int32_t count,
     }
     return SetCharAttributes(edit_, line, values.data(), count, start, nullptr);
 }
+
+}  // namespace engine

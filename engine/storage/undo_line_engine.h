@@ -13,9 +13,12 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/undo_host.h"
 #include "engine/storage/undo_log.h"
+
+namespace engine {
 
 class UndoLineRecorder : public UndoRecorder {
   public:
@@ -87,3 +90,5 @@ class UndoLineBuffer : public UndoBuffer {
     EditBuffer& edit_;
     UndoLog& log_;
 };
+
+}  // namespace engine

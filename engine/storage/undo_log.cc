@@ -9,6 +9,8 @@
 #include "engine/storage/undo_record.h"
 #include "engine/storage/undo_state.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kStepsAt = 0;
@@ -319,3 +321,5 @@ bool CheckUndoLog(UndoLog& log, const char** why) {
     if (steps != log.undoStepsKept) return fail("steps kept out of step");
     return true;
 }
+
+}  // namespace engine

@@ -29,6 +29,9 @@
 #include <cstdint>
 
 #include "common/error_codes.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class BlockCache;
 struct BlockNode;
@@ -144,3 +147,5 @@ void LoseUndoLog(UndoLog& log);
 
 // Replay position := the newest record.
 void ResetUndoReplay(UndoLog& log);
+
+}  // namespace engine

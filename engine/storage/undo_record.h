@@ -57,6 +57,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 namespace undo {
 
 inline constexpr uint8_t kStepStart = 0x80;
@@ -182,3 +186,5 @@ class RecordReader {
 };
 
 }  // namespace undo
+
+}  // namespace engine

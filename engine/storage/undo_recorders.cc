@@ -7,6 +7,8 @@
 #include "engine/storage/undo_selection.h"
 #include "engine/storage/undo_state.h"
 
+namespace engine {
+
 using undo::RecordWriter;
 
 namespace {
@@ -155,3 +157,5 @@ int RecordDeselect(UndoLog& log) {
     if (log.undoMaxSteps == 0) return 0;
     return Write(log, RecordWriter(undo::kDeselect));
 }
+
+}  // namespace engine

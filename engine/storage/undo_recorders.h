@@ -13,7 +13,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/undo_log.h"
+
+namespace engine {
 
 // One line of a deleted run, as a kind-7 record keeps it.
 struct UndoLineImage {
@@ -51,3 +54,5 @@ int RecordDeletedAttrs(UndoLog& log, TextPoint line, int32_t start, const uint8_
                        int32_t count);
 // The active selection is removed on replay (kind 5).
 int RecordDeselect(UndoLog& log);
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/storage/undo_state.h"
 #include "engine/storage/undo_step.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kRefreshView = 0x1033;
@@ -516,3 +518,5 @@ int QueryUndoStatus(UndoBuffer& buffer, char mode) {
     if (log.undoCounter == 0) ResetUndoReplay(log);
     return CheckUndoReplay(log);
 }
+
+}  // namespace engine

@@ -16,6 +16,9 @@
 #include <cstdint>
 
 #include "common/error_codes.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class UndoBuffer;
 class UndoView;
@@ -40,3 +43,5 @@ int UndoRedo(char mode, UndoBuffer& buffer, UndoView& view);
 // 0 when UndoRedo in that mode ('U' or 'R') could run, else -2033 / -2034. The caller closes the
 // current step first.
 int QueryUndoStatus(UndoBuffer& buffer, char mode);
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/storage/undo_record.h"
 #include "engine/storage/undo_recorders.h"
 
+namespace engine {
+
 namespace {
 
 // The undo log's watch on the active selection: the model that knows it, and the selection as
@@ -76,3 +78,5 @@ void RecordSelectionChange() {
     }
     g_watch.snapshot = now;
 }
+
+}  // namespace engine

@@ -9,8 +9,11 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
 #include "engine/storage/undo_log.h"
+
+namespace engine {
 
 // One end record of a selection as far as the step close compares it, with its point.
 struct UndoSelectionEnd {
@@ -68,3 +71,5 @@ void SaveSelectionState();
 void InvalidateSelectionSnapshot();
 // Records kinds 5 and 4 as the selection changed since the snapshot, then takes a new one.
 void RecordSelectionChange();
+
+}  // namespace engine

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/undo_log.h"
+
+namespace engine {
 
 struct UndoReplayState {
     bool replaying = false;
@@ -42,3 +45,5 @@ struct UndoReplayState {
 };
 
 UndoReplayState& UndoReplay();
+
+}  // namespace engine

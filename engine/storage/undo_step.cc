@@ -8,6 +8,8 @@
 #include "engine/storage/undo_selection.h"
 #include "engine/storage/undo_state.h"
 
+namespace engine {
+
 using undo::RecordWriter;
 
 namespace {
@@ -144,3 +146,5 @@ void SetUndoSteps(UndoBuffer& buffer, UndoView& view, int32_t count) {
     }
     log.undoMaxSteps = count;
 }
+
+}  // namespace engine

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class UndoBuffer;
 class UndoView;
 struct UndoLog;
@@ -26,3 +30,5 @@ int RecordViewChanges(UndoLog& log, UndoView& view);
 // undo off; a positive count while undo was off starts a fresh log whose snapshot of the view
 // is current.
 void SetUndoSteps(UndoBuffer& buffer, UndoView& view, int32_t count);
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/storage/read_cursor.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // Every line is one row: the read cursor moves the whole count at once.
@@ -63,3 +65,5 @@ int MoveLinesVisible(BlockCache& cache, TextStore& store, LinePosition* position
     }
     return 0;
 }
+
+}  // namespace engine

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 class BlockCache;
 struct TextStore;
@@ -27,3 +30,5 @@ struct VisibleMotion {
 // first (the position then stands where the motion stopped); or a read error.
 int MoveLinesVisible(BlockCache& cache, TextStore& store, LinePosition* position, LineStep step,
                      int32_t count, int32_t* row_delta, VisibleMotion how);
+
+}  // namespace engine

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "engine/storage/block_cache.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct TextStore;
 
@@ -57,3 +60,5 @@ inline void PrefetchNextWalkStart(BlockCache& cache, int32_t index) {
         __builtin_prefetch(image.text() + at);
     }
 }
+
+}  // namespace engine

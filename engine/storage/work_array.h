@@ -11,7 +11,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/storage/engine_namespace.h"
 #include "platform/os/os_work_memory.h"
+
+namespace engine {
 
 template <typename T>
 class WorkArray {
@@ -74,3 +77,5 @@ class WorkArray {
     size_t size_ = 0;
     size_t capacity_ = 0;
 };
+
+}  // namespace engine

@@ -10,6 +10,9 @@
 #include "ext/archscan/symstore_calls.h"
 #include "ext/archscan/zip_archive.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace archscan {
 namespace {
 

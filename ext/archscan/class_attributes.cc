@@ -8,6 +8,9 @@
 #include "ext/archscan/bytecode_scan.h"
 #include "ext/archscan/class_walker.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace archscan {
 namespace {
 

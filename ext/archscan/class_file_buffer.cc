@@ -5,6 +5,9 @@
 #include "common/suballoc.h"
 #include "ext/archscan/archscan_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace archscan {
 namespace {
 

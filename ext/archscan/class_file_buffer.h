@@ -10,6 +10,8 @@
 #include "common/error_codes.h"
 
 namespace archscan {
+using namespace ::common;
+using namespace ::platform;
 
 struct PoolBlockFree {
     void operator()(uint8_t* block) const;

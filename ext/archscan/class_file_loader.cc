@@ -8,6 +8,9 @@
 #include "common/file_names.h"
 #include "ext/archscan/archscan_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace archscan {
 namespace {
 

@@ -14,6 +14,9 @@
 #include "ext/archscan/descriptor_text.h"
 #include "ext/archscan/symstore_calls.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace archscan {
 namespace {
 

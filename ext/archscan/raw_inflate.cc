@@ -5,6 +5,9 @@
 #include "common/error_codes.h"
 #include "ext/archscan/archscan_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace archscan {
 
 struct RawInflater::Stream {

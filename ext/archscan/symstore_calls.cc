@@ -2,6 +2,9 @@
 
 #include "common/error_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace archscan {
 namespace {
 

@@ -12,6 +12,9 @@
 #include "ext/archscan/editor_messages.h"
 #include "ext/archscan/raw_inflate.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace archscan {
 namespace {
 

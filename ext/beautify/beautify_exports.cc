@@ -12,6 +12,9 @@
 #include "ext/beautify/format_run.h"
 #include "ext/beautify/input_files.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace beautify {
 namespace {
 

@@ -7,6 +7,9 @@
 
 #include "common/error_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace beautify {
 namespace {
 

@@ -8,6 +8,9 @@
 #include "ext/beautify/directive_line.h"
 #include "ext/beautify/formatter.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace beautify {
 namespace {
 

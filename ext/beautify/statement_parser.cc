@@ -16,6 +16,9 @@
 #include "common/error_codes.h"
 #include "ext/beautify/formatter.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace beautify {
 namespace {
 

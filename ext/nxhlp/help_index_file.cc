@@ -9,6 +9,9 @@
 #include "common/file_io.h"
 #include "common/file_replace.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxhlp {
 namespace {
 

@@ -10,6 +10,9 @@
 #include "ext/nxhlp/hit_list.h"
 #include "ext/nxhlp/keyword_hash.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxhlp {
 namespace {
 

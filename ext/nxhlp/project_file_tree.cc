@@ -8,6 +8,9 @@
 #include "common/property_numbers.h"
 #include "ext/nxhlp/help_file_list.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxhlp {
 namespace {
 

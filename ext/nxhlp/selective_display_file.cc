@@ -10,6 +10,9 @@
 #include "common/file_replace.h"
 #include "common/file_stream.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxhlp {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "ext/nxvcs/line_normalizer.h"
 
 namespace nxvcs {
+using namespace ::common;
+using namespace ::platform;
 
 // The editor's hidden view, home of temporary buffers.
 inline constexpr int32_t kHiddenView = -9;

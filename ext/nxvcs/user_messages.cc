@@ -6,6 +6,9 @@
 #include "api/nxapi.h"
 #include "common/command_words.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

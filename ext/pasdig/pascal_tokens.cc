@@ -4,6 +4,9 @@
 
 #include "common/error_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace pasdig {
 
 using tokenizer::kSymbolEntry;

@@ -14,6 +14,9 @@
 #include "ext/pasdig/tag_output.h"
 #include "ext/tokenizer/scanner.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace pasdig {
 namespace {
 
@@ -85,7 +88,7 @@ int32_t ReadBuffer(void* source, char* destination, int32_t maximum) {
 }
 
 int32_t ReadFile(void* source, char* destination, int32_t maximum) {
-    const int got = NXFILEREAD(*static_cast<int*>(source), destination, maximum);
+    const int got = ::NXFILEREAD(*static_cast<int*>(source), destination, maximum);
     return got < 0 ? 0 : std::min<int32_t>(got, maximum);
 }
 
@@ -115,7 +118,7 @@ int ListWorker(int target, NXPSZ file_argument, bool locals) {
     // nothing.
     int file = -1;
     if (from_file) {
-        file = NXFILEOPEN(file_argument, kOpenReadDenyWrite);
+        file = ::NXFILEOPEN(file_argument, kOpenReadDenyWrite);
         if (file < 0) return file;
     }
     const SymstoreEntries& symstore = lib.symstore.entries;
@@ -148,7 +151,7 @@ int ListWorker(int target, NXPSZ file_argument, bool locals) {
     else
         lib.parser.ParseFile();
     if (from_file) {
-        NXFILECLOSE(file);
+        ::NXFILECLOSE(file);
         // The input is finished; nothing may read the closed file again.
         lib.scanner.BeginLexing(&lib.pascal, nullptr, nullptr);
     }

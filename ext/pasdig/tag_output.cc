@@ -7,6 +7,9 @@
 #include "common/property_numbers.h"
 #include "common/tag_types.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace pasdig {
 namespace {
 

@@ -13,6 +13,9 @@
 #include "ext/sock/socket_layer.h"
 #include "ext/sock/string_scrambler.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxsock {
 namespace {
 
@@ -102,16 +105,16 @@ int SendAndKeep(int* socket, NXHREFVAR socket_var, const char* bytes, int length
 }
 
 int SendOpenFile(int handle, NXHREFVAR socket_var, int flags) {
-    const int64_t size = NXFILESEEK(handle, 0, kSeekFromEnd);
+    const int64_t size = ::NXFILESEEK(handle, 0, kSeekFromEnd);
     if (size < 0) return static_cast<int>(size);
-    if (NXFILESEEK(handle, 0, kSeekFromStart) != 0) return kErrorReadingFile;
+    if (::NXFILESEEK(handle, 0, kSeekFromStart) != 0) return kErrorReadingFile;
     int socket = NXHVARGETI(socket_var);
     std::vector<char> chunk(kChunkBytes + 1);
     LineEndTranslation translation(flags);
     std::string out;
     int64_t total = 0;
     for (;;) {
-        const int32_t got = NXFILEREAD(handle, chunk.data(), kChunkBytes);
+        const int32_t got = ::NXFILEREAD(handle, chunk.data(), kChunkBytes);
         if (got < 0) return got;
         total += got;
         out.clear();
@@ -175,7 +178,7 @@ int NXSSOCKETSENDZ(NXHREFVAR socket_var, NXPSZ text) {
 }
 
 int NXSSOCKETSENDFILE(NXHREFVAR socket_var, NXPSZ file_name, int flags) {
-    const int handle = NXFILEOPEN(file_name, kOpenReadDenyWrite);
+    const int handle = ::NXFILEOPEN(file_name, kOpenReadDenyWrite);
     if (handle < 0) return handle;
     int result;
     try {
@@ -183,7 +186,7 @@ int NXSSOCKETSENDFILE(NXHREFVAR socket_var, NXPSZ file_name, int flags) {
     } catch (const std::bad_alloc&) {
         result = kInsufficientMemory;
     }
-    NXFILECLOSE(handle);
+    ::NXFILECLOSE(handle);
     return result;
 }
 

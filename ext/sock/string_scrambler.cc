@@ -6,6 +6,9 @@
 #include "common/file_info.h"
 #include "common/file_time.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxsock {
 namespace {
 

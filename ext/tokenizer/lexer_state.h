@@ -15,6 +15,8 @@
 #include "common/handle_table.h"
 
 namespace tokenizer {
+using namespace ::common;
+using namespace ::platform;
 
 // Token kinds answered by the scanner itself; keywords and symbols answer their own kinds.
 enum TokenKind : int {

@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+namespace platform {
+
 namespace {
 
 WallTime SystemWallNow() {
@@ -57,3 +59,5 @@ LocalDateTime LocalDateTimeNow() {
     LocalDateTimeAt(WallClockNow(), &now);
     return now;
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 // Seconds since 1970-01-01 00:00:00 UTC and the nanoseconds within that second (0..999999999).
 struct WallTime {
     int64_t seconds;
@@ -44,3 +46,5 @@ int32_t LocalDateTimeAt(WallTime t, LocalDateTime* out);
 
 // The local date and time now.
 LocalDateTime LocalDateTimeNow();
+
+}  // namespace platform

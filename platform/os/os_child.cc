@@ -15,6 +15,8 @@
 
 extern char** environ;
 
+namespace platform {
+
 namespace {
 
 int64_t MonotonicMs() {
@@ -198,3 +200,5 @@ int64_t OsWriteNoSigPipe(int fd, const void* bytes, int64_t count) {
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     return n < 0 ? -err : int64_t(n);
 }
+
+}  // namespace platform

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 inline constexpr int kOsChildMaxMapped = 8;
 
 struct OsChildStart {
@@ -61,3 +63,5 @@ void OsCloseFd(int fd);
 // write() that never raises SIGPIPE: a reader that went away gives -EPIPE instead of ending
 // this process. The count written or -errno.
 int64_t OsWriteNoSigPipe(int fd, const void* bytes, int64_t count);
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+namespace platform {
+
 int OsReadDirectory(const char* dir, std::vector<OsDirEntry>* entries,
                     const OsDirNameFilter& keep) {
     int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -33,3 +35,5 @@ int OsReadDirectory(const char* dir, std::vector<OsDirEntry>* entries,
     closedir(stream);
     return rc;
 }
+
+}  // namespace platform

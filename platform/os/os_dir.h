@@ -8,6 +8,8 @@
 
 #include "platform/os/os_path.h"
 
+namespace platform {
+
 struct OsDirEntry {
     std::string name;  // the bare name, at most 255 bytes on Linux
     OsFileStatus status;
@@ -23,3 +25,5 @@ using OsDirNameFilter = std::function<bool(std::string_view name)>;
 // 0 or -errno (the entries read so far stay).
 int OsReadDirectory(const char* dir, std::vector<OsDirEntry>* entries,
                     const OsDirNameFilter& keep = {});
+
+}  // namespace platform

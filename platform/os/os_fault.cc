@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+namespace platform {
+
 namespace {
 
 // The one fault plan; set only by tests, and only the user-interface thread writes files.
@@ -34,3 +36,5 @@ int64_t OsApplyWriteFault(int fd, int64_t count) {
     plan.byte_budget -= allowed;
     return allowed;
 }
+
+}  // namespace platform

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 struct OsWriteFaultPlan {
     int64_t fail_call = -1;    // 1-based write call that fails; -1: none
     int fail_errno = 5;        // errno of that failure (EIO)
@@ -20,3 +22,5 @@ struct OsWriteFaultPlan {
 // is about to write. Returns the count that may be written (0..count), or -errno when the call
 // must fail; the writers make a call failed with EINTR again, as they do a real one.
 int64_t OsApplyWriteFault(int fd, int64_t count);
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 
 #include "platform/os/os_fault.h"
 
+namespace platform {
+
 namespace {
 
 // The share byte: far past the end of any file the editor handles, and fixed, because every
@@ -196,3 +198,5 @@ int OsClose(int fd) {
     // Linux releases the descriptor even when close reports an error; never retry.
     return close(fd) == 0 ? 0 : -errno;
 }
+
+}  // namespace platform

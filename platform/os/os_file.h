@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 enum class OsAccess { kRead, kWrite, kReadWrite };
 enum class OsDisposition {
     kOpenExisting,     // fail when missing
@@ -71,3 +73,5 @@ int OsTruncate(int fd, int64_t size);
 // Waits until the file's data (and the size, when it grew) is on the device: 0 or -errno.
 int OsSyncData(int fd);
 int OsClose(int fd);
+
+}  // namespace platform

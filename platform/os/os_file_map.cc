@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace platform {
+
 namespace {
 
 // A page of a file view that cannot be read raises SIGBUS on the instruction touching it. While
@@ -104,3 +106,5 @@ int OsScanFileView(const OsFileView& view, int64_t offset, size_t count, OsViewS
     if (!Guarded([&] { answer = scan(context, view.base + offset, count); })) return -1;
     return answer;
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace platform {
+
 struct OsFileView {
     const uint8_t* base = nullptr;
     int64_t length = 0;
@@ -36,3 +38,5 @@ bool OsCopyFromFileView(const OsFileView& view, int64_t offset, void* out, size_
 using OsViewScan = int (*)(void* context, const uint8_t* bytes, size_t count);
 int OsScanFileView(const OsFileView& view, int64_t offset, size_t count, OsViewScan scan,
                    void* context);
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+namespace platform {
+
 std::string OsDirectoryOf(std::string_view path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return ".";
@@ -95,3 +97,5 @@ bool OsRenameRefusedHere(int errno_result) {
         default: return false;
     }
 }
+
+}  // namespace platform

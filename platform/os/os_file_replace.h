@@ -19,6 +19,8 @@
 #include "platform/os/os_save_files.h"
 #include "platform/os/os_temp_claim.h"
 
+namespace platform {
+
 // The name pattern of a save's temporary files: this prefix and the first free number 0..499.
 inline constexpr char kSaveTempPrefix[] = "$nrvsv.";
 inline constexpr int32_t kSaveTempNumbers = 500;
@@ -80,3 +82,5 @@ int OsRenameAsNew(const std::string& temp, const std::string& target);
 // True for rename failures that say "not this way" rather than "the disk failed": across
 // devices, a busy or protected name. The caller may then write the target directly.
 bool OsRenameRefusedHere(int errno_result);
+
+}  // namespace platform

@@ -12,6 +12,8 @@
 
 #include "platform/os/os_private_file.h"
 
+namespace platform {
+
 namespace {
 
 int FillAddress(const std::string& path, sockaddr_un* address) {
@@ -97,3 +99,5 @@ int OsRemoveSocketFile(const std::string& path) {
     if (!S_ISSOCK(st.st_mode)) return -EPERM;
     return unlink(path.c_str()) == 0 ? 0 : -errno;
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace platform {
+
 // The directory for this user's sockets: "$XDG_RUNTIME_DIR/norvex" when XDG_RUNTIME_DIR names
 // an absolute directory, else the per-user temporary directory; created with mode 0700 when
 // missing; -EPERM when it exists but is no private directory of this user.
@@ -23,3 +25,5 @@ int OsAcceptLocal(int listen_fd);
 int OsPeerUid(int fd, uid_t* uid);
 // Removes `path` only when it is a socket (never a file or link that took the name).
 int OsRemoveSocketFile(const std::string& path);
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 
 #include "platform/os/clock.h"
 
+namespace platform {
+
 int OsFromLocalTime(const OsLocalTime& local, int64_t* epoch_seconds) {
     struct tm tm = {};
     tm.tm_year = local.year - 1900;
@@ -38,3 +40,5 @@ std::string OsFormatLocalNow(const char* format) {
     const size_t n = strftime(text, sizeof text, format, &local);
     return std::string(text, n);
 }
+
+}  // namespace platform

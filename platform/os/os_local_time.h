@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+
 struct OsLocalTime {
     int year = 0;    // e.g. 2026
     int month = 0;   // 1..12
@@ -30,3 +32,5 @@ OsLocalZone OsGetLocalZone();
 // The present local time (the clock's, platform/os/clock.h) written by strftime's `format`
 // ("%x" the locale's date, "%X" its time); empty when the text would not fit 63 bytes.
 std::string OsFormatLocalNow(const char* format);
+
+}  // namespace platform

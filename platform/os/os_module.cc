@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+namespace platform {
+
 void* OsLoadModule(const char* path, bool global) {
     return dlopen(path, RTLD_NOW | (global ? RTLD_GLOBAL : RTLD_LOCAL));
 }
@@ -21,3 +23,5 @@ bool OsModuleHoldsAddress(void* module, const void* address) {
 }
 
 void OsUnloadModule(void* module) { dlclose(module); }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 // opaque handle; null stands for "none" everywhere.
 #pragma once
 
+namespace platform {
+
 // Loads the shared library at `path` with all its references bound at once. A global module's
 // symbols serve the modules loaded after it; a local one's stay its own. Null when it cannot be
 // loaded.
@@ -16,3 +18,5 @@ bool OsModuleHoldsAddress(void* module, const void* address);
 
 // Unloads a module from OsLoadModule; its entries are gone once nothing else holds it.
 void OsUnloadModule(void* module);
+
+}  // namespace platform

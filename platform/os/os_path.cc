@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+namespace platform {
+
 namespace {
 
 void FillStatus(const struct stat& st, bool writable, bool executable, OsFileStatus* status) {
@@ -107,3 +109,5 @@ int OsChangeDirectory(const char* path) {
 int OsRemoveDirectory(const char* path) {
     return rmdir(path) == 0 ? 0 : -errno;
 }
+
+}  // namespace platform

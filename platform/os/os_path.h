@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 struct OsFileStatus {
     int64_t size = 0;
     int64_t mtime_seconds = 0;  // modification time, seconds since the epoch (UTC)
@@ -51,3 +53,5 @@ int OsChangeDirectory(const char* path);
 
 // Removes an empty directory.
 int OsRemoveDirectory(const char* path);
+
+}  // namespace platform

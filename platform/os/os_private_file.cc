@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace platform {
+
 int OsStatHandle(int fd, OsFileIdentity* out) {
     struct stat st;
     if (fstat(fd, &st) != 0) return -errno;
@@ -50,3 +52,5 @@ int OsCreatePrivateFile(const char* path) {
     } while (fd < 0 && errno == EINTR);
     return fd < 0 ? -errno : fd;
 }
+
+}  // namespace platform

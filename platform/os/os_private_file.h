@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+
 struct OsFileIdentity {
     int64_t size = 0;
     int64_t mtime_ns = 0;  // modification time in nanoseconds since the epoch
@@ -40,3 +42,5 @@ std::string OsPrivateTempDirectoryName();
 // Creates `path` anew for reading and writing (never follows a link, never opens an existing
 // file); the descriptor is not inherited by child processes.
 int OsCreatePrivateFile(const char* path);
+
+}  // namespace platform

@@ -10,6 +10,8 @@
 
 extern char** environ;
 
+namespace platform {
+
 int OsProcessId() {
     return int(getpid());
 }
@@ -59,3 +61,5 @@ int OsExecutableDirectory(char* out, int size) {
     out[end] = '\0';
     return 0;
 }
+
+}  // namespace platform

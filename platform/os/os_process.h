@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 int OsProcessId();
 
 // Whether a process of that id exists on this machine (one of another user counts too).
@@ -29,3 +31,5 @@ void OsSleepMilliseconds(int64_t milliseconds);
 // The directory of this program's executable file, without a trailing "/", into `out` (size
 // bytes, zero-terminated); 0, or -1 when it cannot be had or does not fit.
 int OsExecutableDirectory(char* out, int size);
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+namespace platform {
+
 namespace {
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGHUP};
@@ -63,3 +65,5 @@ void OsReleaseQuitSignals() {
     close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
 }
+
+}  // namespace platform

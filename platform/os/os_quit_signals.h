@@ -8,6 +8,8 @@
 // user-interface thread. Programs started later get the default actions back at exec.
 #pragma once
 
+namespace platform {
+
 // Starts catching the quit signals; the read end of the pipe (non-blocking, close-on-exec) that
 // turns readable when one arrives, or -errno. Catching again answers the same descriptor.
 int OsCatchQuitSignals();
@@ -18,3 +20,5 @@ int OsTakeQuitSignals(int fd);
 
 // Gives the quit signals their default actions again and closes the pipe.
 void OsReleaseQuitSignals();
+
+}  // namespace platform

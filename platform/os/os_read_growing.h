@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+namespace platform {
+
 // Calls `query(buffer, size)` until the value fits: ask for the size, then read, and ask again
 // when the value grew between the two calls. A reported size of 0 is an empty value at once: a
 // read into zero bytes would itself be a size query, whose answer is no value. Returns 0 or
@@ -31,3 +33,5 @@ int OsReadGrowing(Query query, std::string* out) {
     }
     return -ERANGE;
 }
+
+}  // namespace platform

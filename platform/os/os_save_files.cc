@@ -15,6 +15,8 @@
 #include "platform/os/os_path.h"
 #include "platform/os/os_save_lock.h"
 
+namespace platform {
+
 namespace {
 
 int Retry(int (*call)(int), int fd) {
@@ -252,3 +254,5 @@ uint32_t OsCurrentUmask() {
     umask(mask);
     return uint32_t(mask);
 }
+
+}  // namespace platform

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+
 class SaveFileLayer {
   public:
     virtual ~SaveFileLayer() = default;
@@ -101,3 +103,5 @@ int OsFollowLinks(const std::string& path, std::string* out);
 
 // The process's umask (read without changing it for good).
 uint32_t OsCurrentUmask();
+
+}  // namespace platform

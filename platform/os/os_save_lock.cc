@@ -8,6 +8,8 @@
 
 #include "platform/os/os_process.h"
 
+namespace platform {
+
 namespace {
 
 // The byte after the share byte of os_file.cc: fixed, because every Norvex process must lock
@@ -65,3 +67,5 @@ int OsTakeSaveLock(const char* path, int wait_ms) {
         if (rc != 0) OsSleepMilliseconds(kRetryMs);
     }
 }
+
+}  // namespace platform

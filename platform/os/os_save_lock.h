@@ -15,9 +15,13 @@
 // the name now.
 #pragma once
 
+namespace platform {
+
 // Takes the save lock of the existing regular file `path`, trying again for about `wait_ms`
 // milliseconds while another process holds it. The descriptor that holds the lock (close it to
 // let go), -EBUSY when the wait ran out, or -errno (a missing file: -ENOENT; a directory:
 // -EISDIR; any other file that is not a regular one: -EINVAL). Where the file system has no
 // locks the descriptor is returned all the same: such saves are not serialised.
 int OsTakeSaveLock(const char* path, int wait_ms);
+
+}  // namespace platform

@@ -15,6 +15,8 @@
 #include "platform/os/os_private_file.h"
 #include "platform/os/os_process.h"
 
+namespace platform {
+
 namespace {
 
 template <typename T>
@@ -120,3 +122,5 @@ int RemoveTempFilesOfGoneProcesses(const std::string& directory) {
     }
     return removed;
 }
+
+}  // namespace platform

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 inline constexpr char kTempClaimPrefix[] = "$nrvtc.";
 
 // The process and the file a per-user note names: "<prefix><process id>.<device>.<inode>", the
@@ -47,3 +49,5 @@ class OsTempFileClaim {
 // claims anything: claims in its own process id are taken for an earlier process's. The number
 // of files removed.
 int RemoveTempFilesOfGoneProcesses(const std::string& directory);
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 
 extern char** environ;
 
+namespace platform {
+
 namespace {
 
 int OpenMaster(int* master, int* slave) {
@@ -94,3 +96,5 @@ int OsSignalForeground(int master, int signal_number) {
     if (group <= 0) return group < 0 ? group : -ESRCH;
     return kill(-group, signal_number) == 0 ? 0 : -errno;
 }
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+namespace platform {
+
 struct OsTerminalChild {
     pid_t pid = -1;
     int master = -1;  // close-on-exec; reading gives EIO once no process holds the terminal
@@ -25,3 +27,5 @@ pid_t OsTerminalForegroundGroup(int master);
 // Sends the signal to the terminal's foreground process group (the shell's own group when it
 // runs nothing); 0 or -errno.
 int OsSignalForeground(int master, int signal_number);
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 namespace {
 
 // The huge page size the alignment aims at (x86-64 and arm64 with 4 KB base pages).
@@ -54,3 +56,5 @@ void OsForgetWorkMemory(void* memory, size_t bytes) {
     // Only advice: where it is refused the pages simply stay the process's.
     if (memory != nullptr) madvise(memory, MappedLength(bytes), MADV_FREE);
 }
+
+}  // namespace platform

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 
+namespace platform {
+
 // At least `bytes` bytes (more than 0), zero-filled; null when the system refuses them.
 void* OsMapWorkMemory(size_t bytes);
 
@@ -21,3 +23,5 @@ void OsUnmapWorkMemory(void* memory, size_t bytes);
 // them again costs no page fault and no zeroing. What they hold afterwards is undefined (the
 // old bytes, or zeros where the system took a page).
 void OsForgetWorkMemory(void* memory, size_t bytes);
+
+}  // namespace platform

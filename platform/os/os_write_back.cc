@@ -4,7 +4,11 @@
 
 #include <cerrno>
 
+namespace platform {
+
 int OsStartWriteBack(int fd, int64_t offset, int64_t count) {
     if (sync_file_range(fd, offset, count, SYNC_FILE_RANGE_WRITE) == 0) return 0;
     return -errno;
 }
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 // Asks the kernel to start writing `count` bytes of `fd` from `offset` to the disk, without
 // waiting for them. 0 or -errno; only a hint (a file or file system without write-back is
 // synced as a whole later, as before).
@@ -32,3 +34,5 @@ class WriteBackPacer {
     int64_t written_ = 0;
     int64_t handed_ = 0;  // bytes before this were handed to write-back
 };
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include "platform/os/os_read_growing.h"
 
+namespace platform {
+
 namespace {
 
 constexpr std::string_view kUserPrefix = "user.";
@@ -39,3 +41,5 @@ int OsSetUserAttribute(int fd, const std::string& name, const std::string& value
     std::string full = std::string(kUserPrefix) + name;
     return fsetxattr(fd, full.c_str(), value.data(), value.size(), 0) == 0 ? 0 : -errno;
 }
+
+}  // namespace platform

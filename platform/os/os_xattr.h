@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 // The names of the file's user attributes, in the order the file system lists them.
 int OsListUserAttributes(int fd, std::vector<std::string>* names);
 
@@ -13,3 +15,5 @@ int OsListUserAttributes(int fd, std::vector<std::string>* names);
 int OsGetUserAttribute(int fd, const std::string& name, std::string* value);
 
 int OsSetUserAttribute(int fd, const std::string& name, const std::string& value);
+
+}  // namespace platform

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 inline constexpr int kHostInputFd = 0;
 inline constexpr int kHostOutputFd = 1;
 inline constexpr int kHostControlFd = 3;
@@ -34,3 +36,5 @@ inline int32_t DecodeExitCode(const char message[kEndMessageSize]) {
     for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(message[1 + i])) << (8 * i);
     return int32_t(v);
 }
+
+}  // namespace platform

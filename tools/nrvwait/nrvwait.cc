@@ -15,6 +15,8 @@
 
 #include "platform/os/os_child.h"
 
+using namespace ::platform;
+
 namespace {
 
 void WaitForKey() {

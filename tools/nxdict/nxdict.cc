@@ -19,6 +19,10 @@
 #include "engine/editing/spelling/spell_checker.h"
 #include "engine/editing/spelling/spell_dictionary_builder.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 int Usage() {

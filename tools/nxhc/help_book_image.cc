@@ -4,6 +4,9 @@
 
 #include "common/help_file_format.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxhc {
 namespace {
 

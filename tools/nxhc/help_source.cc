@@ -7,6 +7,9 @@
 
 #include "common/chars.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxhc {
 namespace {
 

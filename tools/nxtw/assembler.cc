@@ -16,6 +16,10 @@
 #include "engine/macro/modules/module_format.h"
 #include "engine/macro/modules/run_length.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 struct Token {

@@ -24,6 +24,8 @@
 #include "platform/os/os_terminal.h"
 #include "platform/os/process_host_protocol.h"
 
+using namespace ::platform;
+
 extern char** environ;
 
 namespace {

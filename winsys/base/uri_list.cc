@@ -2,6 +2,9 @@
 
 #include "common/chars.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace winsys {
 
 namespace {

@@ -15,6 +15,9 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace winsys {
 
 namespace {

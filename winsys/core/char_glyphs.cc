@@ -22,6 +22,9 @@
 #include "winsys/core/font_internal.h"
 #include "winsys/core/session.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace winsys {
 
 namespace {

@@ -5,6 +5,9 @@
 #include "winsys/core/session.h"
 #include "winsys/core/window.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace winsys {
 
 namespace {

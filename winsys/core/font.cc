@@ -8,6 +8,9 @@
 #include "winsys/core/builtin_font.h"
 #include "winsys/core/font_internal.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace winsys {
 
 namespace {

@@ -19,6 +19,9 @@
 #include "winsys/x11/keymap.h"
 #include "winsys/x11/latin1.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace winsys {
 
 namespace {

@@ -4,6 +4,9 @@
 
 #include "common/utf8.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace winsys {
 
 std::string Latin1ToUtf8(std::string_view latin1) {
@@ -41,7 +44,7 @@ std::string BytesToUtf8(std::string_view bytes) {
 std::string Utf8ToLatin1(std::string_view utf8, char replacement) {
     std::string out;
     out.reserve(utf8.size());
-    for (char32_t cp : ::Utf8CodePoints(utf8)) out += cp <= 0xFF ? char(cp) : replacement;
+    for (char32_t cp : common::Utf8CodePoints(utf8)) out += cp <= 0xFF ? char(cp) : replacement;
     return out;
 }
 

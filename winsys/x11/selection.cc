@@ -9,6 +9,9 @@
 #include "common/utf8.h"
 #include "winsys/x11/latin1.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace winsys {
 
 namespace {

@@ -13,6 +13,9 @@
 #include "common/regex/regex_compile.h"
 #include "common/regex/regex_match.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // The break hook as a work budget: a search stopped by it reports that, so both builds must

@@ -34,6 +34,8 @@
 #include "engine/macro/modules/form_template.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Deeper nesting than any form has means damaged data; the paste stops instead of recursing on.
@@ -390,3 +392,5 @@ void InstallControlClipboardBuiltins() {
     SetFormEditorBuiltin(kOpFreeTabIndex, &FreeTabIndexBuiltin);
     SetControlsPasteBuiltin(&PasteControlsBuiltin);
 }
+
+}  // namespace desktop

@@ -21,7 +21,11 @@
 
 #include <cstdint>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 // Built-in 378 ([ignored]): rc 0, -2086 "Nothing selected", -2029, or -2085 when the clipboard
 // cannot be opened; the macro halts with -2073 on an object that is not inside a form.
@@ -34,3 +38,5 @@ int PasteControlsBuiltin(Interpreter& in);
 
 // Installs 378, 404, 405 and the paste of copied controls.
 void InstallControlClipboardBuiltins();
+
+}  // namespace desktop

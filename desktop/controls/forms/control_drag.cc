@@ -26,6 +26,8 @@
 #include "engine/macro/core/value_cell.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Outlines of a drag: on the parent's frame window (its client's origin), in exclusive-or.
@@ -394,3 +396,5 @@ void InstallControlDragBuiltins() {
     SetFormEditorBuiltin(kOpDesignGridX, &GridXBuiltin);
     SetFormEditorBuiltin(kOpDesignGridY, &GridYBuiltin);
 }
+
+}  // namespace desktop

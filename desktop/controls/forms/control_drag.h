@@ -11,8 +11,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr uint32_t kDragOutlineGrey = 0x808080;
 
@@ -51,3 +55,5 @@ int32_t SetDesignGridSpacing(bool vertical, int32_t twips);
 
 // Installs the bodies of built-ins 397, 398, 400 and 401.
 void InstallControlDragBuiltins();
+
+}  // namespace desktop

@@ -20,6 +20,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr std::string_view kFormPrefix = "form";
@@ -171,3 +173,5 @@ int FreeTabIndexBuiltin(Interpreter& in, int32_t argc) {
     if (object != nullptr && !IsSpecialObject(object)) GiveFreeTabIndex(object);
     return 0;
 }
+
+}  // namespace desktop

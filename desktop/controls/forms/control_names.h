@@ -13,8 +13,12 @@
 #include <string>
 #include <string_view>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The prefix of default names of an object type; empty for types without one.
 std::string_view DefaultNamePrefix(int32_t object_type);
@@ -35,3 +39,5 @@ void GiveFreeTabIndex(WindowRecord* object);
 // Built-in 404 ([prefix]) and 405 (): on the current object; nothing without one.
 int DefaultControlNameBuiltin(Interpreter& in, int32_t argc);
 int FreeTabIndexBuiltin(Interpreter& in, int32_t argc);
+
+}  // namespace desktop

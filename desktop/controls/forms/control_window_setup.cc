@@ -15,6 +15,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kSizableBorder = 2;
@@ -82,3 +84,5 @@ void SetUpControlWindow(WindowRecord* object) {
         return;
     }
 }
+
+}  // namespace desktop

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The procedure of a text box's window: the shared native-control procedure with the input
 // field's procedure (the text box's own) as the last level.
@@ -18,3 +21,5 @@ winsys::MResult SubclassedObjectProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MP
 
 // Called by object creation once the object's window exists (ObjectCreationHooks).
 void SetUpControlWindow(WindowRecord* object);
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "desktop/objects/property_block.h"
 #include "engine/macro/modules/form_template.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int64_t kHeaderBytes = 16;
@@ -157,3 +159,5 @@ bool PastedGroupChildren(const CopiedControls& copied, int32_t group, int32_t in
     } while (child != first);
     return true;
 }
+
+}  // namespace desktop

@@ -29,6 +29,10 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 inline constexpr int32_t kCopiedTextCount = 10;
 inline constexpr int32_t kCopiedRecordBytes = 120;
 inline constexpr int32_t kCopiedBlockWords = 28;
@@ -65,3 +69,5 @@ bool ReadCopiedControls(std::string_view data, CopiedControls* out);
 // follow pre-order (a child lies after its parent), so that damaged data cannot loop.
 bool PastedGroupChildren(const CopiedControls& copied, int32_t group, int32_t index,
                          std::vector<int32_t>* children);
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include "desktop/objects/windows/object_coordinates.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kPointsPerRectangle = 4;
@@ -169,3 +171,5 @@ void ReleaseOutlinePS() {
 bool IsOutlineDrawingOn() {
     return g_state.drawing;
 }
+
+}  // namespace desktop

@@ -12,7 +12,11 @@
 
 #include <cstdint>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Flags of BeginOutlineDrawing and the draw calls.
 inline constexpr uint32_t kOutlineOnFrame = 1;   // a cached space of the frame window
@@ -41,3 +45,5 @@ void EndOutlineDrawing();
 // Restores the previous pen, releases the space and turns drawing off; nothing when drawing is
 // off. The front end calls it before it ends a mouse capture.
 void ReleaseOutlinePS();
+
+}  // namespace desktop

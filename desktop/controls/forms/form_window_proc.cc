@@ -24,8 +24,9 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
-namespace {
+namespace desktop {
 
+namespace {
 
 // The grip: two raised lines of 3 pixels, 2 and 6 pixels from the left edge.
 constexpr int32_t kGripLeft = 2;
@@ -177,3 +178,5 @@ winsys::MResult FormWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam m
         return ViewWindowProc(hwnd, msg, mp1, mp2);
     }
 }
+
+}  // namespace desktop

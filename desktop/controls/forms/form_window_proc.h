@@ -6,9 +6,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Event looked up for F10 on a form: when it is bound, the key is the form's; else the window
 // system's default (the menu bar).
@@ -22,3 +25,5 @@ winsys::MResult FormWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam m
 // Paints a form's client: background, windowless children, the grip, the design grid, and in
 // design mode the children and handles.
 void PaintForm(winsys::Hwnd hwnd, WindowRecord* form);
+
+}  // namespace desktop

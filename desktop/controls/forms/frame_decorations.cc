@@ -8,6 +8,8 @@
 #include "winsys/core/font.h"
 #include "winsys/core/message_loop.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kPointsPerInch = 72;
@@ -81,3 +83,5 @@ void CoverWithHalftone(PaintContext* c, const TopDownRect& rect, uint32_t color)
     SelectPenRecord(c, old_pen);
     SelectBrushRecord(c, old_brush);
 }
+
+}  // namespace desktop

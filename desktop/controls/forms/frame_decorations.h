@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // Removes from the frame's system menu, by position, the items the frame cannot serve:
 //   "~Restore\tAlt+F5"   when neither minimize nor maximize is allowed
@@ -34,3 +37,5 @@ int32_t PixelsToPoints(int32_t pixels);
 // pixels between its dots as they are: the greyed look of a disabled control. Brush, pen and
 // background mode are restored.
 void CoverWithHalftone(PaintContext* c, const TopDownRect& rect, uint32_t color);
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include "desktop/controls/pictures/bitmap_pixels.h"
 #include "fuzz/replay.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kButtonFace = 0xCCCCCC;
@@ -39,3 +41,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     Decode(data, int64_t(size));
     return 0;
 }
+
+}  // namespace desktop

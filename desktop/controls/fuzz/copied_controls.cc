@@ -5,6 +5,8 @@
 #include "desktop/controls/forms/copied_controls.h"
 #include "fuzz/replay.h"
 
+namespace desktop {
+
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     CopiedControls copied;
     if (!ReadCopiedControls(std::string_view(reinterpret_cast<const char*>(data), size), &copied))
@@ -20,3 +22,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace desktop

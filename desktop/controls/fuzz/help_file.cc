@@ -13,6 +13,8 @@
 #include "desktop/controls/pictures/bitmap_file_format.h"
 #include "fuzz/replay.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxTopics = 64;
@@ -69,3 +71,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     unlink(path.c_str());
     return 0;
 }
+
+}  // namespace desktop

@@ -14,6 +14,8 @@
 #include "desktop/controls/tests/help_file_writer.h"
 #include "fuzz/replay.h"
 
+namespace desktop {
+
 namespace {
 
 const char* const kQueries[] = {"file", "fil name", "name ", "File , x", "e"};
@@ -61,3 +63,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     rmdir(dir.c_str());
     return 0;
 }
+
+}  // namespace desktop

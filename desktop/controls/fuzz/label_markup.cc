@@ -6,6 +6,8 @@
 #include "desktop/controls/labels/html_text_markup.h"
 #include "fuzz/replay.h"
 
+namespace desktop {
+
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     if (size > (size_t(1) << 20)) return 0;
     // A copy of exactly the input's size, so that any read past it is caught.
@@ -27,3 +29,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace desktop

@@ -26,6 +26,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr size_t kFileNameChars = 255;
@@ -346,3 +348,5 @@ constexpr Row kRows[] = {
 void InstallHelpViewerBuiltins() {
     for (const Row& row : kRows) SetHelpViewerBuiltin(row.opcode, row.body);
 }
+
+}  // namespace desktop

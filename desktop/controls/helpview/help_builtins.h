@@ -6,5 +6,11 @@
 // viewer.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // Installs the bodies into the interpreter's cells.
 void InstallHelpViewerBuiltins();
+
+}  // namespace desktop

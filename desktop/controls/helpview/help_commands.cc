@@ -12,6 +12,8 @@
 #include "desktop/controls/helpview/help_view.h"
 #include "winsys/core/clipboard.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr size_t kWordChars = 99;
@@ -167,3 +169,5 @@ std::string GetHelpProperty(HelpViewState& state, std::string_view name, size_t 
     if (value.size() > capacity - 1) value.resize(capacity - 1);
     return value;
 }
+
+}  // namespace desktop

@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // Runs a command word (cut to 99 characters, lower-cased); an unknown word does nothing.
 // 0, or -8 when a copy could not get memory or the clipboard.
@@ -21,3 +24,5 @@ std::string GetHelpProperty(HelpViewState& state, std::string_view name, size_t 
 // dropped, each paragraph end as CR LF).
 std::string ExtractHelpText(const HelpViewState& state, std::string_view option, int32_t from,
                             int32_t to);
+
+}  // namespace desktop

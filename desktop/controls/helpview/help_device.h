@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/core/font.h"
+
+namespace desktop {
 
 struct HelpResolution {
     int32_t x = winsys::kScreenFontResolution;
@@ -29,3 +32,5 @@ inline int32_t TwipsToPixelsY(int64_t twips) {
 inline int32_t HelpMargin() {
     return TwipsToPixelsX(kHelpMarginTwips);
 }
+
+}  // namespace desktop

@@ -13,6 +13,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kHelpStreamBuffer = 1024;
@@ -258,3 +260,5 @@ void GetHelpPictureSize(HelpViewState& state, int32_t index, int32_t* width, int
     *width = slot.width;
     *height = slot.height;
 }
+
+}  // namespace desktop

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // Pictures unpack to at most this many bytes; a larger unpacked length is a damaged entry.
 inline constexpr int32_t kHelpPictureMaxBytes = 64 << 20;
@@ -42,3 +45,5 @@ int32_t UnpackHelpPicture(HelpViewState& state, int32_t index, std::vector<uint8
 // Width and height in pixels of picture `index` on the state's device (the printer's for the
 // printing copy), making the picture on first use; 0 x 0 for a picture that cannot be made.
 void GetHelpPictureSize(HelpViewState& state, int32_t index, int32_t* width, int32_t* height);
+
+}  // namespace desktop

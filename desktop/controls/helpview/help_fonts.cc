@@ -7,6 +7,8 @@
 #include "engine/display/printing/print_device.h"
 #include "winsys/core/input.h"
 
+namespace desktop {
+
 namespace {
 
 // Logical-font id of the style fonts in the viewer's space.
@@ -113,3 +115,5 @@ void ForgetHelpFonts(HelpViewState& state) {
         state.fallback_font[device] = HelpFontSlot{};
     }
 }
+
+}  // namespace desktop

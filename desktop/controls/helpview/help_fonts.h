@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // The slot of a style on the state's device, realised (a style outside the table uses style
 // 0's slot, or the state's fallback slot when the file has no styles).
@@ -22,3 +25,5 @@ int32_t MeasureHelpText(HelpViewState& state, int32_t style, const char* text, i
 
 // Forgets the realised fonts of both devices (after a font translation changed).
 void ForgetHelpFonts(HelpViewState& state);
+
+}  // namespace desktop

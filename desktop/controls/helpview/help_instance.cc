@@ -5,6 +5,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr char kIndexTitle[] = "Index";
@@ -117,3 +119,5 @@ EditorHelpViewer& ProgramHelpViewer() {
     static EditorHelpViewer viewer;
     return viewer;
 }
+
+}  // namespace desktop

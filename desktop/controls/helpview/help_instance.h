@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "desktop/controls/helpview/help_window.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/help/help_viewer_services.h"
+
+namespace desktop {
 
 // The instance window's place on a screen of that size.
 HelpWindowPlace HelpCoverPage(int32_t screen_width, int32_t screen_height);
@@ -49,3 +52,5 @@ class EditorHelpViewer final : public HelpViewerServices {
 
 // The viewer the program's help services use (installed by InstallControls).
 EditorHelpViewer& ProgramHelpViewer();
+
+}  // namespace desktop

@@ -11,6 +11,8 @@
 #include "engine/editing/cursor/cursor_rows.h"
 #include "engine/editing/cursor/line_primitives.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr size_t kKeywordLineChars = 1023;
@@ -55,3 +57,5 @@ int DumpHelpFileKeywords(const char* help_file) {
     CloseHelpFile(reader);
     return 0;
 }
+
+}  // namespace desktop

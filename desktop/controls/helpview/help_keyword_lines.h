@@ -4,6 +4,9 @@
 #pragma once
 
 #include "common/help_file_format.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // Inserts one line per keyword of the tables after the current line, in table order, each a
 // blank and the keyword (cut to 1023 characters); a run of equal names gives one line.
@@ -14,3 +17,5 @@ void InsertHelpKeywordLines(const HelpTables& tables);
 // open's error, or -3000 "Incorrect version" for a file that is not a help file, and then no
 // line is inserted.
 int DumpHelpFileKeywords(const char* help_file);
+
+}  // namespace desktop

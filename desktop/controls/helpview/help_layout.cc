@@ -7,6 +7,8 @@
 #include "desktop/controls/helpview/help_fonts.h"
 #include "desktop/controls/helpview/help_topic_text.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int64_t kDefaultTabTwips = 720;
@@ -267,3 +269,5 @@ int32_t HelpLayoutHeight(const HelpViewState& state) {
     for (const HelpLine& line : state.lines) total += line.height;
     return int32_t(std::min<int64_t>(total, INT32_MAX));
 }
+
+}  // namespace desktop

@@ -11,6 +11,9 @@
 #include <cstdint>
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 struct HelpLayoutResult {
     int32_t widest = 0;    // widest line in pixels (its right end)
@@ -28,3 +31,5 @@ int64_t ScaledHelpTwips(const HelpViewState& state, int64_t twips);
 
 // Total height of the laid-out lines.
 int32_t HelpLayoutHeight(const HelpViewState& state);
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include "desktop/controls/helpview/help_view.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 struct RunRef {
@@ -167,3 +169,5 @@ void FollowHighlightedLink(HelpViewState& state) {
     if (const std::optional<RunRef> target = LinkTarget(state, from))
         FollowHelpLinkEntry(state, RunAt(state, *target).link);
 }
+
+}  // namespace desktop

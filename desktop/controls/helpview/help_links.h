@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // Follows (any letter) or highlights (letter "C") the link at (x, y).
 void ClickHelpLink(HelpViewState& state, int32_t x, int32_t y, char letter);
@@ -21,3 +24,5 @@ void FollowHighlightedLink(HelpViewState& state);
 
 // Shows the target of link-table entry `link`; nothing for an index outside the table.
 void FollowHelpLinkEntry(HelpViewState& state, int32_t link);
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "engine/display/coloring/ini_reader.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr size_t kNameChars = 99;
@@ -185,3 +187,5 @@ void ComputeHelpScale(HelpViewState& state) {
         state.scale_div = 4600;
     }
 }
+
+}  // namespace desktop

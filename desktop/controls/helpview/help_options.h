@@ -17,6 +17,9 @@
 #include <string_view>
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // Appends a translation to the screen (printer false) or printer list.
 void AddHelpFontTranslation(HelpViewState& state, bool printer, std::string_view name,
@@ -40,3 +43,5 @@ int32_t SetHelpFontStyle(HelpViewState& state, std::string_view argument);
 // Default", Scale Mul / Scale Div make the file's twips fit that font (measured on "Applies
 // To" in bold italic and on a long title in bold).
 void ComputeHelpScale(HelpViewState& state);
+
+}  // namespace desktop

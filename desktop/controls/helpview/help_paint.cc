@@ -5,6 +5,8 @@
 #include "desktop/controls/helpview/help_fonts.h"
 #include "desktop/controls/helpview/help_view.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kHelpFontId = 1;
@@ -124,3 +126,5 @@ void PaintHelpView(HelpViewState& state, PaintContext* c, int32_t sel_start, int
     }
     if (bottom < height) FillBand(c, 0, bottom, width, height, kHelpBackColor);
 }
+
+}  // namespace desktop

@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
+
+namespace desktop {
 
 inline constexpr uint32_t kHelpTextColor = 0x000000;     // COLORREF
 inline constexpr uint32_t kHelpBackColor = 0xFFFFFF;
@@ -42,3 +45,5 @@ void ForEachVisibleHelpLine(const HelpViewState& state, int32_t height, Visit vi
 
 // True for the tab and newline items (drawn as nothing).
 bool IsHelpControlRun(const HelpViewState& state, const HelpRun& run);
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "winsys/base/surface.h"
 #include "winsys/core/pres_space.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr const char* kTopicFont = "Topic Font";
@@ -164,3 +166,5 @@ int32_t PrintHelpTopic(HelpViewState& state, std::string_view document_name) {
     p.printing = false;
     return rc;
 }
+
+}  // namespace desktop

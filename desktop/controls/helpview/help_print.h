@@ -11,7 +11,10 @@
 #include <string_view>
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/printing/print_device.h"
+
+namespace desktop {
 
 // 0, also when no file is open or no topic is shown (nothing is printed); else the first error
 // of the print layer: -2092 when no printer can be had, -2038 when the user cancelled between
@@ -21,3 +24,5 @@ int32_t PrintHelpTopic(HelpViewState& state, std::string_view document_name);
 // Prints the topic on an open device (the part of PrintHelpTopic between starting and ending
 // the document): 0 or the device's error.
 int32_t PrintHelpTopicOn(HelpViewState& state, PrintDevice& device);
+
+}  // namespace desktop

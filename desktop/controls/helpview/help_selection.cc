@@ -12,6 +12,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kHelpFontId = 1;
@@ -298,3 +300,5 @@ void HelpMousePress(HelpViewState& state, int32_t x, int32_t y, char letter) {
     }
     ClearMouseCapture();
 }
+
+}  // namespace desktop

@@ -11,7 +11,10 @@
 #include <optional>
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // The text position at (x, y) (window pixels, y from the top; negative values count as 0), or
 // none when nothing is laid out.
@@ -32,3 +35,5 @@ winsys::Point& HelpMousePoint();
 
 // Window timer of the automatic scrolling.
 inline constexpr uint32_t kHelpDragTimer = 1;
+
+}  // namespace desktop

@@ -4,6 +4,8 @@
 
 #include "desktop/controls/helpview/help_topic_text.h"
 
+namespace desktop {
+
 namespace {
 
 bool IsLetter(char c) {
@@ -96,3 +98,5 @@ bool NextHelpToken(const char* text, int32_t length, int32_t pos, bool topic_tex
     token->end = p;
     return true;
 }
+
+}  // namespace desktop

@@ -18,6 +18,10 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 inline constexpr int32_t kHelpTokenChars = 255;
 
 struct HelpToken {
@@ -32,3 +36,5 @@ bool NextHelpToken(const char* text, int32_t length, int32_t pos, bool topic_tex
 
 // True for a letter, underscore or the zero byte: the first character of a word token.
 bool IsHelpWordStart(char c);
+
+}  // namespace desktop

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace desktop {
+
 namespace {
 
 bool EndsWord(uint8_t c) {
@@ -58,3 +60,5 @@ HelpTextItem NextHelpTextItem(const char* text, int32_t length, int32_t pos) {
     item.next = p;
     return item;
 }
+
+}  // namespace desktop

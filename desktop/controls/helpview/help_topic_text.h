@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 enum class HelpItemKind : uint8_t {
     kEnd,
     kWord,
@@ -36,3 +40,5 @@ struct HelpTextItem {
 // The item at `pos` of `text` (`length` bytes; nothing past them is read). At or past the end,
 // or at a zero byte, the item is kEnd.
 HelpTextItem NextHelpTextItem(const char* text, int32_t length, int32_t pos);
+
+}  // namespace desktop

@@ -9,6 +9,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Sets a flag for one scope and puts the old value back.
@@ -196,3 +198,5 @@ void StepHelpView(HelpViewState& state, HelpStep step) {
     case HelpStep::kPageLeft: ScrollHelpHorizontally(state, state.h_pos - width / 2); break;
     }
 }
+
+}  // namespace desktop

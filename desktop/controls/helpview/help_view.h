@@ -11,6 +11,9 @@
 
 #include "desktop/controls/helpview/help_layout.h"
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // Process-wide: while set, WM_PAINT of viewers does nothing (a topic is being laid out and its
 // scroll bars set); and while scroll-bar ranges change, a WM_SIZE does not lay out again.
@@ -39,3 +42,5 @@ void HelpWindowSize(const HelpViewState& state, int32_t* width, int32_t* height)
 
 // The first text position of the top line (0 when it has no text item).
 int32_t HelpTopTextPosition(const HelpViewState& state);
+
+}  // namespace desktop

@@ -19,9 +19,14 @@
 #include "common/file_stream.h"
 #include "common/help_file_format.h"
 #include "desktop/controls/pictures/picture_record.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/base/types.h"
 #include "winsys/core/font.h"
+
+namespace engine { class PrintDevice; }
+
+namespace desktop {
 
 // One item of a laid-out line: a run of words of one style, a tab, a newline, the literal
 // character 1, or a picture.
@@ -80,7 +85,6 @@ struct HelpRange {
 };
 
 struct HelpWordIndex;
-class PrintDevice;
 
 struct HelpViewState {
     std::string file_name;  // at most 255 characters; empty: no file
@@ -134,3 +138,5 @@ struct HelpViewState {
     bool HasTopic() const { return current_topic >= 0; }
     int32_t Device() const { return printing ? 1 : 0; }
 };
+
+}  // namespace desktop

@@ -11,6 +11,8 @@
 #include "desktop/frontend/windows/window_classes.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // The live viewers (user-interface thread only).
@@ -110,3 +112,5 @@ winsys::MResult HelpViewerWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MP
     }
     return DefaultWindowProc(hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

@@ -9,7 +9,10 @@
 #pragma once
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // Class style: a private presentation space, redrawn whole when sized.
 inline constexpr uint32_t kHelpViewerClassStyle = 0x80000004;
@@ -20,3 +23,5 @@ winsys::MResult HelpViewerWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MP
 // The state of a viewer window (also a hook window whose base is the viewer); null for any
 // other window.
 HelpViewState* GetHelpViewState(winsys::Hwnd window);
+
+}  // namespace desktop

@@ -16,6 +16,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr char kHelpWindowClass[] = "nx_helpwindow";
@@ -238,3 +240,5 @@ void HelpWindow::Close() {
     frame_ = client_ = 0;
     if (frame != 0) winsys::DestroyWindow(frame);
 }
+
+}  // namespace desktop

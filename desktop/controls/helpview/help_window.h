@@ -16,7 +16,10 @@
 #include <string_view>
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // Where a help window stands, in screen pixels from the top-left corner.
 struct HelpWindowPlace {
@@ -70,3 +73,5 @@ class HelpWindow {
 // case: the topic and text offset; false when neither is there.
 bool FindHelpTopicByName(const HelpViewState& state, std::string_view name, int32_t* topic,
                          int32_t* text_offset);
+
+}  // namespace desktop

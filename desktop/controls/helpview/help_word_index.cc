@@ -12,6 +12,8 @@
 #include "common/suballoc.h"
 #include "desktop/controls/helpview/help_tokenizer.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxIndexTopics = 65536;  // pairs hold 16-bit topic indices
@@ -570,3 +572,5 @@ int32_t HelpHitRanges(HelpViewState& state) {
     }
     return int32_t(state.hits.size());
 }
+
+}  // namespace desktop

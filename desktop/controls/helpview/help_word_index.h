@@ -39,6 +39,9 @@
 #include <vector>
 
 #include "desktop/controls/helpview/help_view_state.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 inline constexpr int32_t kHelpIndexHeaderBytes = 52;
 inline constexpr int32_t kHelpMaxTerms = 30;
@@ -103,3 +106,5 @@ int32_t HelpHitRanges(HelpViewState& state);
 
 // Splits a query into its terms (as RunHelpQuery does), for tests and the term lookup.
 std::vector<HelpQueryTerm> ParseHelpQuery(std::string_view query, uint8_t topics_setting);
+
+}  // namespace desktop

@@ -11,6 +11,8 @@
 #include "desktop/objects/windows/object_coordinates.h"
 #include "winsys/core/input.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxRunsPerLine = 200;
@@ -616,3 +618,5 @@ void RenderLabelText(PaintContext* c, const char* text, int32_t length, TopDownR
 const std::vector<TextLayoutLine>& LastTextLayout() {
     return Renderer().Layout();
 }
+
+}  // namespace desktop

@@ -26,8 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/core/font.h"
+
+namespace desktop {
 
 // Flags of RenderLabelText (the window system's text-drawing flags of the same meaning).
 inline constexpr uint32_t kTextMeasureOnly = winsys::DT_QUERYEXTENT;  // nothing drawn
@@ -61,3 +64,5 @@ struct TextLayoutLine {
     int32_t x = 0, y = 0, width = 0, height = 0;
     std::vector<TextLayoutRun> runs;
 };
+
+}  // namespace desktop

@@ -16,6 +16,8 @@
 #include "engine/editing/window_record.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kAlignRight = 1;
@@ -105,3 +107,5 @@ int ComputeLabelNaturalSize(WindowRecord* label, int32_t textWidth, int32_t* wid
     ReleasePS(&c);
     return result;
 }
+
+}  // namespace desktop

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // What the renderer is given for a label: its caption, flags, face, size and style bits.
 struct LabelTextStyle {
@@ -41,3 +44,5 @@ void DrawLabelCaption(WindowRecord* label, PaintContext* c, const TopDownRect& t
 // cannot give or when no presentation space can be had: the label keeps its size.
 int ComputeLabelNaturalSize(WindowRecord* label, int32_t textWidth, int32_t* width,
                             int32_t* height);
+
+}  // namespace desktop

@@ -5,6 +5,8 @@
 #include "common/chars.h"
 #include "common/hash_table.h"
 
+namespace desktop {
+
 namespace {
 
 struct TextTag {
@@ -294,3 +296,5 @@ MarkupPiece ReadMarkupPiece(const char* text, int32_t length, int32_t pos) {
     if (text[pos + 1] == '<') return ReadTag(text, length, pos);
     return DroppedPiece(1);
 }
+
+}  // namespace desktop

@@ -22,6 +22,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 inline constexpr char kMarkupIntroducer = '\x01';
 
 // What a tag of the table does; every other tag of the table is read and has no effect.
@@ -66,3 +70,5 @@ struct MarkupPiece {
 
 // The piece at text[pos] (pos < length); only '&' and code 1 start markup.
 MarkupPiece ReadMarkupPiece(const char* text, int32_t length, int32_t pos);
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include "desktop/objects/windows/object_coordinates.h"
 #include "winsys/core/font.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kFrameShadow = 0x808080;
@@ -150,3 +152,5 @@ void FreeLabelSegments(WindowRecord* label) {
         s = next;
     }
 }
+
+}  // namespace desktop

@@ -19,10 +19,13 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "engine/editing/window_record.h"
 
-class Interpreter;
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 inline constexpr int32_t kSegmentNoMaximum = -1;
 inline constexpr int32_t kSegmentKindRules = 0;
@@ -85,3 +88,5 @@ void FreeLabelSegments(WindowRecord* label);
 int SetLabelSegment(Interpreter& in, int32_t argc);
 // Puts the body into its opcode cell.
 void InstallLabelSegments();
+
+}  // namespace desktop

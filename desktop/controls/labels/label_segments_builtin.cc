@@ -18,6 +18,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxArguments = 8;
@@ -134,3 +136,5 @@ int SetLabelSegment(Interpreter& in, int32_t argc) {
 void InstallLabelSegments() {
     SetLabelSegmentBuiltin(&SetLabelSegment);
 }
+
+}  // namespace desktop

@@ -24,6 +24,8 @@
 #include "engine/editing/window_record.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kBorderLine = 1;
@@ -145,3 +147,5 @@ winsys::MResult LabelWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam 
     }
     return ViewWindowProc(hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

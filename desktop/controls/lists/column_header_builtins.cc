@@ -22,6 +22,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxArguments = 4;
@@ -186,3 +188,5 @@ void InstallColumnHeaderBuiltins() {
     bodies.query_caption = &ColumnCaptionBuiltin;
     SetColumnHeaderBuiltins(bodies);
 }
+
+}  // namespace desktop

@@ -6,8 +6,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The header height measured again and stored in every node, the screen laid out again below
 // it (rows, cursor row), and the header cell of `column` (1-based) repainted.
@@ -20,3 +24,5 @@ int ColumnCaptionBuiltin(Interpreter& in, int32_t argc);        // 516
 
 // Installs the four bodies.
 void InstallColumnHeaderBuiltins();
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kComboTextPart = 2;
@@ -71,3 +73,5 @@ int32_t HideDropDownList(WindowRecord* object) {
     }
     return 0;
 }
+
+}  // namespace desktop

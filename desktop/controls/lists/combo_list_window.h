@@ -6,9 +6,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 winsys::MResult ComboListWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                     winsys::MParam mp2);
@@ -16,3 +19,5 @@ winsys::MResult ComboListWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPa
 // Asks the object's window to hide its drop-down list (sends WM_USER+56); nothing for an
 // object without a window. 0.
 int32_t HideDropDownList(WindowRecord* object);
+
+}  // namespace desktop

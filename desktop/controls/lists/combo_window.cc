@@ -24,6 +24,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kListAlwaysShown = 1;
@@ -184,3 +186,5 @@ winsys::MResult ComboWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam 
     }
     return ViewWindowProc(hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

@@ -18,6 +18,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kEditorStyle = 3;
@@ -106,3 +108,5 @@ winsys::MResult ListWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam m
     }
     return ViewWindowProc(hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

@@ -10,9 +10,12 @@
 #include <cstdint>
 
 #include "desktop/controls/column_headers.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Pointer index of the sizing pointer over a column divider.
 inline constexpr int32_t kColumnSizePointer = 243;
@@ -40,3 +43,5 @@ ColumnHit ListHeaderHitTest(const WindowRecord* list, int32_t x, int32_t y);
 // The header handling of a button press at (x, y) (top-down window pixels); false when the
 // press is not in the header band (a normal list click).
 bool HandleHeaderPress(winsys::Hwnd hwnd, WindowRecord* list, int32_t x, int32_t y);
+
+}  // namespace desktop

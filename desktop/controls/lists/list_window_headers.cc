@@ -26,6 +26,8 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kOnChange = 65940;
@@ -238,3 +240,5 @@ bool HandleHeaderPress(winsys::Hwnd hwnd, WindowRecord* list, int32_t x, int32_t
     }
     return true;
 }
+
+}  // namespace desktop

@@ -5,6 +5,8 @@
 #include "common/error_codes.h"
 #include "engine/macro/modules/module_format.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr char kXpmMagic[] = "/* XPM */";
@@ -139,3 +141,5 @@ void ConvertBitmapHeader64To40(uint8_t* image, int32_t* length) {
     PutU32(image + 2, uint32_t(*length));
     PutU32(image + kBitmapFileHeaderBytes, uint32_t(kBitmapInfoHeaderBytes));
 }
+
+}  // namespace desktop

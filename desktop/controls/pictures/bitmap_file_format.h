@@ -30,6 +30,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 inline constexpr int32_t kBitmapFileHeaderBytes = 14;
 inline constexpr int32_t kBitmapCoreHeaderBytes = 12;
 inline constexpr int32_t kBitmapInfoHeaderBytes = 40;
@@ -83,3 +87,5 @@ int32_t ClassifyPictureData(const uint8_t* data, int64_t length);
 // A file image of kind 5 in place: the 24 bytes that make a 64-byte header out of a 40-byte
 // one go, the bits offset, file size and header size follow, *length shrinks by 24.
 void ConvertBitmapHeader64To40(uint8_t* image, int32_t* length);
+
+}  // namespace desktop

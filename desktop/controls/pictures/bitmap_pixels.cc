@@ -7,6 +7,8 @@
 #include "desktop/controls/pictures/bitmap_file_format.h"
 #include "engine/macro/modules/module_format.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000;
@@ -206,3 +208,5 @@ int32_t DecodeBitmapPixels(const uint8_t* info, int64_t length, uint32_t button_
     }
     return DecodeRows(src, out);
 }
+
+}  // namespace desktop

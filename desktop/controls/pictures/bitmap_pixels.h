@@ -17,6 +17,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // The largest picture made, in pixels (4096 x 4096): more is refused as out of memory.
 inline constexpr int64_t kMaxPicturePixels = int64_t(1) << 24;
 
@@ -32,3 +36,5 @@ struct DecodedBitmap {
 // memory" above kMaxPicturePixels.
 int32_t DecodeBitmapPixels(const uint8_t* info, int64_t length, uint32_t button_rgb,
                            DecodedBitmap* out);
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 #include "desktop/frontend/windows/window_geometry.h"
 #include "winsys/base/constants.h"
 
+namespace desktop {
+
 namespace {
 
 // A 1-pixel rectangle outline in the color, with a hollow brush; pen and brush restored.
@@ -153,3 +155,5 @@ int MapWindowsFontName(uint32_t* flags, char* face, int32_t* size) {
     std::memcpy(face, mapped, kFaceNameBytes);
     return 1;
 }
+
+}  // namespace desktop

@@ -9,8 +9,11 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 struct PictureRecord;
 
@@ -73,3 +76,5 @@ void DrawPictureButtonFace(PaintContext* c, const PictureRecord* picture, bool p
 // mapped, else 0.
 // Entry point of this interface; so far only its tests call it.
 int MapWindowsFontName(uint32_t* flags, char* face, int32_t* size);
+
+}  // namespace desktop

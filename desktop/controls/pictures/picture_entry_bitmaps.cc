@@ -11,6 +11,8 @@
 #include "engine/macro/modules/module_cache.h"
 #include "engine/macro/modules/picture_entries.h"
 
+namespace desktop {
+
 namespace {
 
 int32_t ReadPictureFile(const char* path, void** data, int32_t* size) {
@@ -72,3 +74,5 @@ void InstallPictureEntryBitmaps() {
     SetPictureHooks(hooks);
     SetPictureLookup(LookUpPictureImage);
 }
+
+}  // namespace desktop

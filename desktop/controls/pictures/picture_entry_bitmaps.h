@@ -9,7 +9,12 @@
 
 #include <cstdint>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
+
 struct PictureRecord;
 
 // The picture of the entry (made on first use); null for an index that is no picture entry,
@@ -21,3 +26,5 @@ PictureRecord* LoadPictureBitmap(Interpreter& in, int32_t picture);
 Interpreter* PictureInterpreter();
 
 void InstallPictureEntryBitmaps();
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "common/suballoc.h"
 #include "desktop/controls/pictures/bitmap_file_format.h"
 
+namespace desktop {
+
 int32_t ReadFileWithPrefix(const char* name, int32_t prefix, uint8_t** block, int32_t* total) {
     *block = nullptr;
     *total = 0;
@@ -66,3 +68,5 @@ int32_t LoadBitmapFileImage(const char* name, uint8_t** image, int32_t* length) 
     *length = kStoredPictureHeaderBytes + file_length - kBitmapFileHeaderBytes;
     return 0;
 }
+
+}  // namespace desktop

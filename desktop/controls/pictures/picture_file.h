@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 inline constexpr int32_t kStoredPictureHeaderBytes = 4;
 inline constexpr uint8_t kStoredPictureBitmap = 1;
 
@@ -24,3 +28,5 @@ int32_t ReadFileWithPrefix(const char* name, int32_t prefix, uint8_t** block, in
 // PoolFree). 0, a file error, -2551 "Invalid bitmap file", or -2550 "Unsupported graphics
 // format" (XPM files included).
 int32_t LoadBitmapFileImage(const char* name, uint8_t** image, int32_t* length);
+
+}  // namespace desktop

@@ -11,6 +11,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Pixels per metre to thousandths of a pixel per inch (254 / 10 = 25.4 mm per inch x 1000 /
@@ -64,3 +66,5 @@ void FreePicture(PictureRecord* picture) {
     if (winsys::IsInitialized()) winsys::DeleteBitmap(picture->bitmap);
     delete picture;
 }
+
+}  // namespace desktop

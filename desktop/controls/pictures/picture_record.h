@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/core/pres_space.h"
+
+namespace desktop {
 
 // The resolution given to pictures whose header has none: 80 pixels per inch, in thousandths.
 inline constexpr int32_t kDefaultPictureResolution = 81280;
@@ -44,3 +47,5 @@ inline int32_t GetPictureWidth(const PictureRecord& picture) {
 inline int32_t GetPictureHeight(const PictureRecord& picture) {
     return picture.height;
 }
+
+}  // namespace desktop

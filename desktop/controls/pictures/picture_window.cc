@@ -31,6 +31,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kPictureButton = 1;
@@ -314,3 +316,5 @@ winsys::MResult PictureWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPara
     }
     return ViewWindowProc(hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

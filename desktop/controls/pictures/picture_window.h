@@ -6,11 +6,15 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/base/types.h"
 
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
+
 struct PictureRecord;
-struct WindowRecord;
 
 winsys::MResult PictureWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                   winsys::MParam mp2);
@@ -42,3 +46,5 @@ inline constexpr uint32_t kDockEdgeBottom = 8;
 // touches a splitter image beside it (style 7 vertical for sides 1 and 3, style 8 horizontal
 // for 2 and 4) is dropped too.
 uint32_t DockedFormEdges(WindowRecord* form, int32_t side);
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/modules/picture_entries.h"
 
+namespace desktop {
+
 namespace {
 
 void PutUpdatePictureSlot(ApiTableEntry* table) {
@@ -27,3 +29,5 @@ int NXUPDATEPICTURE(const char* file, int) {
 void RegisterUpdatePictureApiSlot() {
     AddApiSlotFiller(PutUpdatePictureSlot);
 }
+
+}  // namespace desktop

@@ -6,7 +6,13 @@
 // The second argument is not used.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 int NXUPDATEPICTURE(const char* file, int unused);
 
 // Puts NXUPDATEPICTURE into the API table.
 void RegisterUpdatePictureApiSlot();
+
+}  // namespace desktop

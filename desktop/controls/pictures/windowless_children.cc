@@ -9,6 +9,8 @@
 #include "engine/editing/window_record.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 bool IsVisibleWindowless(const WindowRecord* child) {
@@ -49,3 +51,5 @@ void PaintWindowlessChildrenInSpace(WindowRecord* object, winsys::Hps hps,
     const int32_t h = c.state->height;
     PaintWindowlessChildren(&c, object, clip.left, h - clip.top, clip.right, h - clip.bottom);
 }
+
+}  // namespace desktop

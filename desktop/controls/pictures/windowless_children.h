@@ -4,9 +4,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/core/pres_space.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The visible windowless child of the object whose rectangle holds the screen point (top-down
 // desktop pixels); the last one in child order when several do (it is drawn on top). Null when
@@ -18,3 +21,5 @@ WindowRecord* FindWindowlessChildAt(WindowRecord* object, int32_t x, int32_t y);
 // space's clip region, so that later drawing leaves it alone.
 void PaintWindowlessChildrenInSpace(WindowRecord* object, winsys::Hps hps,
                                     const winsys::Rect& clip);
+
+}  // namespace desktop

@@ -13,8 +13,9 @@
 #include "winsys/controls/button.h"
 #include "winsys/core/window.h"
 
-namespace {
+namespace desktop {
 
+namespace {
 
 bool IsButton(int32_t type) {
     return type == kTypeCheckBox || type == kTypeCommandButton || type == kTypeRadioButton;
@@ -63,3 +64,5 @@ void NotifyButtonClick(Interpreter&, winsys::Hwnd parent, winsys::MParam mp1, wi
     if (object == nullptr || !IsButton(object->object_type)) return;
     HandleButtonClick(object, winsys::HighWord(mp1));
 }
+
+}  // namespace desktop

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-class Interpreter;
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 winsys::MResult ButtonWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                  winsys::MParam mp2);
@@ -26,3 +29,5 @@ winsys::MResult ButtonSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPar
 // model (HandleButtonClick); anything else is ignored.
 void NotifyButtonClick(Interpreter& in, winsys::Hwnd parent, winsys::MParam mp1,
                        winsys::MParam mp2);
+
+}  // namespace desktop

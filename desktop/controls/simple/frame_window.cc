@@ -4,6 +4,8 @@
 #include "desktop/frontend/windows/window_classes.h"
 #include "winsys/controls/button.h"
 
+namespace desktop {
+
 winsys::MResult FrameWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                 winsys::MParam mp2) {
     if (msg == winsys::WM_CREATE) {
@@ -18,3 +20,5 @@ winsys::MResult StaticSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPar
     if (winsys::IsMouseMessage(msg)) return 0;
     return BaseDefWindowProc(&winsys::StaticProc, hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

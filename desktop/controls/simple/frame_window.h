@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 winsys::MResult FrameWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                 winsys::MParam mp2);
@@ -13,3 +16,5 @@ winsys::MResult FrameWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam 
 // window-system static procedure.
 winsys::MResult StaticSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                    winsys::MParam mp2);
+
+}  // namespace desktop

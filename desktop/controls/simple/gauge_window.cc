@@ -15,8 +15,9 @@
 #include "engine/editing/window_record.h"
 #include "winsys/core/window.h"
 
-namespace {
+namespace desktop {
 
+namespace {
 
 bool IsVertical(int32_t style) {
     return style == 1 || style == 3;
@@ -107,3 +108,5 @@ winsys::MResult GaugeWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam 
                                 winsys::MParam mp2) {
     return SelfPaintedControlProc(&PaintGauge, hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

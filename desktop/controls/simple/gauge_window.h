@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 winsys::MResult GaugeWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                 winsys::MParam mp2);
@@ -23,3 +26,5 @@ struct GaugeFill {
 // `length` is the bar's length in pixels in the direction it fills.
 GaugeFill ComputeGaugeFill(int32_t minimum, int32_t maximum, int32_t value, int32_t style,
                            int32_t length);
+
+}  // namespace desktop

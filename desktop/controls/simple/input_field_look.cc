@@ -9,6 +9,8 @@
 #include "desktop/objects/windows/object_colors.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kDropDownList = 2;
@@ -39,3 +41,5 @@ bool ReadInputFieldLook(winsys::Hwnd field, InputFieldLook* look) {
 void InstallInputFieldLook() {
     SetInputFieldLookSource(&ReadInputFieldLook);
 }
+
+}  // namespace desktop

@@ -4,10 +4,15 @@
 // drop-down-list combo box (the combo box's 15 is 2) whose list part is shown (11).
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/input_field.h"
+
+namespace desktop {
 
 // The look of the field's object; false when the window has none.
 bool ReadInputFieldLook(winsys::Hwnd field, InputFieldLook* look);
 
 // Makes every input field read its look from its object.
 void InstallInputFieldLook();
+
+}  // namespace desktop

@@ -15,8 +15,9 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
-namespace {
+namespace desktop {
 
+namespace {
 
 // The view level with the scroll bar as the last one.
 winsys::MResult ScrollView(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
@@ -100,3 +101,5 @@ winsys::MResult ScrollBarSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::M
     if (msg == winsys::WM_MOUSEMOVE) return winsys::ScrollBarProc(hwnd, msg, mp1, mp2);
     return BaseDefWindowProc(&winsys::ScrollBarProc, hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

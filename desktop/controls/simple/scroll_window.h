@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 winsys::MResult ScrollWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                  winsys::MParam mp2);
@@ -15,3 +18,5 @@ winsys::MResult ScrollWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam
 // rest through the window layer's base procedure to it.
 winsys::MResult ScrollBarSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                       winsys::MParam mp2);
+
+}  // namespace desktop

@@ -16,8 +16,9 @@
 #include "engine/editing/window_record.h"
 #include "winsys/core/window.h"
 
-namespace {
+namespace desktop {
 
+namespace {
 
 void PaintSpin(winsys::Hwnd hwnd, WindowRecord* object) {
     PaintContext c;
@@ -74,3 +75,5 @@ winsys::MResult SpinWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam m
                                winsys::MParam mp2) {
     return SelfPaintedControlProc(&PaintSpin, hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 winsys::MResult SpinWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                winsys::MParam mp2);
@@ -21,3 +24,5 @@ struct SpinShape {
     TopDownPoint line_to;
 };
 SpinShape ComputeSpinShape(const TopDownRect& rect, bool sideways);
+
+}  // namespace desktop

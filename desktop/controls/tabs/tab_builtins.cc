@@ -21,6 +21,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxArguments = 2;
@@ -237,3 +239,5 @@ void InstallTabControlBuiltins() {
     SetTabControlBuiltin(kOpTabHitAt, &TabHitAtBuiltin);
     SetTabControlBuiltin(kOpTabEnable, &TabEnableBuiltin);
 }
+
+}  // namespace desktop

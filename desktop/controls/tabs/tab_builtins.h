@@ -7,8 +7,12 @@
 #include <cstdint>
 #include <string>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 int TabLastHitBuiltin(Interpreter& in, int32_t argc);      // 548
 int TabDeletePageBuiltin(Interpreter& in, int32_t argc);   // 549
@@ -25,3 +29,5 @@ std::string DescribeTab(WindowRecord* control, int32_t index);
 int32_t TabHitCodeAt(WindowRecord* control, int32_t x, int32_t y);
 
 void InstallTabControlBuiltins();
+
+}  // namespace desktop

@@ -24,6 +24,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kOnChange = 65940;
@@ -344,3 +346,5 @@ void TabFontMeasurer::PictureSize(int32_t picture, int32_t* width, int32_t* heig
     *width = *height = 0;
     if (picture != 0) GetPictureSize(picture, width, height);
 }
+
+}  // namespace desktop

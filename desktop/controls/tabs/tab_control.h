@@ -12,10 +12,12 @@
 #include "common/property_numbers.h"
 #include "desktop/controls/tabs/tab_layout.h"
 #include "desktop/controls/tabs/tab_records.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
 
+namespace desktop {
 
 // The record of a tab control or page; null for other objects or before creation.
 TabRecord* TabRecordOf(const WindowRecord* object);
@@ -77,3 +79,5 @@ class TabFontMeasurer : public TabMeasurer {
     int32_t normal_ = -1, bold_ = -1;
     int32_t selected_ = -2;
 };
+
+}  // namespace desktop

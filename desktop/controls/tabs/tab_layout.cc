@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace desktop {
+
 namespace {
 
 // How far the first hidden tab's cut lies in, and the room kept for the arrow buttons.
@@ -401,3 +403,5 @@ TabPageRect LayoutTabControl(TabControlState& s, TabMeasurer& m, const TabRect& 
     }
     return page;
 }
+
+}  // namespace desktop

@@ -12,6 +12,9 @@
 #include <string_view>
 
 #include "desktop/controls/tabs/tab_records.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 struct TabMeasurer {
     virtual ~TabMeasurer() = default;
@@ -46,3 +49,5 @@ TabPageRect LayoutTabControl(TabControlState& s, TabMeasurer& m, const TabRect& 
 
 // Width of the arrow buttons and the room the scrolled row keeps for them.
 inline constexpr int32_t kTabArrowSize = 16;
+
+}  // namespace desktop

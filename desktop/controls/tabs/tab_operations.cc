@@ -22,6 +22,8 @@
 #include "engine/editing/windows/mdi_windows.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kRefused = -1;
@@ -290,3 +292,5 @@ void InstallTabControls() {
     operations.repaint = &RepaintTabControl;
     InstallTabPropertyHandlers(operations);
 }
+
+}  // namespace desktop

@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 int32_t SetActiveTab(WindowRecord* control, int32_t index);           // 208
 int32_t SetTabOrientation(WindowRecord* control, int32_t value);      // 209
@@ -39,3 +43,5 @@ void RepaintTabControl(WindowRecord* control);
 
 // Installs the built-ins and the property rows of tab controls.
 void InstallTabControls();
+
+}  // namespace desktop

@@ -20,6 +20,8 @@
 #include "winsys/core/font.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kHighlightTextSystemColor = 0x8000000E;
@@ -371,3 +373,5 @@ void PaintTabWindow(winsys::Hwnd hwnd, WindowRecord* object) {
     }
     EndPaintPS(&c, hwnd);
 }
+
+}  // namespace desktop

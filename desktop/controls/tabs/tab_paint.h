@@ -8,10 +8,15 @@
 // light still falls from the top left.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // WM_PAINT of the control's window (laid out for the window first) or of a page (its background
 // only). Without the control's font the window is only validated.
 void PaintTabWindow(winsys::Hwnd hwnd, WindowRecord* object);
+
+}  // namespace desktop

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxTabsPerRow = 64;
@@ -146,3 +148,5 @@ bool IsUnderActiveTabEdge(const TabControlState& s, int32_t index, char edge) {
     const int32_t x = edge == 'L' ? tab->rect.left : tab->rect.right;
     return x > active->rect.left && x < active->rect.right;
 }
+
+}  // namespace desktop

@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
+
 struct TabControlState;
 
 struct TabRect {
@@ -129,3 +134,5 @@ int32_t FindNeighbourTab(const TabControlState& s, int32_t index, int32_t code);
 // Neighbour tests of painting, against the active tab.
 bool IsBesideActiveTab(const TabControlState& s, int32_t index, char side);
 bool IsUnderActiveTabEdge(const TabControlState& s, int32_t index, char edge);
+
+}  // namespace desktop

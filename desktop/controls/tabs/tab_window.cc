@@ -21,6 +21,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int kShiftKey = 9;
@@ -309,3 +311,5 @@ winsys::MResult TabWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp
     }
     return Base(hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 winsys::MResult TabWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                               winsys::MParam mp2);
@@ -27,3 +30,5 @@ int32_t ActOnTabAt(WindowRecord* control, int32_t x, int32_t y);
 // Makes `index` the active tab as a click does: the focus into its page (outside design mode,
 // without property 12), the "before" events, the switch, the "after" events.
 void SwitchToTab(WindowRecord* control, int32_t index);
+
+}  // namespace desktop

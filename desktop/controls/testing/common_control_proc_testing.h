@@ -3,6 +3,9 @@
 #pragma once
 
 #include "desktop/controls/common_control_proc.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // Installs the runner of routed input events; returns the previous one.
 ControlCommandRunner SetControlCommandRunner(ControlCommandRunner runner);
@@ -10,3 +13,5 @@ ControlCommandRunner SetControlCommandRunner(ControlCommandRunner runner);
 void SetControlInterpreter(Interpreter* in);
 // Back to the start state (tests).
 void ResetControlProcState();
+
+}  // namespace desktop

@@ -3,7 +3,12 @@
 #pragma once
 
 #include "desktop/controls/forms/drag_outline.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // Number of rectangles in the list.
 int32_t DragRectangleCount();
 bool IsOutlineDrawingOn();
+
+}  // namespace desktop

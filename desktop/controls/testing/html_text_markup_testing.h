@@ -3,5 +3,10 @@
 #pragma once
 
 #include "desktop/controls/labels/html_text_markup.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 std::string_view TextTagName(int32_t index);
+
+}  // namespace desktop

@@ -3,5 +3,10 @@
 #pragma once
 
 #include "desktop/controls/labels/html_text.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 const std::vector<TextLayoutLine>& LastTextLayout();
+
+}  // namespace desktop

@@ -9,6 +9,8 @@
 #include "common/error_codes.h"
 #include "desktop/controls/tests/bitmap_files.h"
 
+namespace desktop {
+
 namespace {
 
 std::vector<uint32_t> Grey(int n) {
@@ -185,3 +187,5 @@ TEST(BitmapFileFormat, A64ByteHeaderBecomesA40ByteOne) {
 }
 
 }  // namespace
+
+}  // namespace desktop

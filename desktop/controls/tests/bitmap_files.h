@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 struct BitmapDescription {
     uint32_t header_size = 40;
     int32_t width = 2;
@@ -147,3 +151,5 @@ inline std::vector<uint8_t> PackRunLength(const IndexPicture& p, int bits) {
     out.push_back(1);
     return out;
 }
+
+}  // namespace desktop

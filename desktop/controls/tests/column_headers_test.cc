@@ -13,6 +13,8 @@
 #include "engine/display/screen/text_geometry.h"
 #include "engine/editing/record_tables.h"
 
+namespace desktop {
+
 namespace {
 
 TEST(ColumnDividerHitTest, FindsTheColumnAndItsDivider) {
@@ -202,3 +204,5 @@ TEST_F(ColumnHeaderBuiltins, OnlyAListBoxHasColumnHeaders) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kLButtonDown = 65886;
@@ -305,3 +307,5 @@ TEST_F(CommonControlProc, AClickOnAGaugeBringsTheFocusBackIntoItsForm) {
 }
 
 }  // namespace
+
+}  // namespace desktop

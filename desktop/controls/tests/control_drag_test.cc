@@ -16,6 +16,8 @@
 #include "desktop/objects/windows/object_coordinates.h"
 #include "winsys/testing/png_io.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr const char* kMacros = R"(
@@ -263,3 +265,5 @@ TEST_F(ControlDrag, RefusesTheEnginesObjectsAndAGoneObject) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -14,6 +14,8 @@
 #include "desktop/frontend/windows/mdi.h"
 #include "desktop/frontend/windows/mdi_child_window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kOnGotFocus = 65938;
@@ -33,7 +35,7 @@ class EditorHost : public NullMdiChildHost {
         SetWindowObjectId(client, window);
         return window;
     }
-    void UpdateFocusState(WindowRecord* w, bool gained) override { ::UpdateFocusState(w, gained); }
+    void UpdateFocusState(WindowRecord* w, bool gained) override { desktop::UpdateFocusState(w, gained); }
     WindowRecord* window = nullptr;
 };
 
@@ -119,3 +121,5 @@ TEST_F(ControlAndEditorFocus, EachEventOnceAsTheProgramMovesTheFocusThereAndBack
 }
 
 }  // namespace
+
+}  // namespace desktop

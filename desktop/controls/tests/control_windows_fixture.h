@@ -16,6 +16,7 @@
 #include "desktop/controls/testing/common_control_proc_testing.h"
 #include "desktop/controls/control_window_classes.h"
 #include "desktop/controls/tests/noting_environment.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/host_windows.h"
 #include "desktop/frontend/input/focus_events.h"
 #include "desktop/frontend/input/input_translation.h"
@@ -29,6 +30,8 @@
 #include "engine/macro/commands/last_index_registers.h"
 #include "engine/macro/modules/event_table.h"
 #include "tools/nxtw/tests/machine.h"
+
+namespace desktop {
 
 // Commands found for routed input: (object whose context runs it, names index).
 inline std::vector<std::pair<int32_t, int32_t>>& RunCommands() {
@@ -138,3 +141,5 @@ class ControlWindows : public FrontendTest {
         return out;
     }
 };
+
+}  // namespace desktop

@@ -36,6 +36,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/testing/png_io.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kLButtonUp = 65895;
@@ -494,3 +496,5 @@ TEST_F(ControlWindowProcs, AFrameIsHitWhereAnImageLies) {
 }
 
 }  // namespace
+
+}  // namespace desktop

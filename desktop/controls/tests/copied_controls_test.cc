@@ -9,6 +9,8 @@
 #include "desktop/objects/property_block.h"
 #include "engine/macro/modules/form_template.h"
 
+namespace desktop {
+
 namespace {
 
 uint32_t U32At(const std::string& data, size_t at) {
@@ -178,3 +180,5 @@ TEST(CopiedControls, TextsBeyondWhatATextFieldNamesAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -22,6 +22,8 @@
 #include "desktop/objects/windows/object_fonts.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kWidth = 300;
@@ -302,3 +304,5 @@ TEST_F(DragOutlines, SingleRectanglesPlainAndThick) {
 }
 
 }  // namespace
+
+}  // namespace desktop

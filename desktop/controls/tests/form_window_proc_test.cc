@@ -17,6 +17,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/testing/png_io.h"
 
+namespace desktop {
+
 namespace {
 
 class FormWindow : public ControlWindows {
@@ -276,3 +278,5 @@ TEST_F(FormWindow, ADesignModeFormShowsItsGridAndTheHandlesOfItsSelection) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 #include "engine/macro/builtins/installed/help_viewer_cells.h"
 #include "tools/nxtw/tests/machine.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr const char* kMacros = R"(
@@ -116,3 +118,5 @@ TEST_F(HelpBuiltins, AnotherKindOfObjectIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace desktop

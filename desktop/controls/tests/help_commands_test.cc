@@ -8,6 +8,8 @@
 #include "desktop/controls/tests/help_viewer_fixture.h"
 #include "winsys/core/clipboard.h"
 
+namespace desktop {
+
 namespace {
 
 std::string Property(HelpViewState& s, const char* name) {
@@ -164,3 +166,5 @@ TEST_F(HelpViewer, FontStyleChangesScreenTranslationsAndTheScale) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -14,6 +14,8 @@
 #include "desktop/controls/tests/bitmap_files.h"
 #include "desktop/controls/tests/help_file_writer.h"
 
+namespace desktop {
+
 namespace {
 
 std::string TempPath(const std::string& name) {
@@ -219,3 +221,5 @@ TEST(HelpFile, PictureUnpacksToItsImage) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/modules/run_length.h"
+
+namespace desktop {
 
 // A file of the running test's own: ctest runs tests in parallel processes.
 inline std::string HelpTestPath(const std::string& name) {
@@ -143,3 +146,5 @@ struct HelpFileWriter {
         return std::fclose(f) == 0 && ok;
     }
 };
+
+}  // namespace desktop

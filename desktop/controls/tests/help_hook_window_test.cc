@@ -7,6 +7,8 @@
 #include "desktop/controls/tests/control_windows_fixture.h"
 #include "desktop/controls/tests/help_file_writer.h"
 
+namespace desktop {
+
 namespace {
 
 TEST_F(ControlWindows, AHelpViewerObjectHoldsAViewerState) {
@@ -34,3 +36,5 @@ TEST_F(ControlWindows, AHelpViewerObjectHoldsAViewerState) {
 }
 
 }  // namespace
+
+}  // namespace desktop

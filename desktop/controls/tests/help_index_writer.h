@@ -11,6 +11,9 @@
 #include "common/file_info.h"
 #include "desktop/controls/helpview/help_tokenizer.h"
 #include "desktop/controls/tests/help_file_writer.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 inline std::vector<uint8_t> BuildHelpIndex(const std::vector<HelpFileWriter::Topic>& topics,
                                            const FileDateTime& stamp) {
@@ -96,3 +99,5 @@ inline std::vector<uint8_t> BuildHelpIndex(const std::vector<HelpFileWriter::Top
     set(44, int32_t(topics.size()));
     return file;
 }
+
+}  // namespace desktop

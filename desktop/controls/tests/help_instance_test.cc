@@ -9,6 +9,8 @@
 #include "winsys/core/input.h"
 #include "winsys/testing/png_io.h"
 
+namespace desktop {
+
 namespace {
 
 class HelpInstance : public HelpViewer {
@@ -173,3 +175,5 @@ TEST(HelpPlaceOver, TheBookWindowLiesOverTheMainWindowAndOnTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace desktop

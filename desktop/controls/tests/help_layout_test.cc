@@ -8,6 +8,8 @@
 #include "desktop/controls/tests/help_viewer_fixture.h"
 #include "desktop/frontend/windows/scroll_bars.h"
 
+namespace desktop {
+
 namespace {
 
 TEST_F(HelpViewer, ShowsATopicAsLinesOfRuns) {
@@ -186,3 +188,5 @@ TEST_F(HelpViewer, PictureOfATopicWithAPictureOnItsBaseline) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -9,6 +9,8 @@
 #include "engine/display/testing/null_printer_host.h"
 #include "engine/display/tests/recording_print_device.h"
 
+namespace desktop {
+
 namespace {
 
 class RecordingHost : public NullPrinterHost {
@@ -171,3 +173,5 @@ TEST_F(HelpPrint, PicturesArePrintedAtTheirPrinterSize) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "desktop/controls/helpview/help_paint.h"
 #include "desktop/controls/tests/help_viewer_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 class HelpSelection : public HelpViewer {
@@ -156,3 +158,5 @@ TEST_F(HelpSelection, PictureOfATopicWithALinkAndASelection) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -12,8 +12,11 @@
 #include "desktop/controls/helpview/help_viewer_window.h"
 #include "desktop/controls/tests/bitmap_files.h"
 #include "desktop/controls/tests/help_file_writer.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/tests/frontend_fixture.h"
 #include "winsys/core/message_loop.h"
+
+namespace desktop {
 
 class HelpViewer : public FrontendTest {
   protected:
@@ -98,3 +101,5 @@ inline HelpFileWriter HelpSample() {
     w.links = {{1, 0}, {2, 10}};
     return w;
 }
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 #include "desktop/controls/tests/help_index_writer.h"
 #include "desktop/controls/tests/help_viewer_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 std::string Tokens(const std::string& text, bool topic_text = false) {
@@ -185,3 +187,5 @@ TEST_F(HelpIndex, StaleShortAndMissingIndexes) {
 }
 
 }  // namespace
+
+}  // namespace desktop

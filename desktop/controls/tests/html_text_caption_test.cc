@@ -21,8 +21,9 @@
 #include "desktop/objects/windows/object_fonts.h"
 #include "engine/editing/record_tables.h"
 
-namespace {
+namespace desktop {
 
+namespace {
 
 winsys::MResult Plain(winsys::Hwnd h, uint32_t m, winsys::MParam a, winsys::MParam b) {
     return DefaultWindowProc(h, m, a, b);
@@ -110,3 +111,5 @@ TEST_F(LabelCaption, DrawnWithTheLabelsAlignment) {
 }
 
 }  // namespace
+
+}  // namespace desktop

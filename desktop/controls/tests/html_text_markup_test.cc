@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace desktop {
+
 namespace {
 
 using Kind = MarkupPiece::Kind;
@@ -119,3 +121,5 @@ TEST(TextMarkup, ReadingStopsAtTheEndOfTheGivenLength) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -14,6 +14,8 @@
 #include "winsys/core/input.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 const std::string C1 = "\x01";
@@ -232,3 +234,5 @@ TEST_F(HtmlText, DrawsCaptionsThatAPersonCanRead) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -18,6 +18,8 @@
 #include "desktop/objects/editor/insert_state.h"
 #include "winsys/core/pres_space.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kUser = 0x1000;
@@ -398,3 +400,5 @@ TEST_F(TextBoxes, KeysReachTheFormsEventTableFirst) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -21,6 +21,8 @@
 #include "engine/editing/record_tables.h"
 #include "tools/nxtw/tests/machine.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kTwips = 15;  // per pixel, both ways, on the test screen
@@ -277,3 +279,5 @@ TEST_F(LabelSegments, PaintedSegmentsCanBeRead) {
 }
 
 }  // namespace
+
+}  // namespace desktop

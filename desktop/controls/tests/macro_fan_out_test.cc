@@ -13,6 +13,8 @@
 #include "tools/nxtw/tests/machine.h"
 #include "winsys/base/drag.h"
 
+namespace desktop {
+
 namespace {
 
 // "first" notes the message number and leaves the message; "second" claims it and replies with
@@ -101,3 +103,5 @@ endproc
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/commands/command_environment.h"
 #include "engine/macro/testing/null_command_environment.h"
+
+namespace desktop {
 
 struct NotingEnvironment : NullCommandEnvironment {
     std::vector<std::pair<int32_t, int32_t>> events;
@@ -22,3 +25,5 @@ struct NotingEnvironment : NullCommandEnvironment {
         return 0;
     }
 };
+
+}  // namespace desktop

@@ -22,6 +22,8 @@
 #include "tools/nxtw/tests/machine.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // A 24-bit picture of one color.
@@ -139,3 +141,5 @@ TEST_F(PictureEntries, UpdatePictureReloadsTheEntryOfTheSameNameOrInsertsOne) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -11,6 +11,8 @@
 #include "common/tests/temp_dir.h"
 #include "desktop/controls/tests/bitmap_files.h"
 
+namespace desktop {
+
 namespace {
 
 struct Loaded {
@@ -88,3 +90,5 @@ TEST(PictureFile, ReadsTheWholeFileBehindTheSpareBytes) {
 }
 
 }  // namespace
+
+}  // namespace desktop

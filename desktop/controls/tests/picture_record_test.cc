@@ -17,6 +17,8 @@
 #include "winsys/core/window.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 const std::vector<uint32_t> kColors = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
@@ -229,3 +231,5 @@ TEST_F(PictureRecordTest, RefusesDataThatDoesNotHoldWhatItsHeaderSays) {
 }
 
 }  // namespace
+
+}  // namespace desktop

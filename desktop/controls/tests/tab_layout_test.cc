@@ -11,6 +11,8 @@
 #include "desktop/controls/tabs/tab_layout.h"
 #include "desktop/controls/tabs/tab_records.h"
 
+namespace desktop {
+
 namespace {
 
 struct FixedMeasurer : TabMeasurer {
@@ -369,3 +371,5 @@ TEST(TabLayout, NoTabsLeavesTheAreaToThePage) {
 }
 
 }  // namespace
+
+}  // namespace desktop

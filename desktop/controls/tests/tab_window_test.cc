@@ -22,6 +22,8 @@
 #include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kOnChange = 65940;
@@ -499,3 +501,5 @@ TEST_F(TabWindows, PaintedControlsLookLikeTabs) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -20,6 +20,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/macro/exports/api_table.h"
 
+namespace desktop {
+
 namespace {
 
 // One procedure per built-in and argument count: it pushes its parameters, runs the built-in
@@ -279,3 +281,5 @@ TEST_F(TreeBuiltins, PropertyRowsCheckTheirValuesAndCountTheRootLine) {
 }
 
 }  // namespace
+
+}  // namespace desktop

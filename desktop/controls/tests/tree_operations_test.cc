@@ -16,6 +16,8 @@
 #include "desktop/objects/property_block.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 struct ModelNode {
@@ -285,3 +287,5 @@ TEST_F(TreeOperationsTest, RandomOperationsAgreeWithTheModel) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -21,6 +21,8 @@
 #include "engine/macro/exports/variable_api.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxArguments = 3;
@@ -241,3 +243,5 @@ int TreeNodeAtBuiltin(Interpreter& in, int32_t argc) {
 void RegisterTreeApiSlots() {
     AddApiSlotFiller(PutTreeSlots);
 }
+
+}  // namespace desktop

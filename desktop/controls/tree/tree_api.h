@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Adds a node (or, during a refresh, takes back a matching child): its index, or -2088 (no such
 // object), -2073 (not a tree), -3015 (bad index, or a sibling of the root), -8 (no memory).
@@ -25,3 +29,5 @@ int TreeNodeAtBuiltin(Interpreter& in, int32_t argc);       // 587
 
 // Puts the two exports into the API table.
 void RegisterTreeApiSlots();
+
+}  // namespace desktop

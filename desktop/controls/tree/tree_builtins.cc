@@ -25,6 +25,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxArguments = 8;
@@ -836,3 +838,5 @@ void InstallTreeBuiltins() {
     columns.changed = &RepaintTreeColumns;
     SetTreeColumnHooks(columns);
 }
+
+}  // namespace desktop

@@ -5,5 +5,11 @@
 // object is not a tree and with -3015 for an index that names no node of it.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // Installs every tree built-in (with 518, 569 and 587 of tree_api.h) and the API slots.
 void InstallTreeBuiltins();
+
+}  // namespace desktop

@@ -21,6 +21,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kKeyDown = 0x80000000u;
@@ -176,3 +178,5 @@ void ShowTreeNodeBubble(winsys::Hwnd window, WindowRecord* object, TreeState* s,
     ShowBubbleHelp('S', window, std::max(0, x), std::max(0, y), text, font.face, font.size * 10,
                    0, fore, back, s->column_widths, s->column_count);
 }
+
+}  // namespace desktop

@@ -12,9 +12,12 @@
 #include <cstdint>
 
 #include "desktop/controls/tree/tree_state.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr uint32_t kTreeHoverTimer = 5150;
 
@@ -29,3 +32,5 @@ void EndTreeHover();
 // Shows the bubble for a node's caption (or picture, `over_picture`) when it is cut off.
 void ShowTreeNodeBubble(winsys::Hwnd window, WindowRecord* object, TreeState* s, TreeNode* node,
                         bool over_picture);
+
+}  // namespace desktop

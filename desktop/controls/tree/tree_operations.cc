@@ -11,6 +11,8 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/exports/variable_api.h"
 
+namespace desktop {
+
 namespace {
 
 // The node most recently inserted into any tree: appending many children in a row finds the
@@ -532,3 +534,5 @@ int CompareNoCase(const char* a, const char* b) {
     }
     return std::tolower(*pa) - std::tolower(*pb);
 }
+
+}  // namespace desktop

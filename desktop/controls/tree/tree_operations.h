@@ -12,8 +12,11 @@
 
 #include "common/property_numbers.h"
 #include "desktop/controls/tree/tree_state.h"
+#include "desktop/frontend/desktop_namespace.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Insertion flags.
 inline constexpr int32_t kTreeInsertBefore = 0x1;
@@ -99,3 +102,5 @@ void DiscardTreeReuseTable(TreeState* s);
 
 // Byte comparison after lower-casing, stopping at the first difference or either end.
 int CompareNoCase(const char* a, const char* b);
+
+}  // namespace desktop

@@ -24,6 +24,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint8_t kBlitOr = 1;
@@ -639,3 +641,5 @@ void ScrollTreeColumns(winsys::Hwnd window, TreeState* s, WindowRecord* object, 
         if (n == LastTreeLineInPage(s, object)) break;
     }
 }
+
+}  // namespace desktop

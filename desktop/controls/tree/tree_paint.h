@@ -9,10 +9,13 @@
 #include <cstdint>
 
 #include "desktop/controls/tree/tree_state.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The line metrics of a tree in pixels, from its properties and state.
 struct TreeMetrics {
@@ -82,3 +85,5 @@ void ScrollTreeColumns(winsys::Hwnd window, TreeState* s, WindowRecord* object, 
 // Adds delta to the top and bottom of the stored line rectangles of a sibling chain and of the
 // children of its expanded nodes.
 void ShiftTreeLineRects(TreeNode* first, int32_t delta);
+
+}  // namespace desktop

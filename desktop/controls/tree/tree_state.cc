@@ -7,6 +7,8 @@
 #include "desktop/controls/tree/tree_operations.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 // The design-mode sample; made once, never freed (every tree in design mode points to it).
@@ -92,3 +94,5 @@ TreeState* TreeSampleState() {
 bool IsTreeSampleState(const TreeState* state) {
     return state != nullptr && state == g_sample;
 }
+
+}  // namespace desktop

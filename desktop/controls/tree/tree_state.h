@@ -15,8 +15,11 @@
 #include <cstdint>
 
 #include "common/handle_table.h"
+#include "desktop/frontend/desktop_namespace.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Show-children states of a node: no expand/collapse button is drawn or hit for a leaf,
 // whatever children it has.
@@ -127,3 +130,5 @@ void FreeTreeCaption(char* caption);
 // Made on first need, never freed.
 TreeState* TreeSampleState();
 bool IsTreeSampleState(const TreeState* state);
+
+}  // namespace desktop

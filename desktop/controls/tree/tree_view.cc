@@ -11,6 +11,8 @@
 #include "engine/macro/commands/command_calls.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 bool RedrawOn(const WindowRecord* object) {
@@ -188,3 +190,5 @@ void TreePropertyStored(WindowRecord* object, int32_t property, int32_t old) {
     s->stale |= kTreeStaleVertical | kTreeStaleHorizontal;
     InvalidateTreeWindow(object);
 }
+
+}  // namespace desktop

@@ -9,8 +9,11 @@
 #include <cstdint>
 
 #include "desktop/controls/tree/tree_state.h"
+#include "desktop/frontend/desktop_namespace.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr int32_t kTreeOnChange = 65940;
 inline constexpr int32_t kTreeReasonSelect = 10;
@@ -41,3 +44,5 @@ void RefreshTreeView(WindowRecord* object, bool quiet);
 void TreePropertyStored(WindowRecord* object, int32_t property, int32_t old);
 // Sets the vertical scroll position to the top node's line.
 void SyncTreeScrollPos(TreeState* s, const WindowRecord* object);
+
+}  // namespace desktop

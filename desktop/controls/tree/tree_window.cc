@@ -21,6 +21,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kLButtonDown = 65886;
@@ -301,3 +303,5 @@ winsys::MResult TreeWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam m
     }
     return ViewWindowProc(hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

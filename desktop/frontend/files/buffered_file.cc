@@ -7,6 +7,8 @@
 #include "common/file_io.h"
 #include "desktop/frontend/files/lstr_file_wrappers.h"
 
+namespace desktop {
+
 int BufferedFileOpen(const lstr* name, int open_mode, BufferedFile* file, int32_t buffer_size) {
     if (buffer_size < 1) return kErrInvalidArgumentValue;
     char* buffer = static_cast<char*>(std::malloc(size_t(buffer_size)));
@@ -65,3 +67,5 @@ int BufferedFileClose(BufferedFile* file) {
     file->handle = 0;
     return flushed != 0 ? flushed : closed;
 }
+
+}  // namespace desktop

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 struct BufferedFile {
     int32_t handle = 0;  // from NXFILEOPEN; 0 when the file was opened without a name
@@ -35,3 +38,5 @@ int64_t BufferedFileSeek(BufferedFile* file, int64_t offset, int origin);
 // close result.
 // Entry point of this interface; so far only its tests call it.
 int BufferedFileClose(BufferedFile* file);
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include "common/error_codes.h"
 #include "platform/os/os_path.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kWalkPathSize = kLstrWorkSize;
@@ -190,3 +192,5 @@ int WalkDirectory(const lstr* directory, const lstr* pattern, int32_t flags,
     if (rc != 0) return rc;
     return matched ? 0 : kErrFileNotFound;
 }
+
+}  // namespace desktop

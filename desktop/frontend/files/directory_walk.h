@@ -19,6 +19,9 @@
 
 #include "common/file_info.h"
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 inline constexpr int32_t kWalkRecursive = 0x1;
 inline constexpr int32_t kWalkWithDirectory = 0x2;
@@ -41,3 +44,5 @@ int WalkDirectory(const lstr* directory, const lstr* pattern, int32_t flags,
 // The listing line of one entry found in `directory` (with its trailing "/", or empty).
 void FormatListingLine(const FileInfoRecord& entry, const lstr* directory, int32_t flags, lstr* out,
                        int32_t capacity);
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 #include "desktop/frontend/files/lstr_file_wrappers.h"
 #include "platform/os/os_path.h"
 
+namespace desktop {
+
 namespace {
 
 // A search error keeps its code; anything that is no code of the search reads as the end.
@@ -59,3 +61,5 @@ int FileSystemOp(int operation, const lstr* name) {
             return kErrInvalidArgumentValue;
     }
 }
+
+}  // namespace desktop

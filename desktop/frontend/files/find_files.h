@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // Starts a directory search for the pattern with the attribute mask (bits of file_info.h);
 // *handle chooses the search slot as OpenDirSearch does. On success the pattern is replaced by
@@ -28,3 +31,5 @@ inline constexpr int kFsRemoveDirectory = 3;
 // something of that name exists); change and remove -3 "Path not found". An unknown operation
 // gives -52 "Invalid argument".
 int FileSystemOp(int operation, const lstr* name);
+
+}  // namespace desktop

@@ -6,6 +6,8 @@
 #include "common/file_io.h"
 #include "common/file_names.h"
 
+namespace desktop {
+
 int OpenFileLstr(const lstr* name, int mode) {
     char z[kOpenNameSize];
     return NXFILEOPEN(NXZLSTRCPY(z, name, kOpenNameSize), mode);
@@ -56,3 +58,5 @@ void LowerCaseFatPathLstr(lstr* path) {
 bool LstrEqualsStr(const lstr* a, const lstr* b) {
     return LstrEqualNoCase(a, b);
 }
+
+}  // namespace desktop

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 inline constexpr int32_t kOpenNameSize = 1028;
 inline constexpr int32_t kShortNameSize = 256;
@@ -40,3 +43,5 @@ void LowerCaseFatPathLstr(lstr* path);
 // Equality of two strings without regard to case.
 // Entry point of this interface; nothing in the editor calls it yet.
 bool LstrEqualsStr(const lstr* a, const lstr* b);
+
+}  // namespace desktop

@@ -6,6 +6,8 @@
 #include "common/file_names.h"
 #include "desktop/frontend/files/lstr_file_wrappers.h"
 
+namespace desktop {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -78,3 +80,5 @@ void RelativePathLstr(lstr* out, const lstr* path) {
         CopyBytesToLstr(out, relative.data(), int32_t(relative.size()), kLstrWorkSize);
     }
 }
+
+}  // namespace desktop

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // The 1-based position of the last "/" (0 when none): the length of the directory part with
 // its separator.
@@ -33,3 +36,5 @@ int QuoteLstr(lstr* text, int32_t capacity);
 // directory /work gives sub/f.c); any other path stays as it is.
 // Entry point of this interface; so far only its tests call it.
 void RelativePathLstr(lstr* out, const lstr* path);
+
+}  // namespace desktop

@@ -17,6 +17,8 @@
 #include "engine/editing/window_record.h"
 #include "winsys/core/input.h"
 
+namespace desktop {
+
 namespace {
 
 // Extra style bits of each variant and the option bit that makes it real.
@@ -133,3 +135,5 @@ int32_t PaintEditorWindow(winsys::Hwnd window, bool terminating) {
     object->repaint_pending = 0;
     return 1;
 }
+
+}  // namespace desktop

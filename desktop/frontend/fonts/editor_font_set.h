@@ -14,12 +14,15 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/fonts/font_table.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
-struct EditScreen;
-struct FontSet;
+namespace engine { struct WindowRecord; }
+namespace engine { struct EditScreen; }
+namespace engine { struct FontSet; }
+
+namespace desktop {
 
 inline constexpr int32_t kFontSetVariants = 4;
 inline constexpr int32_t kFontSetFirstLocalId = 10;
@@ -38,3 +41,5 @@ bool BuildFontSetVariant(EditScreen* screen, const FontKey& key, int32_t variant
 EditScreen* EditScreenFromHwnd(winsys::Hwnd window);
 // 0 when the window has no object, else 1.
 int32_t PaintEditorWindow(winsys::Hwnd window, bool terminating);
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "desktop/frontend/fonts/font_table.h"
 #include "winsys/controls/font_dialog.h"
 
+namespace desktop {
+
 namespace {
 
 bool Offered(const FontListEntry& e, uint32_t flags) {
@@ -89,3 +91,5 @@ int32_t ChooseFont(uint32_t flags, lstr* face, int32_t faceCapacity, int32_t* si
     *charSet = request.charSet;
     return 0;
 }
+
+}  // namespace desktop

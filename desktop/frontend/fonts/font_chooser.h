@@ -4,8 +4,11 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/fonts/font_matching.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // Flags: 1 the screen even with a printer space, 2 printer fonts, 0x800 bitmap fonts only,
 // 0x4000 fixed-width only, 0x20000 outline only. The request goes in and, on OK (1), comes back
@@ -18,3 +21,5 @@ int FontDialog(int32_t* sizeOut, const char* title, bool printer, winsys::Hwnd o
 // dialog is cancelled (face, size and character set stay as they were).
 int32_t ChooseFont(uint32_t flags, lstr* face, int32_t faceCapacity, int32_t* size,
                    uint32_t* style, uint32_t* charSet, uint32_t sampleRgb);
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "desktop/frontend/printing/printer_space.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 
+namespace desktop {
+
 FontListsRecord FontLists;
 bool FontTableDirty = true;
 
@@ -218,3 +220,5 @@ void SetCharBoxForPoints(winsys::Hps, int32_t points16, winsys::FontAttrs* attrs
     attrs->height = int32_t(y >> 16);
     attrs->avgWidth = int32_t((int64_t(points16) * winsys::kScreenFontResolution / 72) >> 16);
 }
+
+}  // namespace desktop

@@ -14,8 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/core/font.h"
+
+namespace desktop {
 
 // Face names compare without regard to case.
 bool SameFaceName(std::string_view a, std::string_view b);
@@ -78,3 +81,5 @@ void SetCharSetCached(PaintContext* context, int32_t id);
 // Character box for a size in points (16.16): height and average width at the screen's font
 // resolution.
 void SetCharBoxForPoints(winsys::Hps ps, int32_t points16, winsys::FontAttrs* attrs);
+
+}  // namespace desktop

@@ -16,6 +16,8 @@
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kProbeId = 1;
@@ -79,3 +81,5 @@ winsys::FontAttrs SelectLogicalFont(PaintContext* c, const winsys::FontAttrs& at
     RefreshAscender(s);
     return previous;
 }
+
+}  // namespace desktop

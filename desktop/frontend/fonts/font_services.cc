@@ -11,6 +11,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr size_t kPresParamBytes = 100;
@@ -145,3 +147,5 @@ winsys::MResult SetWindowFontPresParam(winsys::Hwnd window, const winsys::FontAt
     return winsys::SetPresParam(window, winsys::PP_FONTNAMESIZE, text.c_str(),
                                 uint32_t(text.size() + 1));
 }
+
+}  // namespace desktop

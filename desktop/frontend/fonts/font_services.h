@@ -6,8 +6,11 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 #include "winsys/core/font.h"
+
+namespace desktop {
 
 using FontNameCallback = void (*)(const lstr* text, void* context);
 
@@ -28,3 +31,5 @@ int SetFontPresParam(winsys::Hwnd window, const char* face, int32_t size);
 winsys::MResult SetWindowFontPresParam(winsys::Hwnd window, const winsys::FontAttrs* attrs,
                                        int32_t size, winsys::MParam mp2, bool ownControl);
 inline constexpr uint32_t WM_OWN_FONT_SET = 0x1000 + 3;
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include "desktop/frontend/fonts/font_matching.h"
 #include "desktop/frontend/fonts/font_translation.h"
 
+namespace desktop {
+
 namespace {
 
 struct FontTableEntry {
@@ -92,3 +94,5 @@ void ResetFontTable() {
     TheFontTable().entries.clear();
     TheFontTable().last_hit = 0;
 }
+
+}  // namespace desktop

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/core/font.h"
+
+namespace desktop {
 
 // The key under which the table keeps a font. All bytes not filled are zero, so that keys
 // compare byte by byte.
@@ -37,3 +40,5 @@ const winsys::FontAttrs* GetFontAttrsCopy(int32_t index);
 // Empties the table: its fonts were realised on a window system that is gone (the program's
 // shut-down, tests that start the window system again). Indexes handed out before name nothing.
 void ResetFontTable();
+
+}  // namespace desktop

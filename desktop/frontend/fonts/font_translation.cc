@@ -9,6 +9,8 @@
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "winsys/core/font.h"
 
+namespace desktop {
+
 namespace {
 
 struct FontTranslation {
@@ -100,3 +102,5 @@ extern "C" int NXGUIXLATFONT(int kind, void* attrsOut, char* face, int32_t* size
 void ResetFontTranslations() {
     for (auto& t : g_tables) t.clear();
 }
+
+}  // namespace desktop

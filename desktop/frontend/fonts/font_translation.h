@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 inline constexpr int kFaceNameBytes = 32;  // with the terminating zero
 
 // 0, or 1 when no row could be had. Faces are cut to 31 characters.
@@ -29,3 +33,5 @@ extern "C" int NXGUIXLATFONT(int kind, void* attrsOut, char* face, int32_t* size
 bool TranslateFontFaceName(char* face, bool* proportional = nullptr);
 // Empties the three tables (for tests that start again).
 void ResetFontTranslations();
+
+}  // namespace desktop

@@ -4,6 +4,8 @@
 #include "desktop/frontend/single_instance.h"
 #include "fuzz/replay.h"
 
+namespace desktop {
+
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     HandOver parsed;
@@ -16,3 +18,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace desktop

@@ -6,6 +6,8 @@
 #include "desktop/frontend/help/help_index.h"
 #include "fuzz/replay.h"
 
+namespace desktop {
+
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     const size_t line = text.find('\n');
@@ -22,3 +24,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace desktop

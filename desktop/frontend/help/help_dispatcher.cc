@@ -9,6 +9,8 @@
 #include "desktop/frontend/help/help_index.h"
 #include "desktop/frontend/help/help_services.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int kPathCapacity = 4096;
@@ -123,3 +125,5 @@ int32_t ShowHelp(std::string_view file, std::string_view topic, int32_t command)
     }
     return ShowFromLibrary(file, topic, command);
 }
+
+}  // namespace desktop

@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 inline constexpr int32_t kHelpContents = 3;
 inline constexpr int32_t kHelpHelpOnHelp = 4;
 inline constexpr int32_t kHelpSetUp = 9;
@@ -28,3 +32,5 @@ int32_t NormalizeHelpCommand(int32_t command);
 // not found" (wrong command for the kind, keyword or panel not found), -2 "File not found",
 // -8 "Insufficient memory", a read error of an index, or -2087 "System call failed".
 int32_t ShowHelp(std::string_view file, std::string_view topic, int32_t command);
+
+}  // namespace desktop

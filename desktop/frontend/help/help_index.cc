@@ -9,6 +9,8 @@
 #include "common/small_file.h"
 #include "common/suballoc.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int kPathCapacity = 4096;
@@ -147,3 +149,5 @@ HelpIndexCache& HelpIndexes() {
     static HelpIndexCache cache;
     return cache;
 }
+
+}  // namespace desktop

@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 inline constexpr size_t kMaxHelpCommand = 1023;
 inline constexpr char kBookshelfVariable[] = "BOOKSHELF";
 
@@ -56,3 +60,5 @@ class HelpIndexCache {
 
 // The process-wide cache (user-interface thread only).
 HelpIndexCache& HelpIndexes();
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "platform/os/os_child.h"
 #include "platform/os/os_process.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int kPathCapacity = 4096;
@@ -154,3 +156,5 @@ void InstallProgramHelpServices(Interpreter* in) {
     installed = MakeProgramHelpServices(std::move(runner));
     SetHelpServices(installed.get());
 }
+
+}  // namespace desktop

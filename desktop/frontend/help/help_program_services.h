@@ -16,9 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/help/help_services.h"
 
-class Interpreter;
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 struct HelpCommandRunner {
     // The ':'-separated directories programs and macro files are searched in.
@@ -30,3 +33,5 @@ struct HelpCommandRunner {
 std::unique_ptr<HelpServices> MakeProgramHelpServices(HelpCommandRunner runner);
 // Installs the services for the interpreter's program (null: removes them).
 void InstallProgramHelpServices(Interpreter* in);
+
+}  // namespace desktop

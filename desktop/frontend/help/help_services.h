@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 class HelpServices {
   public:
     virtual ~HelpServices() = default;
@@ -29,3 +33,5 @@ class HelpServices {
 // The installed services (none: null). Not owned.
 void SetHelpServices(HelpServices* services);
 HelpServices* CurrentHelpServices();
+
+}  // namespace desktop

@@ -1,5 +1,7 @@
 #include "desktop/frontend/help/help_viewer_services.h"
 
+namespace desktop {
+
 namespace {
 
 HelpViewerServices* g_viewer = nullptr;
@@ -13,3 +15,5 @@ void SetHelpViewerServices(HelpViewerServices* viewer) {
 HelpViewerServices* CurrentHelpViewerServices() {
     return g_viewer;
 }
+
+}  // namespace desktop

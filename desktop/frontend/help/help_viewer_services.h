@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 class HelpViewerServices {
   public:
     virtual ~HelpViewerServices() = default;
@@ -30,3 +34,5 @@ class HelpViewerServices {
 // The installed viewer (none: null). Not owned.
 void SetHelpViewerServices(HelpViewerServices* viewer);
 HelpViewerServices* CurrentHelpViewerServices();
+
+}  // namespace desktop

@@ -4,6 +4,8 @@
 
 #include "winsys/core/input.h"
 
+namespace desktop {
+
 namespace {
 
 // Scan codes as the keyboard backend numbers them (right Ctrl 91, right Alt 94).
@@ -37,3 +39,5 @@ int32_t SetBreakPollCountdown(InputState& state, int32_t n) {
     state.break_countdown = n;
     return n;
 }
+
+}  // namespace desktop

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/input/input_translation.h"
 #include "engine/macro/core/interpreter.h"  // kBreakPollInterval, the interpreter's poll count
+
+namespace desktop {
 
 // 1 when the user asks to break, else 0.
 int32_t PollBreakKey(InputState& state, bool check_f1);
@@ -16,3 +19,5 @@ int32_t PollBreakKey(InputState& state, bool check_f1);
 bool BreakChordHeld(bool with_f1);
 // The next physical-key check happens within n polls; answers n.
 int32_t SetBreakPollCountdown(InputState& state, int32_t n);
+
+}  // namespace desktop

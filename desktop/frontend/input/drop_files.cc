@@ -8,6 +8,8 @@
 #include "desktop/frontend/windows/window_classes.h"
 #include "winsys/core/message_loop.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr size_t kMostDroppedItems = 0xFFFF;
@@ -137,3 +139,5 @@ winsys::MResult OfferDragMessage(winsys::Hwnd window, uint32_t msg, winsys::MPar
         return answer;
     return DragDropProc(window, msg, mp1, mp2);
 }
+
+}  // namespace desktop

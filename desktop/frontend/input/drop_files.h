@@ -10,8 +10,11 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/drag.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 struct DropVector {
     uint16_t count;      // names held
@@ -51,3 +54,5 @@ DragMessageMacros SetDragMessageMacros(DragMessageMacros macros);
 // answer when one took it, else DragDropProc's.
 winsys::MResult OfferDragMessage(winsys::Hwnd window, uint32_t msg, winsys::MParam mp1,
                                  winsys::MParam mp2);
+
+}  // namespace desktop

@@ -34,6 +34,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 namespace event_codes {
 
 inline constexpr int32_t kShiftSpace = 65536;
@@ -116,3 +120,5 @@ inline constexpr int32_t kModCtrl = 4;
 inline constexpr int32_t kModAlt = 8;
 
 }  // namespace event_codes
+
+}  // namespace desktop

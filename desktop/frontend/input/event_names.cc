@@ -8,6 +8,8 @@
 
 #include "desktop/frontend/input/event_codes.h"
 
+namespace desktop {
+
 namespace {
 
 using namespace event_codes;
@@ -239,3 +241,5 @@ int32_t EventCodeToChar(int32_t code) {
         if (e.code == code) return e.character;
     return 0;
 }
+
+}  // namespace desktop

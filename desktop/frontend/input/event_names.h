@@ -11,9 +11,15 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // The event's name; empty for codes without one (65549-65552, 65977 and above, negatives).
 std::string EventCodeToName(int32_t code, char style);
 
 // The code itself below 65536; the character of the keypad operators and of Shift with the
 // keypad's navigation keys ("+" for PAD-PLUS, "4" for Shift+LEFT, ...); 0 for every other code.
 int32_t EventCodeToChar(int32_t code);
+
+}  // namespace desktop

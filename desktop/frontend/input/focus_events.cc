@@ -19,6 +19,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "winsys/core/input.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kCommandLineObjectId = 4;
@@ -326,3 +328,5 @@ int32_t HasFormKeyHandler(Interpreter& in, int32_t event_code, const WindowRecor
 void ResetFocusEvents() {
     g_focus = {};
 }
+
+}  // namespace desktop

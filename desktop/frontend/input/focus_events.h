@@ -18,8 +18,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr int32_t kEventLostFocus = 65939;
 inline constexpr int32_t kEventGotFocus = 65938;
@@ -124,3 +128,5 @@ int32_t HasFormKeyHandler(Interpreter& in, int32_t event_code, const WindowRecor
 
 // Back to the start state (tests).
 void ResetFocusEvents();
+
+}  // namespace desktop

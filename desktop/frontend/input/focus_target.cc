@@ -4,6 +4,8 @@
 #include "engine/editing/window_record.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Combo links: the parts' ids in a combo box; in a part, the first link holds its combo box.
@@ -64,3 +66,5 @@ winsys::Hwnd ObjectFocusWindow(const WindowRecord* object) {
         return ClientOf(object);
     }
 }
+
+}  // namespace desktop

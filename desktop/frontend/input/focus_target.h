@@ -5,10 +5,15 @@
 // an image has no window of its own and hands it to its form's client window.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The window that takes the focus for `object`; 0 when there is none (no window, or the
 // object or the combo box's text part is gone).
 winsys::Hwnd ObjectFocusWindow(const WindowRecord* object);
+
+}  // namespace desktop

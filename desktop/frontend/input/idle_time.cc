@@ -5,6 +5,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/message_loop.h"
 
+namespace desktop {
+
 namespace {
 
 IdleReference g_idle;
@@ -55,3 +57,5 @@ void PumpMessages(Interpreter* in, const std::function<bool()>& stop, bool stop_
         if (in != nullptr && in->break_checking && in->PollBreakKey()) return;
     }
 }
+
+}  // namespace desktop

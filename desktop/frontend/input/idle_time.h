@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <functional>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 struct IdleReference {
     bool input_seen = false;
@@ -28,3 +32,5 @@ int NXQIDLE();
 // mouse-button message ends the pump and stays in the queue.
 // Entry point of this interface; so far only its tests call it.
 void PumpMessages(Interpreter* in, const std::function<bool()>& stop, bool stop_at_input);
+
+}  // namespace desktop

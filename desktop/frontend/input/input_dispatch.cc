@@ -35,6 +35,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kAltOpensMenuOption = 14;
@@ -216,7 +218,7 @@ WindowRecord* EngineInputDispatch::ObjectFromHwnd(winsys::Hwnd window) {
 }
 
 void EngineInputDispatch::RecordKeystroke(int32_t code) {
-    ::RecordKeystroke(code);
+    engine::RecordKeystroke(code);
 }
 
 winsys::MResult EngineInputDispatch::CommonControlProc(winsys::WindowProc previous,
@@ -384,13 +386,13 @@ int32_t EngineInputDispatch::KeyNotDefinedCommand() {
 }
 
 void EngineInputDispatch::StageLastCommand(int32_t command) {
-    ::StageLastCommand(*in_, command, 0);
+    engine::StageLastCommand(*in_, command, 0);
 }
 
 int32_t EngineInputDispatch::ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event,
                                                int32_t command, bool key) {
     AttachTopForKey(window, command);
-    return ::ExecuteKeyCommand(window, event, command, key);
+    return engine::ExecuteKeyCommand(window, event, command, key);
 }
 
 bool EngineInputDispatch::IsCommand(int32_t index) {
@@ -429,7 +431,7 @@ WindowRecord* EngineInputDispatch::CommandLineObject() {
 
 winsys::MResult EngineInputDispatch::MainClientDefault(uint32_t msg, winsys::MParam mp1,
                                                        winsys::MParam mp2) {
-    return ::MainClientMdiDefault(MainFrameClient(), msg, mp1, mp2);
+    return desktop::MainClientMdiDefault(MainFrameClient(), msg, mp1, mp2);
 }
 
 bool EngineInputDispatch::CommandLineKey(int32_t code) {
@@ -469,3 +471,5 @@ void EngineInputDispatch::LeaveCommandLine() {
         FocusStatusLine();
     }
 }
+
+}  // namespace desktop

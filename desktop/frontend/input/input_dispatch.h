@@ -23,11 +23,14 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/editing/keys/key_dispatch.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
-class Interpreter;
+namespace engine { struct WindowRecord; }
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 // Menu modes of the translation: 1 the window's own menu, 2 the active editor window's menu.
 inline constexpr int32_t kMenuModeOwn = 1;
@@ -154,3 +157,5 @@ winsys::MResult NXGUIHOOKEDCLIENTMESSAGE(winsys::Hwnd window, uint32_t msg, wins
 // Puts NXGUICMDLINEEVENTS, NXGUIHOOKEDCLIENTMESSAGE, NXGUIINITMENU and NXGUIMENUSELECT into the
 // API table whenever it is built (input_dispatch_api.cc).
 void RegisterInputDispatchApiSlots();
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 #include "engine/macro/exports/api_signature.h"
 #include "engine/macro/exports/api_table.h"
 
+namespace desktop {
+
 namespace {
 
 int ApiMenuSelect(uint32_t window, uint32_t mp1, uint32_t menu_window, int menu, int show_help) {
@@ -51,3 +53,5 @@ void PutInputDispatchSlots(ApiTableEntry* table) {
 void RegisterInputDispatchApiSlots() {
     AddApiSlotFiller(PutInputDispatchSlots);
 }
+
+}  // namespace desktop

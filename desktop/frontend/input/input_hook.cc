@@ -5,6 +5,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 void ResetIdle(const InputHookState& hook) {
@@ -48,3 +50,5 @@ void HidePointerOverWindow(winsys::Hwnd window) {
     if (under != window && !winsys::IsChild(under, window)) return;
     hook.pointer_hidden_for_typing = winsys::ShowPointer(false);
 }
+
+}  // namespace desktop

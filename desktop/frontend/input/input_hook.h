@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 struct InputHookState {
     bool pointer_known = false;
@@ -26,3 +29,5 @@ int InputHook(int kind, int type, winsys::QueueMessage* message);
 // Hides the mouse pointer while it lies over the window (typing into it); once only until the
 // pointer moves again.
 void HidePointerOverWindow(winsys::Hwnd window);
+
+}  // namespace desktop

@@ -18,6 +18,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
 
+namespace desktop {
+
 using namespace winsys;
 
 namespace {
@@ -141,9 +143,9 @@ class FrontEndInputSource final : public InputSource {
         return reading ? TestPendingInputEvent(FrontEndInput()) : PeekInputEvent(FrontEndInput());
     }
     void SetCurrentEvent(int32_t code) override { SetPlainEvent(FrontEndInput(), code); }
-    void ResetClickCount() override { ::ResetClickCount(FrontEndInput()); }
+    void ResetClickCount() override { desktop::ResetClickCount(FrontEndInput()); }
     // The key hook a host program or extension library set (callback type 18).
-    void CallKeyHook(int32_t code) override { ::CallKeyHook(code); }
+    void CallKeyHook(int32_t code) override { desktop::CallKeyHook(code); }
     bool FocusOnEditorView() override {
         const WindowRecord* w = CurrentWindow();
         return w != nullptr && IsEditorTextWindow(w) && TextView(w) != nullptr;
@@ -273,3 +275,5 @@ void InstallFrontEndInputSource() {
     static FrontEndInputSource source;
     InstallInputSource(&source);
 }
+
+}  // namespace desktop

@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/input/input_translation.h"
+
+namespace desktop {
 
 // The code of the next key or mouse event waiting in the queue, 0 when none; the message stays
 // queued. Paints that are due are done first, so the screen keeps up while a macro polls.
@@ -48,3 +51,5 @@ int32_t DelayWithInput(InputState& state, int32_t hundredths, bool stop_on_input
 // The engine's input (engine/editing/keys/key_reading.h) over this loop and FrontEndInput(): reads
 // answer kNoMoreInput once the queue ended. Program start installs it.
 void InstallFrontEndInputSource();
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 using namespace winsys;
 using namespace event_codes;
 
@@ -453,3 +455,5 @@ int32_t TranslateInputMessage(InputState& state, Hwnd window, uint32_t msg, MPar
     state.scroll_event = false;
     return kEventReady;
 }
+
+}  // namespace desktop

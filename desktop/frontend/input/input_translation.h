@@ -9,7 +9,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // The last translated event. Code 0 means no event.
 struct LastEvent {
@@ -124,3 +127,5 @@ int32_t ClickEventCode(InputState& state, int32_t button, int32_t x, int32_t y, 
                        int32_t modifiers, int64_t now_ms);
 bool WithinDoubleClickDistance(const ClickRecord& click, int32_t x, int32_t y);
 void ResetClickCount(InputState& state);
+
+}  // namespace desktop

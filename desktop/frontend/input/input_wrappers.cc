@@ -7,6 +7,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // The height CreateCursorForWindow gave the cursor last: SetCursorPosTopDown places the
@@ -172,3 +174,5 @@ int32_t QuerySystemMetric(int index) {
             return winsys::QuerySysValue(winsys::SV_SWAPBUTTON);
     }
 }
+
+}  // namespace desktop

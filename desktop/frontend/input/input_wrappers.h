@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 winsys::Hwnd QueryFocus();
 bool SetFocusWindow(winsys::Hwnd window);
@@ -36,3 +39,4 @@ int32_t GetDoubleClickHeight();
 // Metric indexes of the program (0-59; see the table in the source); others answer 0.
 int32_t QuerySystemMetric(int index);
 
+}  // namespace desktop

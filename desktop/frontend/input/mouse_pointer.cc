@@ -10,6 +10,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kFirstOwnPointer = 243;
@@ -145,3 +147,5 @@ winsys::Hwnd GetFocusWindow() {
 void ResetMousePointerState() {
     g_capture = {};
 }
+
+}  // namespace desktop

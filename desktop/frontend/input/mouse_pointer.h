@@ -8,9 +8,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr int32_t kCaptureNone = 0;
 inline constexpr int32_t kCaptureByControl = 1;
@@ -55,3 +58,5 @@ bool IsPointerInWindow(const WindowRecord* object);
 winsys::Hwnd GetFocusWindow();
 // The client window of an object, or of its form when it has none of its own (0: none).
 winsys::Hwnd ObjectClientWindow(const WindowRecord* object);
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 bool IsRelease(uint32_t m) {
@@ -116,3 +118,5 @@ winsys::MResult RouteMouseMessage(winsys::Hwnd source, winsys::Hwnd client, uint
     if (activate == 1 || activate == 3) return Deliver(source, client, hit, msg, mp1, mp2);
     return 0;
 }
+
+}  // namespace desktop

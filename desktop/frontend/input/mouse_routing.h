@@ -7,7 +7,12 @@
 // that name a frame part find no window and drop the message.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 winsys::MResult RouteMouseMessage(winsys::Hwnd source, winsys::Hwnd client, uint32_t msg,
                                   winsys::MParam mp1, winsys::MParam mp2, int32_t code);
+
+}  // namespace desktop

@@ -9,6 +9,8 @@
 #include "common/error_codes.h"
 #include "platform/os/os_file.h"
 
+namespace desktop {
+
 namespace {
 constexpr size_t kChunkBytes = 64 * 1024;
 constexpr int32_t kHundredthsMmPerInch = 2540;
@@ -120,3 +122,5 @@ int CupsPrintQueues::SubmitPdf(const std::string& queue, const std::string& job_
     if (!ok) cupsCancelJob(queue.c_str(), job);
     return ok ? 0 : kErrPrintingFailed;
 }
+
+}  // namespace desktop

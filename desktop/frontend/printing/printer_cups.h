@@ -7,7 +7,10 @@
 
 #include <cups/cups.h>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/printing/printer_queues.h"
+
+namespace desktop {
 
 class CupsPrintQueues : public PrintQueueService {
   public:
@@ -24,3 +27,5 @@ bool PaperFromMediaName(const char* media, PaperSize* paper);
 // "media-supported" (comma-separated) the papers it offers, unknown names left out.
 PrintQueue QueueFromOptions(const char* name, bool is_default, int num_options,
                             cups_option_t* options);
+
+}  // namespace desktop

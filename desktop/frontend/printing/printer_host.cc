@@ -24,6 +24,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr char kErrorTitle[] = "Error";
@@ -369,3 +371,5 @@ void InstallPrinterHost(bool install) {
     static FrontEndPrinterHost host(&queues, &dialogs, [] { return Macros().CheckBreakKey() != 0; });
     Printing().host = install ? &host : nullptr;
 }
+
+}  // namespace desktop

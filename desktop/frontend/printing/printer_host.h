@@ -19,10 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/printing/printer_pdf_device.h"
 #include "desktop/frontend/printing/printer_queues.h"
 #include "engine/display/printing/print_state.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // What the printer layer shows the user: the program's message boxes and dialog, or a test's.
 class PrinterDialogs {
@@ -114,3 +117,5 @@ bool IsPrintFileName(const std::string& queue);
 // The program's printer layer (the print server's queues, the windows' dialogs, the break key
 // of the macros) becomes the engine's printer host; with false it is taken away again.
 void InstallPrinterHost(bool install);
+
+}  // namespace desktop

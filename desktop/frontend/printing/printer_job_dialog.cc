@@ -13,6 +13,8 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr char kClientClass[] = "nx_printer_job";
@@ -137,3 +139,5 @@ bool RunJobPropertiesDialog(winsys::Hwnd owner, const std::string& queue_title,
     *landscape = state.landscape;
     return true;
 }
+
+}  // namespace desktop

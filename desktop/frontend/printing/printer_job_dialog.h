@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 inline constexpr char kJobPropertiesTitle[] = "Job Properties";
 
@@ -18,3 +21,5 @@ inline constexpr char kJobPropertiesTitle[] = "Job Properties";
 bool RunJobPropertiesDialog(winsys::Hwnd owner, const std::string& queue_title,
                             const std::vector<std::string>& papers, int32_t* paper,
                             bool* landscape);
+
+}  // namespace desktop

@@ -9,6 +9,8 @@
 #include "common/error_codes.h"
 #include "platform/os/os_file.h"
 
+namespace desktop {
+
 namespace {
 constexpr int32_t kTwipsPerInch = 1440;
 constexpr int32_t kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 8;
@@ -222,3 +224,5 @@ int PdfPrintDevice::NewPage() {
 void ReleasePdfFontCaches() {
     cairo_debug_reset_static_data();
 }
+
+}  // namespace desktop

@@ -7,7 +7,10 @@
 
 #include <cairo.h>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/printing/print_device.h"
+
+namespace desktop {
 
 // Lets go of the fonts cairo keeps for every document printed in the process (its caches hold
 // fontconfig's patterns, which would otherwise outlive the window system's end of fontconfig).
@@ -75,3 +78,5 @@ class PdfPrintDevice : public PrintDevice {
     int32_t text_rgb_ = 0;
     int32_t back_rgb_ = 0xFFFFFF;
 };
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kRowHeight = 18;
@@ -98,3 +100,5 @@ void ClickPickList(winsys::Hwnd client, PrinterPickList* list, winsys::MParam mp
         SelectPickRow(client, list, list->first_row + (area.top - 1 - p.y) / kRowHeight);
     winsys::SetFocus(client);
 }
+
+}  // namespace desktop

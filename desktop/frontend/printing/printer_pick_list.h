@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 struct PrinterPickList {
     const std::vector<std::string>* texts = nullptr;  // the rows, owned by the dialog's caller
@@ -34,3 +37,5 @@ bool PickListKey(winsys::Hwnd client, PrinterPickList* list, uint16_t virtual_ke
 // A click at `mp1` (a point in the client) selects the row under it, if any; the client takes
 // the focus.
 void ClickPickList(winsys::Hwnd client, PrinterPickList* list, winsys::MParam mp1);
+
+}  // namespace desktop

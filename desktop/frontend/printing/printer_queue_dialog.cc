@@ -11,6 +11,8 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr char kClientClass[] = "nx_printer_queues";
@@ -138,3 +140,5 @@ int RunQueueDialog(winsys::Hwnd owner, const std::vector<std::string>& entries, 
     if (state.result == 1) *selected = state.queues.selected;
     return state.result;
 }
+
+}  // namespace desktop

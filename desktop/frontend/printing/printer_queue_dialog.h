@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 inline constexpr char kQueueDialogTitle[] = "Printing Options";
 
@@ -20,3 +23,5 @@ inline constexpr char kQueueDialogTitle[] = "Printing Options";
 int RunQueueDialog(winsys::Hwnd owner, const std::vector<std::string>& entries, int32_t* selected,
                    const std::function<void()>& help,
                    const std::function<void(int32_t)>& job_properties);
+
+}  // namespace desktop

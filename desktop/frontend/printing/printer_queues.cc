@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace desktop {
+
 PaperSize A4Paper() {
     return {"iso_a4_210x297mm", "A4", 595, 842};
 }
@@ -12,3 +14,5 @@ void JobPageSize(const JobProperties& job, int32_t* width, int32_t* height) {
     *height = paper.height;
     if (job.landscape) std::swap(*width, *height);
 }
+
+}  // namespace desktop

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // A paper size as the print system names it ("na_letter_8.5x11in", "iso_a4_210x297mm"), what
 // the user is shown for it ("Letter", "A4"), and its size in points (1/72 inch), portrait.
 struct PaperSize {
@@ -48,3 +52,5 @@ class PrintQueueService {
     virtual int SubmitPdf(const std::string& queue, const std::string& job_name,
                           const std::string& path, const JobProperties& job) = 0;
 };
+
+}  // namespace desktop

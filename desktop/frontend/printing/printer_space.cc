@@ -4,6 +4,8 @@
 #include "engine/display/printing/print_state.h"
 #include "winsys/core/pres_space.h"
 
+namespace desktop {
+
 namespace {
 
 // The open printer space and the state every context bound to it starts from.
@@ -68,3 +70,5 @@ const FontList* EnumPrinterFonts() {
     }
     return &space.fonts;
 }
+
+}  // namespace desktop

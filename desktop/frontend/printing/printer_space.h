@@ -8,8 +8,11 @@
 // are exactly those faces: outline fonts at the printer's resolution, no bitmap faces.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/fonts/font_matching.h"
 #include "desktop/frontend/windows/paint_context.h"
+
+namespace desktop {
 
 // Destroys the space (the next OpenPrinterPS makes it anew).
 void ClosePrinterPS();
@@ -18,3 +21,5 @@ bool IsPrinterContext(const PaintContext* context);
 
 // The printer's fonts, built once per opening of the printer space.
 const FontList* EnumPrinterFonts();
+
+}  // namespace desktop

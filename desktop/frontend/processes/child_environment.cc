@@ -4,6 +4,8 @@
 
 #include "engine/macro/core/environment.h"
 
+namespace desktop {
+
 std::vector<char*> ChildEnvironment(std::vector<std::string>* storage) {
     const char* block = GetEnvironmentBlock(EngineEnvironment());
     std::vector<char*> env;
@@ -15,3 +17,5 @@ std::vector<char*> ChildEnvironment(std::vector<std::string>* storage) {
     env.push_back(nullptr);
     return env;
 }
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/message_loop.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int kWaitStepMs = 50;
@@ -174,3 +176,5 @@ int RunCommandInSession(const lstr* program, const lstr* arguments, int* start_f
     }
     return exit_code;
 }
+
+}  // namespace desktop

@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 inline constexpr int32_t kWaitBrokenOff = 1234;
 
@@ -56,3 +59,5 @@ int StartProgramChild(const std::vector<std::string>& argv, int input_fd);
 // Starts the vector with the engine's environment and, unless `async`, waits for it in the
 // modal loop. 0 or a negative error code; *exit_code as for RunCommandInSession.
 int RunSessionAndWait(bool async, const CommandVector& command, int* exit_code);
+
+}  // namespace desktop

@@ -28,6 +28,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr const char* kTimerClass = "nx_process_timer";
@@ -424,3 +426,5 @@ int NXCONCURPROCESSISTHISBUFFER(int window_id) {
                ? 1
                : 0;
 }
+
+}  // namespace desktop

@@ -29,10 +29,13 @@
 #include <string>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct BufferRecord;
-struct PositionRecord;
+namespace engine { struct BufferRecord; }
+namespace engine { struct PositionRecord; }
+
+namespace desktop {
 
 inline constexpr int32_t kProcessReadSize = 500;
 inline constexpr uint32_t kProcessTimerId = 2;
@@ -95,3 +98,5 @@ int NXCONCURPROCESSQRUNNING();
 int NXCONCURPROCESSQREADRUNNING();
 int NXCONCURPROCESSQCOL(int window_id);
 int NXCONCURPROCESSISTHISBUFFER(int window_id);
+
+}  // namespace desktop

@@ -19,6 +19,8 @@
 #include "engine/storage/line_walk.h"
 #include "winsys/core/input.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kOverwriteOption = 18;
@@ -235,3 +237,5 @@ void EnsureProcessOutputLine() {
     if (!ProcessState().running || out == nullptr || out->buffer == nullptr) return;
     GiveOutputALine(out);
 }
+
+}  // namespace desktop

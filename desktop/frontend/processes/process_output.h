@@ -12,9 +12,12 @@
 #include <optional>
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/storage/visible_lines.h"
 
-struct PositionRecord;
+namespace engine { struct PositionRecord; }
+
+namespace desktop {
 
 // Inserts output at the output position; nothing for length 0 or no output position.
 void InsertProcessOutput(const char* text, int32_t length);
@@ -35,3 +38,5 @@ void MoveViewsWithOutput(int32_t line, int32_t column, LineStep step, int32_t ne
 void EnsureProcessOutputLine();
 // Marks the output position's views for repainting with the bits and asks for a repaint.
 void RefreshProcessBuffer(uint32_t bits);
+
+}  // namespace desktop

@@ -4,6 +4,8 @@
 #include "engine/editing/record_rings.h"
 #include "engine/macro/builtins/process_services.h"
 
+namespace desktop {
+
 namespace {
 
 class FrontendProcessServices : public ProcessServices {
@@ -36,3 +38,5 @@ FrontendProcessServices g_services;
 void InstallFrontendProcessServices() {
     InstallProcessServices(&g_services);
 }
+
+}  // namespace desktop

@@ -11,6 +11,8 @@
 #include "engine/macro/core/environment.h"
 #include "platform/os/os_process.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr const char* kInternalCommands[] = {
@@ -81,7 +83,7 @@ int IsShellCommand(const lstr* name) {
     }
     if (NeedsShell(text)) return 2;
     const std::string_view first = text.substr(0, text.find_first_of(" \t"));
-    return ::IsShellCommand(first) != 0 ? 1 : 0;
+    return common::IsShellCommand(first) != 0 ? 1 : 0;
 }
 
 int SearchProgramInDirs(lstr* out, const lstr* name, const char* variable, bool check_shell,
@@ -173,3 +175,5 @@ std::string QuoteForShell(std::string_view command) {
     if (quoted) text += '\'';
     return text;
 }
+
+}  // namespace desktop

@@ -13,6 +13,9 @@
 #include <string_view>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // The shell: SHELL of the engine's environment (at most 256 bytes), else "/bin/sh".
 void GetComspec(lstr* out);
@@ -55,3 +58,5 @@ int SearchProgramEnvPath(const char* variable, lstr* out, const lstr* name, bool
 // The command text as the shell gets it: every double-quoted piece becomes a single-quoted
 // one, so that nothing inside it ($, `, ...) means anything to the shell.
 std::string QuoteForShell(std::string_view command);
+
+}  // namespace desktop

@@ -21,6 +21,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kHostTextBytes = 1024;
@@ -368,3 +370,5 @@ const CommandLineOpsTable* CommandLineTableInForce() {
     if (const CommandLineOpsTable* t = CurrentHooks().command_line) return t;
     return CurrentHostCallbacks().command_line_ops;
 }
+
+}  // namespace desktop

@@ -24,10 +24,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/host_callbacks.h"
 #include "engine/editing/windows/window_host.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The operations' types (the table keeps them as plain function pointers).
 using CommandLineSelectOp = int32_t (*)(int32_t owner, int32_t start, int32_t end);
@@ -85,3 +88,5 @@ void SetTextFieldInsertState(const WindowRecord* field, int32_t mode);
 
 // Records the field as window record 4's frame and client (nothing before the record exists).
 int NXGUICMDLINEINIT(uint32_t frame, uint32_t window);
+
+}  // namespace desktop

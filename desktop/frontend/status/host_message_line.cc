@@ -4,6 +4,8 @@
 
 #include "desktop/frontend/callback_registry.h"
 
+namespace desktop {
+
 namespace {
 
 uint8_t g_menu_help = 1;
@@ -46,3 +48,5 @@ uint8_t MenuHelpFlag() {
 void SetMenuHelpFlag(uint8_t flag) {
     g_menu_help = flag;
 }
+
+}  // namespace desktop

@@ -6,8 +6,11 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Longest text handed to the host's set hook (its 500-byte buffer).
 inline constexpr int32_t kHostMessageLineMax = 499;
@@ -23,3 +26,5 @@ void SetHostMessageLine(WindowRecord* window, const lstr* text);
 // The menu-help flag: 1, except while the help text of a menu item is on the message line.
 uint8_t MenuHelpFlag();
 void SetMenuHelpFlag(uint8_t flag);
+
+}  // namespace desktop

@@ -5,6 +5,8 @@
 
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 MessageLineText& TheMessageLine() {
     static MessageLineText line;
     return line;
@@ -34,3 +36,5 @@ int32_t GetMessageLineText(char* buffer, int32_t size, int32_t* length) {
     if (length != nullptr) *length = int32_t(m.text.size()) + 1;
     return 0;
 }
+
+}  // namespace desktop

@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 inline constexpr size_t kMessageLineMax = 1024;
 
@@ -27,3 +30,5 @@ int32_t SetMessageLineText(std::string_view text, bool paint_now);
 // Copies at most `size` bytes of the text into `buffer` (when given, zero-terminated when room
 // is left) and gives the text's length + 1 in *length (when given). Answers 0.
 int32_t GetMessageLineText(char* buffer, int32_t size, int32_t* length);
+
+}  // namespace desktop

@@ -6,6 +6,8 @@
 #include "desktop/frontend/windows/window_geometry.h"
 #include "winsys/core/font.h"
 
+namespace desktop {
+
 namespace {
 
 StatusField* FieldAt(StatusFieldList* list, int32_t index) {
@@ -218,3 +220,5 @@ int32_t HitTestStatusFields(const StatusFieldList* list, int32_t x0, int32_t y0,
     }
     return kStatusHitNone;
 }
+
+}  // namespace desktop

@@ -12,8 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 inline constexpr uint32_t kStatusFieldFramed = 0x4;
 
@@ -88,3 +91,5 @@ void PaintStatusFields(StatusFieldList* list, bool all, PaintContext* c, int32_t
 // The field under (x, y), kStatusHitBetween on the space between two fields, else kStatusHitNone.
 int32_t HitTestStatusFields(const StatusFieldList* list, int32_t x0, int32_t y0, int32_t x,
                             int32_t y);
+
+}  // namespace desktop

@@ -18,6 +18,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kTipTimer = 1;
@@ -620,3 +622,5 @@ winsys::MResult StatusLineWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MP
     }
     return DefaultWindowProc(hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

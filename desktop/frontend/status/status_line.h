@@ -19,11 +19,14 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/status/status_fields.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "winsys/base/types.h"
 #include "winsys/core/font.h"
+
+namespace desktop {
 
 inline constexpr char kStatusLineClass[] = "nv_status_line";
 inline constexpr uint32_t WM_RELAYOUT_CLIENT = 0x1000 + 43;
@@ -157,3 +160,5 @@ winsys::MResult CommandLineHookProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPa
                                     winsys::MParam mp2);
 int32_t SetCommandLinePrompt(std::string_view text);
 std::string_view GetCommandLinePrompt();
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 #include "engine/macro/modules/default_fonts.h"
 #include "winsys/core/message_loop.h"
 
+namespace desktop {
+
 namespace {
 
 int32_t StatusLineFontIndex() {
@@ -96,3 +98,5 @@ void RemoveStatusLineCallbacks() {
     if (host.RepaintMessageLine == &RepaintMessageLine) host.RepaintMessageLine = nullptr;
     SetHostCallbacks(host);
 }
+
+}  // namespace desktop

@@ -8,11 +8,14 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/fonts/font_table.h"
 
 namespace winsys {
 struct FontAttrs;
 }
+
+namespace desktop {
 
 inline constexpr int32_t kStatusLineFontNumber = 6;
 inline constexpr int32_t kCommandLineFontNumber = 7;
@@ -36,3 +39,5 @@ void ApplyStatusLineColors(uint32_t text, uint32_t background);
 // RepaintMessageLine of the host callbacks act on it. Undone by RemoveStatusLineCallbacks.
 void InstallStatusLineCallbacks();
 void RemoveStatusLineCallbacks();
+
+}  // namespace desktop

@@ -3,8 +3,13 @@
 #pragma once
 
 #include "desktop/frontend/callback_registry.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 // The global key hook slot.
 KeyHook CurrentKeyHook();
 // Forgets every global hook and list and the current host callbacks (tests).
 void ResetCallbackRegistry();
+
+}  // namespace desktop

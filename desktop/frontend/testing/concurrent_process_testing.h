@@ -2,6 +2,11 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/processes/concurrent_process.h"
 
+namespace desktop {
+
 bool ProcessTimerRunning();
+
+}  // namespace desktop

@@ -2,6 +2,11 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/input/focus_events.h"
 
+namespace desktop {
+
 FocusEventSink SetFocusEventSink(FocusEventSink sink);
+
+}  // namespace desktop

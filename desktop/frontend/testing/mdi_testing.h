@@ -2,7 +2,12 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/mdi.h"
+
+namespace desktop {
 
 // Forgets the process-wide MDI state (for tests that start the window system again).
 void ResetMdiState();
+
+}  // namespace desktop

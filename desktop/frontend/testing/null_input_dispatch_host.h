@@ -5,9 +5,12 @@
 // to every method.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/host_windows.h"
 #include "desktop/frontend/input/input_dispatch.h"
 #include "desktop/frontend/windows/window_classes.h"
+
+namespace desktop {
 
 class NullInputDispatchHost : public InputDispatchHost {
   public:
@@ -57,3 +60,5 @@ class NullInputDispatchHost : public InputDispatchHost {
     }
     bool CommandLineKey(int32_t code) override { return false; }
 };
+
+}  // namespace desktop

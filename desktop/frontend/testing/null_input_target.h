@@ -3,7 +3,10 @@
 // production host derives from InputTarget itself, so the compiler holds it to every method.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/input/input_translation.h"
+
+namespace desktop {
 
 class NullInputTarget : public InputTarget {
   public:
@@ -13,3 +16,5 @@ class NullInputTarget : public InputTarget {
     void ScrollHorizontally(int32_t position) override {}
     void EndScroll() override {}
 };
+
+}  // namespace desktop

@@ -3,7 +3,10 @@
 // derives from MainFrameHost itself, so the compiler holds it to every method.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/main_frame.h"
+
+namespace desktop {
 
 class NullMainFrameHost : public MainFrameHost {
   public:
@@ -28,3 +31,5 @@ class NullMainFrameHost : public MainFrameHost {
     int32_t BufferIdOfFrame(winsys::Hwnd child_frame) override { return 0; }
     bool HasFramelessEditor() override { return false; }
 };
+
+}  // namespace desktop

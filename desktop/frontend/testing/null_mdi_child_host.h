@@ -3,7 +3,10 @@
 // from MdiChildHost itself, so the compiler holds it to every method.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/mdi_child_window.h"
+
+namespace desktop {
 
 class NullMdiChildHost : public MdiChildHost {
   public:
@@ -38,3 +41,5 @@ class NullMdiChildHost : public MdiChildHost {
     }
     int32_t MouseActivateByte(WindowRecord* window) override { return 4; }
 };
+
+}  // namespace desktop

@@ -3,7 +3,10 @@
 // MenuDispatchHost itself, so the compiler holds it to every method.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/menu_dispatch.h"
+
+namespace desktop {
 
 class NullMenuDispatchHost : public MenuDispatchHost {
   public:
@@ -36,3 +39,5 @@ class NullMenuDispatchHost : public MenuDispatchHost {
         return 0;
     }
 };
+
+}  // namespace desktop

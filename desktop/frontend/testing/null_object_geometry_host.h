@@ -3,7 +3,10 @@
 // production host derives from ObjectGeometryHost itself, so the compiler holds it to every method.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/window_object_geometry.h"
+
+namespace desktop {
 
 class NullObjectGeometryHost : public ObjectGeometryHost {
   public:
@@ -19,3 +22,5 @@ class NullObjectGeometryHost : public ObjectGeometryHost {
         return false;
     }
 };
+
+}  // namespace desktop

@@ -3,7 +3,10 @@
 // host derives from StatusLineHost itself, so the compiler holds it to every method.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/status/status_line.h"
+
+namespace desktop {
 
 class NullStatusLineHost : public StatusLineHost {
   public:
@@ -24,3 +27,5 @@ class NullStatusLineHost : public StatusLineHost {
     void HideTip() override {}
     bool ProgramHasFocus() override { return true; }
 };
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include "winsys/core/input.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 class BreakPoll : public WinsysTest {
@@ -62,3 +64,5 @@ TEST_F(BreakPoll, TheChordHeldNowFollowsPressAndRelease) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -17,6 +17,8 @@
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kScreenW = 640, kScreenH = 480;
@@ -241,3 +243,5 @@ TEST_F(BubbleHelpTest, ColumnsWidenTheBubbleAndShowInPlace) {
 }
 
 }  // namespace
+
+}  // namespace desktop

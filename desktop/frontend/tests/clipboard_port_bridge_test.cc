@@ -18,6 +18,8 @@
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
 
+namespace desktop {
+
 namespace {
 
 // A system clipboard shared with one other program: `foreign` is that program's text while it
@@ -171,3 +173,5 @@ TEST_F(ClipboardPortBridge, WithoutTheWindowSystemThereIsNoClipboard) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "winsys/session_start.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 // WM_CHAR parameters of a key: a character, or a virtual key ("<L>" Left, "<R>" Right, "<H>"
@@ -338,3 +340,5 @@ TEST_F(CommandLineOpsTest, TypingOnTheStatusLineOpensTheFieldHoldingTheKey) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 LstrWork Text(std::string_view s) {
@@ -109,3 +111,5 @@ TEST_F(CommandRun, KeysAndClicksAreSwallowedWhileWaiting) {
 }
 
 }  // namespace
+
+}  // namespace desktop

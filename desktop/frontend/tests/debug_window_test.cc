@@ -15,6 +15,8 @@
 #include "winsys/session_start.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 class DebugWindowTest : public ::testing::Test {
@@ -148,3 +150,5 @@ TEST_F(DebugWindowTest, NothingIsAddedFromInsideAPaint) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 #include "frontend_fixture.h"
 #include "winsys/base/drag.h"
 
+namespace desktop {
+
 namespace {
 
 std::vector<std::string> Names(const DropVector* v) {
@@ -106,3 +108,5 @@ TEST_F(DropFilesTest, ADropWithoutFilesPostsNothing) {
 }
 
 }  // namespace
+
+}  // namespace desktop

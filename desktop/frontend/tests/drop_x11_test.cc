@@ -28,6 +28,8 @@
 #include "winsys/tests/xvfb_server.h"
 #include "winsys/x11/display.h"
 
+namespace desktop {
+
 namespace {
 
 using namespace winsys;
@@ -203,3 +205,5 @@ TEST_F(DropX11Test, TextIsRefusedAndOtherMachinesFilesAreLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 winsys::MResult Plain(winsys::Hwnd h, uint32_t m, winsys::MParam a, winsys::MParam b) {
@@ -80,3 +82,5 @@ TEST_F(EditorFontSetTest, PaintingAWindowWithoutAnObjectDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace desktop

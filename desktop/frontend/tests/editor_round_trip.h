@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
+
 namespace xvfb {
 
 class EditorRoundTrip {
@@ -135,3 +137,4 @@ class EditorRoundTrip {
 };
 
 }  // namespace xvfb
+

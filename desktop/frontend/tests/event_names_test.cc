@@ -9,6 +9,8 @@
 #include "engine/macro/modules/event_table.h"
 #include "engine/macro/testing/event_table_testing.h"
 
+namespace desktop {
+
 namespace {
 
 struct NameCase {
@@ -107,3 +109,5 @@ TEST(EventNames, EveryNamedCodeHasANameAndEveryCodeRoundTripsThroughAKeyRecord) 
 }
 
 }  // namespace
+
+}  // namespace desktop

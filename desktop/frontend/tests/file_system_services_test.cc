@@ -20,6 +20,8 @@
 #include "desktop/frontend/files/path_pieces.h"
 #include "desktop/frontend/processes/program_search.h"
 
+namespace desktop {
+
 namespace {
 
 LstrWork Text(std::string_view s) {
@@ -268,3 +270,5 @@ TEST_F(TempFolders, BufferedFileKeepsOrderAcrossFlushes) {
 }
 
 }  // namespace
+
+}  // namespace desktop

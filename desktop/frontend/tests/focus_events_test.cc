@@ -10,6 +10,8 @@
 #include "desktop/frontend/callback_registry.h"
 #include "host_services_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 std::vector<std::pair<int32_t, int32_t>> g_events;
@@ -177,3 +179,5 @@ TEST_F(FocusEventsTest, SetFocusGivesTheClientTheFocusAndKeepsTheCurrentWindow) 
 }
 
 }  // namespace
+
+}  // namespace desktop

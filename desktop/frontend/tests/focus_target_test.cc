@@ -9,6 +9,8 @@
 #include "desktop/frontend/input/focus_events.h"
 #include "host_services_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kForm = 2;
@@ -137,3 +139,5 @@ TEST_F(FocusTarget, SetFocusToObjectTypesIntoTheComboAndAsksTheHostForItsWindows
 }
 
 }  // namespace
+
+}  // namespace desktop

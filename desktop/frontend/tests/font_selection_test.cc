@@ -6,6 +6,8 @@
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "frontend_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 class FontSelectionTest : public FrontendTest {
@@ -161,3 +163,5 @@ TEST_F(FontSelectionTest, OutlineFacesAreRealisedAtTheirHeight) {
 }
 
 }  // namespace
+
+}  // namespace desktop

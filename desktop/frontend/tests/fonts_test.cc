@@ -16,6 +16,8 @@
 #include "desktop/frontend/fonts/font_translation.h"
 #include "winsys/testing/message_loop_testing.h"
 
+namespace desktop {
+
 namespace {
 
 FontListEntry Raster(const char* face, int32_t points, int32_t match, bool fixed,
@@ -336,3 +338,5 @@ TEST_F(FontsTest, CachedCharSetSelection) {
 }
 
 }  // namespace
+
+}  // namespace desktop

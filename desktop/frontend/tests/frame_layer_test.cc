@@ -21,6 +21,8 @@
 #include "winsys/testing/menu_testing.h"
 #include "winsys/testing/message_loop_testing.h"
 
+namespace desktop {
+
 namespace {
 
 std::vector<std::string> g_log;
@@ -528,3 +530,5 @@ TEST_F(FrameLayerTest, MenuWrappersAndTheHelpHook) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/editing/record_tables.h"
+
+namespace desktop {
 
 // Puts the free window ids in ascending order: the next AllocWindowRecord returns the lowest.
 // Costs one never-used id per call (the one that shows every freed id was taken).
@@ -38,3 +41,5 @@ inline const bool kFreshWindowIdsListening = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshWindowIds);
     return true;
 }();
+
+}  // namespace desktop

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/fonts/font_table.h"
 #include "desktop/frontend/testing/mdi_testing.h"
 #include "desktop/frontend/windows/colors.h"
@@ -13,6 +14,8 @@
 #include "desktop/frontend/windows/window_classes.h"
 #include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
+
+namespace desktop {
 
 class FrontendTest : public WinsysTest {
   protected:
@@ -35,3 +38,5 @@ class FrontendTest : public WinsysTest {
         return ColorRefToRgb(s.Row(y)[x]);
     }
 };
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "common/object_types.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 TEST(FrontEndRefreshHost, OnlyAFormAllowsArrangingTheMdiWindows) {
@@ -25,3 +27,5 @@ TEST(FrontEndRefreshHost, OnlyAFormAllowsArrangingTheMdiWindows) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "winsys/core/input.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 winsys::MResult Plain(winsys::Hwnd h, uint32_t m, winsys::MParam a, winsys::MParam b) {
@@ -72,3 +74,5 @@ TEST_F(FrontEndScreenHostTest, ACursorMadeDuringThePaintWaitsForThePaintToShowIt
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 int g_paints = 0;
@@ -50,3 +52,5 @@ TEST_F(KeepScreenAlive, PaintsWhatNeedsPaintingAndLeavesInputQueued) {
 }
 
 }  // namespace
+
+}  // namespace desktop

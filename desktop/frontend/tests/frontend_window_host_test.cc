@@ -7,6 +7,8 @@
 #include "frontend_fixture.h"
 #include "winsys/base/constants.h"
 
+namespace desktop {
+
 namespace {
 
 winsys::MResult MainClientProc(winsys::Hwnd h, uint32_t msg, winsys::MParam mp1,
@@ -89,3 +91,5 @@ TEST_F(FrontEndWindowHostTest, SteppingPassesOverOneHiddenSibling) {
 }
 
 }  // namespace
+
+}  // namespace desktop

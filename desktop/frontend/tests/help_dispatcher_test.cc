@@ -15,6 +15,8 @@
 #include "desktop/frontend/help/help_index.h"
 #include "desktop/frontend/help/help_services.h"
 
+namespace desktop {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -216,3 +218,5 @@ TEST_F(HelpDispatcherTest, HelpLibrariesAreFoundAndAsked) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -18,6 +18,8 @@
 #include "desktop/frontend/help/help_program_services.h"
 #include "desktop/frontend/help/help_viewer_services.h"
 
+namespace desktop {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -161,3 +163,5 @@ TEST_F(HelpProgramServicesTest, BooksAndLibrariesGoToTheHelpViewer) {
 }
 
 }  // namespace
+
+}  // namespace desktop

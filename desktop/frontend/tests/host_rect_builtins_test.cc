@@ -2,9 +2,12 @@
 // set, and the windows they refuse.
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/builtins/system/host_window_builtins.h"
 #include "engine/macro/core/eval_stack.h"
 #include "host_services_fixture.h"
+
+namespace desktop {
 
 namespace {
 
@@ -103,3 +106,5 @@ TEST_F(HostRectBuiltins, WindowsNoHostHoldsAndTheCommandLineAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -9,6 +9,7 @@
 
 #include "desktop/frontend/api_host.h"
 #include "desktop/frontend/callback_registry.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/testing/callback_registry_testing.h"
 #include "desktop/frontend/host_windows.h"
 #include "desktop/frontend/input/focus_events.h"
@@ -25,6 +26,8 @@
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "frontend_fixture.h"
+
+namespace desktop {
 
 class HostServicesTest : public FrontendTest {
   protected:
@@ -77,3 +80,5 @@ class HostServicesTest : public FrontendTest {
   private:
     std::vector<WindowRecord*> windows_;
 };
+
+}  // namespace desktop

@@ -14,6 +14,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // The host's side: group keys and a fixed rectangle per window id.
@@ -228,3 +230,5 @@ TEST_F(HostWindows, TheMdiClientRectangleIsOnlyForTheMdiFrameObject) {
 }
 
 }  // namespace
+
+}  // namespace desktop

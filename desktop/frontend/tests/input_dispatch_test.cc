@@ -10,6 +10,8 @@
 #include "engine/editing/window_record.h"
 #include "winsys/base/constants.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kKeyNotDefined = 900;
@@ -244,3 +246,5 @@ TEST_F(InputDispatchTest, HookedClientMessagesGoToTheActiveEditorWindow) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -19,6 +19,8 @@
 #include "winsys/core/window.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 winsys::MResult PlainClient(winsys::Hwnd h, uint32_t m, winsys::MParam a, winsys::MParam b) {
@@ -246,3 +248,5 @@ TEST_F(DeferredEvents, NoticesNestAtMostTwentyDeep) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -6,6 +6,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 int g_resets = 0;
@@ -65,3 +67,5 @@ TEST_F(InputHookTest, TypingHidesThePointerOverTheWindowUntilItMoves) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "winsys/testing/input_testing.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 int g_timer_ticks = 0;       // of every window but the utility window
@@ -198,3 +200,5 @@ TEST_F(InputLoop, AMacroWaitingForAKeyGetsEscWhenTheCaptureIsTaken) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 using namespace winsys;
 
 namespace {
@@ -294,3 +296,5 @@ TEST_F(ScrollAndMenuKeys, MenuKeysOpenTheMenuUnlessTheObjectBindsThem) {
 }
 
 }  // namespace
+
+}  // namespace desktop

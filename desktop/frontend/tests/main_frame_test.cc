@@ -13,6 +13,8 @@
 #include "frontend_fixture.h"
 #include "winsys/session_start.h"
 
+namespace desktop {
+
 namespace {
 
 winsys::MResult FakeInputField(winsys::Hwnd h, uint32_t m, winsys::MParam a, winsys::MParam b) {
@@ -210,3 +212,5 @@ TEST_F(MainFrameTest, AHandOverRunsOnlyAsADdeCommandWhenNoMacroRuns) {
 }
 
 }  // namespace
+
+}  // namespace desktop

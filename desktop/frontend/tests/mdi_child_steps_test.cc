@@ -6,6 +6,8 @@
 
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 // A ring of windows with ids 1, 2, ...; the flags say which are hidden.
@@ -45,3 +47,5 @@ TEST(MdiChildSteps, EveryHiddenSiblingIsPassedOverWithinTheRing) {
 }
 
 }  // namespace
+
+}  // namespace desktop

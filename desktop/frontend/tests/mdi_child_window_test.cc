@@ -17,6 +17,8 @@
 #include "winsys/controls/menu.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 class ChildHost : public NullMdiChildHost {
@@ -188,3 +190,5 @@ TEST_F(MdiChildTest, APressOnATitleBarActivatesItsDocument) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include "winsys/controls/menu.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 winsys::Hwnd g_mdi = 0;
@@ -448,3 +450,5 @@ TEST_F(MdiTest, ClosingTheMaximisedDocumentThatShowedTheMenuBarKeepsTheNextMaxim
               0);
     EXPECT_EQ(winsys::GetWindowText(main), "Norvex");
 }
+
+}  // namespace desktop

@@ -13,6 +13,8 @@
 #include "engine/macro/exports/api_table.h"
 #include "frontend_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMainMenu = 10;
@@ -189,3 +191,5 @@ TEST_F(MenuDispatchTest, TheApiTableReachesTheCommandLineEntries) {
 }
 
 }  // namespace
+
+}  // namespace desktop

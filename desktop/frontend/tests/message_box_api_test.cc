@@ -12,6 +12,8 @@
 #include "winsys/testing/input_testing.h"
 #include "winsys/testing/message_loop_testing.h"
 
+namespace desktop {
+
 namespace {
 
 std::vector<std::string> g_calls;
@@ -106,3 +108,5 @@ TEST_F(MessageBoxApi, TheSpillRetryQuestionIsARetryCancelBox) {
 }
 
 }  // namespace
+
+}  // namespace desktop

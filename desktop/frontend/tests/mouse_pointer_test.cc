@@ -7,6 +7,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 class MousePointer : public HostServicesTest {
@@ -79,3 +81,5 @@ TEST_F(MousePointer, ThePumpStopsAtAKeyAndLeavesItQueued) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -5,6 +5,8 @@
 #include "frontend_fixture.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 winsys::MResult Plain(winsys::Hwnd h, uint32_t m, winsys::MParam a, winsys::MParam b) {
@@ -314,3 +316,5 @@ TEST_F(PaintContextTest, SceneMatchesTheGoldenImage) {
 }
 
 }  // namespace
+
+}  // namespace desktop

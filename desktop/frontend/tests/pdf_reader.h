@@ -11,8 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/surface.h"
 #include "winsys/testing/png_io.h"
+
+namespace desktop {
 
 // -1 when the file is not a PDF that can be read.
 inline int PdfPageCount(const std::string& path) {
@@ -54,3 +57,5 @@ inline bool WritePdfPagePng(const std::string& path, int page, const std::string
                     size_t(image.width()) * 4);
     return winsys::WritePng(png, surface);
 }
+
+}  // namespace desktop

@@ -32,6 +32,8 @@
 #include "winsys/core/window.h"
 #include "winsys/testing/message_loop_testing.h"
 
+namespace desktop {
+
 namespace {
 
 // A print server that keeps what it is sent.
@@ -517,3 +519,5 @@ TEST_F(PrinterHostTest, TheJobPropertiesDialogTakesKeys) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include "engine/display/printing/print_pages.h"
 #include "engine/display/tests/string_print_source.h"
 
+namespace desktop {
+
 namespace {
 
 // Cairo and fontconfig keep the fonts they found in caches of their own; they go with each
@@ -89,3 +91,5 @@ TEST_F(PdfPrintTest, AFileThatCannotBeWrittenDoesNotStart) {
 }
 
 }  // namespace
+
+}  // namespace desktop

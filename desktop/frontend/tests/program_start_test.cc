@@ -23,6 +23,8 @@
 #include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 class ProgramStart : public WinsysTest {
@@ -132,3 +134,5 @@ TEST_F(ProgramStart, TheMacroHostNamesEventsInTheFrontEndsStyles) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -18,6 +18,8 @@
 #include "platform/os/os_child.h"
 #include "platform/os/os_local_socket.h"
 
+namespace desktop {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -248,3 +250,5 @@ TEST_F(SingleInstanceTest, APeerOfAnotherUserIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -16,6 +16,8 @@
 #include "engine/macro/modules/default_fonts.h"
 #include "frontend_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr char kFace[] = "DejaVu Sans";
@@ -119,3 +121,5 @@ TEST_F(StatusFonts, TheCommandLineRereadsItsObjectsFontAndGrows) {
 }
 
 }  // namespace
+
+}  // namespace desktop

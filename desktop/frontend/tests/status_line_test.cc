@@ -10,6 +10,8 @@
 #include "winsys/session_start.h"
 #include "winsys/testing/input_testing.h"
 
+namespace desktop {
+
 namespace {
 
 // A stand-in for the command-line control: it appends typed characters to its text.
@@ -264,3 +266,5 @@ TEST_F(StatusLineTest, ANarrowWindowCutsTheCommandLineAndShortensThePrompt) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -5,6 +5,8 @@
 #include "frontend_fixture.h"
 #include "winsys/controls/button.h"
 
+namespace desktop {
+
 namespace {
 
 std::vector<std::string> g_log;
@@ -373,3 +375,5 @@ TEST_F(WindowClassesTest, NextFromTheSystemMenuEndsAtAClientThatDoesNotStep) {
 }
 
 }  // namespace
+
+}  // namespace desktop

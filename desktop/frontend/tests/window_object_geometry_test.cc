@@ -8,6 +8,8 @@
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 winsys::MResult Plain(winsys::Hwnd h, uint32_t m, winsys::MParam a, winsys::MParam b) {
@@ -172,3 +174,5 @@ TEST_F(GeometryTest, MeasuringInTheObjectsFontAndUnits) {
 }
 
 }  // namespace
+
+}  // namespace desktop

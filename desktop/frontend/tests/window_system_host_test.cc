@@ -20,6 +20,8 @@
 #include "winsys/core/input.h"
 #include "winsys/testing/message_loop_testing.h"
 
+namespace desktop {
+
 namespace {
 
 bool MachineHasFace(const std::string& face) {
@@ -210,3 +212,5 @@ TEST_F(WindowSystemHostTest, KeysAndTheMessageLoop) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 // root 1 with children 2 (a child form, over 21), 3 (design mode, not visited, over 31),
@@ -154,3 +156,5 @@ TEST_F(WindowTreeWindows, APendingRepaintInvalidatesOnlyOnce) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/tests/xvfb_server.h"
 
 namespace xvfb {
@@ -140,3 +141,4 @@ class XdndSource {
 };
 
 }  // namespace xvfb
+

@@ -17,6 +17,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Margins around the text, in twips.
@@ -255,3 +257,5 @@ winsys::MResult BubbleWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam
         return DefaultWindowProc(hwnd, msg, mp1, mp2);
     }
 }
+
+}  // namespace desktop

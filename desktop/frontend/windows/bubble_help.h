@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 inline constexpr char kDefaultBubbleClass[] = "BBWin";
 inline constexpr size_t kBubbleClassNameCapacity = 60;
@@ -53,3 +56,5 @@ winsys::MResult BubbleWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam
                                  winsys::MParam mp2);
 // Closes the bubble and forgets the registration (shut-down, and tests that start again).
 void ResetBubbleHelp();
+
+}  // namespace desktop

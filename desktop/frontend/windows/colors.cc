@@ -5,6 +5,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 uint32_t GetSysColorRef(int32_t index) {
     if (index == -5) return 0;
     if (index == -4) return 0xE0FFFF;
@@ -46,3 +48,5 @@ int MouseModifierCode(int, winsys::MParam mp2) {
     if (mp2 & (1u << 20)) return 3;
     return ((mp2 & (1u << 19)) ? 2 : 0) + ((mp2 & (1u << 21)) ? 1 : 0);
 }
+
+}  // namespace desktop

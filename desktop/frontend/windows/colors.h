@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // Exchanges the red and blue bytes and clears the top byte.
 inline constexpr uint32_t ColorRefToRgb(uint32_t value) {
@@ -27,3 +30,5 @@ void CacheButtonColors();
 // From a mouse message's second parameter: 3 with Ctrl, else 2 for Shift plus 1 for Alt.
 // Entry point of this interface; so far only its tests call it.
 int MouseModifierCode(int ignored, winsys::MParam mp2);
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 TopDownRect WindowRect(winsys::Hwnd w) {
@@ -189,3 +191,5 @@ winsys::MResult CtlFrameWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPar
             return winsys::DefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
+
+}  // namespace desktop

@@ -13,6 +13,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kDebugFrameControls = winsys::FCF_TITLEBAR | winsys::FCF_SYSMENU |
@@ -245,3 +247,5 @@ winsys::MResult DebugWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam 
         return DefaultWindowProc(hwnd, msg, mp1, mp2);
     }
 }
+
+}  // namespace desktop

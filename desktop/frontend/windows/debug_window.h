@@ -17,7 +17,10 @@
 #include <string_view>
 
 #include "common/record_pool.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 inline constexpr char kDefaultDebugClass[] = "nxdebugwin";
 inline constexpr char kDebugWindowTitle[] = "Debug window";
@@ -68,3 +71,5 @@ void DebugPrintfV(const char* format, va_list arguments);
 bool OpenDebugWindow();
 winsys::MResult DebugWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                 winsys::MParam mp2);
+
+}  // namespace desktop

@@ -9,6 +9,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 enum DockSide : int32_t { kLeft = 1, kTop = 2, kRight = 3, kBottom = 4 };
@@ -87,3 +89,5 @@ int32_t LayoutDockedWindows(int32_t window_id, int32_t side) {
     InvalidateChildren(window);
     return int32_t(answer);
 }
+
+}  // namespace desktop

@@ -9,6 +9,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // (window id, side 1-4): WM_RELAYOUT_CLIENT's answer from the window's client, 0 when the
 // window has none.
 int32_t LayoutDockedWindows(int32_t window_id, int32_t side);
+
+}  // namespace desktop

@@ -13,6 +13,8 @@
 #include "engine/editing/window_record.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 ControlScreenTargets g_control_targets = nullptr;
@@ -107,3 +109,5 @@ PaintTarget* ViewPaintTarget(WindowRecord* window) {
     if (PaintTarget* target = EditorPaintTarget(window)) return target;
     return g_control_targets != nullptr ? g_control_targets(window) : nullptr;
 }
+
+}  // namespace desktop

@@ -8,8 +8,12 @@
 // to the engine and outlive their entries.
 #pragma once
 
-struct WindowRecord;
-class PaintTarget;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+namespace engine { class PaintTarget; }
+
+namespace desktop {
 
 // Makes the window's screen record over its client window (window->client_handle): the editor
 // font and its variants, the geometry for the client's size, the window's row and column
@@ -30,3 +34,5 @@ PaintTarget* EditorPaintTarget(WindowRecord* window);
 using ControlScreenTargets = PaintTarget* (*)(WindowRecord* window);
 void SetControlScreenTargets(ControlScreenTargets targets);
 PaintTarget* ViewPaintTarget(WindowRecord* window);
+
+}  // namespace desktop

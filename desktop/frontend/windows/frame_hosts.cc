@@ -52,6 +52,8 @@
 #include "engine/macro/exports/api_table.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kTipsOption = 23;
@@ -111,7 +113,7 @@ class FrameHosts::MainHost : public MainFrameHost {
     bool Terminating() override { return IsTerminating(); }
     // Any window holds the mouse capture (a control's drag, or an object's for a macro).
     bool MouseCaptured() override { return GetMouseCaptureState() != kCaptureNone; }
-    bool MessageBoxOpen() override { return ::MessageBoxOpen(); }
+    bool MessageBoxOpen() override { return desktop::MessageBoxOpen(); }
     // The modal form shown last, while its frame takes input: activating the program gives it
     // the focus instead of the editor window beneath.
     winsys::Hwnd ModalFormClient() override {
@@ -237,7 +239,7 @@ class FrameHosts::ChildHost : public MdiChildHost {
     }
     // Once the program ends, its editor windows raise nothing.
     void RaiseEvent(WindowRecord* window, int32_t event, int32_t argc, int32_t argument) override {
-        if (::Terminating().no_window_events) return;
+        if (desktop::Terminating().no_window_events) return;
         const CallArgument arg{kArgInt, argument, nullptr};
         CallEventCommand(in_, window->id, event, true, argc, argc > 0 ? &arg : nullptr);
     }
@@ -294,7 +296,7 @@ class FrameHosts::ChildHost : public MdiChildHost {
     // the view again with or without its focus and raises the window's focus events.
     void UpdateFocusState(WindowRecord* window, bool gained) override {
         if (gained) NXMDISETACTIVECHILD(window->id);
-        ::UpdateFocusState(window, gained);
+        desktop::UpdateFocusState(window, gained);
     }
     int32_t MouseActivateByte(WindowRecord* window) override { return window->mouse_activation; }
     void MenuSelect(winsys::Hwnd window, winsys::MParam mp1, winsys::MParam mp2) override {
@@ -404,3 +406,5 @@ void ShowWindowStatus(const WindowRecord* window) {
     SetStatusLineValues(view->line_number, CursorCharacterColumn(view), IsBufferReadOnlyFor(window),
                         InsertState());
 }
+
+}  // namespace desktop

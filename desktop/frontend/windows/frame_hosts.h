@@ -11,14 +11,17 @@
 #include <memory>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/input/input_dispatch.h"
 #include "desktop/frontend/status/status_line.h"
 #include "desktop/frontend/windows/main_frame.h"
 #include "desktop/frontend/windows/mdi_child_window.h"
 #include "engine/macro/modules/engine_start_host.h"
 
-class Interpreter;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 class FrameHosts {
   public:
@@ -64,3 +67,5 @@ ObjectWindowHooks SetObjectWindowHooks(const ObjectWindowHooks& hooks);
 // The status fields for the window's view: its line and column, read-only state and insert
 // mode (the refresh cycle's status-line hook calls it).
 void ShowWindowStatus(const WindowRecord* window);
+
+}  // namespace desktop

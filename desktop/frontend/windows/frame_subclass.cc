@@ -10,6 +10,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 SavedFrameProcsRecord SavedFrameProcs;
 
 namespace {
@@ -205,3 +207,5 @@ winsys::Hwnd GetFrameMdiClient(winsys::Hwnd frame) {
     winsys::Hwnd client = winsys::WindowFromId(frame, winsys::FID_CLIENT);
     return client ? winsys::WindowFromId(client, kMdiClientId) : 0;
 }
+
+}  // namespace desktop

@@ -9,8 +9,11 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 struct SavedFrameProcsRecord {
     winsys::WindowProc frame = nullptr;
@@ -73,3 +76,5 @@ void ComputeCtlFrameLayout(const TopDownRect& window, uint32_t style, TopDownRec
 // Entry point of this interface; so far only its tests call it.
 void GetCtlFrameLayout(winsys::Hwnd ctlframe, TopDownRect* client, TopDownRect* vertBar,
                        TopDownRect* horzBar);
+
+}  // namespace desktop

@@ -20,6 +20,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 FieldFontSource& FontSource() {
@@ -248,3 +250,5 @@ const InputFieldText* InputFieldOf(winsys::Hwnd field) {
     const FieldState* s = FieldStateOf(field);
     return s ? &s->text : nullptr;
 }
+
+}  // namespace desktop

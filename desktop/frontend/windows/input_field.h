@@ -41,7 +41,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 class InputFieldText;
 
@@ -108,3 +111,5 @@ int32_t InputFieldHeight(winsys::Hwnd field);
 // The field's text and caret (null for a window that is no field), for the engine's readers
 // and the tests. The text is the real one, also in password mode.
 const InputFieldText* InputFieldOf(winsys::Hwnd field);
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "winsys/core/message_loop.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kComboBoxType = 12;
@@ -41,3 +43,5 @@ winsys::MResult RaiseDeferredOnEvent(Interpreter& in, winsys::Hwnd window, int32
     --DeferredChangeDepth();
     return 0;
 }
+
+}  // namespace desktop

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-class Interpreter;
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 inline constexpr uint32_t WM_DEFERRED_EVENT = 0x1000 + 45;
 inline constexpr int32_t kOnChangeEvent = 65940;
@@ -23,3 +26,5 @@ void NotifyFieldChanged(winsys::Hwnd field);
 // WM_USER+45 for the window's object: ON-CHANGE (ON-CHANGE2 for a part of a combo box) without
 // refresh and without arguments; other event codes do nothing. Result 0.
 winsys::MResult RaiseDeferredOnEvent(Interpreter& in, winsys::Hwnd window, int32_t event);
+
+}  // namespace desktop

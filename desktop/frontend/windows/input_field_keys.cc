@@ -14,6 +14,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/message_loop.h"
 
+namespace desktop {
+
 namespace {
 
 struct Selection {
@@ -217,3 +219,5 @@ void ApplyFieldClick(winsys::Hwnd field, int32_t x) {
     Select(field, at, at);
     SetFocusWindow(field);
 }
+
+}  // namespace desktop

@@ -13,8 +13,13 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // True when the key is one of the field's own.
 bool ApplyFieldKey(winsys::Hwnd field, uint16_t flags, uint16_t character, uint16_t virtual_key);
 void ApplyFieldClick(winsys::Hwnd field, int32_t x);
+
+}  // namespace desktop

@@ -25,6 +25,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMargin = 3;      // pixels between the border and the row
@@ -291,3 +293,5 @@ int32_t FieldHeightFor(winsys::Hwnd field, const FieldState* s) {
     ReleasePS(&c);
     return height;
 }
+
+}  // namespace desktop

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/input_field.h"
 #include "desktop/frontend/windows/input_field_text.h"
+
+namespace desktop {
 
 struct FieldState {
     InputFieldText text;
@@ -27,3 +30,5 @@ int32_t FieldColumnAtX(winsys::Hwnd field, FieldState& s, int32_t x, int32_t mod
 void PaintField(winsys::Hwnd field, FieldState& s);
 // The height the field needs for its font and the widest border.
 int32_t FieldHeightFor(winsys::Hwnd field, const FieldState* s);
+
+}  // namespace desktop

@@ -4,6 +4,8 @@
 
 #include "common/utf8.h"
 
+namespace desktop {
+
 namespace {
 
 const uint8_t* BytesOf(std::string_view text) {
@@ -109,3 +111,5 @@ void InputFieldText::Select(int32_t anchor, int32_t caret) {
 void InputFieldText::SetText(std::string_view text) {
     text_.assign(text);
 }
+
+}  // namespace desktop

@@ -20,6 +20,10 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 class InputFieldText {
   public:
     const std::string& text() const { return text_; }
@@ -65,3 +69,5 @@ class InputFieldText {
     int32_t anchor_ = 0;
     bool insert_mode_ = true;
 };
+
+}  // namespace desktop

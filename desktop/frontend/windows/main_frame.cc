@@ -30,6 +30,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kFirstEditWindowId = 5;
@@ -649,3 +651,5 @@ int32_t DragNewWindowRect(winsys::Hwnd mdi_client, uint32_t msg, winsys::MParam 
     if (line.empty()) return 0;
     return FrameHost().ExecuteInWindow(0, line);
 }
+
+}  // namespace desktop

@@ -16,7 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 inline constexpr char kApplicationClass[] = "Application";
 inline constexpr uint32_t WM_QUIT_REQUEST = 0x1000 + 11;
@@ -147,3 +150,5 @@ bool RunHandOverCommand(std::string_view text);
 // True while a hand-over cannot run: a macro runs (a form or question of it is open) or the
 // mouse is captured.
 bool HandOverMustWait();
+
+}  // namespace desktop

@@ -14,7 +14,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 inline constexpr uint16_t kMdiClientId = 0xC001;
 inline constexpr uint16_t kMdiUnlistedId = 11;
@@ -80,3 +83,5 @@ void ArrangeMdiChildren(winsys::Hwnd mdiClient, char mode, char direction);
 // The rectangle (window-system coordinates in the MDI client) of a maximised child: the
 // client's, with the child's title bar and borders outside.
 winsys::Rect MaximizedChildRect(winsys::Hwnd mdiClient);
+
+}  // namespace desktop

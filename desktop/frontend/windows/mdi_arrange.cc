@@ -10,6 +10,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 void CascadeLayout(int32_t width, int32_t height, int32_t count, MdiRect* out) {
     int32_t cx = width * 27 / 40, cy = height * 27 / 40;
     int32_t dx = QuerySystemMetric(30) + QuerySystemMetric(32);
@@ -115,3 +117,5 @@ void CascadeMdiClient(winsys::Hwnd mdiClient) {
 void ArrangeMdiClientIcons(winsys::Hwnd mdiClient) {
     ArrangeMdiChildren(mdiClient, 'A', 'V');
 }
+
+}  // namespace desktop

@@ -3,6 +3,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 WindowRecord* NextShownSibling(WindowRecord* window, bool forward) {
     if (!window) return nullptr;
     // Every hidden sibling is passed over, not just one; the ring bounds the walk, so a ring of
@@ -26,3 +28,5 @@ int32_t PreviousMdiChild(int32_t windowId) {
     WindowRecord* w = NextShownSibling(WindowRecordByHandle(windowId), false);
     return w ? w->id : 0;
 }
+
+}  // namespace desktop

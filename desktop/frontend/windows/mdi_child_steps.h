@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The next (previous) sibling of `window` that is not hidden. The walk goes at most once
 // around the ring: when every other sibling is hidden the answer is `window` itself. Null for
@@ -13,3 +17,5 @@ WindowRecord* NextShownSibling(WindowRecord* window, bool forward);
 // The same by window id; 0 for an unknown id.
 int32_t NextMdiChild(int32_t windowId);
 int32_t PreviousMdiChild(int32_t windowId);
+
+}  // namespace desktop

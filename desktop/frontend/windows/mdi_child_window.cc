@@ -19,6 +19,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Ctrl + function key n.
@@ -261,3 +263,5 @@ winsys::MResult MdiChildWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPar
     }
     return MdiChildClientDefault(hwnd, msg, mp1, mp2);
 }
+
+}  // namespace desktop

@@ -12,9 +12,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr char kMdiChildClass[] = "nx_mdichild";
 inline constexpr int32_t kOnClose = 65937;
@@ -69,3 +72,5 @@ winsys::MResult MdiChildWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPar
                                    winsys::MParam mp2);
 
 void SetUpChildSystemMenu(winsys::Hwnd frame, WindowRecord* window);
+
+}  // namespace desktop

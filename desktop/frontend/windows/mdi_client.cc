@@ -16,6 +16,8 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // The MDI windows' one state (ResetMdiState clears it for the next window system): the
@@ -34,7 +36,6 @@ MdiState& Mdi() {
     static MdiState state;
     return state;
 }
-
 
 constexpr size_t kMaxTitle = 400;
 
@@ -496,3 +497,5 @@ void ResetMdiState() {
 winsys::Hwnd GetMdiClient(winsys::Hwnd mainClient) {
     return winsys::WindowFromId(mainClient, kMdiClientId);
 }
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxListed = 9;
@@ -189,3 +191,5 @@ void UpdateWindowList(winsys::Hwnd child, int add, int remove, int check) {
     if (add) Add(c, child, check != 0);
     if (remove) Remove(c, child);
 }
+
+}  // namespace desktop

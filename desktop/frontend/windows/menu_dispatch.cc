@@ -6,6 +6,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kObjectMainFrame = 1;
@@ -234,3 +236,5 @@ void ShowMenuHelp(std::string_view text) {
     DispatchHost().DisplayMessage(text);
     state.menu_help_flag = 1;
 }
+
+}  // namespace desktop

@@ -16,9 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr int32_t kOnInitMenu = 65975;
 inline constexpr int32_t kErrPopupNotShown = -2052;
@@ -139,3 +142,5 @@ int32_t ShowWindowBubbleHelp(char option, WindowRecord* window, int32_t x, int32
 // Entry point of this interface; nothing in the editor calls it yet.
 bool PostButton1Down(winsys::Hwnd window, int32_t x, int32_t y);
 void ShowMenuHelp(std::string_view text);
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr size_t kMnemonicBufferSize = 9998;
@@ -196,3 +198,5 @@ bool TrackPopupMenu(winsys::Hwnd menu, uint32_t flags, int32_t x, int32_t y, win
     ResetClickCount(FrontEndInput());
     return shown;
 }
+
+}  // namespace desktop

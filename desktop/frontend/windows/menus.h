@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // Copies into the one process-wide buffer (at most 9998 bytes, always terminated): "&&"
 // becomes "&", a single "&" becomes "~". The next conversion overwrites the buffer.
@@ -35,3 +38,5 @@ void SetPopupMenuHelpHook(PopupHelpHook hook);
 bool TrackPopupMenu(winsys::Hwnd menu, uint32_t flags, int32_t x, int32_t y, winsys::Hwnd owner);
 winsys::MResult PopupMenuKeyProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                  winsys::MParam mp2);
+
+}  // namespace desktop

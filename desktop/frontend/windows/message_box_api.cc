@@ -14,6 +14,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr size_t kTextMax = 1024;
@@ -134,3 +136,5 @@ bool AskSpillIoRetry() {
     return NXMESSAGEBOX(copy.c_str(), "Error", int(kBoxTaskModal | kBoxRetryCancel)) ==
            kBoxAnswerRetry;
 }
+
+}  // namespace desktop

@@ -14,6 +14,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 inline constexpr int32_t kMaxOpenMessageBoxes = 4;
 inline constexpr int32_t kBoxAnswerOk = 1;
@@ -59,3 +62,5 @@ int ShowErrorMessage(int32_t status);
 // The retry question of a failed spill-file or module read: "Spill file I/O error", captioned
 // "Error", Retry and Cancel; true for Retry.
 bool AskSpillIoRetry();
+
+}  // namespace desktop

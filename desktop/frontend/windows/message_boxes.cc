@@ -8,6 +8,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 uint32_t BoxStyle(uint32_t flags) {
@@ -74,3 +76,5 @@ uint16_t ShowMessageBox(winsys::Hwnd owner, const char* text, const char* captio
     if (winsys::IsWindow(focus) && winsys::IsWindowEnabled(focus)) winsys::SetFocus(focus);
     return answer;
 }
+
+}  // namespace desktop

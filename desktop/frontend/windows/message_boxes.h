@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // Flags: buttons in the low 4 bits (0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel,
 // 4 Yes/No, 5 Retry/Cancel, 8 Save/Discard/Cancel, 9 Save All/Discard/Cancel: Save answers as
@@ -14,3 +17,5 @@
 // while the box runs (the hidden "Application" window owns it) and everything is enabled and
 // focused as before afterwards.
 uint16_t ShowMessageBox(winsys::Hwnd owner, const char* text, const char* caption, uint32_t flags);
+
+}  // namespace desktop

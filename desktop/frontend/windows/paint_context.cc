@@ -8,6 +8,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 PaintState* PrivateStateOf(winsys::Hwnd window) {
     if (window == winsys::kDesktop || !LayerWordOffset) return nullptr;
     if (GetWindowWord32(window, LayerWordOffset + kPrivateFlagWord) != 1) return nullptr;
@@ -388,3 +390,5 @@ BrushRecord* MakeSystemColorBrush(BrushRecord* brush, int32_t code) {
     }
     return brush;
 }
+
+}  // namespace desktop

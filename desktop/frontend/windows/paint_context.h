@@ -14,8 +14,11 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/core/font.h"
 #include "winsys/core/pres_space.h"
+
+namespace desktop {
 
 // Pen styles.
 inline constexpr int32_t kPenSolid = 0;
@@ -199,3 +202,5 @@ void QueryTextMetrics(PaintContext* c, TextMetricsRecord* out);
 int32_t GetFontLeading(PaintContext* c);
 int GetCharWidthTable(PaintContext* c, int32_t widths[256]);
 int32_t GetKerningPairCount(PaintContext* c);
+
+}  // namespace desktop

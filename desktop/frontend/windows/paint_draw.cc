@@ -10,6 +10,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/input.h"
 
+namespace desktop {
+
 namespace {
 
 // Points of polylines and polygons, flipped; grows and is reused (user-interface thread only).
@@ -449,3 +451,5 @@ int32_t GetKerningPairCount(PaintContext* c) {
     winsys::QueryFontMetrics(c->state->ps, &fm);
     return fm.kerningPairs;
 }
+
+}  // namespace desktop

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace desktop {
+
 namespace {
 
 ResizeSuppressionQuery g_query = nullptr;
@@ -15,3 +17,5 @@ ResizeSuppressionQuery SetResizeSuppressionQuery(ResizeSuppressionQuery query) {
 bool ResizeEventsSuppressed() {
     return g_query != nullptr && g_query();
 }
+
+}  // namespace desktop

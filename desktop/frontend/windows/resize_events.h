@@ -4,7 +4,13 @@
 // install the query; without it nothing is held back.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 using ResizeSuppressionQuery = bool (*)();
 // Installs the query (null: none); returns the previous one.
 ResizeSuppressionQuery SetResizeSuppressionQuery(ResizeSuppressionQuery query);
 bool ResizeEventsSuppressed();
+
+}  // namespace desktop

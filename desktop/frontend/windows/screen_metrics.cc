@@ -6,6 +6,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 ScreenMetricsRecord ScreenMetrics;
 
 void InitScreenMetrics() {
@@ -42,3 +44,5 @@ void InitScreenMetrics() {
     m.initialised = true;
     CacheButtonColors();
 }
+
+}  // namespace desktop

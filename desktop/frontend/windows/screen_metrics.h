@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 struct ScreenMetricsRecord {
     bool initialised = false;
     int32_t width = 0, height = 0;       // pixels
@@ -24,3 +28,5 @@ extern ScreenMetricsRecord ScreenMetrics;
 
 // Measures the screen; later calls do nothing.
 void InitScreenMetrics();
+
+}  // namespace desktop

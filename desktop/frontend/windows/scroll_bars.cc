@@ -3,6 +3,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 winsys::Hwnd BarOf(winsys::Hwnd window, char bar) {
@@ -61,3 +63,5 @@ winsys::MResult ApplyScrollInfo(winsys::Hwnd window, const ScrollInfoRecord& inf
         last = winsys::SendMsg(b, winsys::SBM_SETPOS, winsys::MParam(uint16_t(info.position)), 0);
     return last;
 }
+
+}  // namespace desktop

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 struct ScrollInfoRecord {
     uint32_t size = 0;
@@ -24,3 +27,5 @@ int32_t GetScrollBarPos(winsys::Hwnd window, char bar);
 // Range, then thumb (page of page + maximum - minimum), then position, as the flags ask;
 // answers the last answer of the bar.
 winsys::MResult ApplyScrollInfo(winsys::Hwnd window, const ScrollInfoRecord& info, char bar);
+
+}  // namespace desktop

@@ -14,6 +14,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // The source word of a system command that came from neither a menu nor a key.
@@ -99,3 +101,5 @@ int32_t SetMdiSysMenuText(int32_t window_id, int32_t engine_code, std::string_vi
     }
     return 0;
 }
+
+}  // namespace desktop

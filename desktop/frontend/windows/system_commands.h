@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 inline constexpr uint16_t kUnsupportedSystemCommand = 1;
 
 // The window system's code for an engine system-command code, 1 when there is none.
@@ -29,3 +33,5 @@ int32_t SetMainSysMenuText(int32_t ignored, int32_t engine_code, std::string_vie
 // of the copy in the main menu bar (that copy's ids carry the bit that passes the command on
 // to the active document). 1 when the code is unsupported, else 0.
 int32_t SetMdiSysMenuText(int32_t window_id, int32_t engine_code, std::string_view text);
+
+}  // namespace desktop

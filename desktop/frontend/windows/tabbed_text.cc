@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace desktop {
+
 namespace {
 
 // Whether column `i` runs to the end of the text.
@@ -49,3 +51,5 @@ void DrawTabbedText(PaintContext* c, std::string_view text, bool opaque, const T
     }
     SetBackgroundMode(c, old_mode);
 }
+
+}  // namespace desktop

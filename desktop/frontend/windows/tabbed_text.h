@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
+
+namespace desktop {
 
 // The x offset of the last column (the sum of the widths before it), and in *last_start the
 // text from where that column starts. With a first width below 0: 0 and the whole text.
@@ -20,3 +23,5 @@ int32_t TabColumnOffset(std::string_view text, const int32_t* widths, int32_t co
 // `rect`; with `opaque` the rectangle is filled with the back color first.
 void DrawTabbedText(PaintContext* c, std::string_view text, bool opaque, const TopDownRect& rect,
                     const int32_t* widths, int32_t count, int32_t x, int32_t y);
+
+}  // namespace desktop

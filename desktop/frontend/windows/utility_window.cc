@@ -14,6 +14,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr char kUtilityClass[] = "nx_util";
@@ -159,3 +161,5 @@ void StopAllMacroTimers() {
 void StopRunningMacroTimer() {
     if (g_utility.stoppers.kill_running) g_utility.stoppers.kill_running();
 }
+
+}  // namespace desktop

@@ -21,10 +21,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/constants.h"
 #include "winsys/base/types.h"
 
-class Interpreter;
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 inline constexpr uint32_t WM_UTIL_RUN_COMMAND = winsys::WM_USER + 44;
 inline constexpr uint32_t WM_UTIL_RUN_CALL = winsys::WM_USER + 46;
@@ -62,3 +65,5 @@ void StopRunningMacroTimer();
 
 winsys::MResult UtilWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                winsys::MParam mp2);
+
+}  // namespace desktop

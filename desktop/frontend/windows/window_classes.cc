@@ -18,6 +18,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 uint32_t ObjectWordOffset = 0;
 uint32_t LayerWordOffset = 0;
 const WindowClassEntry* CreatingClassEntry = nullptr;
@@ -535,3 +537,5 @@ winsys::Hwnd TopLevelAncestor(winsys::Hwnd window) {
     }
     return window;
 }
+
+}  // namespace desktop

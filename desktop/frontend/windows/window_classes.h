@@ -29,9 +29,12 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/constants.h"
 #include "winsys/base/types.h"
 #include "winsys/core/window.h"
+
+namespace desktop {
 
 // Class style bit of the program's own: the class's windows get a private presentation space.
 // Never passed to the window system.
@@ -167,3 +170,5 @@ winsys::Hwnd FrameOfClient(winsys::Hwnd window);
 winsys::WindowProc RealProcOf(winsys::Hwnd window);
 // The ancestor just below the desktop (the window itself when it is top-level).
 winsys::Hwnd TopLevelAncestor(winsys::Hwnd window);
+
+}  // namespace desktop

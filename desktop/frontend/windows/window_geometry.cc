@@ -8,6 +8,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 int32_t HeightOf(winsys::Hwnd window) {
@@ -168,3 +170,5 @@ int SetRestoreRect(winsys::Hwnd frame, int32_t x, int32_t top, int32_t cx, int32
     winsys::SetRestorePos(frame, x, ParentHeight(frame) - top - cy, cx, cy);
     return 1;
 }
+
+}  // namespace desktop

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 bool GetWindowSizeRect(winsys::Hwnd window, TopDownRect* out);
 // The parent's height; the screen's when the parent is the desktop.
@@ -34,3 +37,5 @@ int GetMinimizedPosition(winsys::Hwnd frame, int32_t* x, int32_t* y);
 int SetMinimizedPosition(winsys::Hwnd frame, int32_t x, int32_t y);
 bool GetRestoreRect(winsys::Hwnd frame, TopDownRect* out);
 int SetRestoreRect(winsys::Hwnd frame, int32_t x, int32_t top, int32_t cx, int32_t cy);
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // System metrics (Windows numbering).
@@ -325,3 +327,5 @@ void QuerySystemFontHook(int32_t, std::string* face, int32_t* size, int32_t* sty
 int32_t SetSystemFontHook(int32_t font_id, std::string_view, int32_t, int32_t) {
     return font_id;
 }
+
+}  // namespace desktop

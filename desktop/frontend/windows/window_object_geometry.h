@@ -15,10 +15,13 @@
 
 #include "common/error_codes.h"
 #include "common/property_numbers.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/fonts/font_table.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Border styles (property 16).
 enum BorderStyle : int32_t {
@@ -88,3 +91,5 @@ void InvalidateChildWindows(WindowRecord* object);
 void QuerySystemFontHook(int32_t font_id, std::string* face, int32_t* size, int32_t* style);
 // Entry point of this interface; nothing in the editor calls it yet.
 int32_t SetSystemFontHook(int32_t font_id, std::string_view face, int32_t size, int32_t style);
+
+}  // namespace desktop

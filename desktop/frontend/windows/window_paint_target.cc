@@ -13,6 +13,8 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Local ids of the font variants in the window's space (the plain editor font of a new space
@@ -159,3 +161,5 @@ void WindowPaintTarget::DrawPicture(int32_t picture, const PaintRect& dest,
                                  {source.right, image.height - source.top}};
     winsys::DrawBitmap(Space(), image.bitmap, points, rop);
 }
+
+}  // namespace desktop

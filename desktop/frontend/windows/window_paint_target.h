@@ -10,10 +10,13 @@
 #include <array>
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/painting/paint_target.h"
 #include "winsys/core/pres_space.h"
 
-struct EditScreen;
+namespace engine { struct EditScreen; }
+
+namespace desktop {
 
 class WindowPaintTarget final : public PaintTarget {
   public:
@@ -68,3 +71,5 @@ class WindowPaintTarget final : public PaintTarget {
     const EditScreen* screen_;
     std::array<BoundFont, 4> bound_{};
 };
+
+}  // namespace desktop

@@ -9,6 +9,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 char QueryWindowState(winsys::Hwnd window) {
     winsys::WindowPos pos;
     if (!winsys::QueryWindowPos(window, &pos)) return 'N';
@@ -144,3 +146,5 @@ winsys::Hwnd ApplicationWindow() {
     }
     return 0;
 }
+
+}  // namespace desktop

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 char QueryWindowState(winsys::Hwnd window);
 bool SetWindowState(winsys::Hwnd window, char state);
@@ -37,3 +40,5 @@ int ActivateFrame(winsys::Hwnd frame);
 // The hidden "Application" frame of the running instance (its client is of class
 // "Application"); 0 when there is none.
 winsys::Hwnd ApplicationWindow();
+
+}  // namespace desktop

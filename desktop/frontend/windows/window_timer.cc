@@ -4,6 +4,8 @@
 
 #include "winsys/core/message_loop.h"
 
+namespace desktop {
+
 namespace {
 
 struct TimerRecord {
@@ -62,3 +64,5 @@ int TimerElapsed(winsys::Hwnd window, uint32_t id) {
     t->start = now;
     return 1;
 }
+
+}  // namespace desktop

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 inline constexpr uint32_t kLongestTimerPeriod = 65000;
 inline constexpr uint32_t kLongTimerTick = 30000;
@@ -19,3 +22,5 @@ bool StopWindowTimer(winsys::Hwnd window, uint32_t id);
 // runs those itself); for longer ones only when the full period has passed since the start or
 // the last tick that acted (which restarts it).
 int TimerElapsed(winsys::Hwnd window, uint32_t id);
+
+}  // namespace desktop

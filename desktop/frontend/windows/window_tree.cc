@@ -5,6 +5,8 @@
 #include "engine/editing/window_record.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // A damaged ring that never returns to its first member must not hold the walk for ever: a
@@ -61,3 +63,5 @@ void InvalidateWindowObject(WindowRecord* object) {
     object->repaint_pending = 1;
     if (object->client_handle) winsys::InvalidateRect(object->client_handle, nullptr, true);
 }
+
+}  // namespace desktop

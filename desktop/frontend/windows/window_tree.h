@@ -10,7 +10,11 @@
 
 #include <cstdint>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // A test over one object; a non-zero answer ends the walk with that value.
 using WindowTreeTest = intptr_t (*)(WindowRecord* object, void* parameter);
@@ -26,3 +30,5 @@ bool IsRepaintPending(const WindowRecord* object);
 // Unless a repaint is pending already: marks one and invalidates the whole client window,
 // children included.
 void InvalidateWindowObject(WindowRecord* object);
+
+}  // namespace desktop

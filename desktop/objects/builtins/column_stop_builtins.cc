@@ -17,6 +17,8 @@
 #include "engine/macro/exports/api_signature.h"
 #include "engine/macro/exports/api_table.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kClearIndex = -2;
@@ -167,3 +169,5 @@ void SetTreeColumnHooks(TreeColumnHooks hooks) {
 void RegisterColumnStopApiSlots() {
     AddApiSlotFiller(PutColumnStopSlots);
 }
+
+}  // namespace desktop

@@ -15,8 +15,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Index >= 0: the width converted to pixels; index -1: the flags word. -2073 without a view.
 int32_t SetObjectColumnStop(WindowRecord* object, int32_t index, int32_t width);
@@ -45,3 +49,5 @@ void SetTreeColumnHooks(TreeColumnHooks hooks);
 
 // Puts the three exports into the API table.
 void RegisterColumnStopApiSlots();
+
+}  // namespace desktop

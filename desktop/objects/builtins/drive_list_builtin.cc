@@ -13,6 +13,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kOnlyDrive = 1u << ('C' - 'A');
@@ -44,3 +46,5 @@ int InsertDriveListBuiltin(Interpreter& in, int32_t argc) {
     SetCursorRow(window, inserted, 0);
     return SetMacroRc(vm, status);
 }
+
+}  // namespace desktop

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 // The bit map of existing drives, bit 0 for A:. Always just C: (bit 2).
 uint32_t QueryDriveMap();
@@ -15,3 +19,5 @@ uint32_t QueryDriveMap();
 // lines inserted; rc the first insertion error or 0. -2073 stops the macro when the current
 // object has no view.
 int InsertDriveListBuiltin(Interpreter& in, int32_t argc);
+
+}  // namespace desktop

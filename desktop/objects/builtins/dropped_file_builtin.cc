@@ -8,6 +8,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 namespace {
 
 int NextDroppedFileBody(Interpreter& in, int32_t argc) {
@@ -21,3 +23,5 @@ int NextDroppedFileBody(Interpreter& in, int32_t argc) {
 void InstallDroppedFileBuiltin() {
     SetNextDroppedFileBuiltin(&NextDroppedFileBody);
 }
+
+}  // namespace desktop

@@ -2,5 +2,11 @@
 // empty text outside "-on-drop-files" or when every name was given.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // Installs the body into its cell.
 void InstallDroppedFileBuiltin();
+
+}  // namespace desktop

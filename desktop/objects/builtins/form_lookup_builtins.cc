@@ -15,6 +15,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 
+namespace desktop {
+
 namespace {
 
 // The longest name 425 looks up; longer names are cut.
@@ -103,3 +105,5 @@ void InstallFormLookupBuiltins() {
     SetFormLookupBuiltin(FormLookupBuiltin::kLineHeight, &LineHeight);
     SetFormLookupBuiltin(FormLookupBuiltin::kWidestLine, &WidestLine);
 }
+
+}  // namespace desktop

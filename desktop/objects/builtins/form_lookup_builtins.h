@@ -11,7 +11,11 @@
 
 #include <cstdint>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The window of 422: the first form (object type 2) in table order whose template number is
 // `number` and that fits the option letter (0 for any); null when none or `number` is 0.
@@ -19,3 +23,5 @@ WindowRecord* FindWindowByTemplateNumber(int32_t number, char option);
 
 // Puts the five bodies into their cells.
 void InstallFormLookupBuiltins();
+
+}  // namespace desktop

@@ -20,6 +20,8 @@
 #include "engine/macro/exports/api_signature.h"
 #include "engine/macro/exports/api_table.h"
 
+namespace desktop {
+
 namespace {
 
 struct InputFlags {
@@ -272,3 +274,5 @@ int LastEventBuiltin(Interpreter& in, int32_t argc) {
     if (argc >= 1) SetLastEvent(KeyStringToEventCode(CellText(vm, cells[0])));
     return PushText(vm, EventCodeToKeyString(FrontEndInput().last.code));
 }
+
+}  // namespace desktop

@@ -13,7 +13,11 @@
 #include <string>
 #include <string_view>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 std::string EventCodeToKeyString(int32_t code);
 // Decodes the first three bytes at most; empty is 0.
@@ -41,3 +45,5 @@ int MouseMoveFlagBuiltin(Interpreter& in, int32_t argc);       // 364
 int PointerModeFlagBuiltin(Interpreter& in, int32_t argc);     // 431
 int NextEventBuiltin(Interpreter& in, int32_t argc);           // 192
 int LastEventBuiltin(Interpreter& in, int32_t argc);           // 191
+
+}  // namespace desktop

@@ -21,6 +21,8 @@
 #include "engine/macro/core/names_table.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Font options by position: S 1 (screen), P 2 (printer), F 4 (fixed pitch only), X 8 (no extra
@@ -241,3 +243,5 @@ int NamesListBuiltin(Interpreter& in, int32_t argc) {
     for (const std::string& line : NamesListLines(in, uint32_t(mask), prefix)) filler.Insert(line);
     return filler.Finish();
 }
+
+}  // namespace desktop

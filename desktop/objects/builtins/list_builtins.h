@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
-class Interpreter;
-struct NamesTable;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct NamesTable; }
+
+namespace desktop {
 
 // The lines of the names list: a blank and the name of every entry the kind mask selects whose
 // name starts with the prefix (dash form), in table order. Procedures and commands are listed
@@ -29,3 +33,5 @@ int FontExistsBuiltin(Interpreter& in, int32_t argc);        // 438
 int FontKindBuiltin(Interpreter& in, int32_t argc);          // 437
 int ControlFontListBuiltin(Interpreter& in, int32_t argc);   // 491
 int NamesListBuiltin(Interpreter& in, int32_t argc);         // 441
+
+}  // namespace desktop

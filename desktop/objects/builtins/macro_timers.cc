@@ -17,6 +17,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kTimerGrowth = 10;  // records added at a time
@@ -263,3 +265,5 @@ void InstallMacroTimers() {
     SetMacroTimerHandler(&RunMacroTimer);
     SetMacroTimerStoppers({&KillAllMacroTimers, &KillRunningMacroTimer});
 }
+
+}  // namespace desktop

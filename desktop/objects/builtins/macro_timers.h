@@ -17,7 +17,11 @@
 
 #include <cstdint>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 // Kinds of a call target.
 inline constexpr int32_t kTimerTargetFunctionPointer = 0;
@@ -51,3 +55,5 @@ void RunMacroTimer(uint32_t winsys_timer_id);
 
 // Built-ins 385, 417 and 418, the utility window's tick and the front end's stoppers.
 void InstallMacroTimers();
+
+}  // namespace desktop

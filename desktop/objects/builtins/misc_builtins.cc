@@ -8,6 +8,8 @@
 #include "desktop/objects/builtins/path_builtins.h"
 #include "engine/macro/builtins/installed/misc_builtin_cells.h"
 
+namespace desktop {
+
 namespace {
 
 struct MiscBody {
@@ -48,3 +50,5 @@ void InstallMiscBuiltins() {
     RegisterInputApiSlots();
     InstallMacroTimers();
 }
+
+}  // namespace desktop

@@ -14,6 +14,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr char kPlatformName[] = "OS2386";
@@ -156,3 +158,5 @@ int FileAttributesBuiltin(Interpreter& in, int32_t argc) {
     if (rc == kErrInvalidOption) return SetMacroRc(vm, rc);
     return SetRcOrReport(vm, rc);
 }
+
+}  // namespace desktop

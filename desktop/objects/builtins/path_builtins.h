@@ -10,7 +10,11 @@
 #include <string>
 #include <string_view>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 // The path without the current directory in front, when it starts with it (and a "/" after
 // it); any other path as it is. Double quotes around the path are removed first.
@@ -29,3 +33,5 @@ int SearchFileBuiltin(Interpreter& in, int32_t argc);
 int AbsolutePathBuiltin(Interpreter& in, int32_t argc);
 int RelativePathBuiltin(Interpreter& in, int32_t argc);
 int FileAttributesBuiltin(Interpreter& in, int32_t argc);
+
+}  // namespace desktop

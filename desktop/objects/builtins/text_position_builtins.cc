@@ -21,6 +21,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "winsys/core/message_loop.h"
 
+namespace desktop {
+
 namespace {
 
 // The object whose text is measured: a combo box's text box part, else the object itself.
@@ -133,3 +135,5 @@ int TextIndexAtXBuiltin(Interpreter& in, int32_t argc) {
 int ColumnAtXBuiltin(Interpreter& in, int32_t argc) {
     return PixelBuiltin(in, argc, &ColumnAtX);
 }
+
+}  // namespace desktop

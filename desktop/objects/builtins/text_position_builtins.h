@@ -16,8 +16,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The answers for an object (the cursor line of its view); -2073 when it has none to give.
 int32_t TextIndexAtX(WindowRecord* object, int32_t x);
@@ -25,3 +29,5 @@ int32_t ColumnAtX(WindowRecord* object, int32_t x);
 
 int TextIndexAtXBuiltin(Interpreter& in, int32_t argc);  // 139: pixel x
 int ColumnAtXBuiltin(Interpreter& in, int32_t argc);     // 140: pixel x
+
+}  // namespace desktop

@@ -23,6 +23,8 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 
+namespace desktop {
+
 namespace {
 
 // Column widths asked for the start of the last column.
@@ -125,3 +127,5 @@ int WidestLineBuiltin(Interpreter& in) {
     const int32_t pixels = WidestLinePixels(window);
     return PushInt(in.vm, PixelsToTwipsX(GetObjectScaleMode(window, 'S'), pixels));
 }
+
+}  // namespace desktop

@@ -15,11 +15,17 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The widest line of the window's view in pixels; 0 for a window without a view.
 int32_t WidestLinePixels(WindowRecord* window);
 
 // Pushes the width for the current window; a window without a view halts the macro with -2073.
 int WidestLineBuiltin(Interpreter& in);
+
+}  // namespace desktop

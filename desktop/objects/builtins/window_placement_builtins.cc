@@ -21,6 +21,8 @@
 #include "engine/macro/exports/api_signature.h"
 #include "engine/macro/exports/api_table.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kSavedRectFirst = 133;  // window values 133-136: x, y, width, height
@@ -174,3 +176,5 @@ int MoveObjectBuiltin(Interpreter& in, int32_t argc) {
 void RegisterMoveWindowApiSlot() {
     AddApiSlotFiller(PutMoveWindowSlot);
 }
+
+}  // namespace desktop

@@ -17,8 +17,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 int32_t MoveObjectWindow(WindowRecord* object, const int32_t rect[4], char option);
 
@@ -40,3 +44,5 @@ int MoveObjectBuiltin(Interpreter& in, int32_t argc);
 
 // Puts NXMOVEWINDOW into the API table.
 void RegisterMoveWindowApiSlot();
+
+}  // namespace desktop

@@ -27,6 +27,8 @@
 #include "platform/os/os_process.h"
 #include "winsys/core/input.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kWarningAlarm = 0;
@@ -188,3 +190,5 @@ void InstallWindowToolBuiltins() {
     RegisterColumnStopApiSlots();
     RegisterMoveWindowApiSlot();
 }
+
+}  // namespace desktop

@@ -8,7 +8,11 @@
 
 #include <cstdint>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 // 371 [value]: the mouse captured for the current object. The engine's hidden records of type
 // 22 are refused (-2073 stops the macro).
@@ -37,3 +41,5 @@ int MessageBoxBuiltin(Interpreter& in, int32_t argc);
 
 // Installs every window built-in's body into its cell and their exports into the API table.
 void InstallWindowToolBuiltins();
+
+}  // namespace desktop

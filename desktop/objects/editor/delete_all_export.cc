@@ -16,6 +16,8 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/storage/line_numbers.h"
 
+namespace desktop {
+
 namespace {
 
 // The lines of the view's buffer (line 0 not counted); 0 when they cannot be counted.
@@ -68,3 +70,5 @@ int NXDELETEALL(int window_id) {
 void RegisterDeleteAllApiSlot() {
     AddApiSlotFiller(PutDeleteAllSlot);
 }
+
+}  // namespace desktop

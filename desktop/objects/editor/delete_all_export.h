@@ -5,7 +5,13 @@
 // shows no buffer.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 int NXDELETEALL(int window_id);
 
 // Puts NXDELETEALL into the API table.
 void RegisterDeleteAllApiSlot();
+
+}  // namespace desktop

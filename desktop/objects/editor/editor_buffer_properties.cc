@@ -24,6 +24,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 
+namespace desktop {
+
 namespace {
 
 // Refresh bits these setters mark (their meaning is the display's).
@@ -399,3 +401,5 @@ static_assert(HandlerRowsFitPropertyTable(kRows));
 void InstallEditorBufferPropertyHandlers() {
     SetPropertyHandlerRows(kRows);
 }
+
+}  // namespace desktop

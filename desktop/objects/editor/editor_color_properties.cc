@@ -16,6 +16,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kRefreshLines = 0x1;
@@ -98,3 +100,5 @@ static_assert(HandlerRowsFitPropertyTable(kRows));
 void InstallEditorColorPropertyHandlers() {
     SetPropertyHandlerRows(kRows);
 }
+
+}  // namespace desktop

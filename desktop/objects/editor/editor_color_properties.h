@@ -2,5 +2,11 @@
 // name, the color-coding flags, the embedded language at the cursor and the lexer's case rule.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // Rows 167, 169, 230 and 234.
 void InstallEditorColorPropertyHandlers();
+
+}  // namespace desktop

@@ -21,6 +21,8 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/api_table_adapters.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr std::string_view kEditModeMacro = "select_edit_mode";
@@ -122,3 +124,5 @@ int NXCREATEEDITORCTL(int window_id, uint32_t parent, int x, int y, int width, i
 void RegisterEditorControlApiSlot() {
     AddApiSlotFiller(PutEditorControlSlot);
 }
+
+}  // namespace desktop

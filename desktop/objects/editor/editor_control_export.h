@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // Creates an editor control as a child of the PM window `parent`, at x, y with the size in
 // pixels, with the border style, visible or not, showing buffer `buffer_id` (below 0: a new
 // empty buffer of its own, then the macro "select_edit_mode" runs with the control's id), with
@@ -16,3 +20,5 @@ int NXCREATEEDITORCTL(int window_id, uint32_t parent, int x, int y, int width, i
 
 // Puts NXCREATEEDITORCTL into the API table.
 void RegisterEditorControlApiSlot();
+
+}  // namespace desktop

@@ -13,6 +13,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kRefreshScrolled = 0x80;
@@ -102,3 +104,5 @@ void SetCursorRowProperty(WindowRecord* window, int32_t row) {
         SetGlobalRefreshBits(saved_refresh);
     }
 }
+
+}  // namespace desktop

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/editing/window_record.h"
+
+namespace desktop {
 
 // Moves the view of the window (id 0: the current window) to line `line`: from the first line
 // when that is nearer than the cursor's line (or the cursor's line number is unknown, or
@@ -20,3 +23,5 @@ int GotoWindowLine(int32_t window_id, int32_t line, bool skip_imaginary, bool ce
 // moving it the difference in lines with a scroll margin of 0. When the row does not change,
 // the global refresh word is left as it was: a move that changes nothing repaints nothing.
 void SetCursorRowProperty(WindowRecord* window, int32_t row);
+
+}  // namespace desktop

@@ -11,6 +11,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/storage/line_numbers.h"
 
+namespace desktop {
+
 // From desktop/frontend/windows/window_object_geometry.h, which cannot be included beside
 // common/error_codes.h while both define kErrSystemCallFailed.
 int32_t GetObjectScrollMax(WindowRecord* object, char letter);
@@ -117,3 +119,5 @@ static_assert(HandlerRowsFitPropertyTable(kRows));
 void InstallEditorScreenPropertyHandlers() {
     SetPropertyHandlerRows(kRows);
 }
+
+}  // namespace desktop

@@ -3,5 +3,11 @@
 // macros read and write.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // Rows 101, 124-130, 144, 145, 181, 184, 185, 204, 217, 227, 228 and 237.
 void InstallEditorScreenPropertyHandlers();
+
+}  // namespace desktop

@@ -5,6 +5,8 @@
 #include "engine/editing/window_call.h"
 #include "engine/storage/undo_step.h"
 
+namespace desktop {
+
 void SetUndoStepsProperty(WindowRecord* window, int32_t count) {
     PositionRecord* view = TextView(window);
     if (view == nullptr) return;
@@ -13,3 +15,5 @@ void SetUndoStepsProperty(WindowRecord* window, int32_t count) {
     WindowUndoView undo_view(window);
     SetUndoSteps(buffer, undo_view, count);
 }
+
+}  // namespace desktop

@@ -18,6 +18,8 @@
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 
+namespace desktop {
+
 namespace {
 
 // Refresh bits these setters mark (their meaning is the display's).
@@ -236,3 +238,5 @@ static_assert(HandlerRowsFitPropertyTable(kRows));
 void InstallEditorViewPropertyHandlers() {
     SetPropertyHandlerRows(kRows);
 }
+
+}  // namespace desktop

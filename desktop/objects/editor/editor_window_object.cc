@@ -13,6 +13,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr std::string_view kEditorFontFace = "OEM Fixed Font";
@@ -45,3 +47,5 @@ void InstallEditorWindowObjects() {
     SetDefaultStringStore(&SetPropertyBytes);
     SetEditorWindowInitHook(&InitEngineEditorWindow);
 }
+
+}  // namespace desktop

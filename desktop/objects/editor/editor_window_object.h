@@ -5,10 +5,16 @@
 // can read and set its properties.
 #pragma once
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 void InitEngineEditorWindow(WindowRecord* window);
 
 // Installs InitEngineEditorWindow as the engine's hook for its new editor windows, and the
 // string store the defaults keep font faces with.
 void InstallEditorWindowObjects();
+
+}  // namespace desktop

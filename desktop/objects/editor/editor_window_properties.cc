@@ -5,9 +5,13 @@
 #include "desktop/objects/editor/editor_screen_properties.h"
 #include "desktop/objects/editor/editor_view_properties.h"
 
+namespace desktop {
+
 void InstallEditorWindowPropertyHandlers() {
     InstallEditorViewPropertyHandlers();
     InstallEditorBufferPropertyHandlers();
     InstallEditorColorPropertyHandlers();
     InstallEditorScreenPropertyHandlers();
 }
+
+}  // namespace desktop

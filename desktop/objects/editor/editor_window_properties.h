@@ -3,5 +3,11 @@
 // per-window editor settings.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // Installs the getters and setters of all those rows into the property table.
 void InstallEditorWindowPropertyHandlers();
+
+}  // namespace desktop

@@ -6,6 +6,8 @@
 #include "engine/editing/records/fixed_records.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 void SetFixedRecordType(WindowRecord* window, int32_t object_type) {
@@ -23,3 +25,5 @@ void SetFixedRecordProperty(WindowRecord* window, int32_t property, uint32_t val
 void InstallFixedRecordObjects() {
     SetFixedRecordObjectHooks({&SetFixedRecordType, &SetFixedRecordProperty});
 }
+
+}  // namespace desktop

@@ -4,5 +4,11 @@
 // properties the engine sets on it.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // Installs the object model's side of the fixed records into the engine.
 void InstallFixedRecordObjects();
+
+}  // namespace desktop

@@ -17,6 +17,8 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/api_table_adapters.h"
 
+namespace desktop {
+
 namespace {
 
 // The view bits a change of the editor insert state marks: the cursor and the status line.
@@ -196,3 +198,5 @@ int ReadOnlyModeBuiltin(Interpreter& in, int32_t argc) {
 void RegisterInsertStateApiSlots() {
     AddApiSlotFiller(PutInsertStateSlots);
 }
+
+}  // namespace desktop

@@ -11,10 +11,13 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/editing/settings/default_insert_state.h"
 
-class Interpreter;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // A stand-in for the text fields' own insert state (1 insert, 0 overtype); with none installed
 // (the program) the state is that of the field's window (QueryTextFieldInsertState,
@@ -42,3 +45,5 @@ int ReadOnlyModeBuiltin(Interpreter& in, int32_t argc);       // 585
 
 // Puts NXSETINSERTSTATE and NXQINSERTSTATE into the API table.
 void RegisterInsertStateApiSlots();
+
+}  // namespace desktop

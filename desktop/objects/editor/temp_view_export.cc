@@ -10,6 +10,8 @@
 #include "engine/macro/exports/api_signature.h"
 #include "engine/macro/exports/api_table.h"
 
+namespace desktop {
+
 namespace {
 
 // The view the engine makes at start for temporary buffers (position handle 8).
@@ -44,3 +46,5 @@ int NXCREATETEMPVIEW(int, int* temp_view, int* previous_view) {
 void RegisterTempViewApiSlot() {
     AddApiSlotFiller(PutTempViewSlot);
 }
+
+}  // namespace desktop

@@ -5,7 +5,13 @@
 // missing included; then no view was made and the current view is unchanged.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 int NXCREATETEMPVIEW(int unused, int* temp_view, int* previous_view);
 
 // Puts NXCREATETEMPVIEW into the API table.
 void RegisterTempViewApiSlot();
+
+}  // namespace desktop

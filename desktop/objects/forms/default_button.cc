@@ -8,6 +8,8 @@
 #include "desktop/objects/property_block.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 struct Found {
@@ -44,3 +46,5 @@ void UpdateDefaultButton(WindowRecord* focus) {
     if (found.default_button != nullptr && !found.default_button->default_highlight)
         SetHighlight(found.default_button, true);
 }
+
+}  // namespace desktop

@@ -4,8 +4,14 @@
 // object's default_highlight byte (property 71).
 #pragma once
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Moves the highlight after the focus moved to `focus`. Nothing for the special objects (the
 // MDI frame object, the command line, the fixed records, editor windows).
 void UpdateDefaultButton(WindowRecord* focus);
+
+}  // namespace desktop

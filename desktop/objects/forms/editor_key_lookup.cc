@@ -18,6 +18,8 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/modules/event_table_chain.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kOnClose = 65937;
@@ -148,3 +150,5 @@ int32_t LookUpEditorKey(Interpreter& in, WindowRecord* object, int32_t code, int
     *command = binding;
     return CheckFoundCommand(in, object, key, command);
 }
+
+}  // namespace desktop

@@ -15,10 +15,16 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // 0 handled (*command the names index to run, 0 to type the key's character; *target may have
 // become the active editor window), 1 not handled here, or a negative error of a table search.
 int32_t LookUpEditorKey(Interpreter& in, WindowRecord* object, int32_t code, int32_t level,
                         int32_t* command, WindowRecord** target);
+
+}  // namespace desktop

@@ -17,6 +17,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kDefaultSlot = 2;
@@ -184,3 +186,5 @@ int SetEmbeddedForm(Interpreter& in) {
 void InstallEmbeddedFormProperty() {
     SetPropertyHandlers(kPropEmbeddedForm, &GetEmbeddedForm, &SetEmbeddedForm);
 }
+
+}  // namespace desktop

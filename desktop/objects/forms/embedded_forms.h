@@ -7,8 +7,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // What the host program does for embedded forms, installed by the front end; a null member is
 // skipped.
@@ -36,3 +40,5 @@ int EmbeddedFormIdBuiltin(Interpreter& in, int32_t argc);
 
 // Installs the getter and setter of property 160 (the form in slot 2).
 void InstallEmbeddedFormProperty();
+
+}  // namespace desktop

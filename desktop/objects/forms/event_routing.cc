@@ -17,6 +17,8 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/modules/event_table_chain.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kFirstMouseEvent = 65886;
@@ -188,3 +190,5 @@ void InstallEventRouting() {
     InstallObjectEventLookup(&LookUpForLayersBelow);
     SetDestroyEventsHook(&RaiseDestroyEventsOfInstalledInterpreter);
 }
+
+}  // namespace desktop

@@ -16,10 +16,13 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/commands/object_event_lookup.h"
 
-class Interpreter;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // 0 when a command was found (*command its names index, 0 for a character to type; *target the
 // object whose context runs it), 1 when nothing is bound, or a negative error of a table search.
@@ -28,3 +31,5 @@ int32_t FindEventHandler(Interpreter& in, WindowRecord* object, const ObjectEven
 
 // Installs FindEventHandler as the lookup the layers below reach (object_event_lookup.h).
 void InstallEventRouting();
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 struct ControlSearch {
@@ -47,3 +49,5 @@ int32_t BindEventTableByName(std::string_view name, int32_t table) {
     });
     return bound;
 }
+
+}  // namespace desktop

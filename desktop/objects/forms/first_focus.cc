@@ -9,6 +9,8 @@
 #include "desktop/objects/property_block.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr size_t kMaxTabPath = 1024;
@@ -112,3 +114,5 @@ WindowRecord* FindFirstFocusObject(WindowRecord* form, bool active_tab_pages_onl
     Walk(search, form, true);
     return search.best;
 }
+
+}  // namespace desktop

@@ -8,7 +8,11 @@
 // parent) the checked button (property 42) stands for the group.
 #pragma once
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // With `active_tab_pages_only`, the children of a tab page are looked at only while it is the
 // active page of its tab control. Null when no object qualifies.
@@ -18,3 +22,5 @@ WindowRecord* FindFirstFocusObject(WindowRecord* form, bool active_tab_pages_onl
 // not a hidden window have property 2 set, up to an object without parent, a form without API
 // host or an editor window.
 bool IsEnabledUpToForm(const WindowRecord* object);
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 void FocusTopModalForm() {
@@ -44,3 +46,5 @@ void ObjectWindowGainedFocus(WindowRecord* object) {
 void InstallFormFocus() {
     SetModalFormFocusHook(&FocusTopModalForm);
 }
+
+}  // namespace desktop

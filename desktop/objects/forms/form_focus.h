@@ -7,7 +7,11 @@
 // checked before use and the form itself takes the focus then.
 #pragma once
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // For anything but a form, the object's form records the object as its last-focus control.
 void RememberFormFocus(WindowRecord* object);
@@ -22,3 +26,5 @@ void ObjectWindowGainedFocus(WindowRecord* object);
 
 // The focus API's "focus to the modal form" gives the top modal form its focus back.
 void InstallFormFocus();
+
+}  // namespace desktop

@@ -22,6 +22,8 @@
 #include "engine/macro/modules/form_template.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // A damaged ring that never returns to its first member must not hold a walk for ever.
@@ -274,3 +276,5 @@ int SaveCurrentObjectTemplate(Interpreter& in, int32_t argc) {
 void InstallFormTemplateBuiltins() {
     SetSaveTemplateBuiltin(SaveCurrentObjectTemplate);
 }
+
+}  // namespace desktop

@@ -21,8 +21,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Stores the object and its subtree under the object's name (property 28): an existing form
 // template of that name is replaced, otherwise one is added. A form whose template (the one it
@@ -48,3 +52,5 @@ int SaveCurrentObjectTemplate(Interpreter& in, int32_t argc);
 
 // Installs built-in 293's body.
 void InstallFormTemplateBuiltins();
+
+}  // namespace desktop

@@ -26,6 +26,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kFirstTemplateHandle = 0x10000;
@@ -270,3 +272,5 @@ void InstallModalForms() {
 
     InstallModalLoop();
 }
+
+}  // namespace desktop

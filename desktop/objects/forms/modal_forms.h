@@ -17,8 +17,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The records the editor makes at start (ids 1 to 6: the two screen records, the MDI frame object,
 // the command line and two form records) are never shown modally.
@@ -34,3 +38,5 @@ void ReenableModalForm(WindowRecord* form);
 // Installs the three built-ins, the close built-in's view of modal forms and the modal loop's
 // part in freeing window objects.
 void InstallModalForms();
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // What the engine freed with a window object before the modal loop's hook was put in front.
@@ -56,3 +58,5 @@ void InstallModalLoop() {
     const WindowObjectFreeHook before = SetWindowObjectFreeHook(&EndModalLoopOfFreedObject);
     if (before != &EndModalLoopOfFreedObject) g_next_free_hook = before;
 }
+
+}  // namespace desktop

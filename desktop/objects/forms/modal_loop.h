@@ -15,9 +15,12 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/constants.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr uint32_t WM_UTIL_END_MODAL_LOOP = winsys::WM_USER + 47;
 
@@ -31,3 +34,5 @@ void EndModalLoop(WindowRecord* form);
 // string properties). Installed by InstallModalLoop.
 void EndModalLoopOfFreedObject(WindowRecord* window);
 void InstallModalLoop();
+
+}  // namespace desktop

@@ -34,6 +34,8 @@
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/modules/form_template.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kFirstTemplateHandle = 0x10000;
@@ -509,3 +511,5 @@ void InstallObjectCreationBuiltins() {
     builtins.read_only_mode = &ReadOnlyModeBuiltin;
     SetObjectCreationBuiltins(builtins);
 }
+
+}  // namespace desktop

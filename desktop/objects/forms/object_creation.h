@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/commands/command_calls.h"
 
-class Interpreter;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Creation flags: the letters "HEAWRCPNSY" of built-in 292, bit n for the n-th letter.
 inline constexpr uint32_t kCreateHidden = 0x1;         // H: the root starts invisible
@@ -57,3 +60,5 @@ int CreateObjectsBuiltin(Interpreter& in, int32_t argc);
 
 // Installs the bodies of built-ins 292, 534, 536, 131, 150, 151 and 585.
 void InstallObjectCreationBuiltins();
+
+}  // namespace desktop

@@ -29,6 +29,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // The command line is the text box the editor makes at start with this id.
@@ -335,3 +337,5 @@ void RaiseDestroyEvents(WindowRecord* object) {
 ObjectMenuDestroyHook SetObjectMenuDestroyHook(ObjectMenuDestroyHook hook) {
     return std::exchange(Destruction().menu_destroy_hook, hook);
 }
+
+}  // namespace desktop

@@ -24,7 +24,11 @@
 
 #include <cstdint>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Destroys the current object and its subtree. Nothing for a hidden window, the MDI frame
 // object and the command-line object. 0, also when the object's own destroy handlers destroyed
@@ -52,3 +56,5 @@ void RaiseDestroyEvents(WindowRecord* object);
 // the previous hook.
 using ObjectMenuDestroyHook = void (*)(WindowRecord* object);
 ObjectMenuDestroyHook SetObjectMenuDestroyHook(ObjectMenuDestroyHook hook);
+
+}  // namespace desktop

@@ -9,6 +9,8 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kOnResize = 65941;
@@ -95,3 +97,5 @@ void RaiseDestroyEvents(Interpreter& in, WindowRecord* root) {
         if (StillThere(id) != nullptr) CallEventCommand(in, id, kOnDestroy2, false, 0, nullptr);
     }
 }
+
+}  // namespace desktop

@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <span>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/macro/commands/command_calls.h"
 
-class Interpreter;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr int32_t kMaxCreationArguments = 24;
 
@@ -29,3 +32,5 @@ void RaiseCreateEvents(Interpreter& in, WindowRecord* root,
 // design mode, then ON-DESTROY2 while the object still exists. Nothing unless a macro is running
 // at the interpreter's current level.
 void RaiseDestroyEvents(Interpreter& in, WindowRecord* root);
+
+}  // namespace desktop

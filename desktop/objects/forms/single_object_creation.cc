@@ -20,6 +20,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMaxArguments = 9;
@@ -27,7 +29,6 @@ constexpr int32_t kMenuTypes[] = {18, 19};
 
 constexpr uint32_t kFlagClippedChild = 0x40;  // kWindowChild
 constexpr uint32_t kFlagOwnWindow = 0x80;     // kWindowTopLevel
-
 
 struct FlagProperty {
     uint32_t flag;
@@ -167,3 +168,5 @@ int CreateSingleObjectBuiltin(Interpreter& in, int32_t argc) {
     SetMacroRc(vm, object->id);
     return 0;
 }
+
+}  // namespace desktop

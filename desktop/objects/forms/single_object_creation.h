@@ -19,6 +19,12 @@
 
 #include <cstdint>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 int CreateSingleObjectBuiltin(Interpreter& in, int32_t argc);
+
+}  // namespace desktop

@@ -18,6 +18,8 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/api_table_adapters.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kBorderDialog = 3;
@@ -206,3 +208,5 @@ int NXGUIFINDMENUINFO(int menu, int id, uint32_t submenu_window, char* text,
 void RegisterMenuApiSlots() {
     AddApiSlotFiller(PutMenuSlots);
 }
+
+}  // namespace desktop

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/objects/menus/menu_item_state.h"
 
-class Interpreter;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The operations behind the exports; `in` is needed for template handles and the menu macros.
 int32_t MenuLoad(Interpreter* in, int32_t window_id, int32_t handle, char option);
@@ -49,3 +52,5 @@ int NXGUIFINDMENUINFO(int menu, int id, uint32_t submenu_window, char* text,
 
 // Puts the exports into the API table.
 void RegisterMenuApiSlots();
+
+}  // namespace desktop

@@ -16,6 +16,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kDefaultShowFlags = 0x2000;
@@ -229,3 +231,5 @@ void InstallMenus() {
     InstallMenuDispatchHost();
     RegisterMenuApiSlots();
 }
+
+}  // namespace desktop

@@ -2,5 +2,11 @@
 // front end's menu dispatch (menu updates, item lookups, menu commands, posted destruction).
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // Installs the built-in bodies, the dispatch host and the API slots.
 void InstallMenus();
+
+}  // namespace desktop

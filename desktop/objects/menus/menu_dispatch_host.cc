@@ -29,6 +29,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // The menu bar, owned by an editor window, that the main frame shows (0 when none is).
@@ -74,16 +76,16 @@ class MenuHost : public MenuDispatchHost {
     // the document's own item (the copy holds the system commands only, none of the main
     // window's).
     void MainFrameSysCommand(int32_t first, int32_t code) override {
-        ::MainFrameSysCommand(first, code);
+        desktop::MainFrameSysCommand(first, code);
     }
     void MdiChildSysCommand(int32_t window_id, int32_t code) override {
-        ::MdiChildSysCommand(window_id, code);
+        desktop::MdiChildSysCommand(window_id, code);
     }
     void SetMainSysMenuText(int32_t first, int32_t code, std::string_view text) override {
-        ::SetMainSysMenuText(first, code, text);
+        desktop::SetMainSysMenuText(first, code, text);
     }
     void SetMdiSysMenuText(int32_t window_id, int32_t code, std::string_view text) override {
-        ::SetMdiSysMenuText(window_id, code, text);
+        desktop::SetMdiSysMenuText(window_id, code, text);
     }
     int32_t ShowSysMenuItemHelp(uint16_t id, winsys::Hwnd menu_window, bool show_help) override {
         const SystemMenuHelp help = InstalledSystemMenuHelp();
@@ -107,7 +109,7 @@ class MenuHost : public MenuDispatchHost {
     }
     void RunMenuOnUpdate(int32_t menu, int32_t window_id, bool first_call, int32_t fourth) override {
         if (Interpreter* in = MenuInterpreter())
-            ::RunMenuOnUpdate(*in, menu, window_id, first_call, fourth != 0);
+            desktop::RunMenuOnUpdate(*in, menu, window_id, first_call, fourth != 0);
     }
     // The menu on the main frame: the current MDI editor window's, else the frame object's own,
     // else the menu bar of another editor window that the main frame shows (all editor windows
@@ -140,7 +142,7 @@ class MenuHost : public MenuDispatchHost {
         }
         return UtilityWindow();
     }
-    uint16_t AllocMenuItemId() override { return ::AllocMenuItemId(); }
+    uint16_t AllocMenuItemId() override { return desktop::AllocMenuItemId(); }
     bool RunMenuCommand(int32_t menu, uint16_t id, int32_t window_id) override {
         int32_t holder = 0, position = 0;
         const MenuItem* item = FindMenuItemById(menu, id, 0, &holder, &position);
@@ -199,13 +201,13 @@ class MenuHost : public MenuDispatchHost {
                            std::string_view text, std::string_view face, int32_t size,
                            int32_t style, uint32_t text_color, uint32_t back_color) override {
         // The colors pass as they are: a value with the top bit set is "the default" there.
-        return ::ShowBubbleHelp(option, owner, x, y, text, face, size, style,
+        return desktop::ShowBubbleHelp(option, owner, x, y, text, face, size, style,
                                 int32_t(text_color), int32_t(back_color), nullptr, 0);
     }
     void DestroyMenu(int32_t menu) override { DestroyMenuRecord(menu, true); }
     // The menus no window shows, then those that windows show (their windows still stand).
     void DestroyAllMenus() override {
-        ::DestroyAllMenus();
+        desktop::DestroyAllMenus();
         ReleaseMenuPool();
     }
 };
@@ -220,3 +222,5 @@ void InstallMenuDispatchHost() {
     static MenuHost host;
     SetMenuDispatchHost(&host);
 }
+
+}  // namespace desktop

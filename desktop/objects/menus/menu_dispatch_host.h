@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
+
+namespace desktop {
 
 // Makes it the dispatch host (once; the host lives as long as the program).
 void InstallMenuDispatchHost();
@@ -15,3 +18,5 @@ void InstallMenuDispatchHost();
 // one (its help went to the message line when `show` was set), 1 when it is not.
 using SystemMenuHelp = int32_t (*)(uint32_t command, winsys::Hwnd menu, bool show);
 void SetSystemMenuHelp(SystemMenuHelp help);
+
+}  // namespace desktop

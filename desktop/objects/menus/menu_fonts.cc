@@ -8,6 +8,8 @@
 #include "engine/macro/modules/default_fonts.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMenuFontNumber = -1;
@@ -42,3 +44,5 @@ void ApplyEditorMenuFont(int32_t menu) {
     if (font == nullptr || font->face.empty() || IsCellSize(font->size)) return;
     SetMenuFont(menu, font->face, font->size * 10, 0);
 }
+
+}  // namespace desktop

@@ -5,6 +5,8 @@
 #include "common/error_codes.h"
 #include "desktop/objects/menus/menu_lookup.h"
 
+namespace desktop {
+
 namespace {
 
 std::string Cut(std::string_view text) {
@@ -235,3 +237,5 @@ uint32_t FindSubmenuByCaption(int32_t menu, std::string_view caption) {
     }
     return 0;
 }
+
+}  // namespace desktop

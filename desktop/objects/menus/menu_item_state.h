@@ -6,7 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/objects/menus/menu_records.h"
+
+namespace desktop {
 
 // Modes of the search key: a category word or expression, a command, a position.
 inline constexpr char kByCategory = 'C';
@@ -51,3 +54,5 @@ bool RewriteKeyCaption(std::string_view caption, std::string_view commands,
 
 // The menu window of the first submenu, depth-first, whose item caption is the text; 0 none.
 uint32_t FindSubmenuByCaption(int32_t menu, std::string_view caption);
+
+}  // namespace desktop

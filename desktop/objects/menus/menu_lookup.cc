@@ -4,6 +4,8 @@
 
 #include "desktop/objects/menus/menu_records.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr size_t kLongestTerm = 1023;
@@ -95,3 +97,5 @@ MenuLookupTable* MenuLookup(int32_t menu) {
 void FreeMenuLookupTable(MenuLookupTable* table) {
     delete table;
 }
+
+}  // namespace desktop

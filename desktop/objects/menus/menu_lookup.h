@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 struct MenuItem;
 
 inline constexpr int32_t kMenuLookupChains = 250;
@@ -44,3 +48,5 @@ void NoteMenuTreeChanged();
 // The table of the menu, built or rebuilt as needed; null when it cannot be had.
 MenuLookupTable* MenuLookup(int32_t menu);
 void FreeMenuLookupTable(MenuLookupTable* table);
+
+}  // namespace desktop

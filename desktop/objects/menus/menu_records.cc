@@ -9,6 +9,8 @@
 #include "desktop/objects/menus/menu_lookup.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kPoolGrowth = 20;
@@ -246,3 +248,5 @@ bool ApplyMenuItemToWindow(const MenuRecord& record, int32_t position, const Men
     return ModifyMenuItem(record.winsys_menu, position, item.id, submenu, text.c_str(),
                           state & (kMenuChecked | kMenuDisabled));
 }
+
+}  // namespace desktop

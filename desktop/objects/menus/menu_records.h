@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "common/record_pool.h"
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
 
 struct MenuLookupTable;
 
@@ -121,3 +124,5 @@ void ForEachMenuRecord(Visit visit) {
         if (IsPoolRecordValid(&pool, i)) visit(i, *static_cast<MenuRecord*>(PoolRecordAt(&pool, i)));
     }
 }
+
+}  // namespace desktop

@@ -16,6 +16,8 @@
 #include "engine/macro/modules/form_template.h"
 #include "engine/macro/modules/module_cache.h"
 
+namespace desktop {
+
 namespace {
 
 int32_t NamesIndexOf(int32_t handle) {
@@ -226,3 +228,5 @@ int32_t SetTemplateKeyText(Interpreter& in, int32_t handle, std::string_view com
     }
     return 0;
 }
+
+}  // namespace desktop

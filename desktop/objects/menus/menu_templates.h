@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/objects/menus/menu_records.h"
 
-class Interpreter;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The record of a valid template menu handle (entry of kind form and type 18, record present
 // with a non-zero type), else null.
@@ -37,3 +40,5 @@ int32_t MoveTemplateMenuItem(Interpreter& in, int32_t source, int32_t source_pos
 // SetMenuKeyText over the item records of the template. 0; -3029.
 int32_t SetTemplateKeyText(Interpreter& in, int32_t handle, std::string_view command,
                            std::string_view key, char mode);
+
+}  // namespace desktop

@@ -9,6 +9,8 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kMacroWindowId = 1;
@@ -91,3 +93,5 @@ void RunMenuOnUpdate(Interpreter& in, int32_t menu, int32_t window_id, bool run_
     UpdateItems(in, on_update, menu, window_id, array, submenu_opening);
     FreeCell(in.vm, array);
 }
+
+}  // namespace desktop

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 // The macros get an array by reference (element 0 the menu handle, 1 the item's position, 2
 // whether a submenu is opening (1) or a pop-up is about to be shown (0), 4 zero), the window id
@@ -13,3 +17,5 @@ class Interpreter;
 // items. The macros may change menus: the item list is read again after every call.
 void RunMenuOnUpdate(Interpreter& in, int32_t menu, int32_t window_id, bool run_init,
                      bool submenu_opening);
+
+}  // namespace desktop

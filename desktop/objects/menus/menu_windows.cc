@@ -12,6 +12,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 Interpreter* g_popup_interpreter = nullptr;
@@ -136,3 +138,5 @@ void DestroyObjectMenu(WindowRecord* object) {
 Interpreter* MenuInterpreter() {
     return g_popup_interpreter != nullptr ? g_popup_interpreter : UtilityInterpreter();
 }
+
+}  // namespace desktop

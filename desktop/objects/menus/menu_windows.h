@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The frame that shows the window's menu bar: the main frame for an editor window, else the
 // window's own frame.
@@ -29,3 +33,5 @@ void DestroyObjectMenu(WindowRecord* object);
 // The interpreter the menu update macros and commands run on while a pop-up is shown (the
 // utility window's otherwise).
 Interpreter* MenuInterpreter();
+
+}  // namespace desktop

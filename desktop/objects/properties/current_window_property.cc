@@ -8,6 +8,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 namespace {
 
 int GetWindowId(Interpreter& in) {
@@ -32,3 +34,5 @@ static_assert(HandlerRowsFitPropertyTable(kRows));
 void InstallCurrentWindowPropertyHandlers() {
     SetPropertyHandlerRows(kRows);
 }
+
+}  // namespace desktop

@@ -4,4 +4,10 @@
 // or any other object current before giving it the focus.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 void InstallCurrentWindowPropertyHandlers();
+
+}  // namespace desktop

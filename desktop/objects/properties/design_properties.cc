@@ -14,6 +14,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 namespace {
 
 // The selected byte while the selection outline of its old state is invalidated.
@@ -108,3 +110,5 @@ int32_t SetDesignModeOfTree(WindowRecord* object, int32_t value) {
 void InstallDesignPropertyHandlers() {
     SetPropertyHandlerRows(kRows);
 }
+
+}  // namespace desktop

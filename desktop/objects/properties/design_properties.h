@@ -10,9 +10,15 @@
 
 #include <cstdint>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // 0, or -3015 when the value disagrees with the object's design state (nothing changes).
 int32_t SetDesignModeOfTree(WindowRecord* object, int32_t value);
 
 void InstallDesignPropertyHandlers();
+
+}  // namespace desktop

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/objects/property_access.h"
 #include "desktop/objects/string_properties.h"
 #include "engine/editing/buffer_record.h"
@@ -13,6 +14,8 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/storage/text_store.h"
+
+namespace desktop {
 
 inline WindowRecord* TargetWindow() {
     return g_property_access.target_object;
@@ -47,3 +50,5 @@ inline int HaltPropertyError(Interpreter& in, int32_t code) {
     in.HaltMacroWithError(code);
     return code;
 }
+
+}  // namespace desktop

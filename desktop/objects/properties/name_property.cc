@@ -14,6 +14,8 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/modules/form_template.h"
 
+namespace desktop {
+
 namespace {
 
 int GetName(Interpreter& in) {
@@ -47,3 +49,5 @@ int SetName(Interpreter& in) {
 void InstallNamePropertyHandlers() {
     SetPropertyHandlers(kPropName, GetName, SetName);
 }
+
+}  // namespace desktop

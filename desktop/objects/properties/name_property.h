@@ -5,4 +5,10 @@
 // next lookup sees the new name. A template's name is read but not set.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 void InstallNamePropertyHandlers();
+
+}  // namespace desktop

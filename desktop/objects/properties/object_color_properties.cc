@@ -11,6 +11,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kComboListPart = 1;
@@ -44,3 +46,5 @@ void InstallObjectColorPropertyHandlers() {
     SetPropertyHandlers(kPropBackground, GetStoredProperty, SetColor);
     SetPropertyHandlers(kPropForeground, GetStoredProperty, SetColor);
 }
+
+}  // namespace desktop

@@ -4,5 +4,11 @@
 // the stored value.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // Installs the setters of rows 31 and 35.
 void InstallObjectColorPropertyHandlers();
+
+}  // namespace desktop

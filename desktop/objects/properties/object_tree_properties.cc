@@ -7,6 +7,8 @@
 #include "desktop/objects/property_block.h"
 #include "engine/macro/core/eval_stack.h"
 
+namespace desktop {
+
 namespace {
 
 // The id of the object the getter answers with; a template record has no object (refused).
@@ -52,3 +54,5 @@ static_assert(HandlerRowsFitPropertyTable(kRows));
 void InstallObjectTreeProperties() {
     SetPropertyHandlerRows(kRows);
 }
+
+}  // namespace desktop

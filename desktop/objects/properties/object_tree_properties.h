@@ -4,5 +4,11 @@
 // child comes the first. Template records (67 and 68 on a template) are not answered here.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // Installs the getters of the five rows.
 void InstallObjectTreeProperties();
+
+}  // namespace desktop

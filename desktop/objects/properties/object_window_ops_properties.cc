@@ -21,6 +21,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kBreakPollSoon = 10;
@@ -183,3 +185,5 @@ static_assert(HandlerRowsFitPropertyTable(kRows));
 void InstallObjectWindowPropertyHandlers() {
     SetPropertyHandlerRows(kRows);
 }
+
+}  // namespace desktop

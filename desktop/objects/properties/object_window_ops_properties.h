@@ -6,4 +6,10 @@
 // is being designed) and an enabled change is only stored.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 void InstallObjectWindowPropertyHandlers();
+
+}  // namespace desktop

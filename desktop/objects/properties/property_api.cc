@@ -12,6 +12,8 @@
 #include "engine/macro/exports/api_table.h"
 #include "engine/macro/exports/api_table_adapters.h"
 
+namespace desktop {
+
 namespace {
 
 // The library call's interpreter, else the editor's own (null before the editor started).
@@ -125,3 +127,5 @@ int NXPROPSETZ(int handle, int property, const char* text) {
 void RegisterPropertyApiSlots() {
     AddApiSlotFiller(PutPropertyApiSlots);
 }
+
+}  // namespace desktop

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 // In a namespace of their own: the API library declares the exports of the same names.
 namespace object_api {
 
@@ -31,3 +35,5 @@ int NXPROPSETZ(int handle, int property, const char* text);
 // Registers the exports (and the window selection of window-id exports, which tells a template
 // handle from a bad one) with the engine's API table.
 void RegisterPropertyApiSlots();
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/opcode_table.h"
 
+namespace desktop {
+
 namespace {
 
 void Refuse(Interpreter& in, int32_t code) {
@@ -122,3 +124,5 @@ void RunWithObject(Interpreter& in, int32_t distance) {
     if (in.StackTop() != handle_slot) BuiltinSwapTopTwo(in.vm);
     PopCell(in.vm);
 }
+
+}  // namespace desktop

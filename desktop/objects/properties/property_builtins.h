@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 void GetCurrentObjectProperty(Interpreter& in, int32_t property);               // 110
 void SetCurrentObjectProperty(Interpreter& in, int32_t property);               // 81
@@ -18,3 +22,5 @@ void SetHandleObjectProperty(Interpreter& in, int32_t property, int32_t keep);
 // any procedure it calls, until that returns) runs with that object current. The handle cell is
 // then removed, the instruction's result taking its place.
 void RunWithObject(Interpreter& in, int32_t distance);
+
+}  // namespace desktop

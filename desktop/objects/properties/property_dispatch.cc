@@ -13,6 +13,8 @@
 #include "engine/macro/modules/form_template.h"
 #include "engine/macro/modules/module_cache.h"
 
+namespace desktop {
+
 namespace {
 
 // Sets that name these rows never mark an object modified: design mode, selected, modified,
@@ -279,3 +281,5 @@ int32_t SelectWindowForApi(Interpreter* in, int32_t id, int32_t* saved) {
     if (id == 0 || !IsWindowIdValid(id)) return kErrInvalidObjectHandle;
     return SelectWindowRecord(GetWindowRecord(id), saved);
 }
+
+}  // namespace desktop

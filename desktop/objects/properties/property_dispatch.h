@@ -14,8 +14,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline bool IsTemplateHandle(int32_t handle) {
     return (handle >> 16) != 0;
@@ -50,3 +54,5 @@ int32_t SetPropertyByHandle(Interpreter& in, int32_t handle, int32_t property, c
 // none). 0; -2082 for a template handle whose form and record exist; -2088 for 0, an unknown id
 // or any other template handle. Nothing is reported.
 int32_t SelectWindowForApi(Interpreter* in, int32_t id, int32_t* saved);
+
+}  // namespace desktop

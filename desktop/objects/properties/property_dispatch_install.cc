@@ -8,6 +8,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/form_template.h"
 
+namespace desktop {
+
 namespace {
 
 uint32_t GetTemplateProperty(const uint8_t* record, int32_t property) {
@@ -39,3 +41,5 @@ void InstallPropertyDispatch() {
 void InstallTemplatePropertyAccess(Interpreter& in) {
     in.forms.access = {GetTemplateProperty, SetTemplateProperty};
 }
+
+}  // namespace desktop

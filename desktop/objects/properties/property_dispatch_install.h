@@ -4,6 +4,12 @@
 // program start (tests call it themselves); repeating it changes nothing.
 #pragma once
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 void InstallPropertyDispatch();
+
+}  // namespace desktop

@@ -5,6 +5,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 int GetStoredProperty(Interpreter& in) {
     const PropertyAccess& access = g_property_access;
     return PushInt(in.vm, int32_t(GetPropertyField(access.target_block, access.property)));
@@ -30,3 +32,5 @@ void InstallStoredPropertyHandlers() {
         SetPropertyHandlers(property, GetStoredProperty, settable ? SetStoredProperty : nullptr);
     }
 }
+
+}  // namespace desktop

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
-class Interpreter;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+
+namespace desktop {
 
 // Pushes the field of the row being got, as a signed integer (a whole-word field reads back as
 // it was stored, so -1 stays -1).
@@ -18,3 +22,5 @@ bool IsPlainStoredProperty(int32_t property);
 // Installs them on every plain stored row that has no handler yet, so that handlers installed
 // before or after (which replace these) win.
 void InstallStoredPropertyHandlers();
+
+}  // namespace desktop

@@ -14,8 +14,9 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
-namespace {
+namespace desktop {
 
+namespace {
 
 // The operations the controls installed (all null until then: sets only store).
 TabPropertyOperations g_operations;
@@ -239,3 +240,5 @@ void InstallTabPropertyHandlers(const TabPropertyOperations& operations) {
     g_operations = operations;
     SetPropertyHandlerRows(kRows);
 }
+
+}  // namespace desktop

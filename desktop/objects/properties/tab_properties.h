@@ -12,7 +12,11 @@
 #include <cstdint>
 #include <string_view>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 struct TabPropertyOperations {
     // The operation of the row on the object: a negative answer refuses the value; 213 and 224
@@ -28,3 +32,5 @@ struct TabPropertyOperations {
 };
 
 void InstallTabPropertyHandlers(const TabPropertyOperations& operations);
+
+}  // namespace desktop

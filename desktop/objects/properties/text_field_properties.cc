@@ -13,6 +13,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace desktop {
+
 namespace {
 
 int GetSelectionLength(Interpreter& in) {
@@ -54,3 +56,5 @@ static_assert(HandlerRowsFitPropertyTable(kRows));
 void InstallTextFieldPropertyHandlers() {
     SetPropertyHandlerRows(kRows);
 }
+
+}  // namespace desktop

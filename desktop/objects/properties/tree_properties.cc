@@ -7,8 +7,9 @@
 #include "desktop/objects/property_block.h"
 #include "engine/macro/core/interpreter.h"
 
-namespace {
+namespace desktop {
 
+namespace {
 
 TreePropertyHooks g_hooks;
 
@@ -41,3 +42,5 @@ void InstallTreePropertyHandlers(TreePropertyHooks hooks) {
         SetPropertyHandlers(property, &GetStoredProperty, &SetTreeRow);
     }
 }
+
+}  // namespace desktop

@@ -7,7 +7,11 @@
 
 #include <cstdint>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 struct TreePropertyHooks {
     // Before the value is stored: scroll bars, extent and a repaint request.
@@ -19,3 +23,5 @@ struct TreePropertyHooks {
 
 // Installs the getters and setters of rows 186 to 193.
 void InstallTreePropertyHandlers(TreePropertyHooks hooks);
+
+}  // namespace desktop

@@ -2,6 +2,11 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/objects/editor/insert_state.h"
 
+namespace desktop {
+
 TextFieldInsertHooks SetTextFieldInsertHooks(TextFieldInsertHooks hooks);
+
+}  // namespace desktop

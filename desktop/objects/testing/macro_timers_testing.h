@@ -2,7 +2,10 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/objects/builtins/macro_timers.h"
+
+namespace desktop {
 
 // Handle + 1 of the timer whose function runs, 0 otherwise.
 int32_t CurrentMacroTimer();
@@ -10,3 +13,5 @@ int32_t CurrentMacroTimer();
 // otherwise; the pointer is good until the next start).
 int32_t KeyWaitMacroTimer();
 const MacroTimer* FindMacroTimer(int32_t handle);
+
+}  // namespace desktop

@@ -2,6 +2,11 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/objects/windows/object_window_ops.h"
 
+namespace desktop {
+
 ObjectEventSink SetObjectEventSink(ObjectEventSink sink);
+
+}  // namespace desktop

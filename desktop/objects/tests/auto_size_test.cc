@@ -27,6 +27,8 @@
 #include "engine/editing/records/engine_block_heap.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 // A face this machine has, so that sizes tell.
@@ -443,3 +445,5 @@ TEST_F(ComboLayout, ADroppedListOpensBelowItsTextOrAboveItAtTheScreensBottom) {
 }
 
 }  // namespace
+
+}  // namespace desktop

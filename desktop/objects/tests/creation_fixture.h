@@ -12,6 +12,7 @@
 
 #include "common/object_types.h"
 #include "common/property_numbers.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/tests/fresh_window_ids.h"
 #include "desktop/frontend/windows/screen_metrics.h"
 #include "desktop/frontend/windows/window_classes.h"
@@ -35,6 +36,8 @@
 #include "tools/nxtw/tests/machine.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
+
+namespace desktop {
 
 struct RaisedEvent {
     int32_t id;
@@ -194,3 +197,5 @@ class CreationTest : public TextViewTest {
     std::vector<WindowRecord*> made_;
     EventNotingEnvironment events_;
 };
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/line_numbers.h"
 
+namespace desktop {
+
 namespace {
 
 class DeleteAll : public TextViewTest {
@@ -44,3 +46,5 @@ TEST_F(DeleteAll, AListBoxGetsTheValueZero) {
 }
 
 }  // namespace
+
+}  // namespace desktop

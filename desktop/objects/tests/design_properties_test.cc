@@ -17,6 +17,8 @@
 #include "desktop/objects/tests/property_fixture.h"
 #include "engine/editing/record_tables.h"
 
+namespace desktop {
+
 namespace {
 
 class DesignProperties : public PropertyTest {
@@ -121,3 +123,5 @@ TEST_F(DesignProperties, DesignVisibleOnlyInDesignModeAndKeepsTheVisibleRow) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -11,6 +11,8 @@
 #include "engine/editing/record_rings.h"
 #include "engine/macro/exports/api_table.h"
 
+namespace desktop {
+
 namespace {
 
 class EditorControlExport : public CreationTest {
@@ -75,3 +77,5 @@ TEST_F(EditorControlExport, AGivenBufferIsShownAndARefusedWindowLeavesNothing) {
 }
 
 }  // namespace
+
+}  // namespace desktop

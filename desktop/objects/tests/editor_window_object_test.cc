@@ -15,6 +15,8 @@
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/mdi_windows.h"
 
+namespace desktop {
+
 namespace {
 
 TEST(EditorWindowObject, TheEnginesEditorWindowsAreFormsShowingATextView) {
@@ -39,3 +41,5 @@ TEST(EditorWindowObject, TheEnginesEditorWindowsAreFormsShowingATextView) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -20,6 +20,8 @@
 #include "engine/storage/undo_state.h"
 #include "property_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 class EditorPropertyTest : public PropertyTest {
@@ -304,3 +306,5 @@ TEST_F(LexerPropertyTest, AKnownLexerColorsTheLines) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -17,6 +17,8 @@
 #include "desktop/objects/windows/object_windows.h"
 #include "engine/editing/windows/window_close.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr const char* kMacros = R"(
@@ -163,3 +165,5 @@ TEST_F(EmbeddedForms, ClosingAnEmbeddedFormEmptiesItsSlot) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -19,6 +19,8 @@
 #include "engine/macro/modules/event_table.h"
 #include "tools/nxtw/tests/machine.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kOnGotFocus = 65938;
@@ -279,3 +281,5 @@ TEST_F(EventRouting, TheInstalledLookupIsReachedFromBelow) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -22,6 +22,8 @@
 #include "engine/macro/testing/null_command_environment.h"
 #include "tools/nxtw/tests/machine.h"
 
+namespace desktop {
+
 namespace {
 
 // Notes every event looked up (object id, event, argument count); can destroy an object when it
@@ -219,3 +221,5 @@ TEST_F(FormEvents, EventTablesBindToFormsAndControlsByName) {
 }
 
 }  // namespace
+
+}  // namespace desktop

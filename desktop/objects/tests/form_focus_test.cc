@@ -17,6 +17,8 @@
 #include "engine/editing/record_tables.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 std::vector<std::pair<int32_t, int32_t>> g_focus_events;
@@ -127,3 +129,5 @@ TEST_F(FormFocus, TheFocusApiGivesTheTopModalFormItsFocusBack) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -27,6 +27,8 @@
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
 
+namespace desktop {
+
 namespace {
 
 class FormTemplates : public PropertyTest {
@@ -251,3 +253,5 @@ TEST_F(FormTemplates, BuiltIn293SavesTheCurrentObjectAndPushesTheResult) {
 }
 
 }  // namespace
+
+}  // namespace desktop

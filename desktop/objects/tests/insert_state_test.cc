@@ -14,6 +14,8 @@
 #include "engine/editing/keys/keyin.h"
 #include "engine/editing/refresh_flags.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr const char* kMacros = R"(
@@ -149,3 +151,5 @@ TEST_F(InsertStates, TextFieldTestAndReadOnlyMode) {
 }
 
 }  // namespace
+
+}  // namespace desktop

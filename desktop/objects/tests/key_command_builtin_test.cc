@@ -16,6 +16,8 @@
 #include "engine/macro/core/value_cell.h"
 #include "tools/nxtw/tests/machine.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr std::string_view kListing = R"(
@@ -104,3 +106,5 @@ TEST_F(RunKeyCommand, BadTargetsAndLettersHalt) {
 }
 
 }  // namespace
+
+}  // namespace desktop

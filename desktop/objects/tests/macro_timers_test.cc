@@ -28,6 +28,8 @@
 #include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr const char* kMacros = R"(
@@ -372,3 +374,5 @@ TEST_F(MacroTimers, IdleTimeCountsFromTheLastInputToTheLastMessageTaken) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -33,6 +33,8 @@
 #include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr const char* kMacros = R"(
@@ -429,3 +431,5 @@ endproc
 }
 
 }  // namespace
+
+}  // namespace desktop

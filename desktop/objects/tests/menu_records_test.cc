@@ -25,6 +25,8 @@
 #include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 class MenuRecords : public WinsysTest {
@@ -306,3 +308,5 @@ TEST_F(MenuRecords, AMenuFontReadsBackInTenthsOfAPoint) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -36,6 +36,8 @@
 #include "winsys/session_start.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 using Arg = std::variant<int32_t, std::string>;
@@ -330,3 +332,5 @@ TEST_F(LastMouse, ThePositionIsOnTheScreenOrInTheObjectsWindow) {
 }
 
 }  // namespace
+
+}  // namespace desktop

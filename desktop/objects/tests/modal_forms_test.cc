@@ -31,6 +31,8 @@
 #include "tools/nxtw/tests/machine.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 // A form's modal loop runs while it holds the flag the loop ends on.
@@ -368,3 +370,5 @@ TEST_F(ModalForms, ObjectsThatCannotBeModalAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace desktop

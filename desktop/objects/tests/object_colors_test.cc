@@ -11,6 +11,8 @@
 #include "engine/display/screen/color_pool.h"
 #include "engine/editing/record_tables.h"
 
+namespace desktop {
+
 namespace {
 
 class ObjectColors : public ::testing::Test {
@@ -94,3 +96,5 @@ TEST_F(ObjectColors, LoadingTheSystemColorsSetsTheListAndViewSlots) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -22,6 +22,8 @@
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kTwips = kScaleModeTwips;
@@ -228,3 +230,5 @@ TEST_F(ObjectCoordinates, ANewSizeIsStoredInTheObjectsScaleMode) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -17,6 +17,8 @@
 #include "winsys/controls/frame.h"
 #include "winsys/testing/frame_testing.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kOnLoad = 65974;
@@ -357,3 +359,5 @@ TEST_F(ObjectCreation, ReinitialisingResetsObjectsFromTheirRecords) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -14,6 +14,8 @@
 #include "desktop/objects/object_kinds.h"
 #include "desktop/objects/property_block.h"
 
+namespace desktop {
+
 namespace {
 
 using Block = std::array<uint32_t, kPropertyBlockWords>;
@@ -120,3 +122,5 @@ TEST(ObjectNames, HashIgnoresCaseAndUnderscoreAgainstDash) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/windows/window_close.h"
 
+namespace desktop {
+
 namespace {
 
 std::vector<int32_t> g_events;  // ids given destroy events
@@ -155,3 +157,5 @@ TEST_F(ObjectDestruction, AListBoxTakesItsHiddenBufferAlongButASharedBufferStays
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -17,6 +17,8 @@
 #include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 class ObjectFonts : public WinsysTest {
@@ -100,3 +102,5 @@ TEST_F(ObjectFonts, AWindowTakesItsObjectsFontButATextBoxTheSystemFont) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -21,6 +21,8 @@
 #include "engine/editing/records/engine_block_heap.h"
 #include "engine/macro/core/names_table.h"
 
+namespace desktop {
+
 namespace {
 
 class ObjectNameTable : public ::testing::Test {
@@ -154,3 +156,5 @@ TEST_F(ObjectNameTable, OnlyTheNamesBucketAndAFormOfTheObjectModelAnswer) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -1,7 +1,10 @@
 // Test records of the object tree: a new object becomes its parent's last child.
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/editing/window_record.h"
+
+namespace desktop {
 
 // Links `w` into the parent's ring of children after its last child (its first one when it has
 // none); without a parent `w` stands alone.
@@ -18,3 +21,5 @@ inline void AppendChildObject(WindowRecord* w, WindowRecord* parent) {
         parent->first_child = w;
     }
 }
+
+}  // namespace desktop

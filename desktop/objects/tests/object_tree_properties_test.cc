@@ -14,6 +14,8 @@
 #include "desktop/objects/tests/property_fixture.h"
 #include "engine/editing/record_tables.h"
 
+namespace desktop {
+
 namespace {
 
 class ObjectTreeProperties : public PropertyTest {
@@ -91,3 +93,5 @@ TEST_F(ObjectTreeProperties, TheObjectTypeOfObjectsAndTemplateRecords) {
 }
 
 }  // namespace
+
+}  // namespace desktop

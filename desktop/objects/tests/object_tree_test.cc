@@ -15,6 +15,8 @@
 #include "desktop/objects/tests/object_records.h"
 #include "engine/editing/record_tables.h"
 
+namespace desktop {
+
 namespace {
 
 class ObjectTree : public ::testing::Test {
@@ -132,3 +134,5 @@ TEST_F(ObjectTree, PictureStripsCountOneTo200Cells) {
 }
 
 }  // namespace
+
+}  // namespace desktop

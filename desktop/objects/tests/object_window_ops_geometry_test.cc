@@ -21,6 +21,8 @@
 #include "winsys/core/window.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 class ObjectWindowGeometry : public WinsysTest {
@@ -151,3 +153,5 @@ TEST_F(ObjectWindowGeometry, ScrollBarRangeTakesTheMinimumForALowMaximumAndKeeps
 }
 
 }  // namespace
+
+}  // namespace desktop

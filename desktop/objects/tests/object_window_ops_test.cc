@@ -31,6 +31,8 @@
 #include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 std::vector<std::pair<int32_t, int32_t>> g_events;  // (id, event code)
@@ -361,3 +363,5 @@ TEST(DroppedFiles, TheMacroReadsTheReadableNamesOnlyWhileItRuns) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -10,6 +10,8 @@
 
 #include "common/property_numbers.h"
 
+namespace desktop {
+
 namespace {
 
 using Block = std::array<uint32_t, kPropertyBlockWords>;
@@ -59,3 +61,5 @@ TEST(PropertyBlock, RandomSetsReadBackLikeASeparateModelOfEveryField) {
 }
 
 }  // namespace
+
+}  // namespace desktop

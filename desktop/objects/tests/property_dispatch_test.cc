@@ -26,6 +26,8 @@
 #include "engine/macro/modules/form_template.h"
 #include "tools/nxtw/tests/machine.h"
 
+namespace desktop {
+
 namespace {
 
 // What the test handlers saw.
@@ -335,3 +337,5 @@ TEST_F(PropertyDispatch, GenericHandlersNeverReplaceInstalledOnes) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/objects/property_access.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "engine/editing/tests/text_view_fixture.h"
@@ -17,6 +18,8 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/testing/scripted_macro_host.h"
+
+namespace desktop {
 
 class PropertyTest : public TextViewTest {
   protected:
@@ -93,3 +96,5 @@ class PropertyTest : public TextViewTest {
     int32_t reported = 0;
     LstrBuf<4096> value_;
 };
+
+}  // namespace desktop

@@ -8,6 +8,8 @@
 #include <bit>
 #include <set>
 
+namespace desktop {
+
 namespace {
 
 std::set<int32_t> Range(std::initializer_list<std::pair<int32_t, int32_t>> ranges) {
@@ -104,3 +106,5 @@ TEST(PropertyTable, RowsSharingBitsOfAWordNeverMeetOnOneObjectType) {
 }
 
 }  // namespace
+
+}  // namespace desktop

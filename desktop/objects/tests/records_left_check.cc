@@ -1,8 +1,13 @@
 // Every test of the object model frees the records it makes.
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/editing/tests/records_left_check.h"
+
+namespace desktop {
 
 namespace {
 
 const bool kRecordsChecked = CheckRecordsLeftByEveryTest();
 
 }  // namespace
+
+}  // namespace desktop

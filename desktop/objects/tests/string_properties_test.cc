@@ -10,6 +10,8 @@
 #include "engine/macro/modules/form_template.h"
 #include "property_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 class StringPropertyTest : public PropertyTest {
@@ -154,3 +156,5 @@ TEST_F(StringPropertyTest, ATemplateRecordKeepsItsTextInTheNamesHeap) {
 }
 
 }  // namespace
+
+}  // namespace desktop

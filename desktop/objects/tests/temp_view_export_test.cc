@@ -16,6 +16,8 @@
 #include "engine/editing/windows/view_id.h"
 #include "engine/storage/line_numbers.h"
 
+namespace desktop {
+
 namespace {
 
 std::vector<std::string> g_boxes;
@@ -112,3 +114,5 @@ TEST_F(TempView, WithoutTheHiddenViewNothingIsMadeAndTheFailureIsReported) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -21,6 +21,8 @@
 #include "winsys/testing/png_io.h"
 #include "winsys/tests/winsys_fixture.h"
 
+namespace desktop {
+
 namespace {
 
 int g_picture_loads = 0;
@@ -164,3 +166,5 @@ TEST_F(WindowlessObjects, TheParentPaintsOnlyVisibleChildrenThatMeetTheArea) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -30,6 +30,8 @@
 #include "winsys/core/font.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kLeadingTwips = 70;
@@ -370,3 +372,5 @@ void AutoSizeObject(WindowRecord* object, bool refresh) {
     ReadSize(object, &w, &h);
     ComputeAutoSize(object, &w, &h, refresh);
 }
+
+}  // namespace desktop

@@ -12,9 +12,11 @@
 #include <string_view>
 
 #include "common/property_numbers.h"
+#include "desktop/frontend/desktop_namespace.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
 
+namespace desktop {
 
 // System metrics (the window system's numbering).
 inline constexpr int kMetricBorderWidth = 5;
@@ -69,3 +71,5 @@ int32_t PictureButtonWidth(const WindowRecord* picture_object, int32_t picture);
 int32_t ViewLineHeight(const WindowRecord* object, bool with_bold_font);
 // Writes w and h (pixels) into 39 and 36 in the object's scale mode.
 void StoreObjectSize(WindowRecord* object, const int32_t* w, const int32_t* h);
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "engine/editing/window_record.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kEditorColorCount = 35;
@@ -114,3 +116,5 @@ void CopyComboFont(WindowRecord* part, const WindowRecord* combo) {
                                                                           property));
     }
 }
+
+}  // namespace desktop

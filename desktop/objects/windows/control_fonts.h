@@ -7,12 +7,16 @@
 #include <cstdint>
 
 #include "common/property_numbers.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
 namespace winsys {
 struct FontAttrs;
 }
+
+namespace desktop {
 
 inline constexpr int32_t kViewStyleEditor = 3;
 
@@ -48,3 +52,5 @@ inline constexpr uint32_t kPresParamDisabledBackground = 11;
 
 // The part takes the combo box's face (string property 30) and properties 5, 3, 4, 6, 7, 8.
 void CopyComboFont(WindowRecord* part, const WindowRecord* combo);
+
+}  // namespace desktop

@@ -26,6 +26,8 @@
 #include "engine/editing/window_record.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kComboButton = 0;
@@ -270,3 +272,5 @@ void InstallControlLayout() {
     SetInputFieldFontSource(&FieldFont);
     RegisterAutoSizeApiSlot();
 }
+
+}  // namespace desktop

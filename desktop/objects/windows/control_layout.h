@@ -11,10 +11,12 @@
 #include <cstdint>
 
 #include "common/property_numbers.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
 
+namespace desktop {
 
 // Positions and sizes the combo box's parts from its size and style (0, 1 or 2; others leave
 // it alone). Nothing for a combo box that lacks its text or list part.
@@ -37,3 +39,5 @@ void StoreObjectRect(WindowRecord* object, int32_t x, int32_t y, int32_t w, int3
 // Connects the layout to the layers below: the editor windows' resize, re-layout and pointer
 // hooks, the input fields' font source and the API slot of NXGUICMDLINEAUTORESIZE.
 void InstallControlLayout();
+
+}  // namespace desktop

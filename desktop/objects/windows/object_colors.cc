@@ -9,6 +9,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // Display color slots that follow the system colors.
@@ -137,3 +139,5 @@ uint32_t GetObjectColor(const WindowRecord* object, int32_t property) {
             return MapObjectSystemColor(uint32_t(Property(object, property)));
     }
 }
+
+}  // namespace desktop

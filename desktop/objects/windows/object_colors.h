@@ -14,7 +14,11 @@
 
 #include <cstdint>
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr uint32_t kSysColorWindow = 0x80000005;
 inline constexpr uint32_t kSysColorWindowText = 0x80000008;
@@ -57,3 +61,5 @@ uint32_t GetLabelColor(const WindowRecord* object, int32_t property);
 // The color of an object's color property: forms, check boxes, radio buttons and frames as
 // dialogs, labels as labels, every other object by MapObjectSystemColor.
 uint32_t GetObjectColor(const WindowRecord* object, int32_t property);
+
+}  // namespace desktop

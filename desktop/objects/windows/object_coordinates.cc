@@ -23,6 +23,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // The engine's fixed record that stands for the command line (made at start-up).
@@ -263,3 +265,5 @@ void HandleObjectMove(Interpreter& in, winsys::Hwnd client) {
 bool IsObjectFocused(const WindowRecord* object) {
     return object->client_handle != 0 && QueryFocus() == winsys::Hwnd(object->client_handle);
 }
+
+}  // namespace desktop

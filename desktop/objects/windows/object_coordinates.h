@@ -17,11 +17,14 @@
 #include <cstdint>
 
 #include "common/property_numbers.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/windows/paint_context.h"
 #include "winsys/base/types.h"
 
-class Interpreter;
-struct WindowRecord;
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 inline constexpr int32_t kScaleModeTwips = 1;
 inline constexpr int32_t kScaleModePixels = 3;
@@ -78,3 +81,5 @@ void LayoutObjectView(WindowRecord* object);
 // True when the object's client window has the keyboard focus.
 // Entry point of this interface; nothing in the editor calls it yet.
 bool IsObjectFocused(const WindowRecord* object);
+
+}  // namespace desktop

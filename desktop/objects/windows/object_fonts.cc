@@ -12,6 +12,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kTenthsPerPoint = 10;
@@ -59,3 +61,5 @@ int32_t ApplyObjectFont(WindowRecord* object) {
     SetWindowFontPresParam(window, attrs, key.size * kTenthsPerPoint, 0, false);
     return 1;
 }
+
+}  // namespace desktop

@@ -12,10 +12,12 @@
 #include <string_view>
 
 #include "common/property_numbers.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/fonts/font_table.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
 
+namespace desktop {
 
 // Fills a key from explicit values.
 void InitFontKey(FontKey* key, std::string_view face, int32_t size, uint32_t style,
@@ -28,3 +30,5 @@ void BuildObjectFontKey(const WindowRecord* object, FontKey* key);
 // parameter is removed). 1 when a font was set; 0 when the object has no window, for a text box,
 // or when the font table cannot provide the font (the window keeps its font).
 int32_t ApplyObjectFont(WindowRecord* object);
+
+}  // namespace desktop

@@ -11,6 +11,8 @@
 #include "engine/editing/records/fixed_records.h"
 #include "engine/editing/window_record.h"
 
+namespace desktop {
+
 namespace {
 
 bool IsStoredRow(int32_t number) {
@@ -68,3 +70,5 @@ ObjectGeometryHost* ObjectModelGeometryHost() {
 void InstallObjectGeometryHost() {
     SetObjectGeometryHost(ObjectModelGeometryHost());
 }
+
+}  // namespace desktop

@@ -5,8 +5,14 @@
 // properties (pixels, no font).
 #pragma once
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 class ObjectGeometryHost;
 
 // The one instance the program installs.
 ObjectGeometryHost* ObjectModelGeometryHost();
 void InstallObjectGeometryHost();
+
+}  // namespace desktop

@@ -26,6 +26,8 @@
 #include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr int32_t kLButtonDoubleClick = 65889;
@@ -408,3 +410,5 @@ void ActivateEditorWindow(winsys::Hwnd frame, bool activated) {
         InvalidateWindowRect(winsys::Hwnd(window->client_handle), nullptr);
     }
 }
+
+}  // namespace desktop

@@ -17,9 +17,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // The check state of a button window (mp1: 0, 1 or 2 for the third state).
 inline constexpr uint32_t BM_SETCHECK = 0x0125;
@@ -88,3 +91,5 @@ void HandleButtonClick(WindowRecord* object, int32_t code);
 // unless windows are being destroyed, it becomes current and the host's active child.
 // Entry point of this interface; nothing in the editor calls it yet.
 void ActivateEditorWindow(winsys::Hwnd frame, bool activated);
+
+}  // namespace desktop

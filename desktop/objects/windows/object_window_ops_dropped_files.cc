@@ -13,6 +13,8 @@
 #include "engine/macro/exports/api_table.h"
 #include "platform/os/os_path.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr const char* kDropMacro = "-on-drop-files";
@@ -84,3 +86,5 @@ void InstallDroppedFiles() {
     AddApiSlotFiller(PutDropFilesSlot);
     SetDroppedFilesHandler(&HandDroppedFiles);
 }
+
+}  // namespace desktop

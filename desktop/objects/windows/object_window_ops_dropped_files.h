@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace desktop {
+
 struct DropVector;
 
 // The API of the drag-and-drop code: `list` is a null-terminated array of zero-terminated names,
@@ -27,3 +31,5 @@ using DropMacroRunner = void (*)();
 
 // Fills the NXDROPFILES slot of the API table and takes the main frame's drops.
 void InstallDroppedFiles();
+
+}  // namespace desktop

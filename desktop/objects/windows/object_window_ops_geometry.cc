@@ -20,6 +20,8 @@
 #include "winsys/base/constants.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 constexpr uint32_t kScTaskManager = 0x8011;
@@ -208,3 +210,5 @@ int32_t ShowSystemMenuHelp(uint32_t command, winsys::Hwnd menu, bool show) {
     }
     return 0;
 }
+
+}  // namespace desktop

@@ -10,10 +10,13 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/base/types.h"
 #include "winsys/core/pres_space.h"
 
-struct WindowRecord;
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // 'N', 'I' or 'M': 'N' for an object hidden by its window flags (bit 0 of property 101) or
 // without a frame window, and for an editor control hosted by an extension library or without
@@ -63,3 +66,5 @@ int32_t SystemMenuHelpCode(uint32_t command, winsys::Hwnd menu);
 // With `show` the help text of the command goes onto the message line (not logged). 0, or 1
 // when the item is no system-menu item.
 int32_t ShowSystemMenuHelp(uint32_t command, winsys::Hwnd menu, bool show);
+
+}  // namespace desktop

@@ -15,6 +15,8 @@
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
+namespace desktop {
+
 namespace {
 
 // The help viewer's form stays usable while a modal operation runs.
@@ -104,3 +106,5 @@ void EnableTopLevelWindows(bool enable, const WindowRecord* except) {
         return false;
     });
 }
+
+}  // namespace desktop

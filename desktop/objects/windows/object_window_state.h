@@ -5,7 +5,11 @@
 // an object without a PM window of its own only has its property changed.
 #pragma once
 
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Property 11 becomes 1 or 0 and the object is shown or hidden: the command line through the
 // host's command-line operations, a windowless object repainted in its parent, a real window
@@ -25,3 +29,5 @@ bool IsObjectShown(const WindowRecord* object);
 // is enabled; otherwise each but `except` and the help form ("-os2hthelp-form") is disabled.
 // Hidden ones are left alone.
 void EnableTopLevelWindows(bool enable, const WindowRecord* except);
+
+}  // namespace desktop

@@ -31,8 +31,9 @@
 #include "engine/macro/core/names_table.h"
 #include "winsys/core/window.h"
 
-namespace {
+namespace desktop {
 
+namespace {
 
 constexpr uint32_t kStyleTabStop = 0x20000;
 constexpr uint32_t kStyleBordered = 0x4;
@@ -541,3 +542,5 @@ void DiscardObjectTree(WindowRecord* root) {
     }
     if (IsWindowIdValid(root_id) && WindowRecordByHandle(root_id) == root) DestroyWindowObject(root);
 }
+
+}  // namespace desktop

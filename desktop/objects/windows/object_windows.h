@@ -13,8 +13,12 @@
 
 #include <cstdint>
 
-class Interpreter;
-struct WindowRecord;
+#include "desktop/frontend/desktop_namespace.h"
+
+namespace engine { class Interpreter; }
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 // Window creation flags.
 inline constexpr uint32_t kWindowTopLevel = 0x80;        // a frame of its own on the desktop
@@ -75,3 +79,5 @@ struct ObjectCreationHooks {
     bool (*hold_creation_events)(bool on) = nullptr;
 };
 ObjectCreationHooks SetObjectCreationHooks(ObjectCreationHooks hooks);
+
+}  // namespace desktop

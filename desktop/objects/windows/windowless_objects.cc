@@ -22,8 +22,9 @@
 #include "winsys/core/font.h"
 #include "winsys/core/window.h"
 
-namespace {
+namespace desktop {
 
+namespace {
 
 constexpr int32_t kStyleFlatButton = 4;
 constexpr int32_t kStyleVerticalSplitter = 7;
@@ -342,3 +343,5 @@ void PaintImage(PaintContext* c, WindowRecord* image) {
     Draw(&own, image, r, false);
     ReleasePS(&own);
 }
+
+}  // namespace desktop

@@ -14,11 +14,15 @@
 
 #include <cstdint>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "winsys/core/pres_space.h"
+
+namespace engine { struct WindowRecord; }
+
+namespace desktop {
 
 struct PaintContext;
 struct TopDownRect;
-struct WindowRecord;
 
 struct WindowlessDrawHooks {
     // The bitmap of a picture (a names index) and its size in pixels; false when it cannot load.
@@ -38,3 +42,5 @@ void PaintWindowlessChildren(PaintContext* c, WindowRecord* object, int32_t left
 // then excluded from its clip region, so that the parent's later drawing leaves it alone; with
 // null the image takes its parent client's presentation space, draws and releases it.
 void PaintImage(PaintContext* c, WindowRecord* image);
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include "engine/display/coloring/lexer_words.h"
 #include "engine/display/coloring/scan_context.h"
 
+namespace engine {
+
 namespace {
 
 bool IsHexDigit(uint8_t c) {
@@ -444,3 +446,5 @@ void RunScanner(ColorScanContext& x, ScannerKind kind) {
         }
     }
 }
+
+}  // namespace engine

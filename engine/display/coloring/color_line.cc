@@ -13,6 +13,8 @@
 #include "engine/display/coloring/lexer_words.h"
 #include "engine/display/coloring/scan_context.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kMultilineStringsA =
@@ -243,3 +245,5 @@ bool IsHtmlTagState(int32_t state) {
 void FillColorRun(uint8_t* colors, uint8_t color, int32_t count) {
     if (count > 0) std::memset(colors, color, size_t(count));
 }
+
+}  // namespace engine

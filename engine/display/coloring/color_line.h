@@ -19,6 +19,9 @@
 #include <cstdint>
 
 #include "engine/display/coloring/lexer_definition.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Parses the definition if its section is pending and makes it current; clears the host, the
 // embedded bits, the pending embedded-language name and the here-document terminator.
@@ -42,3 +45,5 @@ bool IsTagState(int32_t state);
 bool IsHtmlTagState(int32_t state);
 
 void FillColorRun(uint8_t* colors, uint8_t color, int32_t count);
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace engine {
+
 namespace {
 
 // Slot:                            0  1   2   3   4   5   6   7   8   9  10  11  12 13  14
@@ -39,3 +41,5 @@ const uint8_t* EmbeddedColorMap() {
 void ResetColorMaps() {
     g_color_maps = ColorMaps{};
 }
+
+}  // namespace engine

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "engine/display/coloring/lexer_definition.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Stores one entry; slots outside 0-14 are ignored. Returns the slot.
 int32_t SetLexerColorMap(int32_t slot, int32_t color);
@@ -14,3 +17,5 @@ int32_t SetEmbeddedColorMap(int32_t slot, int32_t color);
 
 const uint8_t* MainColorMap();
 const uint8_t* EmbeddedColorMap();
+
+}  // namespace engine

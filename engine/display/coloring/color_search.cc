@@ -23,6 +23,8 @@
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kPlainColor = 2;
@@ -341,3 +343,5 @@ void InstallRecolorBuiltins() {
     builtins.line_flags = LineFlagsBuiltin;
     SetRecolorBuiltins(builtins);
 }
+
+}  // namespace engine

@@ -11,7 +11,10 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 struct ValueMemory;
 
@@ -61,3 +64,5 @@ int LineFlagsBuiltin(ValueMemory* vm, int32_t argc);
 
 // Installs built-ins 466 and 468 into the interpreter's cells (engine start).
 void InstallRecolorBuiltins();
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/display/coloring/lexer_words.h"
 #include "engine/display/coloring/scan_context.h"
 
+namespace engine {
+
 namespace {
 
 bool InColumns(int32_t column, int32_t first, int32_t last) {
@@ -230,3 +232,5 @@ void ScanPreprocessorWord(ColorScanContext& x) {
     }
     if (found->flags & kWordDefineLike) x.after_define = true;
 }
+
+}  // namespace engine

@@ -19,6 +19,8 @@
 #include "engine/display/coloring/lexer_words.h"
 #include "engine/display/coloring/scan_context.h"
 
+namespace engine {
+
 namespace {
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -533,3 +535,5 @@ bool StartFormatBlock(ColorScanContext& x, const char* word_start) {
     x.stop = true;
     return true;
 }
+
+}  // namespace engine

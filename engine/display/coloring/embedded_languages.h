@@ -10,6 +10,9 @@
 #include <string_view>
 
 #include "engine/display/coloring/lexer_definition.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The lexer name for a script language name: "JScript" is "JavaScript", "PERLScript" "Perl",
 // "c" and "c++" "cpp", "JavaScript1.2"-like names "JavaScript"; anything else unchanged.
@@ -18,3 +21,5 @@ std::string NormalizeLanguageName(std::string_view name);
 // Empty when the state has no embedded bits; "String" when the slot has no definition or the
 // plain one; else the slot definition's name.
 std::string GetColorSlotLanguageName(const LexerDefinition* d, int32_t state);
+
+}  // namespace engine

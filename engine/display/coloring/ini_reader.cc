@@ -3,6 +3,8 @@
 #include "common/chars.h"
 #include "common/zstr.h"
 
+namespace engine {
+
 namespace {
 
 bool IsLineEnd(char c) {
@@ -100,3 +102,5 @@ int32_t IniNextKeyValue(const char* text, uint32_t length, uint32_t* position, c
     *position = SkipPastLine(text, length, end);
     return 0;
 }
+
+}  // namespace engine

@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr int32_t kIniKeySize = 1024;  // the key buffer of IniNextKeyValue
 
 // Offset of the first byte after the line "[name]" (name compared without regard to case)
@@ -28,3 +32,5 @@ int32_t IniNextRawLine(const char* text, uint32_t length, uint32_t* position, ch
 // without one), cut to value_size - 1 bytes.
 int32_t IniNextKeyValue(const char* text, uint32_t length, uint32_t* position, char* key,
                         char* value, int32_t value_size);
+
+}  // namespace engine

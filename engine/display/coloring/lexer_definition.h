@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // What a character starts, one entry per character code of a definition.
 enum class ScannerKind : uint8_t {
     kCopyChar,         // the character, plain
@@ -275,3 +279,5 @@ inline void ClearScanners(LexerDefinition* d) {
 inline bool IsIdentifierChar(const LexerDefinition* d, uint8_t c) {
     return d->id_class[c] != 0;
 }
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+namespace engine {
+
 namespace {
 LexerErrorHook* g_hook = nullptr;
 }
@@ -45,3 +47,5 @@ int32_t LexerLineNumber(std::string_view text, size_t offset) {
     }
     return line;
 }
+
+}  // namespace engine

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class LexerErrorHook {
   public:
     virtual ~LexerErrorHook() = default;
@@ -28,3 +32,5 @@ void ReportLexerError(std::string_view file_name, int32_t code, std::string_view
 
 // The 1-based number of the line of `text` that holds byte `offset`.
 int32_t LexerLineNumber(std::string_view text, size_t offset);
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/display/coloring/lexer_registry.h"
 #include "engine/display/coloring/lexer_words.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kValueSize = 65536;
@@ -492,3 +494,5 @@ void ParseLexerDefinition(LexerDefinition* d) {
     }
     if (--file->references == 0) delete file;
 }
+
+}  // namespace engine

@@ -13,6 +13,9 @@
 #include <string_view>
 
 #include "engine/display/coloring/lexer_definition.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Parses the definition's pending section, if it has one; the section is dropped first, so a
 // definition counts as parsed also when an error stops its parse.
@@ -23,3 +26,5 @@ void ParseLexerDefinition(LexerDefinition* d);
 // other words end at a blank (a tab belongs to the word). At most 49 characters are kept. An
 // empty result ends the list: the end of the value, or "" written as a word.
 std::string PopLexerWord(std::string_view value, size_t* at);
+
+}  // namespace engine

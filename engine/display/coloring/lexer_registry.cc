@@ -12,6 +12,8 @@
 #include "engine/display/coloring/lexer_error_hook.h"
 #include "engine/display/coloring/lexer_words.h"
 
+namespace engine {
+
 namespace {
 
 // The registry of lexer definitions. Records are LexerDefinition; they never move
@@ -206,3 +208,5 @@ void ResetLexerRegistryForTests() {
     ReleaseHandleTable(&g_lexers.definitions);
     g_lexers.plain = nullptr;
 }
+
+}  // namespace engine

@@ -15,6 +15,9 @@
 #include <string_view>
 
 #include "engine/display/coloring/lexer_definition.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The definition named `name` (exactly when `exact_case`, else without regard to case), or
 // null. Handles are walked in order, so the first registered of two names that differ only in
@@ -45,3 +48,5 @@ void ClearPendingSection(LexerDefinition* definition);
 // Frees every definition and the PlainLexer (tests only: definitions otherwise live for the
 // process, and pointers to them are kept by buffers and embedded slots).
 void ResetLexerRegistryForTests();
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kTextChunkSize = 1000;
@@ -391,3 +393,5 @@ const TagAttribute* FindTagAttribute(const LexerDefinition* d, const TagEntry* t
     }
     return nullptr;
 }
+
+}  // namespace engine

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "engine/display/coloring/lexer_definition.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Bytes that may be read past the end of any keyword text (see MatchKeywordText).
 inline constexpr int32_t kKeywordTextSlack = 8;
@@ -78,3 +81,5 @@ int32_t AddTagAttributes(LexerDefinition* d, int32_t index, const std::vector<st
 // The attribute of a tag by name under the definition's case rule, or null.
 const TagAttribute* FindTagAttribute(const LexerDefinition* d, const TagEntry* tag,
                                      const char* name, int32_t length);
+
+}  // namespace engine

@@ -18,6 +18,8 @@
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kLexStateMask = 0xFF;
@@ -158,3 +160,5 @@ void CallModifiedRangeCallbacks(BufferRecord* buffer, int32_t window_id, int64_t
         buffer->range_callbacks[i](buffer->id, window_id, first32, last32);
     SetCurrentWindow(window);
 }
+
+}  // namespace engine

@@ -11,7 +11,10 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/modified_range.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 // The line's text as the coloring sees it: tabs expanded to display columns, so that column
 // rules match what the row shows. False when the line cannot be read.
@@ -35,3 +38,5 @@ void FlushModifiedRange(WindowRecord* window);
 int RegisterModifiedRangeCallback(BufferRecord* buffer, ModifiedRangeCallback callback);
 void CallModifiedRangeCallbacks(BufferRecord* buffer, int32_t window_id, int64_t first,
                                 int64_t last);
+
+}  // namespace engine

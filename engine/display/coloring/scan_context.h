@@ -15,6 +15,9 @@
 #include "common/chars.h"
 #include "engine/display/coloring/lexer_definition.h"
 #include "engine/display/coloring/lexer_words.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kLinePadding = 16;
 
@@ -215,3 +218,5 @@ EmbeddedLine ColorEmbeddedLine(ColorScanContext& x);
 void FindHereDocument(ColorScanContext& x);
 // The state pass at a Perl "format" keyword; true when a format block starts.
 bool StartFormatBlock(ColorScanContext& x, const char* word_start);
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/display/coloring/recolor.h"
 #include "engine/editing/search/search_colors.h"
 
+namespace engine {
+
 namespace {
 
 class DisplaySearchColors : public SearchColors {
@@ -26,3 +28,5 @@ DisplaySearchColors g_search_colors;
 void InstallDisplaySearchColors() {
     InstallSearchColors(&g_search_colors);
 }
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/display/coloring/lexer_registry.h"
 #include "fuzz/replay.h"
 
+namespace engine {
+
 namespace {
 
 const char* const kDefinitions =
@@ -92,3 +94,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/display/coloring/lexer_registry.h"
 #include "fuzz/replay.h"
 
+namespace engine {
+
 namespace {
 
 class CountingHook : public LexerErrorHook {
@@ -55,3 +57,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     SetLexerErrorHook(old);
     return 0;
 }
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/display/screen/color_pool.h"
 #include "engine/display/screen/edit_screen.h"
 
+namespace engine {
+
 namespace {
 
 // The set the color pool holds: entries 1-35 and their alternates 36-70 as allocated (0), or
@@ -36,3 +38,5 @@ void SelectWindowColorSet(uint8_t set) {
     for (int32_t index : kExchangedColors) ExchangeEntries(index, index + kEmbeddedColorOffset);
     g_color_set.set = set;
 }
+
+}  // namespace engine

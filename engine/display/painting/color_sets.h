@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // Makes `set` (0 or 1; any non-zero value is 1) the set in force, exchanging the pairs when it
 // differs.
 void SelectWindowColorSet(uint8_t set);
+
+}  // namespace engine

@@ -16,6 +16,8 @@
 #include "engine/display/screen/pixel_columns.h"
 #include "engine/display/screen/text_geometry.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kItalicFont = 2;
@@ -474,3 +476,5 @@ void EraseEditWindowMargins(EditScreen* screen, PaintTarget& target, int32_t col
 void SetGuideLineColumn(EditScreen* screen, int32_t column) {
     screen->guide_column = screen->fixed_pitch != 0 && column > 0 ? column : 0;
 }
+
+}  // namespace engine

@@ -15,6 +15,9 @@
 
 #include "engine/display/painting/paint_target.h"
 #include "engine/display/screen/edit_screen.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Compares and paints rows 0 .. row_count - 1 of the screen.
 void ComparePaintRows(EditScreen* screen, int32_t row_count, PaintTarget& target);
@@ -34,3 +37,5 @@ void SetGuideLineColumn(EditScreen* screen, int32_t column);
 
 // The top pixel of a row.
 int32_t RowTop(const EditScreen& screen, int32_t row);
+
+}  // namespace engine

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "engine/display/screen/color_pool.h"  // kBlackRgb
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kWindowRgb = 0xFFFFFF;
 inline constexpr int32_t kButtonFaceRgb = 0xC0C0C0;
@@ -14,3 +17,5 @@ inline constexpr int32_t kShadowEdgeRgb = 0x808080;
 inline constexpr int32_t kDarkEdgeRgb = 0x404040;
 // Column lines and the guide line.
 inline constexpr int32_t kGreyLineRgb = 0x808080;
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 
 #include "engine/display/screen/edit_screen.h"
 
+namespace engine {
+
 namespace {
 
 ListColorSource g_source = nullptr;
@@ -17,3 +19,5 @@ ListColorSource SetListColorSource(ListColorSource source) {
 uint8_t PrepareListColor(WindowRecord* window) {
     return g_source != nullptr ? g_source(window) : kColorText;
 }
+
+}  // namespace engine

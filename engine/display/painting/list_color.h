@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct WindowRecord;
 
 // Answers the color index for the window's rows, its colors set for this window now.
@@ -15,3 +19,5 @@ ListColorSource SetListColorSource(ListColorSource source);
 // The color index of the list view's rows, prepared for painting them now; kColorText when no
 // source is installed.
 uint8_t PrepareListColor(WindowRecord* window);
+
+}  // namespace engine

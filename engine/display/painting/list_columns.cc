@@ -9,6 +9,8 @@
 #include "engine/display/screen/color_pool.h"
 #include "engine/display/screen/text_geometry.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kCaptionGap = 3;  // pixels between a column's left edge and its caption
@@ -92,3 +94,5 @@ void DrawColumnHeaders(EditScreen* screen, PaintTarget& target, const PaintRect&
         left = r.right + ColumnGap(*screen);
     }
 }
+
+}  // namespace engine

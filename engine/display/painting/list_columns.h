@@ -9,6 +9,9 @@
 #include "engine/display/painting/paint_pass.h"
 #include "engine/display/painting/paint_target.h"
 #include "engine/display/screen/edit_screen.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // True when the rows of the screen are drawn in columns.
 bool DrawsListColumns(const EditScreen& screen);
@@ -21,3 +24,5 @@ void PaintListColumns(PaintPass& pass, int32_t row);
 // caption) where `rect` reaches into it, and makes the column stops follow the header's
 // column widths.
 void DrawColumnHeaders(EditScreen* screen, PaintTarget& target, const PaintRect& rect);
+
+}  // namespace engine

@@ -8,6 +8,9 @@
 
 #include "engine/display/painting/paint_target.h"
 #include "engine/display/screen/edit_screen.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct PaintPass {
     PaintPass(EditScreen* s, PaintTarget& t)
@@ -34,3 +37,5 @@ inline ScreenLine& PreviousImage(EditScreen* screen, int32_t row) {
 inline bool HasColumnLines(const EditScreen& s) {
     return s.column_stops && (s.column_flags & 0x1) == 0;
 }
+
+}  // namespace engine

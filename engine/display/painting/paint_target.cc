@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace engine {
+
 void DrawTextOneByOne(PaintTarget& target, const PaintRect& clip, int32_t x, int32_t top,
                       const uint8_t* text, int32_t count, const int32_t* increments,
                       int32_t foreground, int32_t background, int32_t font) {
@@ -32,3 +34,5 @@ void DottedRectWithFills(PaintTarget& target, const PaintRect& r, int32_t dot_rg
         if (r.right - 1 > r.left) dot(r.right - 1, y);
     }
 }
+
+}  // namespace engine

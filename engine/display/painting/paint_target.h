@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // A rectangle in top-down pixels; right and bottom are exclusive.
 struct PaintRect {
     int32_t left = 0;
@@ -72,3 +76,5 @@ void FrameRectWithFills(PaintTarget& target, const PaintRect& r, int32_t pen, in
 // DottedRect: one-pixel fills alternating between the dot and the gap color, a pixel's
 // color fixed by its position, so drawing it again changes nothing.
 void DottedRectWithFills(PaintTarget& target, const PaintRect& r, int32_t dot_rgb, int32_t gap_rgb);
+
+}  // namespace engine

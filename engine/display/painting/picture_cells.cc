@@ -2,6 +2,8 @@
 
 #include "engine/display/screen/text_geometry.h"
 
+namespace engine {
+
 void DrawPictureCell(PaintTarget& target, int32_t picture, int32_t x, int32_t y, int32_t width,
                      int32_t height, uint8_t rop, int32_t cells, int32_t cell, int32_t src_x,
                      int32_t src_y, int32_t src_w, int32_t src_h) {
@@ -27,3 +29,5 @@ void DrawPictureStrip(PaintTarget& target, int32_t picture, int32_t x, int32_t y
     DrawPictureCell(target, picture, x, y, width, height, kRopImage, 2, 0, src_x, src_y, src_w,
                     src_h);
 }
+
+}  // namespace engine

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "engine/display/painting/paint_target.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr uint8_t kRopMask = 0x88;   // source AND destination
 inline constexpr uint8_t kRopImage = 0xEE;  // source OR destination
@@ -23,3 +26,5 @@ void DrawPictureCell(PaintTarget& target, int32_t picture, int32_t x, int32_t y,
 // from the part of its cell given as in DrawPictureCell.
 void DrawPictureStrip(PaintTarget& target, int32_t picture, int32_t x, int32_t y, int32_t width,
                       int32_t height, int32_t src_x, int32_t src_y, int32_t src_w, int32_t src_h);
+
+}  // namespace engine

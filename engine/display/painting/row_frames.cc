@@ -7,6 +7,8 @@
 #include "engine/display/painting/frame_colors.h"
 #include "engine/display/screen/text_geometry.h"
 
+namespace engine {
+
 namespace {
 
 // Forgets what the screen shows of a row's margin: it is erased and drawn again.
@@ -99,3 +101,5 @@ void CompareRowFrame(PaintPass& pass, int32_t row) {
     }
     p.row_flag = n.row_flag;
 }
+
+}  // namespace engine

@@ -12,6 +12,9 @@
 #include "engine/display/painting/paint_pass.h"
 #include "engine/display/painting/paint_target.h"
 #include "engine/display/screen/edit_screen.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The rectangle a frame around the row takes.
 PaintRect RowFrameRect(const EditScreen& screen, int32_t row);
@@ -23,3 +26,5 @@ void DrawListFocusRect(EditScreen* screen, PaintTarget& target, int32_t row);
 // row, marks rows whose flag changed for a whole repaint and draws over frames that go away.
 // The previous image takes the new flag.
 void CompareRowFrame(PaintPass& pass, int32_t row);
+
+}  // namespace engine

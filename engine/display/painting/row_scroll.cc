@@ -6,6 +6,8 @@
 #include "engine/display/painting/compare_paint.h"
 #include "engine/display/screen/text_geometry.h"
 
+namespace engine {
+
 namespace {
 
 ScreenLine& NewRowImage(EditScreen* screen, int32_t row) {
@@ -111,3 +113,5 @@ void DetectWindowScroll(EditScreen* screen, PaintTarget& target, int32_t row_cou
     else
         ScrollBlockDown(screen, target, -amount, visible);
 }
+
+}  // namespace engine

@@ -11,6 +11,9 @@
 
 #include "engine/display/painting/paint_target.h"
 #include "engine/display/screen/edit_screen.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 void DetectWindowScroll(EditScreen* screen, PaintTarget& target, int32_t row_count);
 bool SameRowImage(const EditScreen& screen, const ScreenLine& n, const ScreenLine& p);
@@ -18,3 +21,5 @@ bool SameRowImage(const EditScreen& screen, const ScreenLine& n, const ScreenLin
 void InvalidateRowBand(EditScreen* screen, int32_t top, int32_t bottom, int32_t row_count);
 // Copies everything of a row image except its buffers' identity.
 void CopyRowImage(const ScreenLine& from, ScreenLine* to);
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/display/painting/frame_colors.h"
 
+namespace engine {
+
 namespace {
 
 PaintRect Inset(const PaintRect& r, int32_t n) {
@@ -46,3 +48,5 @@ void DrawViewBorder(PaintTarget& target, int32_t border, int32_t width, int32_t 
         target.FrameRect(client, 1, kBlackRgb);
     }
 }
+
+}  // namespace engine

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "engine/display/painting/paint_target.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Draws the border of a client area width x height pixels; nothing for a style without one.
 void DrawViewBorder(PaintTarget& target, int32_t border, int32_t width, int32_t height);
@@ -16,3 +19,5 @@ void DrawViewBorder(PaintTarget& target, int32_t border, int32_t width, int32_t 
 // A three-dimensional edge one pixel wide: `top_left` on the top and left sides, `bottom_right`
 // on the bottom and right sides.
 void DrawEdge(PaintTarget& target, const PaintRect& r, int32_t top_left, int32_t bottom_right);
+
+}  // namespace engine

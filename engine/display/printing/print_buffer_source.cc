@@ -8,6 +8,8 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 
+namespace engine {
+
 namespace {
 constexpr uint32_t kLineHiddenFlag = 0x1000;
 }  // namespace
@@ -30,7 +32,7 @@ int BufferPrintSource::NextLine(PrintLine* out) {
         started_ = true;
     }
     // Line 0 is the top of the file, never printed: the first step lands on line 1.
-    rc = ::NextLine(TextCache(), &line_, store);
+    rc = engine::NextLine(TextCache(), &line_, store);
     if (rc == kErrBottomOfFile) {
         ended_ = true;
         return 0;
@@ -61,3 +63,5 @@ int32_t BufferPrintSource::ReadBytes(int64_t offset, uint8_t* out, int32_t count
     if (n == kErrInvalidPoint) return 0;  // past the end
     return int32_t(n);
 }
+
+}  // namespace engine

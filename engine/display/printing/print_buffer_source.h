@@ -5,7 +5,10 @@
 
 #include "engine/display/printing/print_pages.h"
 #include "engine/editing/buffer_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 // The colors a print gives lines that are not colored by a lexer.
 inline constexpr uint8_t kPrintPlainColor = 2;
@@ -26,3 +29,5 @@ class BufferPrintSource : public PrintLineSource {
     bool started_ = false;  // line_ names the last line given
     bool ended_ = false;
 };
+
+}  // namespace engine

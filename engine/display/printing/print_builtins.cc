@@ -20,6 +20,8 @@
 #include "engine/macro/core/value_cell.h"
 #include "platform/os/os_local_time.h"
 
+namespace engine {
+
 namespace {
 constexpr int32_t kPlainTextColor = 2;
 constexpr int kPrintArgumentCount = 11;
@@ -227,3 +229,5 @@ void InstallPrintBuiltins() {
     builtins.cancel_print = CancelPrintBuiltin;
     SetPrintBuiltins(builtins);
 }
+
+}  // namespace engine

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct ValueMemory;
 
@@ -22,3 +26,5 @@ int CancelPrintBuiltin(ValueMemory* vm);
 
 // Installs 435, 439 and 440 into the interpreter's cells (engine start).
 void InstallPrintBuiltins();
+
+}  // namespace engine

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The base print font as measured after it was selected.
 struct PrintFontMetrics {
     int32_t average_width = 0;  // CW
@@ -51,3 +55,5 @@ class PrintDevice {
     // True once a cancel was asked for (built-in 440, or the break key).
     virtual bool CancelRequested() = 0;
 };
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 constexpr int kFieldCount = 12;
 
@@ -76,3 +78,5 @@ std::string ExpandHeaderFooterCodes(std::string_view text, const HeaderFooterVal
     }
     return out;
 }
+
+}  // namespace engine

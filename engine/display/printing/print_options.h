@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // Bits of the print flags.
 inline constexpr int32_t kPrintHeaderAlignMask = 0x3;
 inline constexpr int32_t kPrintFooterAlignMask = 0xC;
@@ -47,3 +51,5 @@ struct HeaderFooterValues {
 // Expands %D %T %F %P %N (either case); "%%" stays "%%"; a "%" before any other character is
 // dropped; a "%" that ends the text stays.
 std::string ExpandHeaderFooterCodes(std::string_view text, const HeaderFooterValues& values);
+
+}  // namespace engine

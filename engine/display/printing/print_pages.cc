@@ -7,6 +7,8 @@
 #include "common/error_codes.h"
 #include "engine/display/screen/color_pool.h"
 
+namespace engine {
+
 namespace {
 // The first line of a file that holds this (any case) is a note for the editor, not printed.
 constexpr std::string_view kEditorMarker = "@norv ";
@@ -380,3 +382,5 @@ int PrintPages(int pass, const PrintJob& job, PrintLineSource& source, PrintDevi
     PageLayout layout(pass, job, source, device, callback, *pages);
     return layout.Run(pages);
 }
+
+}  // namespace engine

@@ -11,6 +11,9 @@
 
 #include "engine/display/printing/print_device.h"
 #include "engine/display/printing/print_options.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // One line as the page engine prints it.
 struct PrintLine {
@@ -71,3 +74,5 @@ std::array<bool, 256> DefaultWordChars();
 // error of the device). *pages: in pass 1 the count of pass 0, for %N; set to the count found.
 int PrintPages(int pass, const PrintJob& job, PrintLineSource& source, PrintDevice& device,
                PrintPageCallback* callback, int32_t* pages);
+
+}  // namespace engine

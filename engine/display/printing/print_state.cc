@@ -1,5 +1,7 @@
 #include "engine/display/printing/print_state.h"
 
+namespace engine {
+
 namespace {
 // The queue name: the printer text up to the first ",", after leading blanks.
 std::string_view QueueOfSpec(std::string_view spec) {
@@ -34,3 +36,5 @@ std::string ApplyPrinterSpec(std::string_view spec, char option) {
     }
     return p.queue + ",";
 }
+
+}  // namespace engine

@@ -11,6 +11,9 @@
 #include <string_view>
 
 #include "engine/display/printing/print_device.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class PrinterHost {
   public:
@@ -52,3 +55,5 @@ PrintState& Printing();
 // the queue dialog), 'R' (always) or 'I' (only the first time); returns the chosen queue
 // followed by ",".
 std::string ApplyPrinterSpec(std::string_view spec, char option);
+
+}  // namespace engine

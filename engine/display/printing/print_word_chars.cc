@@ -6,6 +6,8 @@
 #include "engine/display/printing/print_pages.h"
 #include "engine/editing/settings/buffer_word_chars.h"
 
+namespace engine {
+
 std::array<bool, 256> BuildWordCharTable(const BufferRecord* buffer) {
     const std::string pattern = "[" + BufferWordChars(buffer) + "]";
     RegexState state;
@@ -19,3 +21,5 @@ std::array<bool, 256> BuildWordCharTable(const BufferRecord* buffer) {
     FreeRegexState(&state);
     return is_class ? table : DefaultWordChars();
 }
+
+}  // namespace engine

@@ -5,8 +5,13 @@
 #include <array>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The class "[" + the buffer's word-character setting + "]" as a 256-entry table; the letters,
 // "_" and "$" when the setting does not compile to a character class. The user's last search
 // is not touched: the class is compiled in a state of its own.
 std::array<bool, 256> BuildWordCharTable(const BufferRecord* buffer);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
 
+namespace engine {
+
 namespace {
 
 // "\\server\share\..." or "C:\...": a path whose directory part a minimised window drops.
@@ -75,3 +77,5 @@ int32_t NXBUFNAME2CAPTION(int32_t window_id, char* out, int32_t out_size, char s
     WindowRecord* w = window_id == 0 ? CurrentWindow() : GetWindowRecord(window_id);
     return FormatBufferCaption(w, out, out_size, style, out_length);
 }
+
+}  // namespace engine

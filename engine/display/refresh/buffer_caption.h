@@ -9,6 +9,9 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Captions take at most this many characters of the name.
 inline constexpr size_t kCaptionNameMax = 1024;
@@ -24,3 +27,5 @@ int32_t FormatBufferCaption(WindowRecord* window, char* out, int32_t out_size, c
 // The same for a window id (0: the current window); -2073 when the id names no such window.
 int32_t NXBUFNAME2CAPTION(int32_t window_id, char* out, int32_t out_size, char style,
                           int32_t* out_length);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/macro/builtins/installed/display_cells.h"
 #include "engine/macro/exports/display_exports.h"
 
+namespace engine {
+
 void InstallDisplayBuiltins() {
     DisplayBuiltins builtins;
     builtins.make_cursor_visible = &MakeCursorVisibleBuiltin;
@@ -25,3 +27,5 @@ void InstallDisplayExports() {
     exports.buffer_caption = &NXBUFNAME2CAPTION;
     SetDisplayExports(exports);
 }
+
+}  // namespace engine

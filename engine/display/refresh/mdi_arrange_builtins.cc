@@ -6,6 +6,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 // What the callbacks of the host are handed as their second argument.
@@ -52,3 +54,5 @@ int ArrangeIconsBuiltin(ValueMemory* vm) {
     host->ArrangeMdiIcons(kArrangeArgument);
     return 0;
 }
+
+}  // namespace engine

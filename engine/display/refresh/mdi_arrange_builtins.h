@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 
 // 368 [letters of "VHS"]: the host tiles ('H' horizontally, else vertically) when it can; then
@@ -14,3 +18,5 @@ int TileWindowsBuiltin(ValueMemory* vm, int32_t argc);
 int CascadeWindowsBuiltin(ValueMemory* vm, int32_t argc);
 // 370: the host arranges the icons of minimised windows.
 int ArrangeIconsBuiltin(ValueMemory* vm);
+
+}  // namespace engine

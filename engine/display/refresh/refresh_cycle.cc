@@ -28,6 +28,8 @@
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 RefreshHost* Host() {
@@ -447,3 +449,5 @@ void NXREFRESH(int32_t window_id, char option) {
 void InstallRefreshBuiltin() {
     SetRefreshRequest([](char option) { NXREFRESH(0, option); });
 }
+
+}  // namespace engine

@@ -17,6 +17,9 @@
 #include "engine/display/rows/view_scroll.h"  // whole, for the hosts and their callers
 #include "engine/display/screen/refresh_host.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The refresh cycle over the display ring. A call while a cycle runs returns at once.
 void RefreshScreen();
@@ -40,3 +43,5 @@ inline constexpr size_t kMessageLineLimit = 499;
 
 // Hands the refresh request of built-in 205 to the interpreter (NXREFRESH of the current window).
 void InstallRefreshBuiltin();
+
+}  // namespace engine

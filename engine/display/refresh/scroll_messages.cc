@@ -11,6 +11,8 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kRowsMovedAndCursor = kRefreshRowsMoved | kRefreshPlaceCursor;
@@ -110,3 +112,5 @@ void EndScrollEditWindow(WindowRecord* window) {
     s->scroll_tracking = 0;
     Repaint(window);
 }
+
+}  // namespace engine

@@ -6,9 +6,14 @@
 #include <cstdint>
 
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Handlers of the scroll messages: a thumb moved to `pos`, the end of a scroll (clears the
 // tracking flag).
 void ScrollEditWindowHorizontally(WindowRecord* window, int32_t pos);
 void ScrollEditWindowVertically(WindowRecord* window, int32_t pos);
 void EndScrollEditWindow(WindowRecord* window);
+
+}  // namespace engine

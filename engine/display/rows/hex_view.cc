@@ -20,6 +20,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kRowsMovedAndCursor = 0x1080;
@@ -345,3 +347,5 @@ void AttachHexTop(WindowRecord* window) {
     MarkViewRefresh(view, kRowsMovedAndCursor);
     view->detached_left = -1;
 }
+
+}  // namespace engine

@@ -16,6 +16,9 @@
 
 #include "engine/display/screen/edit_screen.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kDefaultHexGroups = 4;
 // A window with this many groups or more shows nothing.
@@ -67,3 +70,5 @@ void SetHexCursorFromX(WindowRecord* window, int32_t x);
 int MoveHexWindowTop(WindowRecord* window, char letter, int64_t n);
 // Attaches a detached top again: its offset and left become the hex top and left.
 void AttachHexTop(WindowRecord* window);
+
+}  // namespace engine

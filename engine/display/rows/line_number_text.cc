@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace engine {
+
 namespace {
 
 int32_t DigitCount(int32_t number) {
@@ -33,3 +35,5 @@ bool FormatLineNumberText(int32_t number, int32_t width, char out[kLineNumberWid
 int32_t LineNumberWidthFor(int32_t number) {
     return std::min(DigitCount(std::max(number, 0)) + 1, kLineNumberWidthMax);
 }
+
+}  // namespace engine

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "engine/display/screen/edit_screen.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr char kLineNumberOverflowFill = '#';
 
@@ -18,3 +21,5 @@ bool FormatLineNumberText(int32_t number, int32_t width, char out[kLineNumberWid
 
 // The column width that shows the number whole: its digits and the ":" (at most 10).
 int32_t LineNumberWidthFor(int32_t number);
+
+}  // namespace engine

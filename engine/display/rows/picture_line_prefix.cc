@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace engine {
+
 namespace {
 
 // Longest indent word read.
@@ -44,3 +46,5 @@ void ParsePictureLinePrefix(const uint8_t* text, int32_t length, int32_t* offset
     *picture = int32_t(ParseNumber(text, i, colon));
     *offset = colon + 1;
 }
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/display/screen/screen_host.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // List views' horizontal bar: a fixed scale (kListStepsPerInch).
@@ -115,3 +117,5 @@ void PlaceListFocusRow(WindowRecord* window) {
     const CursorPlace place = FindCursorInWindow(window);
     s->focus_row = place.inside ? place.row : -1;
 }
+
+}  // namespace engine

@@ -14,6 +14,9 @@
 #include <cstdint>
 
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The horizontal bar from the left edge (columns for fixed-pitch editor views, else pixels)
 // and the widest line seen.
@@ -34,3 +37,5 @@ void UpdateHexHorizontalScrollBar(WindowRecord* window, int32_t left, int32_t co
 // Puts the focus rectangle of a list view on the cursor's row (removed when the cursor lies
 // outside the window).
 void PlaceListFocusRow(WindowRecord* window);
+
+}  // namespace engine

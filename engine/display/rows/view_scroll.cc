@@ -17,6 +17,8 @@
 #include "engine/storage/text_store.h"
 #include "engine/storage/visible_lines.h"
 
+namespace engine {
+
 namespace {
 
 // Proportional views keep the cursor column below this.
@@ -230,3 +232,5 @@ bool VerticalScrollBarOf(WindowRecord* window, ScrollBarRange* range, bool* line
     }
     return true;
 }
+
+}  // namespace engine

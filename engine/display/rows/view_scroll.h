@@ -10,6 +10,9 @@
 
 #include "engine/display/screen/edit_screen.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Scrolls the window's view horizontally so that the cursor column is visible; a change marks
 // the view 0x1080 (rows moved, cursor placed). *cursor_x (when given) receives the cursor's
@@ -61,3 +64,5 @@ bool UsesLineScrollMode(int64_t size, bool hidden_lines, int32_t last_line);
 // detached). *line_mode tells whether it
 // counts lines or bytes. False when the window shows fewer than 3 rows or has no text.
 bool VerticalScrollBarOf(WindowRecord* window, ScrollBarRange* range, bool* line_mode);
+
+}  // namespace engine

@@ -36,6 +36,8 @@
 #include "engine/storage/text_store.h"
 #include "engine/storage/visible_lines.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kShowLineEnds = 0x1;     // buffer special-character flag
@@ -871,3 +873,5 @@ int32_t FirstVisibleColumn(const EditScreen& screen, const PositionRecord* view)
     return ColumnAtPixel(screen, view->cursor_row, bytes, length, view->left_edge,
                          screen.text_margin, &x, coding);
 }
+
+}  // namespace engine

@@ -22,7 +22,10 @@
 #include "engine/display/screen/pixel_columns.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 inline constexpr const char* kTopOfFileText = "-------------- Top of File --------------";
 
@@ -77,3 +80,5 @@ int GetCursorLineDisplayStart(int64_t columns, bool bytes_need_no_text, std::str
 // The first line column the row of the view's line shows: the left column for fixed pitch, the
 // first visible character for proportional fonts; a negative read error.
 int32_t FirstVisibleColumn(const EditScreen& screen, const PositionRecord* view);
+
+}  // namespace engine

@@ -19,6 +19,8 @@
 #include "engine/storage/text_store.h"
 #include "engine/storage/visible_lines.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kRowsMovedAndCursor = 0x1080;
@@ -365,3 +367,5 @@ void MoveCursorOffHiddenLine(WindowRecord* window) {
     }
     LimitRowToLineNumber(window);
 }
+
+}  // namespace engine

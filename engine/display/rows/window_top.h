@@ -16,7 +16,10 @@
 
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 inline bool IsTopDetached(const PositionRecord* view) {
     return view != nullptr && view->detached_left >= 0;
@@ -90,3 +93,5 @@ void SetCursorColumnFromX(WindowRecord* window, int32_t x);
 // cursor row within the lines above the cursor. Nothing for hex views or buffers without
 // hidden lines.
 void MoveCursorOffHiddenLine(WindowRecord* window);
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "common/record_pool.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kColorPoolGrowth = 100;
@@ -69,3 +71,5 @@ uint8_t GetColorSearchFlag(int32_t index) {
 void ReleaseColorPool() {
     ReleaseRecordPool(&g_pool);
 }
+
+}  // namespace engine

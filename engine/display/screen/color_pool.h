@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ColorEntry {
     int32_t in_use;     // pool bookkeeping
     int32_t free_link;  // pool bookkeeping
@@ -34,3 +38,5 @@ void SetColorSearchFlag(int32_t index, uint8_t flag);
 uint8_t GetColorSearchFlag(int32_t index);
 // Frees every entry (tests and shut-down).
 void ReleaseColorPool();
+
+}  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/display/screen/display_hooks.h"
 
+namespace engine {
+
 bool AskMarginPicturesHook(const BufferRecord& buffer) {
     auto hook = reinterpret_cast<MarginPicturesHook>(DisplayHook(buffer, kMarginPicturesHook));
     return hook != nullptr && hook(buffer.id) != 0;
@@ -12,3 +14,5 @@ int32_t CallLinePictureHook(const BufferRecord& buffer, int32_t line_number,
                ? hook(buffer.id, line_number, counted_number, old_line_number, window_id)
                : 0;
 }
+
+}  // namespace engine

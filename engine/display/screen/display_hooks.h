@@ -20,6 +20,9 @@
 #include <cstdint>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int kFirstDisplayHook = 12;
 inline constexpr int kMarginPicturesHook = 12;
@@ -51,3 +54,5 @@ bool AskMarginPicturesHook(const BufferRecord& buffer);
 // The line-picture hook's picture for a row; 0 without the hook.
 int32_t CallLinePictureHook(const BufferRecord& buffer, int32_t line_number,
                             int32_t counted_number, int32_t old_line_number, int32_t window_id);
+
+}  // namespace engine

@@ -17,6 +17,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr int32_t kLineNumberWidthMax = 10;  // characters of the line-number column
 inline constexpr int32_t kUnknownRowX = 0x7fffffff;
 inline constexpr int32_t kColumnStopCount = 201;  // stops 0..200
@@ -225,3 +229,5 @@ struct EditScreen {
     // alternates; color_sets.h).
     uint8_t color_set = 0;
 };
+
+}  // namespace engine

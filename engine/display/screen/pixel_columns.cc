@@ -7,6 +7,8 @@
 #include "engine/display/screen/screen_host.h"
 #include "engine/display/screen/screen_line_image.h"
 
+namespace engine {
+
 namespace {
 
 // Widths of very long lines stop at the largest pixel count rather than wrapping.
@@ -236,3 +238,5 @@ int32_t ColumnAtTextX(const EditScreen& screen, int32_t row, const uint8_t* text
     int32_t start_x = 0;
     return ColumnAtOffset(screen, text, count, 0, std::max(x, 0), margin, &start_x, coding);
 }
+
+}  // namespace engine

@@ -21,6 +21,9 @@
 #include <cstdint>
 
 #include "engine/display/screen/edit_screen.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 enum class RowCoding : uint8_t { kBytes = 0, kUtf8 = 1 };
 
@@ -58,3 +61,5 @@ int32_t ColumnAtPixel(const EditScreen& screen, int32_t row, const uint8_t* text
 // ColumnAtPixel with left pixel 0 and x measured from the text margin, not clipped on the right.
 int32_t ColumnAtTextX(const EditScreen& screen, int32_t row, const uint8_t* text, int32_t count,
                       int32_t x, RowCoding coding = RowCoding::kBytes);
+
+}  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/display/screen/refresh_host.h"
 
+namespace engine {
+
 namespace {
 
 RefreshHost* g_host = nullptr;
@@ -15,3 +17,5 @@ ScopedRefreshHost::ScopedRefreshHost(RefreshHost* host) : old_(g_host) {
 ScopedRefreshHost::~ScopedRefreshHost() {
     g_host = old_;
 }
+
+}  // namespace engine

@@ -10,6 +10,9 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class PaintTarget;      // engine/display/painting/paint_target.h
 struct ScrollBarRange;  // engine/display/rows/view_scroll.h
@@ -112,3 +115,5 @@ class ScopedRefreshHost {
   private:
     RefreshHost* old_;
 };
+
+}  // namespace engine

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The measurements of one font that the geometry uses.
 struct TextFontMetrics {
     int32_t height = 0;  // maximum ascender + maximum descender
@@ -90,3 +94,5 @@ class ScopedScreenHost {
   private:
     ScreenHost* old_;
 };
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace engine {
+
 void ScreenLinesDeleter::operator()(ScreenLine* rows) const { FreeScreenLines(rows); }
 
 ScreenLine* AllocScreenLines(int32_t count, int32_t characters) {
@@ -148,3 +150,5 @@ int32_t LineTextX(const EditScreen& screen, int32_t row) {
     return screen.text_margin + line.indent_x + screen.list_picture.cell_width +
            screen.list_picture.indent_step;
 }
+
+}  // namespace engine

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "engine/display/screen/edit_screen.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The bytes of a row's text (and of its color) buffer for a capacity of `characters`.
 inline int32_t RowBufferBytes(int32_t characters) { return characters * kRowBytesPerCharacter; }
@@ -51,3 +54,5 @@ int32_t LineTextX(const EditScreen& screen, int32_t row);
 
 // The new image of a row; null outside the row count.
 ScreenLine* NewRow(EditScreen* screen, int32_t row);
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/display/screen/screen_host.h"
 
+namespace engine {
+
 namespace {
 
 // The default cursor width in twips.
@@ -66,3 +68,5 @@ void DestroyTextCursor(EditScreen* screen) {
         host->DestroyCursor(screen->window);
     }
 }
+
+}  // namespace engine

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "engine/display/screen/edit_screen.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Width 0: the default, 35 twips at the horizontal layout twips per pixel. Nothing before the
 // rows exist.
@@ -19,3 +22,5 @@ void CreateBlockCursor(EditScreen* screen, int32_t from, int32_t to, bool halfto
 // Moves the cursor to (x, y + the band's offset) when y >= 0, and remembers (x, y).
 void MoveTextCursor(EditScreen* screen, int32_t x, int32_t y);
 void DestroyTextCursor(EditScreen* screen);
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/display/screen/screen_line_image.h"
 #include "engine/display/screen/text_cursor.h"
 
+namespace engine {
+
 namespace {
 
 // The width in pixels the line-number column keeps besides its characters: 35 twips.
@@ -469,3 +471,5 @@ int32_t GetColumnStop(EditScreen* screen, int32_t index) {
     if (index < 0 || index >= kColumnStopCount || !screen->column_stops) return 0;
     return (*screen->column_stops)[size_t(index)];
 }
+
+}  // namespace engine

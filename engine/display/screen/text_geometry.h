@@ -15,6 +15,9 @@
 
 #include "engine/display/screen/edit_screen.h"
 #include "engine/display/screen/screen_host.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // What the object model and the controls pass from window properties.
 struct GeometryInputs {
@@ -77,3 +80,5 @@ void SetLineNumberWidth(EditScreen* screen, int32_t chars);
 void SetColumnStop(EditScreen* screen, int32_t index, int32_t value);
 // -1 the flags; 0..200 the stop (0 without stops); -2 frees the stops and answers 0.
 int32_t GetColumnStop(EditScreen* screen, int32_t index);
+
+}  // namespace engine

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "engine/display/coloring/color_maps.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Puts both maps back to the editor's start-up values.
 void ResetColorMaps();
+
+}  // namespace engine

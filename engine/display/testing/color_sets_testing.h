@@ -3,6 +3,11 @@
 #pragma once
 
 #include "engine/display/painting/color_sets.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The set the pool holds now (0 at start).
 uint8_t ColorSetInForce();
+
+}  // namespace engine

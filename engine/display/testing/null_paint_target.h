@@ -5,6 +5,9 @@
 #pragma once
 
 #include "engine/display/painting/paint_target.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class NullPaintTarget : public PaintTarget {
   public:
@@ -32,3 +35,5 @@ class NullPaintTarget : public PaintTarget {
     void DrawPicture(int32_t picture, const PaintRect& dest, const PaintRect& source,
                      uint8_t rop) override {}
 };
+
+}  // namespace engine

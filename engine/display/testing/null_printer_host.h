@@ -4,9 +4,14 @@
 #pragma once
 
 #include "engine/display/printing/print_state.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class NullPrinterHost : public PrinterHost {
   public:
     bool UsableQueue(std::string* queue) override { return !queue->empty(); }
     void TranslatePrintFont(std::string* face, int32_t* size) override {}
 };
+
+}  // namespace engine

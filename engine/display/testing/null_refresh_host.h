@@ -5,6 +5,9 @@
 #pragma once
 
 #include "engine/display/refresh/refresh_cycle.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class NullRefreshHost : public RefreshHost {
   public:
@@ -30,3 +33,5 @@ class NullRefreshHost : public RefreshHost {
     MarginPictureSet MarginPictures() override { return {}; }
     bool GlobalMarginPictures(const BufferRecord* buffer) override { return false; }
 };
+
+}  // namespace engine

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "engine/display/screen/pixel_columns.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The column boundary nearest to pixel x: characters are counted while the running width plus
 // half the next character's width stays below the offset (in a byte row a zero-width character
@@ -10,3 +13,5 @@
 int32_t NearestColumnFromPixel(const EditScreen& screen, int32_t row, const uint8_t* text,
                                int32_t length, int32_t left_pixel, int32_t x,
                                RowCoding coding = RowCoding::kBytes);
+
+}  // namespace engine

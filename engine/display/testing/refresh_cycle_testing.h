@@ -3,6 +3,11 @@
 #pragma once
 
 #include "engine/display/refresh/refresh_cycle.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The start-up banner shows again at the next cycle (a new engine start).
 void ForgetStartBanner();
+
+}  // namespace engine

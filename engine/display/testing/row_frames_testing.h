@@ -3,7 +3,12 @@
 #pragma once
 
 #include "engine/display/painting/row_frames.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Removes the painted focus rectangle when `set` is false (its row is filled white and
 // painted again by the next comparison) and makes `row` the focus row (set) or none.
 void MoveListFocusRow(EditScreen* screen, PaintTarget& target, int32_t row, bool set);
+
+}  // namespace engine

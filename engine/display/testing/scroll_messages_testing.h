@@ -3,7 +3,12 @@
 #pragma once
 
 #include "engine/display/refresh/scroll_messages.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The window scrolled n rows down or up.
 void ScrollEditWindowDown(WindowRecord* window, int32_t n);
 void ScrollEditWindowUp(WindowRecord* window, int32_t n);
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/tests/text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using BufferCaptions = TextViewTest;
@@ -97,3 +99,5 @@ TEST_F(BufferCaptions, TheDocumentNameWinsAndTheCopyIsBounded) {
 }
 
 }  // namespace
+
+}  // namespace engine

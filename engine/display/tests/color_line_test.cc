@@ -12,6 +12,8 @@
 
 #include "lexer_fixture.h"
 
+namespace engine {
+
 namespace {
 
 const char* const kC =
@@ -336,3 +338,4 @@ TEST_F(LexerTest, KeywordsAreFoundInEverySpellingAndNothingElseIs) {
 
 }  // namespace
 
+}  // namespace engine

@@ -9,6 +9,8 @@
 
 #include "lexer_fixture.h"
 
+namespace engine {
+
 namespace {
 
 std::string Languages() {
@@ -226,3 +228,5 @@ TEST_F(LexerTest, AnIndentedTerminatorDoesNotEndAPerlHereDocument) {
 }
 
 }  // namespace
+
+}  // namespace engine

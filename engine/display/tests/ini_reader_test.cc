@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 namespace {
 
 struct Pair {
@@ -88,3 +90,5 @@ TEST(IniReader, TextWithoutTerminatorOrLineEndEnds) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -16,6 +16,8 @@
 #include "engine/macro/testing/eval_stack_testing.h"
 #include "lexer_fixture.h"
 
+namespace engine {
+
 namespace {
 
 const char* const kHead = "[t]\nIDCHARS=a-zA-Z_ a-zA-Z0-9_\nCASE-SENSITIVE=y\n";
@@ -356,3 +358,5 @@ TEST_F(LexerTest, NestingStopsAtTheDeepestStateEachRecordCanHold) {
 }
 
 }  // namespace
+
+}  // namespace engine

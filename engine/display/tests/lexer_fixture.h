@@ -12,6 +12,9 @@
 #include "engine/display/testing/color_maps_testing.h"
 #include "engine/display/coloring/lexer_error_hook.h"
 #include "engine/display/coloring/lexer_registry.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class RecordingErrorHook : public LexerErrorHook {
   public:
@@ -100,3 +103,5 @@ class LexerTest : public ::testing::Test {
   private:
     LexerErrorHook* old_hook_ = nullptr;
 };
+
+}  // namespace engine

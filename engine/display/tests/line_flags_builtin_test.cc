@@ -5,6 +5,8 @@
 #include "engine/macro/tests/view_values_fixture.h"
 #include "engine/storage/line_reading.h"
 
+namespace engine {
+
 namespace {
 
 using LineFlags = ViewBuiltins;
@@ -49,3 +51,5 @@ TEST_F(LineFlags, WithoutAViewBothBuiltinsHalt) {
 }
 
 }  // namespace
+
+}  // namespace engine

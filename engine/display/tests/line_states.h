@@ -8,8 +8,11 @@
 
 #include "engine/display/coloring/color_line.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
+
+namespace engine {
 
 // The stored start state of every line from `first` (line 1) to the end.
 inline std::vector<int32_t> StoredLineStates(LinePosition first, TextStore& store) {
@@ -34,3 +37,5 @@ inline std::vector<int32_t> LineStatesFromTop(LinePosition first, TextStore& sto
     } while (NextLine(TextCache(), &first, store) == 0);
     return out;
 }
+
+}  // namespace engine

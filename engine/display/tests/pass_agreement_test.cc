@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
 #include "lexer_fixture.h"
+
+namespace engine {
 
 namespace {
 
@@ -49,3 +52,5 @@ TEST_F(PassAgreement, TailStatesAgreeWithTheStatePassAndLinesColorAlone) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/display/tests/recording_print_device.h"
 #include "engine/editing/tests/text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using BufferPrint = TextViewTest;
@@ -59,3 +61,5 @@ TEST_F(BufferPrint, TheWalkEndsAtTheLastLineAndTheLastByte) {
 }
 
 }  // namespace
+
+}  // namespace engine

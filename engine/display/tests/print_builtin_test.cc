@@ -14,6 +14,8 @@
 #include "engine/macro/testing/null_macro_host.h"
 #include "engine/macro/tests/view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 struct RecordingPrinter : NullPrinterHost {
@@ -135,3 +137,5 @@ TEST_F(PrintBuiltinTest, ANamedFontGoesThroughThePrinterTranslations) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/display/testing/null_printer_host.h"
 #include "engine/macro/tests/view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 // A queue dialog that answers with a scripted choice ("" stands for Cancel).
@@ -93,3 +95,5 @@ TEST_F(PrinterSetup, CancelSetsTheFlag) {
 }
 
 }  // namespace
+
+}  // namespace engine

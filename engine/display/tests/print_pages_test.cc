@@ -11,6 +11,8 @@
 #include "engine/display/tests/recording_print_device.h"
 #include "engine/display/tests/string_print_source.h"
 
+namespace engine {
+
 namespace {
 
 std::vector<std::string> Numbered(int n) {
@@ -295,3 +297,5 @@ TEST(PrintPagesTest, ColorAndStyleRuns) {
 }
 
 }  // namespace
+
+}  // namespace engine

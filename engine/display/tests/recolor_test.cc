@@ -19,6 +19,8 @@
 #include "engine/storage/line_walk.h"
 #include "line_states.h"
 
+namespace engine {
+
 namespace {
 
 const char* const kC =
@@ -35,7 +37,7 @@ class RangeNotingHooks : public RingPositionHooks {
   public:
     RangeNotingHooks(BufferRecord* buffer) : RingPositionHooks(RingOf(buffer)), buffer_(buffer) {}
     void NoteModifiedRange(int64_t offset, int64_t bytes) override {
-        ::NoteModifiedRange(buffer_, offset, bytes);
+        engine::NoteModifiedRange(buffer_, offset, bytes);
     }
 
   private:
@@ -327,3 +329,5 @@ TEST_F(ColorSearchTest, AHookColoredBufferIsSearchedByTheHooksColors) {
     buffer_->display_hooks[kLineColorHook - kFirstDisplayHook] = nullptr;
     EXPECT_EQ(Search(kSearchComment, kSearchFind), kErrStringNotFound);
 }
+
+}  // namespace engine

@@ -8,6 +8,9 @@
 
 #include "common/error_codes.h"
 #include "engine/display/printing/print_device.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class RecordingPrintDevice : public PrintDevice {
   public:
@@ -75,3 +78,5 @@ class RecordingPrintDevice : public PrintDevice {
     };
     std::vector<Image> images;
 };
+
+}  // namespace engine

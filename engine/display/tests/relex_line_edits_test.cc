@@ -17,6 +17,8 @@
 #include "engine/storage/line_walk.h"
 #include "line_states.h"
 
+namespace engine {
+
 namespace {
 
 const char* const kC =
@@ -131,3 +133,5 @@ TEST_F(RelexLineEdits, StoredStatesEqualAColoringFromTheTopAfterRandomLineEdits)
 }
 
 }  // namespace
+
+}  // namespace engine

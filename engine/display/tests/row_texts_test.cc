@@ -6,6 +6,8 @@
 #include "engine/display/rows/line_number_text.h"
 #include "engine/display/rows/picture_line_prefix.h"
 
+namespace engine {
+
 namespace {
 
 TEST(LineNumberText, NumbersAreRightAlignedAndNeverCut) {
@@ -58,3 +60,5 @@ TEST(PictureLinePrefix, IndentPictureAndText) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -17,6 +17,8 @@
 #include "engine/editing/search/search_state.h"
 #include "engine/editing/tests/text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 const char* const kC =
@@ -73,3 +75,5 @@ TEST_F(DisplaySearchColors, KeywordsCommentsAndPlainText) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/display/printing/print_pages.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class StringPrintSource : public PrintLineSource {
   public:
@@ -44,3 +47,5 @@ class StringPrintSource : public PrintLineSource {
     std::vector<PrintLine> lines_;
     size_t next_ = 0;
 };
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/editing/settings/cursor_shape.h"
 #include "engine/editing/settings/default_options.h"
 
+namespace engine {
+
 namespace {
 
 // Colors the cell of the cursor's byte in the given pane, and in the digit pane both digits.
@@ -87,3 +89,5 @@ void PlaceTextCursor(WindowRecord* window) {
     ScrollCursorIntoView(window, &x);
     RecreateCursorAt(window, x, RowTop(*screen, view->cursor_row));
 }
+
+}  // namespace engine

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // With the option that shows the cursor of inactive windows (flag byte 0x20), the cell under the
 // cursor of an editor view gets the cursor-cell color in the new row images: the cursor's
@@ -16,3 +19,5 @@ void MarkInactiveCursorCell(WindowRecord* window);
 // the cursor row; a detached one where the cursor shows (destroyed when it lies outside); a hex
 // view at the cursor's cell, with its byte in the other pane colored as the cursor cell.
 void PlaceTextCursor(WindowRecord* window);
+
+}  // namespace engine

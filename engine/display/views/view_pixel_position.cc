@@ -10,6 +10,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 // The view's rows moved and its cursor with them.
@@ -36,3 +38,5 @@ int ViewPixelPositionBuiltin(ValueMemory* vm) {
     MarkViewRefresh(view, kRowsMovedAndCursor);
     return 0;
 }
+
+}  // namespace engine

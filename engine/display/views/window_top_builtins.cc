@@ -9,6 +9,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 PositionRecord* CurrentTextView() {
@@ -66,3 +68,5 @@ int WindowTopBuiltin(ValueMemory* vm, int32_t argc) {
     }
     return PushBytes(vm, "", 0);
 }
+
+}  // namespace engine

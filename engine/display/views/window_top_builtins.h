@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 
 // 138: moves the cursor off hidden lines and scrolls it into view horizontally; nothing for hex
@@ -15,3 +19,5 @@ int MakeCursorVisibleBuiltin(ValueMemory* vm);
 // and 'S' need a count of 0 or more; another letter, or a missing count there, halts with
 // -3015; a window without a buffer halts with -2073.
 int WindowTopBuiltin(ValueMemory* vm, int32_t argc);
+
+}  // namespace engine

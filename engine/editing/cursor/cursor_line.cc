@@ -15,6 +15,8 @@
 #include "engine/storage/read_cursor.h"
 #include "engine/storage/tab_stops.h"
 
+namespace engine {
+
 namespace {
 
 PositionRecord* CurrentTextView() {
@@ -321,3 +323,5 @@ int NXRUBOUT(int32_t window_id, int32_t) {
 int NXDELETECHAR(int32_t window_id, int32_t) {
     return InWindow(window_id, DeleteCharAtCursor);
 }
+
+}  // namespace engine

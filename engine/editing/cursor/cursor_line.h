@@ -16,7 +16,9 @@
 #include "engine/editing/position_record.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
 
+namespace engine {
 
 // The largest cursor column a view keeps.
 inline constexpr int32_t kMaxCursorColumn = 999999998;
@@ -91,3 +93,5 @@ int NXBEGINLINE(int32_t window_id);
 int NXENDLINE(int32_t window_id);
 int NXRUBOUT(int32_t window_id, int32_t unused);
 int NXDELETECHAR(int32_t window_id, int32_t unused);
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // How the cursor's row is placed: the scroll settings in force, and whether a view was put on
@@ -364,3 +366,5 @@ int NXBOTTOM() {
     MarkViewRefresh(view, 0x10);
     return 0;
 }
+
+}  // namespace engine

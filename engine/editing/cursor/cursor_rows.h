@@ -16,7 +16,10 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/visible_lines.h"
+
+namespace engine {
 
 // The editor-wide scroll style and margin (set by the scroll-style built-in).
 struct ScrollSettings {
@@ -69,3 +72,5 @@ int GotoLineCentered(WindowRecord* window, int32_t line, bool skip_imaginary);
 // "This property or method is not allowed on this object" when there is no view.
 int NXTOP();
 int NXBOTTOM();
+
+}  // namespace engine

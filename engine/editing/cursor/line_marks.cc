@@ -16,6 +16,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kSettableFlags = 0x7FFE00;  // bits 0x200 to 0x400000
@@ -185,3 +187,5 @@ int NXFREECOLOR(int32_t window_id, int32_t index) {
     Ui().FreeColorIndex(index);
     return 0;
 }
+
+}  // namespace engine

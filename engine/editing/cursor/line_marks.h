@@ -8,6 +8,9 @@
 
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The byte of the view's line the color operations start at (0-based): the character under
 // the cursor, or the last one when the cursor lies beyond the text; -1 on an empty line.
@@ -48,3 +51,5 @@ int NXSETTEXTCOLOR(int32_t window_id, const uint8_t* color, int32_t count);
 int NXGETTEXTCOLOR(int32_t window_id, const uint8_t* bytes, int32_t count);
 int32_t NXALLOCCOLOR(int32_t window_id);
 int NXFREECOLOR(int32_t window_id, int32_t index);
+
+}  // namespace engine

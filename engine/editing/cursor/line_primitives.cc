@@ -16,6 +16,8 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kOutlineBits = kLineHidden | kLineExpanded | kLineCollapsed | kOutlineLevelBits;
@@ -220,3 +222,5 @@ int NXJOINLINE(int32_t window_id) {
     if (call.window() == nullptr) return kErrInvalidObjectHandle;
     return JoinCursorLine();
 }
+
+}  // namespace engine

@@ -14,6 +14,9 @@
 #include "engine/editing/position_record.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr uint32_t kOutlineLevelBits = 0x1f8000;
 inline constexpr int kOutlineLevelShift = 15;
@@ -59,3 +62,5 @@ int NXQLINELENGTH(int32_t with_line_end);
 // An id that names no window returns 0 and does nothing; the window is not made current.
 int NXSPLITLINE(int32_t window_id, int32_t column);
 int NXJOINLINE(int32_t window_id);
+
+}  // namespace engine

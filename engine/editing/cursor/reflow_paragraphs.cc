@@ -19,6 +19,8 @@
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 ReflowCursor g_cursor;
@@ -350,3 +352,5 @@ int ReflowParagraphs(PositionRecord* first, PositionRecord* last, uint8_t kind) 
     if (rc >= 0) MarkViewRefresh(view, kRefreshViewLines);
     return rc;
 }
+
+}  // namespace engine

@@ -17,6 +17,9 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Where the character under the cursor went: the 0-based index, among the inserted lines, of
 // the line that holds it and its 1-based display column there. The line is -1 when the cursor
@@ -42,3 +45,5 @@ int ReflowParagraphs(PositionRecord* first, PositionRecord* last, uint8_t kind);
 // text-column buffer (the current view's buffer when none is set), then blanks; otherwise
 // width blanks.
 std::string MakeIndent(int32_t width, const BufferRecord* buffer);
+
+}  // namespace engine

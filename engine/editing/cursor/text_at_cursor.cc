@@ -16,6 +16,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/read_cursor.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kImaginaryLine = 0x200000;
@@ -179,3 +181,5 @@ int NXPOSINIT(int32_t offset) {
     }
     return PosGotoLineByte(TextCache(), offset, LineOf(*view), StoreOf(view));
 }
+
+}  // namespace engine

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // NXDELETETEXT on the current view: `count` bytes from the cursor (-1: to the end of the line's
 // text), or with option 'C' `count` columns from the cursor column. Nothing (0) on the
 // top-of-file line, for a count of 0, or with 'C' and a count below 1. 0, the line engine's
@@ -26,3 +30,5 @@ int NXGETTEXT2(int32_t window_id, int32_t count, int32_t offset, char* buffer, i
 // Places the read cursor at the byte offset in the cursor line (negative: its end). 0 without
 // a view (the running macro is halted with -2073), else the read cursor's status.
 int NXPOSINIT(int32_t offset);
+
+}  // namespace engine

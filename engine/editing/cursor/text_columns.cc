@@ -11,6 +11,8 @@
 #include "engine/editing/window_call.h"
 #include "engine/storage/read_cursor.h"
 
+namespace engine {
+
 namespace {
 
 // The text-column buffer (see the header): set by the operations that lay out free text,
@@ -143,3 +145,5 @@ int NXPOSSETCURLINE() {
     SetCursorRow(window, view->cursor_row + passed, passed < 0 ? -1 : 1);
     return 0;
 }
+
+}  // namespace engine

@@ -12,7 +12,10 @@
 #include "common/lstr.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/tab_columns.h"
+
+namespace engine {
 
 BufferRecord* TextColumnBuffer();
 void SetTextColumnBuffer(BufferRecord* buffer);
@@ -52,3 +55,5 @@ int32_t NXPOSQCOL();
 // down by the lines the read cursor passed since it was placed. 0 or the error of storing the
 // position; -2073 without a current view.
 int NXPOSSETCURLINE();
+
+}  // namespace engine

@@ -15,6 +15,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kCollapsedMarker = 0x4000;
@@ -166,3 +168,5 @@ int NXINSERTTEXT(const char* text, int32_t length, int32_t raw, char e1, char e2
     SetCursorColumn(display < 0 ? 0 : display, window);
     return rc;
 }
+
+}  // namespace engine

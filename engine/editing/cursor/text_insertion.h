@@ -16,6 +16,9 @@
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Inserts `length` bytes (< 0: up to the NUL) at the 0-based physical column `*column` of the
 // view's line. `*column` ends after the inserted text and `*line_breaks` grows by the line
@@ -30,3 +33,5 @@ int InsertTextWithLineEnds(PositionRecord* view, const char* text, int64_t lengt
 // by the lines made). -2073 "This property or method is not allowed on this object" without a
 // view; else the insertion's status.
 int NXINSERTTEXT(const char* text, int32_t length, int32_t raw, char e1, char e2);
+
+}  // namespace engine

@@ -17,6 +17,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kMovedToPoint = 0x10B0;
@@ -222,3 +224,5 @@ int NXGOTOROFFSET(int32_t window_id, int64_t real_offset) {
     }
     return rc;
 }
+
+}  // namespace engine

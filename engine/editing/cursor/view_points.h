@@ -14,6 +14,9 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // To the point (searching backward when the offset lies before the position's line, else
 // forward). An invalid point leaves the position on the buffer's last line: -2026.
@@ -45,3 +48,5 @@ int64_t NXQOFFSET(int32_t window_id);
 int64_t NXQROFFSET(int32_t window_id);
 // The view to a real offset with the cursor on its byte; 0 or the error; -2088, -2073.
 int NXGOTOROFFSET(int32_t window_id, int64_t real_offset);
+
+}  // namespace engine

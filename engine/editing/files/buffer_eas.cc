@@ -2,6 +2,8 @@
 
 #include "common/file_eas.h"
 
+namespace engine {
+
 // The record keeps the list behind an opaque pointer; the list is a block of file_eas.h.
 int ReadBufferEAs(BufferRecord* buffer, int file_handle) {
     FreeBufferEAs(buffer);
@@ -20,3 +22,5 @@ void FreeBufferEAs(BufferRecord* buffer) {
     FreeFileEAs(reinterpret_cast<uint8_t*>(buffer->extended_attributes));
     buffer->extended_attributes = nullptr;
 }
+
+}  // namespace engine

@@ -16,6 +16,8 @@
 #include "engine/storage/line_numbers.h"
 #include "platform/os/os_file.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kRefreshReadOnly = 0x8;
@@ -121,3 +123,5 @@ void DestroyLoadedBuffer(BufferRecord* buffer) {
     FreeBufferRecordText(buffer);  // deletes the store with the text
     FreeBufferRecord(buffer);
 }
+
+}  // namespace engine

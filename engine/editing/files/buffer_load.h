@@ -11,7 +11,10 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/text_store.h"
+
+namespace engine {
 
 // The undo limit a buffer gets when the command gives none.
 inline constexpr int32_t kDefaultUndoSteps = 32000;
@@ -47,3 +50,5 @@ int32_t CreateAndLoadBuffer(const BufferLoadSettings& settings, BufferRecord** o
 // Frees a buffer made by CreateAndLoadBuffer: its undo log, its text and the store holding it,
 // and the record. Views other than the home position must have left it.
 void DestroyLoadedBuffer(BufferRecord* buffer);
+
+}  // namespace engine

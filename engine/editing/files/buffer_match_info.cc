@@ -6,6 +6,8 @@
 #include "common/error_codes.h"
 #include "engine/editing/files/buffer_names.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kFileNameField = 512;
@@ -54,3 +56,5 @@ int NXBUFMATCH(const char* name, int* index, int flags, void* info, int reserved
     PutName(record + 1040, mode);
     return 0;
 }
+
+}  // namespace engine

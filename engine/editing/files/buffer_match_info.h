@@ -15,6 +15,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr int32_t kBufferMatchInfoSize = 1168;
 
 // Matches `name` (zero-terminated) from the buffer after *index (-1: from the start) with the
@@ -23,3 +27,5 @@ inline constexpr int32_t kBufferMatchInfoSize = 1168;
 // `reserved` is not 0; -52 when a name does not fit its field (*index still moves on to the
 // buffer, so a walk over all buffers goes on past it).
 int NXBUFMATCH(const char* name, int* index, int flags, void* info, int reserved);
+
+}  // namespace engine

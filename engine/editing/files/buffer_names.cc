@@ -10,6 +10,8 @@
 #include "engine/editing/windows/view_id.h"
 #include "platform/os/os_path.h"
 
+namespace engine {
+
 namespace {
 
 // What the last buffer-name match matched on: set by every buffer that matches, so it
@@ -107,3 +109,5 @@ PositionRecord* FindBufferByName(std::string_view name, int32_t flags) {
 bool LastMatchWasDocumentName() {
     return g_last_match.on_document_name;
 }
+
+}  // namespace engine

@@ -12,6 +12,9 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Match flags.
 inline constexpr int32_t kMatchHidden = 0x1;           // include hidden buffers
@@ -39,3 +42,5 @@ PositionRecord* FindBufferByName(std::string_view name, int32_t flags);
 // True when the last match made by MatchBufferName or FindBufferByName was on the document
 // name.
 bool LastMatchWasDocumentName();
+
+}  // namespace engine

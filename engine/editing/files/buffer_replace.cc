@@ -15,6 +15,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // What the display redraws for the current view after its buffer's text changed under it.
@@ -97,3 +99,5 @@ void ReplaceBufferText(BufferRecord* target, BufferRecord* loaded) {
         MarkViewRefresh(window->current_view, kRefreshReplacedText);
     }
 }
+
+}  // namespace engine

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // True when the buffer may have its text replaced: not the command buffer and no buffer the
 // window host protects (the concurrent process's output, the keyboard-macro recording).
@@ -17,3 +20,5 @@ bool MayReplaceBufferText(const BufferRecord* buffer);
 // selections and marks are dropped and its old text is freed; every view of it goes to line 1,
 // column 0, and the current view is marked for refresh.
 void ReplaceBufferText(BufferRecord* target, BufferRecord* loaded);
+
+}  // namespace engine

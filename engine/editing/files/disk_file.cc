@@ -14,6 +14,8 @@
 #include "engine/storage/text_store.h"
 #include "platform/os/os_save_files.h"
 
+namespace engine {
+
 namespace {
 
 constexpr char kSaveCaption[] = "Save";
@@ -247,3 +249,5 @@ bool ReadBufferSourcesAhead(int64_t budget) {
     }
     return BufferSourcesToReadAhead();
 }
+
+}  // namespace engine

@@ -25,8 +25,11 @@
 #include <string_view>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/storage/engine_namespace.h"
 
-struct OsFileFacts;
+namespace platform { struct OsFileFacts; }
+
+namespace engine {
 
 // What the buffer knows of its file now: nothing (a buffer never loaded or saved under its
 // name), that there was no file, or the file as it was.
@@ -75,3 +78,5 @@ void CheckCurrentFileOnDisk();
 bool ReadBufferSourcesAhead(int64_t budget);
 // Whether any buffer has such text left (cheap: no reading).
 bool BufferSourcesToReadAhead();
+
+}  // namespace engine

@@ -27,6 +27,8 @@
 #include "platform/os/os_path.h"
 #include "platform/os/os_save_files.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kReasonRead = 1;
@@ -340,3 +342,5 @@ int NXLOADFILES(const char* command) {
     if (rc != 0 && options.Has(kEditQuiet)) Macros().HandleRunTimeError(rc);
     return rc;
 }
+
+}  // namespace engine

@@ -14,6 +14,9 @@
 #include <string_view>
 
 #include "engine/editing/files/edit_options.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Runs the command. 0; -2 when a "+b" name or a wildcard name matched nothing; -2016 "New file" when a named file
 // did not exist and an empty buffer was made for it; else the first error, which ends the
@@ -30,3 +33,5 @@ int32_t EditFiles(std::string_view command, EditCommandOptions* options = nullpt
 // show a view, else the macro error -2073 is raised and returned. With Q in the command a
 // non-zero result is also raised as a macro error. Returns the result.
 int NXLOADFILES(const char* command);
+
+}  // namespace engine

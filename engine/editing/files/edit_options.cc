@@ -4,6 +4,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 constexpr bool IsBlank(char c) {
@@ -284,3 +286,5 @@ int32_t ApplyEditOption(std::string_view word, std::string_view* rest, EditComma
         default: return kErrInvalidOption;
     }
 }
+
+}  // namespace engine

@@ -15,6 +15,9 @@
 #include <string_view>
 
 #include "engine/editing/windows/window_host.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Bits of the option word.
 inline constexpr uint32_t kEditNewFile = 0x1;           // T: not looked up on disk nor by name
@@ -97,3 +100,5 @@ bool TakeEditWord(std::string_view* rest, std::string_view* word, bool* quoted =
 // by the command). `*action` says what the command must do next.
 int32_t ApplyEditOption(std::string_view word, std::string_view* rest, EditCommandOptions* options,
                         EditOptionAction* action);
+
+}  // namespace engine

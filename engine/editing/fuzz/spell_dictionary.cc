@@ -13,6 +13,8 @@
 #include "fuzz/replay.h"
 #include "platform/os/os_file.h"
 
+namespace engine {
+
 namespace {
 
 void Require(bool ok) {
@@ -67,3 +69,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     FreeMainDictionary(&checker->main);
     return 0;
 }
+
+}  // namespace engine

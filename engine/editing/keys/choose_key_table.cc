@@ -6,6 +6,8 @@
 #include "engine/editing/selections/selections.h"
 #include "engine/editing/window_call.h"
 
+namespace engine {
+
 namespace {
 
 // Slots 27 to 128 of an event table are the printable characters (128: every code up to
@@ -49,3 +51,5 @@ bool ChooseKeyTable(const WindowRecord* window, const KeyEvent& event, int32_t s
     KeyDispatch().routed = true;
     return true;
 }
+
+}  // namespace engine

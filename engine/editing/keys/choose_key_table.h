@@ -11,6 +11,9 @@
 
 #include "engine/editing/keys/key_dispatch.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kEventOnSelectCode = 65935;
 
@@ -23,3 +26,5 @@ bool IsPrintableKey(const KeyEvent& event);
 // (codes below ON-SELECT).
 bool ChooseKeyTable(const WindowRecord* window, const KeyEvent& event, int32_t stage,
                     int32_t* command);
+
+}  // namespace engine

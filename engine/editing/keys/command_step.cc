@@ -15,6 +15,8 @@
 #include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_step.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kRefreshLeaveTop = 0x1011;
@@ -116,12 +118,12 @@ int WindowUndoView::RestoreCursor(const UndoCursorTarget& target, bool lines_rei
         view->column = target.column;
     }
     MarkViewRefresh(view, kRefreshCursorColumn);
-    ::LeaveTopOfFileLine();
+    engine::LeaveTopOfFileLine();
     return 0;
 }
 
 void WindowUndoView::LeaveTopOfFileLine() {
-    ::LeaveTopOfFileLine();
+    engine::LeaveTopOfFileLine();
 }
 
 BufferUndoReplay::BufferUndoReplay(BufferRecord* buffer, BufferEdit& edit)
@@ -196,3 +198,5 @@ int NXQUNDOSTATUS(int32_t window_id, char letter) {
     if (letter == 'Z' || letter == 'Y') return QueryUndoKeyStatus(buffer, letter);
     return QueryUndoStatus(buffer, letter);
 }
+
+}  // namespace engine

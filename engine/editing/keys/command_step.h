@@ -14,8 +14,11 @@
 
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/undo_host.h"
 #include "engine/storage/undo_line_engine.h"
+
+namespace engine {
 
 // A view's six display words (column, cursor row, left edge, hex display, display word, row
 // hint) and its line's point, as the undo log records them.
@@ -78,3 +81,5 @@ int UndoCommand(char letter);
 // buffer, else -2033 "Nothing to undo" / -2034 "Nothing to redo"; the window's step is
 // finished first. 0 for an id that names no window and for a window without a view.
 int NXQUNDOSTATUS(int32_t window_id, char letter);
+
+}  // namespace engine

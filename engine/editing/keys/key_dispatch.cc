@@ -24,6 +24,8 @@
 #include "engine/editing/window_call.h"
 #include "engine/editing/windows/view_id.h"
 
+namespace engine {
+
 namespace {
 
 KeyDispatchState g_dispatch;
@@ -281,3 +283,5 @@ int NXKEYIN(int32_t window_id, const char* text, int32_t length) {
     }
     return KeyinText(text, length, false);
 }
+
+}  // namespace engine

@@ -14,6 +14,9 @@
 #include <cstdint>
 
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Event codes key dispatch tells apart.
 inline constexpr int32_t kEventFirstMouse = 65886;
@@ -99,3 +102,5 @@ int32_t CallKey(const KeyEvent& event, int32_t mode, bool from_builtin);
 int NXCALLKEY(int32_t window_id, int32_t event, const char* sequence, char mode, int32_t unused);
 // Types the text as keys in the window; -2088 for an id that names no window.
 int NXKEYIN(int32_t window_id, const char* text, int32_t length);
+
+}  // namespace engine

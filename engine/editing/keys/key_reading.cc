@@ -4,6 +4,8 @@
 
 #include "engine/editing/keys/keystroke_recorder.h"
 
+namespace engine {
+
 namespace {
 
 // Before the front end installs its source (and in programs without one) no input ever comes.
@@ -101,3 +103,5 @@ int32_t WaitForKeyEvent(bool flag, bool mouse_moves) {
     const int32_t code = flag ? g_input.source->PendingInputEvent(true) : PeekKeyEvent();
     return Skipped(code, mouse_moves) ? 0 : code;
 }
+
+}  // namespace engine

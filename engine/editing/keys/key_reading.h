@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // A read's answer when no input will come any more (the message queue ended, or there is no
 // front end): callers end their wait as on a break.
 inline constexpr int32_t kNoMoreInput = -1;
@@ -58,3 +62,5 @@ int32_t PeekKeyEvent();
 // Polls: with `flag` a pending input event (marked as reading), else PeekKeyEvent. A mouse
 // move counts as nothing unless `mouse_moves` asks for it.
 int32_t WaitForKeyEvent(bool flag, bool mouse_moves);
+
+}  // namespace engine

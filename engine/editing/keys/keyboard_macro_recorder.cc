@@ -11,6 +11,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/undo_state.h"
 
+namespace engine {
+
 namespace {
 
 // The editor's keyboard macro recording: the one record of what is being recorded and run.
@@ -190,3 +192,5 @@ int NXMACROSETRECORDSOURCE(int32_t value) {
     g_keyboard_macro.source.in_force = value;
     return value;
 }
+
+}  // namespace engine

@@ -19,6 +19,9 @@
 #include <string_view>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kRecordedLineMax = 1024;
 // A keyin statement shorter than this takes the next typed character.
@@ -72,3 +75,5 @@ int NXMACROQRUNNING();
 int NXMACROSETRUNNING(int32_t value);
 int NXMACROQRECORDSOURCE();
 int NXMACROSETRECORDSOURCE(int32_t value);
+
+}  // namespace engine

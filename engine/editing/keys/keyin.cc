@@ -19,6 +19,8 @@
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/tab_stops.h"
 
+namespace engine {
+
 namespace {
 
 // How typed text goes in: the one record of the insert mode and the right-margin macro.
@@ -270,3 +272,5 @@ int Keyin(uint8_t ch) {
     }
     return WrapWord(window, view, p);
 }
+
+}  // namespace engine

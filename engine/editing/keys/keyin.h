@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The global insert (true) or overwrite (false) state; insert at start.
 bool& InsertState();
 
@@ -23,3 +27,5 @@ inline constexpr uint8_t kWrapTrimBlanksB = 0x4;
 // Types `ch` at the cursor of the current view. 0, the line engine's error, or -2073 "This
 // property or method is not allowed on this object" without a view.
 int Keyin(uint8_t ch);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/macro_services.h"
 
+namespace engine {
+
 namespace {
 
 KeystrokeRecorder g_keystrokes;
@@ -113,3 +115,5 @@ int32_t KeystrokeMacroOp(char letter, int32_t key) {
             return 0;
     }
 }
+
+}  // namespace engine

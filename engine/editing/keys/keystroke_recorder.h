@@ -11,6 +11,10 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr int32_t kKeystrokeMax = 1000;
 // Mouse events, never recorded.
 inline constexpr int32_t kFirstMouseEvent = 65886;
@@ -52,3 +56,5 @@ bool KeysLeftToPlay();
 // digit for B and P ('0' or '1'; anything else: the current slot, another digit does nothing),
 // an event code for K. The operation's result (1/0 for the queries, else 0).
 int32_t KeystrokeMacroOp(char letter, int32_t key);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/editing/macro_services.h"
 #include "engine/editing/user_interface.h"
 
+namespace engine {
+
 namespace {
 
 // Whether an error box is on the screen: while it is, no error opens another box (an error
@@ -65,3 +67,5 @@ int32_t RecoverSpillFileError(int32_t code, LstrBuf<256>* spill_dir,
     spill_dir->assign(fallback.directory->view());
     return 0;
 }
+
+}  // namespace engine

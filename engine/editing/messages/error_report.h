@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Shows the code's message in an error box and asks for a break-key check at the next poll.
 // Then: -2011 "Lines truncated" is returned as it is; otherwise -3020 when the break key is
@@ -29,3 +32,5 @@ struct SpillFallback {
 // fallback when none is configured), then the cause (the trial's error when a trial was made),
 // the running macro is stopped and `code` is returned.
 int32_t RecoverSpillFileError(int32_t code, LstrBuf<256>* spill_dir, const SpillFallback& fallback);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/user_interface.h"
 
+namespace engine {
+
 namespace {
 MessageLineState g_message_line;
 }  // namespace
@@ -89,3 +91,5 @@ int32_t CurrentWindowIdForMacros() {
     if (frame && frame->first_child) return frame->first_child->id;
     return w ? w->id : 0;
 }
+
+}  // namespace engine

@@ -15,6 +15,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct MessageLineState {
     LstrWork current;            // CurrentMessage, up to 1024 bytes
@@ -55,3 +58,5 @@ void QueryMessageText(const int32_t* code, LstrWork* out);
 // The current window's id; when it shows no buffer, the id of the first child of the MDI
 // frame object (0 when there is none).
 int32_t CurrentWindowIdForMacros();
+
+}  // namespace engine

@@ -17,6 +17,8 @@
 #include "platform/os/os_path.h"
 #include "platform/os/os_private_file.h"
 
+namespace engine {
+
 namespace {
 
 // The directory a spill file falls back to: the per-user temporary directory. When even that
@@ -101,3 +103,5 @@ void BeginUserOperation() {
 const std::string& SpillDirectory() {
     return GlobalBlockCache().spill().directory();
 }
+
+}  // namespace engine

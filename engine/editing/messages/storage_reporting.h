@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct StorageCallbacks;
 
 // The callbacks the editor gives text storage.
@@ -25,3 +29,5 @@ const std::string& SpillDirectory();
 // A key, a mouse action or a command line starts an operation: a spill file that could not be
 // made is asked about again (once) in the next operation.
 void BeginUserOperation();
+
+}  // namespace engine

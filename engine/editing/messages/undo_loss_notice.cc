@@ -5,6 +5,8 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/messages/message_line.h"
 
+namespace engine {
+
 namespace {
 
 constexpr char kSeparator[] = " - ";
@@ -38,3 +40,5 @@ bool ReportLostUndo() {
     NXSTICKYMESSAGE(text.c_str());
     return true;
 }
+
+}  // namespace engine

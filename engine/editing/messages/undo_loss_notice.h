@@ -4,9 +4,15 @@
 // after whatever the command itself put there (a replace-all's count stays readable).
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr char kUndoLostNotice[] = "Undo history lost: no room to record the change";
 
 // After a command at the base level: when any buffer's log lost a record since the last notice,
 // shows the notice (sticky) and clears every buffer's mark, so one command's losses are told once.
 // True when it told.
 bool ReportLostUndo();
+
+}  // namespace engine

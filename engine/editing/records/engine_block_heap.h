@@ -9,6 +9,12 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // Forgets the modal state, then replaces the engine's block heap with an empty one of the
 // given size (InitBlockHeap). 0, or -1 when memory is short.
 int InitEngineBlockHeap(int64_t arena_bytes, int32_t cell_capacity);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/editing/records/fixed_records.h"
 #include "engine/editing/records/modal_state.h"
 
+namespace engine {
+
 namespace {
 
 void FreeEveryWindowRecord() {
@@ -38,3 +40,5 @@ void ReleaseEngineRecords() {
     ForgetFixedRecords();
     ReleaseRecordTables();
 }
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kCommandBufferFlags = 7;
@@ -192,3 +194,5 @@ bool IsCommandLineRecord(const WindowRecord* window) {
 bool IsFixedStartView(const PositionRecord* view) {
     return view->id == kFixedStartViewHandle || view == g_fixed.system_view;
 }
+
+}  // namespace engine

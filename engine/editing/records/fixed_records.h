@@ -15,6 +15,9 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kDesktopRecordId = 1;
 inline constexpr int32_t kSecondDesktopRecordId = 2;
@@ -65,3 +68,5 @@ bool IsCommandLineRecord(const WindowRecord* window);
 // True for the views closing never removes: the view with handle 8 made at start and the system
 // window's first view (the command buffer's).
 bool IsFixedStartView(const PositionRecord* view);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "common/block_heap.h"
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 // The editor's modal state: the one record of the last modal result and the form shown.
@@ -54,3 +56,5 @@ void ResetModalState() {
     g_modal.result_handle = 0;
     g_modal.current_form = 0;
 }
+
+}  // namespace engine

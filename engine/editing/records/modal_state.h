@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // Stores the text (empty for none) as the modal result. 0, or -2029 "Not enough memory" when
 // the block heap cannot hold it; the result is then empty, never a stale earlier one.
 int32_t SetModalResult(std::string_view text);
@@ -23,3 +27,5 @@ void SetCurrentModalFormId(int32_t id);
 
 // Frees the result's block and forgets both (at shut-down, and in tests).
 void ResetModalState();
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/editing/record_tables.h"
 
+namespace engine {
+
 namespace {
 WindowRecord* WindowOrCurrent(int32_t id) {
     return id == 0 ? CurrentWindow() : GetWindowRecord(id);
@@ -34,3 +36,5 @@ WindowRecord* NXGUIFILEWINDOWH2P(int32_t window_id) {
 int32_t NXGUIFILEWINDOWP2H(const WindowRecord* window) {
     return window->id;
 }
+
+}  // namespace engine

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Stores the user data of a valid buffer: non-zero on success, 0 for an invalid id.
 int32_t NXBUFSETDATA(int32_t buffer_id, int32_t value);
@@ -17,3 +20,5 @@ int32_t NXWINQDATA(int32_t window_id);
 // ids from outside) and the id of a record.
 WindowRecord* NXGUIFILEWINDOWH2P(int32_t window_id);
 int32_t NXGUIFILEWINDOWP2H(const WindowRecord* window);
+
+}  // namespace engine

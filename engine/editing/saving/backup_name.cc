@@ -4,6 +4,8 @@
 #include "engine/editing/buffer_record.h"
 #include "platform/os/os_process.h"
 
+namespace engine {
+
 namespace {
 
 bool Set(const char* value) {
@@ -59,3 +61,5 @@ int32_t MakeBackupName(std::string* out, std::string_view target, uint32_t optio
     *out = std::move(name);
     return 0;
 }
+
+}  // namespace engine

@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 enum class BackupMode : uint8_t { kMirroredTree, kBakFile, kSubfolder };
 
 // The save option bit that makes a mirrored-tree backup keep only the file's name.
@@ -30,3 +34,5 @@ std::string DefaultBackupRoot();
 // argument" when the name would be longer than a file name may be (it is never cut).
 int32_t MakeBackupName(std::string* out, std::string_view target, uint32_t option_bits,
                        BackupMode mode, std::string_view backup_root);
+
+}  // namespace engine

@@ -36,6 +36,8 @@
 #include "platform/os/os_file.h"
 #include "platform/os/os_private_file.h"
 
+namespace engine {
+
 namespace {
 
 // The save switches the program was started with; engine start sets them.
@@ -669,3 +671,5 @@ int32_t SetBufferFileName(std::string_view name) {
     buffer->backup_state = kBackupNameChanged;
     return 0;
 }
+
+}  // namespace engine

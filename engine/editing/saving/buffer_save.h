@@ -50,6 +50,9 @@
 #include <string_view>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The start-up switches that choose how files are saved.
 struct SaveSwitches {
@@ -98,3 +101,5 @@ int32_t ReadBuffersBackedBy(std::string_view name);
 // the view marked for a caption refresh and the backup state becomes "name changed". 0 or -52
 // for a name that does not fit.
 int32_t SetBufferFileName(std::string_view name);
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace engine {
+
 namespace {
 
 constexpr int64_t kTabWidth = 8;
@@ -33,3 +35,5 @@ int64_t CompressTabs(uint8_t* out, const uint8_t* text, int64_t length) {
     std::memmove(out + written, text + in, size_t(length - in));
     return written + (length - in);
 }
+
+}  // namespace engine

@@ -10,6 +10,12 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // Writes the compressed text to `out` (room for `length` bytes is enough: it never grows) and
 // returns the bytes written.
 int64_t CompressTabs(uint8_t* out, const uint8_t* text, int64_t length);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 
 #include "platform/os/os_save_files.h"
 
+namespace engine {
+
 namespace {
 
 bool RegularOfSize(const std::string& name, int64_t size) {
@@ -50,3 +52,5 @@ bool FilesHoldSameBytes(const std::string& a, const std::string& b) {
     if (OsQueryFileFacts(a.c_str(), true, &facts) != 0 || !facts.exists) return false;
     return FilesHoldSameBytes(a, b, facts.size);
 }
+
+}  // namespace engine

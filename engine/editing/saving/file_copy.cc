@@ -10,6 +10,8 @@
 #include "common/file_replace.h"
 #include "common/messages.h"
 
+namespace engine {
+
 namespace {
 
 uint8_t g_fallback_buffer[kCopyFallbackSize];
@@ -133,3 +135,5 @@ int32_t CompareFileContents(const char* first, const char* second) {
     files.Close(b);
     return rc;
 }
+
+}  // namespace engine

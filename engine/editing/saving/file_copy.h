@@ -11,6 +11,10 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // Told the bytes copied so far after every piece of a copy (a long copy, such as the backup of a
 // large file, shows its progress through it); an empty one is not called.
 using CopyProgress = std::function<void(int64_t copied)>;
@@ -33,3 +37,5 @@ int32_t CopyFileBytes(int in, int out, const CopyProgress& progress = {});
 // Whether the two files hold the same bytes (a copy's check before its source is deleted).
 // 0 when they do; -2101 when they differ; or a read error.
 int32_t CompareFileContents(const char* first, const char* second);
+
+}  // namespace engine

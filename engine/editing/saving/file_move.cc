@@ -9,6 +9,8 @@
 #include "common/messages.h"
 #include "engine/editing/saving/file_copy.h"
 
+namespace engine {
+
 namespace {
 
 bool Exists(const std::string& name) {
@@ -99,3 +101,5 @@ int32_t CreateDirectoryPath(std::string_view directory) {
     }
     return 0;
 }
+
+}  // namespace engine

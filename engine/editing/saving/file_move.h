@@ -12,6 +12,9 @@
 #include <string_view>
 
 #include "engine/editing/saving/file_copy.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Moves (or, with `copy`, copies) `source` to `destination`. When the first try fails because
 // the destination's directory is missing, the directory and its missing parents are created
@@ -25,3 +28,5 @@ int32_t MoveOrCopyFile(std::string_view destination, std::string_view source, bo
 
 // Creates the directory and, first, every missing parent. 0 or the first error.
 int32_t CreateDirectoryPath(std::string_view directory);
+
+}  // namespace engine

@@ -17,6 +17,8 @@
 #include "platform/os/os_process.h"
 #include "platform/os/os_temp_claim.h"
 
+namespace engine {
+
 namespace {
 
 // Version 1 records (from before the new text's place was noted) and version 2 ones (from
@@ -620,3 +622,5 @@ std::string DescribeInPlaceRecovery(const InPlaceRecovery& r) {
     return text + (r.temp.empty() ? "; the new text was not kept."
                                    : "; the new text is kept in " + r.temp + ".");
 }
+
+}  // namespace engine

@@ -49,6 +49,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr char kInPlaceRecordPrefix[] = "$nrvip.";
 
 // Writes the finished temporary file `temp` over `file` as above. 0, or the error with
@@ -88,3 +92,5 @@ std::string DescribeInPlaceRecovery(const InPlaceRecovery& recovery);
 
 // The directory of in-place records: the backup root.
 std::string InPlaceRecordDirectory();
+
+}  // namespace engine

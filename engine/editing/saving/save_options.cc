@@ -3,6 +3,8 @@
 #include "common/command_words.h"
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 char Upper(char c) {
@@ -138,3 +140,5 @@ int32_t ParseSaveOptions(std::string_view text, int32_t record_length, SaveOptio
     }
     return 0;
 }
+
+}  // namespace engine

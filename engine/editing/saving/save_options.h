@@ -27,6 +27,9 @@
 #include <string_view>
 
 #include "engine/editing/saving/backup_name.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr uint32_t kSaveBinary = 0x1;
 inline constexpr uint32_t kSaveNoBackup = 0x2;
@@ -58,3 +61,5 @@ SaveOptions DefaultSaveOptions(int32_t record_length, uint8_t first_line_end,
 
 // Applies the option string to `*options`, word by word. 0 or -3030.
 int32_t ParseSaveOptions(std::string_view text, int32_t record_length, SaveOptions* options);
+
+}  // namespace engine

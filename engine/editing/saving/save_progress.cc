@@ -7,6 +7,8 @@
 #include "engine/editing/user_interface.h"
 #include "platform/os/clock.h"
 
+namespace engine {
+
 SaveProgress::SaveProgress(std::string_view name, int64_t total)
     : name_(name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1)),
       total_(total),
@@ -39,3 +41,5 @@ void SaveProgress::Advance(int64_t step_done) {
     }
     Ui().KeepScreenAlive();
 }
+
+}  // namespace engine

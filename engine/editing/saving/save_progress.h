@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class SaveProgress {
   public:
     // Nothing is shown before this many milliseconds have passed since the save began.
@@ -44,3 +48,5 @@ class SaveProgress {
     int64_t next_ms_;
     int32_t shown_percent_ = -1;  // none shown yet
 };
+
+}  // namespace engine

@@ -21,6 +21,8 @@
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int64_t kOutputSize = 15000;
@@ -323,3 +325,5 @@ int32_t ApplySavedLineChanges(BufferRecord* buffer, const SaveConversions& c, bo
         if (reset_old_numbers) SetOldLineNumber(b, line, uint32_t(number - imaginary));
     }
 }
+
+}  // namespace engine

@@ -21,8 +21,11 @@
 #include <cstdint>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/tab_stops.h"
 #include "platform/os/os_write_back.h"
+
+namespace engine {
 
 struct TextStore;
 
@@ -100,3 +103,5 @@ int32_t BufferLastByte(TextStore& store);
 // the imaginary lines before it. Undo records every change. 0 or an error.
 int32_t ApplySavedLineChanges(BufferRecord* buffer, const SaveConversions& c, bool clear_marks,
                               bool reset_old_numbers);
+
+}  // namespace engine

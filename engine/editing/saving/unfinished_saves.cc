@@ -12,6 +12,8 @@
 #include "platform/os/os_save_files.h"
 #include "platform/os/os_temp_claim.h"
 
+namespace engine {
+
 namespace {
 
 // The saving process and the temporary file, from a note's name.
@@ -148,3 +150,5 @@ void DropUnfinishedSavesOf(const std::string& directory, const std::string& file
         OsDeleteFile(note.c_str());
     }
 }
+
+}  // namespace engine

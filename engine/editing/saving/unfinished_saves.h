@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr char kUnfinishedSavePrefix[] = "$nrvus.";
 
 class UnfinishedSaveNote {
@@ -65,3 +69,5 @@ void ForgetUnfinishedSave(const UnfinishedSave& save);
 // After a successful save of `file` (the name written): this process's notes of earlier saves
 // of the same file go, with their temporary files.
 void DropUnfinishedSavesOf(const std::string& directory, const std::string& file);
+
+}  // namespace engine

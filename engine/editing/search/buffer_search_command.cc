@@ -26,6 +26,8 @@
 #include "engine/storage/read_cursor.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // What the search keeps beside its state: the compiled expression, the compiled word set
@@ -494,3 +496,5 @@ int RepeatBufferSearch(WindowRecord* window, std::string_view options, int32_t s
     }
     return rc;
 }
+
+}  // namespace engine

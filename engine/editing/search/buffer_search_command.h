@@ -17,6 +17,9 @@
 
 #include "engine/editing/search/search_state.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Resets the flags, parses `options` and searches for `pattern` from the cursor of `window`'s
 // view. 0 with the cursor on the match; -3022 "String not found", -3030 "Invalid option",
@@ -53,3 +56,5 @@ void SetSearchMemoryQuestion(int (*ask)(void* context), void (*reset)(), void* c
 
 // Frees the matcher's stack and the compiled expressions (at shutdown, and in tests).
 void ReleaseSearchMemory();
+
+}  // namespace engine

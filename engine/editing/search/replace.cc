@@ -20,6 +20,8 @@
 #include "engine/storage/read_cursor.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // What a replacement asks the display to draw again: the buffer's views, their lines and the
@@ -234,3 +236,5 @@ int SearchAndReplace(WindowRecord* window, std::string_view pattern, std::string
     }
     return rc;
 }
+
+}  // namespace engine

@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Replaces the current match. `*end_offset` (when given) receives the buffer offset just past
 // the inserted text. 0, -3015 when the matched text cannot be read back whole, a replacement
@@ -24,3 +27,5 @@ int ReplaceMatch(WindowRecord* window, std::string_view replacement, bool find_n
 // replacements goes to `*count` when given. An empty pattern replaces nothing and returns 0.
 int SearchAndReplace(WindowRecord* window, std::string_view pattern, std::string_view options,
                      std::string_view replacement, int32_t* count);
+
+}  // namespace engine

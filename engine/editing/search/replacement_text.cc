@@ -4,6 +4,8 @@
 #include "common/error_codes.h"
 #include "common/escape.h"
 
+namespace engine {
+
 namespace {
 
 bool IsDecimalDigit(char c) {
@@ -153,3 +155,5 @@ void FoldPatternCase(std::string& pattern, bool regex) {
         pattern[i] = char(LowerByte(uint8_t(pattern[i])));
     }
 }
+
+}  // namespace engine

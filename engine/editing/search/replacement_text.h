@@ -18,6 +18,9 @@
 #include <string_view>
 
 #include "common/regex/regex_state.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The case form of a matched text: 0 mixed or no letters, 1 all lower case, 2 all upper case,
 // 3 capitalised (an upper-case letter, then lower-case ones only).
@@ -49,3 +52,5 @@ int ExpandReplacement(std::string_view replacement, const ReplacementSource& sou
 // folded whole; in a regular expression only literal text is, never the character after a
 // backslash, so an escape keeps its meaning ("\W" does not become "\w").
 void FoldPatternCase(std::string& pattern, bool regex);
+
+}  // namespace engine

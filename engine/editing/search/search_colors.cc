@@ -1,5 +1,7 @@
 #include "engine/editing/search/search_colors.h"
 
+namespace engine {
+
 namespace {
 
 // No color coding: every character is plain text.
@@ -32,3 +34,5 @@ SearchColors& ActiveSearchColors() {
 void InstallSearchColors(SearchColors* colors) {
     g_search_colors.installed = colors;
 }
+
+}  // namespace engine

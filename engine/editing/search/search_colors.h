@@ -8,7 +8,10 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 // Bit of a color set that names plain text (letter O).
 inline constexpr uint32_t kColorSetPlainText = 0x1;
@@ -29,3 +32,5 @@ class SearchColors {
 SearchColors& ActiveSearchColors();
 // Installs `colors` (null: back to the stand-in).
 void InstallSearchColors(SearchColors* colors);
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/editing/search/search_state.h"
 #include "engine/editing/window_call.h"
 
+namespace engine {
+
 namespace {
 
 std::string_view TextOf(const char* text, int32_t length) {
@@ -88,3 +90,5 @@ int NXMATCHSTART(int32_t group) {
 int NXMATCHCURSORLENGTH() {
     return TheSearchState().cursor_offset;
 }
+
+}  // namespace engine

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 int NXSEARCH(int32_t window_id, const char* pattern, int32_t pattern_length, const char* options,
              const char* replacement, int32_t replacement_length, int32_t* count);
 int NXREPEATSEARCH(int32_t window_id, const char* options, int32_t start_column);
@@ -14,3 +18,5 @@ int NXSEARCHREPLACE(int32_t window_id, const char* replacement, int32_t length, 
 int NXMATCHLENGTH(int32_t group);
 int NXMATCHSTART(int32_t group);
 int NXMATCHCURSORLENGTH();
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 // The color index bit of a color letter, or -1 when the character is no color letter.
@@ -119,3 +121,5 @@ int ParseSearchOptions(SearchState& state, std::string_view options, bool new_se
     }
     return 0;
 }
+
+}  // namespace engine

@@ -10,9 +10,14 @@
 #include <string_view>
 
 #include "engine/editing/search/search_state.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Parses `options` onto `state`. `buffer_word_chars` is the buffer's word-character set, used by
 // a bare 'W' in a new search. Returns 0, or -3030 "Invalid option" at the first character that
 // is no option (the letters before it stay applied).
 int ParseSearchOptions(SearchState& state, std::string_view options, bool new_search,
                        std::string_view buffer_word_chars);
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/editing/search/buffer_search_command.h"
 #include "engine/editing/search/search_state.h"
 
+namespace engine {
+
 namespace {
 
 SavedMatch CurrentMatch() {
@@ -149,3 +151,5 @@ int32_t RestoreSearchParts(std::string_view pattern, uint32_t flags, std::string
     PutMatch(m);
     return 0;
 }
+
+}  // namespace engine

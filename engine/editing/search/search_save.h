@@ -12,6 +12,9 @@
 #include <string_view>
 
 #include "common/regex/regex_state.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Where the last match lies, as both saved forms carry it.
 struct SavedMatch {
@@ -80,3 +83,5 @@ inline int NXSAVESEARCH(void* record) {
 inline int NXRESTORESEARCH(const void* record) {
     return RestoreSearch(static_cast<const SavedSearchRecord*>(record));
 }
+
+}  // namespace engine

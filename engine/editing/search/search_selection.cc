@@ -11,6 +11,8 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/read_cursor.h"
 
+namespace engine {
+
 namespace {
 
 int64_t LineStartOffset(const PositionRecord* p) {
@@ -70,3 +72,5 @@ SelectionPlace SearchSelection::Place(int32_t length) const {
 bool SearchSelection::Left(int64_t offset, int64_t reach) const {
     return direction_ > 0 ? offset >= past_lines_ + reach : offset < first_line_;
 }
+
+}  // namespace engine

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 enum class SelectionPlace { kInside, kOutside, kBefore, kBeyond };
 
@@ -41,3 +44,5 @@ class SearchSelection {
     int32_t block_first_ = 0;  // block selection: 1-based display columns, inclusive
     int32_t block_last_ = 0;
 };
+
+}  // namespace engine

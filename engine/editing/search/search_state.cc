@@ -1,5 +1,7 @@
 #include "engine/editing/search/search_state.h"
 
+namespace engine {
+
 namespace {
 
 // The editor's one search state (see the header).
@@ -10,3 +12,5 @@ SearchState g_search_state;
 SearchState& TheSearchState() {
     return g_search_state;
 }
+
+}  // namespace engine

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "common/regex/regex_state.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Search flag bits, with the option letters that set them.
 inline constexpr uint32_t kSearchIgnoreCase = 0x1;       // I (set), E (clear), V (set)
@@ -74,3 +77,5 @@ struct SearchState {
 
 // The one search state of the editor.
 SearchState& TheSearchState();
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/storage/read_cursor.h"
 
+namespace engine {
+
 namespace {
 
 // Slots that do not depend on the direction.
@@ -151,3 +153,5 @@ RegexTextCallbacks BindSearchText(int32_t direction, bool record_text, bool star
     }
     return text;
 }
+
+}  // namespace engine

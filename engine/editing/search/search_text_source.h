@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "common/regex/regex_text_callbacks.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The callbacks for a search in `direction` (1 forward, -1 backward). `record_text` is set for
 // a buffer of fixed-length records (no line-end characters). `start_counts` is set where the
@@ -14,3 +17,5 @@
 // forward search for a line end then tries the line end it starts on, which otherwise counts
 // as the cursor's own and is passed over.
 RegexTextCallbacks BindSearchText(int32_t direction, bool record_text, bool start_counts = false);
+
+}  // namespace engine

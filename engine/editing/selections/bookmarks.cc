@@ -21,6 +21,8 @@
 #include "engine/storage/read_cursor.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // The editor's one list of bookmarks; entries are kept in the order they were added.
@@ -242,3 +244,5 @@ void RestoreBookmarks(int32_t window_id, int32_t mask) {
 void ClearBookmarks() {
     g_bookmarks.clear();
 }
+
+}  // namespace engine

@@ -17,6 +17,9 @@
 #include <string_view>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // One list entry. The strings are the entry's own; an absent string is not an empty one.
 struct BookmarkRecord {
@@ -94,3 +97,5 @@ std::string GetMarkLineText(int32_t mark, int32_t size);
 
 // Empties the list (program end, tests).
 void ClearBookmarks();
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 // Private formats are numbered above the window system's predefined ones.
@@ -53,3 +55,5 @@ int MemoryClipboard::Read(int32_t format, std::string* out) {
     *out = found->second;
     return 0;
 }
+
+}  // namespace engine

@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr int32_t kClipboardTextFormat = 1;
 inline constexpr std::string_view kNorvexTextFormat = "Norvex Text";
 inline constexpr std::string_view kNorvexControlsFormat = "Norvex Controls";
@@ -68,3 +72,5 @@ class ScopedClipboard {
   private:
     ClipboardPort* previous_;
 };
+
+}  // namespace engine

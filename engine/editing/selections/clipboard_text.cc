@@ -18,6 +18,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 std::string ClipboardHeader(const PositionRecord* begin) {
     char header[64];
     const int pid = mygetpid();
@@ -107,3 +109,5 @@ int NXHAVECLIPBOARD() {
     const int32_t rc = macros.FindGlobalVariable("rc");
     return rc > 0 ? macros.GetVariableInt(rc) : 0;
 }
+
+}  // namespace engine

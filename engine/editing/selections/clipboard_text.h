@@ -10,6 +10,9 @@
 #include <string>
 
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The header of a copy of the selection.
 std::string ClipboardHeader(const PositionRecord* begin);
@@ -30,3 +33,5 @@ int32_t ClipboardEmptyForPaste();
 // The integer the macro command "_HaveClipboard" leaves in rc, run in the current window; 0
 // when the macros define no such command.
 int NXHAVECLIPBOARD();
+
+}  // namespace engine

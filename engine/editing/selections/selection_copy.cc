@@ -30,6 +30,8 @@
 #include "engine/storage/tab_stops.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kRepaintSelectedLines = 0x3;
@@ -489,3 +491,5 @@ int NXCOPYTOCURSOR(int32_t handle, int32_t mode) {
     if (rc < 0) return Macros().HandleRunTimeError(rc);
     return CopyToCursorOp(SelectionBegin(handle), false, mode);
 }
+
+}  // namespace engine

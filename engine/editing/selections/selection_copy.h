@@ -15,6 +15,9 @@
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Block operation kinds.
 inline constexpr int32_t kBlockOverlay = 0;
@@ -43,3 +46,5 @@ int RetabIndentation(PositionRecord* begin, int32_t column);
 // ---- API export: the selection (< 0: the active one) copied to the current view's cursor.
 // -2073 without a view (the macro halted); -2036 reported and returned.
 int NXCOPYTOCURSOR(int32_t handle, int32_t mode);
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kOutlineBits = 0x1FF000;
@@ -121,3 +123,5 @@ int FixCopiedOutline(const CopyOutline& outline, PositionRecord* begin) {
     }
     return ShiftLevels(begin, delta, false);
 }
+
+}  // namespace engine

@@ -19,6 +19,9 @@
 
 #include "engine/editing/position_record.h"
 #include "engine/editing/selections/selections.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct CopyOutline {
     uint32_t cursor_flags = 0;     // outline bits of the cursor's line
@@ -32,3 +35,5 @@ struct CopyOutline {
 CopyOutline ReadCopyOutline(const SelectionOpContext& op);
 // Applied after the copy to the lines the selection now marks. 0 or a line-edit error.
 int FixCopiedOutline(const CopyOutline& outline, PositionRecord* begin);
+
+}  // namespace engine

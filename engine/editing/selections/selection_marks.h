@@ -11,6 +11,9 @@
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr uint8_t kMarkSingle = 1;
 inline constexpr uint8_t kMarkTwoPosition = 2;
@@ -39,3 +42,5 @@ inline bool IsSelectionEnd(const PositionRecord* p) {
            p->buffer_prev != p && IsSelectionBegin(p->buffer_prev) &&
            p->buffer_prev->buffer_next == p;
 }
+
+}  // namespace engine

@@ -23,6 +23,8 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kRepaintSelectedLines = 0x3;
@@ -428,3 +430,5 @@ int NXGETSELECTEDTEXT(int32_t window_id, char* buffer, int32_t size, int32_t han
     buffer[text.size()] = '\0';
     return int32_t(text.size());
 }
+
+}  // namespace engine

@@ -19,6 +19,9 @@
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Deletes the selected text and deselects the selection. Flags bit 0: the line end counts as
 // one character of the line (hex display). 0 or the error (already reported by the checks).
@@ -52,3 +55,4 @@ int NXQSELECTEDTEXTLENGTH(int32_t window_id, int32_t handle, int32_t unused,
 int NXGETSELECTEDTEXT(int32_t window_id, char* buffer, int32_t size, int32_t handle,
                       int32_t unused, const char* separator, int32_t separator_length);
 
+}  // namespace engine

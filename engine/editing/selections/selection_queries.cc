@@ -23,6 +23,8 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kRepaintSelection = 0x1;
@@ -310,3 +312,5 @@ int NXSELECTMATCH(int32_t window_id, int32_t handle) {
     if (rc < 0) return Macros().HandleRunTimeError(rc);
     return SelectLastMatch(SelectionBegin(handle));
 }
+
+}  // namespace engine

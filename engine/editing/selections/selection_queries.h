@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Moves a non-inclusive character selection that ends in column 0 of a later line back to the
 // end of the line before, so that a line selection made of it leaves that line out.
@@ -48,3 +51,5 @@ int NXHAVESELECTION(int32_t window_id, int32_t unused);
 int NXBEGINSELECTCOMPARE(int32_t window_id, int32_t handle);
 int NXENDSELECTCOMPARE(int32_t window_id, int32_t handle);
 int NXSELECTMATCH(int32_t window_id, int32_t handle);
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 PositionRecord* EndRecord(PositionRecord* begin) {
@@ -114,3 +116,5 @@ int64_t SelectionTextSize(PositionRecord* begin, int32_t* line_count, const char
         SelectionText(begin, SeparatorOf(separator, separator_length), -1, &text, line_count);
     return rc < 0 ? rc : int64_t(text.size());
 }
+
+}  // namespace engine

@@ -21,7 +21,10 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 inline constexpr std::string_view kClipboardLineEnd = "\r\n";
 
@@ -41,3 +44,5 @@ std::string_view SeparatorOf(const char* separator, int32_t length);
 // its number of lines.
 int64_t SelectionTextSize(PositionRecord* begin, int32_t* line_count, const char* separator,
                           int32_t separator_length);
+
+}  // namespace engine

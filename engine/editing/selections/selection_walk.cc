@@ -9,6 +9,8 @@
 #include "engine/editing/selections/selection_marks.h"
 #include "engine/storage/line_numbers.h"
 
+namespace engine {
+
 WalkPosition::WalkPosition(BufferRecord* buffer, const LinePosition& line, int32_t column) {
     p_ = AllocPositionRecord();
     if (p_ == nullptr) return;
@@ -81,3 +83,5 @@ int DeleteLineRun(BufferRecord* buffer, const LinePosition& first, int32_t count
     callbacks.count = saved_count;
     return rc;
 }
+
+}  // namespace engine

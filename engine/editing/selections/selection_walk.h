@@ -8,7 +8,10 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 // A detached view of the buffer on a given line: edits move it like a view. Released at the
 // end of the scope.
@@ -41,3 +44,5 @@ int32_t DisplayLineLength(BufferRecord* buffer, const LinePosition& line);
 // (first line number, count) and not for each line. 0, or the first error of the line engine
 // ("Bottom of file" on the buffer's last line is success).
 int DeleteLineRun(BufferRecord* buffer, const LinePosition& first, int32_t count);
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "engine/storage/undo_selection.h"
 #include "engine/storage/undo_state.h"
 
+namespace engine {
+
 namespace {
 
 // The editor's selections: the one record of what the editor keeps selected, and of the
@@ -115,14 +117,14 @@ class ActiveSelectionUndo final : public UndoSelectionModel {
         out->mark_kind = begin->mark_kind;
     }
     void Deselect() override {
-        if (g_selections.active >= 0) ::Deselect(PositionRecordByHandle(g_selections.active));
+        if (g_selections.active >= 0) engine::Deselect(PositionRecordByHandle(g_selections.active));
     }
     // Made again from copies of the view, so the cursor stays where replay puts it.
     int Restore(UndoView&, const UndoSelectionTarget& target) override {
         PositionRecord* view = CurrentView();
         if (view == nullptr || g_selections.active < 0) return kErrNotAllowedOnObject;
         PositionRecord* begin = PositionRecordByHandle(g_selections.active);
-        ::Deselect(begin);
+        engine::Deselect(begin);
         PositionRecord at = *view;
         int rc = GotoPoint(&at, target.begin.offset, target.begin.down);
         if (rc < 0) return rc;
@@ -502,3 +504,5 @@ int32_t NXDUPLICATESELECTION(int32_t window_id, int32_t handle) {
     if (rc < 0) return rc;
     return CloneSelection(handle);
 }
+
+}  // namespace engine

@@ -21,6 +21,9 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/selections/selection_marks.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Makes the scratch selection, then the active one, and gives the undo log the active
 // selection to record and replay. 0 or -2010 "Too many selections".
@@ -112,3 +115,5 @@ int NXSELECTBLOCK(int32_t handle, int32_t options);
 int NXDESELECT(int32_t window_id, int32_t handle);
 int NXSHOWSELECTION(int32_t window_id, int32_t handle);
 int32_t NXDUPLICATESELECTION(int32_t window_id, int32_t handle);
+
+}  // namespace engine

@@ -20,6 +20,8 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // The view lines and cursor column are drawn again.
@@ -189,3 +191,5 @@ int SortSelectionInWindow(int32_t window_id, int32_t handle, int32_t bits,
     if (rc < 0) return Macros().HandleRunTimeError(rc);
     return SortSelectedLines(SelectionBegin(handle), bits, numbers);
 }
+
+}  // namespace engine

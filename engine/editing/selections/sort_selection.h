@@ -17,7 +17,10 @@
 #include <string_view>
 
 #include "engine/editing/position_record.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/sort_lines.h"
+
+namespace engine {
 
 inline constexpr int32_t kSortDescending = 0x1;
 inline constexpr int32_t kSortFoldLower = 0x2;
@@ -39,3 +42,5 @@ int SortSelectedLines(PositionRecord* begin, int32_t bits, const SortNumberRules
 // selection.
 int SortSelectionInWindow(int32_t window_id, int32_t handle, int32_t bits,
                           const SortNumberRules& numbers);
+
+}  // namespace engine

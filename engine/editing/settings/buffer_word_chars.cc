@@ -5,6 +5,8 @@
 #include "common/block_heap.h"
 #include "common/error_codes.h"
 
+namespace engine {
+
 // The block holds the text and a terminating zero, so its data alone gives the text.
 int SetBufferWordChars(BufferRecord* buffer, std::string_view text) {
     std::string stored(text);
@@ -29,3 +31,5 @@ void FreeBufferWordChars(BufferRecord* buffer) {
     FreeBlockHandle(buffer->word_chars);
     buffer->word_chars = 0;
 }
+
+}  // namespace engine

@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // What a loaded buffer starts with.
 inline constexpr std::string_view kDefaultWordChars = "A-Za-z0-9_$";
@@ -18,3 +21,5 @@ int SetBufferWordChars(BufferRecord* buffer, std::string_view text);
 std::string BufferWordChars(const BufferRecord* buffer);
 // Frees the block (the buffer then has none).
 void FreeBufferWordChars(BufferRecord* buffer);
+
+}  // namespace engine

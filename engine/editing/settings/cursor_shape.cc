@@ -7,6 +7,8 @@
 #include "engine/editing/user_interface.h"
 #include "engine/editing/window_call.h"
 
+namespace engine {
+
 namespace {
 CursorShapeTable g_cursor_shapes;
 }  // namespace
@@ -38,3 +40,5 @@ int32_t RefreshCursorShape() {
     }
     return SetCursorShape(InsertState(), beyond_text);
 }
+
+}  // namespace engine

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct CursorShape {
     int16_t top;
     int16_t bottom;
@@ -27,3 +31,5 @@ int32_t SetCursorShape(bool insert, bool beyond_text);
 // SetCursorShape for the insert state of keyin, beyond the text when the cursor column lies
 // past the end of its line or inside a tab.
 int32_t RefreshCursorShape();
+
+}  // namespace engine

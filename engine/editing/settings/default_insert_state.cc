@@ -1,5 +1,7 @@
 #include "engine/editing/settings/default_insert_state.h"
 
+namespace engine {
+
 namespace {
 
 // The insert state a new session starts in (see the header); 1 until something sets it.
@@ -13,3 +15,5 @@ InsertDefaults g_insert_defaults;
 uint8_t& DefaultInsertState() {
     return g_insert_defaults.state;
 }
+
+}  // namespace engine

@@ -5,4 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 uint8_t& DefaultInsertState();
+
+}  // namespace engine

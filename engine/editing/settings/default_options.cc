@@ -13,6 +13,8 @@
 #include "engine/editing/user_interface.h"
 #include "engine/storage/tab_stops.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kUnknown = 1;
@@ -501,3 +503,5 @@ int32_t RunOptionBuiltin(const lstr* option, const lstr* value, OptionBuiltinRes
     }
     return 0;
 }
+
+}  // namespace engine

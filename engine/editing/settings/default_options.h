@@ -13,6 +13,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr uint8_t kFlagTopOfFile = 0x01;
 inline constexpr uint8_t kFlagHorizontalScroll = 0x02;
@@ -111,3 +114,5 @@ struct OptionBuiltinResult {
 // characters; -3009 "Invalid number argument" for a non-numeric value of an integer option.
 // Nothing changes on an error; the interpreter halts the macro with it.
 int32_t RunOptionBuiltin(const lstr* option, const lstr* value, OptionBuiltinResult* result);
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "common/error_codes.h"
 #include "engine/editing/macro_services.h"
 
+namespace engine {
+
 namespace {
 
 void Append(lstr* out, int32_t capacity, std::string_view s) {
@@ -74,3 +76,5 @@ int32_t ParseMarginSettings(const lstr* text, int32_t* values, int32_t count) {
     for (int32_t i = 0; i < 3; ++i) values[i] = result[i];
     return 0;
 }
+
+}  // namespace engine

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The values as decimal text, each followed by a blank, up to `count` values; with
 // `stop_at_zero`, the list ends before the first 0. Cut at `capacity` bytes.
@@ -17,3 +20,5 @@ void FormatNumberList(lstr* out, int32_t capacity, const int32_t* values, int32_
 // that is not a positive integer, `values` stay as they were, rc is set to -2005 "Error in margin
 // settings" and -2005 is returned.
 int32_t ParseMarginSettings(const lstr* text, int32_t* values, int32_t count);
+
+}  // namespace engine

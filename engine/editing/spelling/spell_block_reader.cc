@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kLastPlain = 28;
@@ -87,3 +89,5 @@ SpellByte ReadSpellByte(SpellBlockReader* r) {
 void SkipToSpellReset(SpellBlockReader* r) {
     while (r->at < r->end && r->bytes[r->at] != kResetByte) ++r->at;
 }
+
+}  // namespace engine

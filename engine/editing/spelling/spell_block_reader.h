@@ -22,6 +22,9 @@
 #include <cstdint>
 
 #include "engine/editing/spelling/spell_main_dictionary.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kSpellMaxTail = kSpellMaxWord - 2;
 
@@ -55,3 +58,5 @@ void StartSpellBlock(SpellBlockReader* reader, const uint8_t* bytes, int32_t fro
 SpellByte ReadSpellByte(SpellBlockReader* reader);
 // Moves on to the next reset byte (it will be the next byte read), or to the end.
 void SkipToSpellReset(SpellBlockReader* reader);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/read_cursor.h"
 
+namespace engine {
+
 namespace {
 
 // The read cursor as a character source that ends at buffer offset `limit`.
@@ -73,3 +75,5 @@ int CheckWordsFromLine(SpellChecker* checker, BlockCache& cache, TextStore& stor
     PosQLineCounts(&stop->lines_passed, &number);
     return rc;
 }
+
+}  // namespace engine

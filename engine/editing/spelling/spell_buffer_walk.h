@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_position.h"
+
+namespace engine {
 
 class BlockCache;
 struct SpellChecker;
@@ -34,3 +37,5 @@ int CheckWordsFromLine(SpellChecker* checker, BlockCache& cache, TextStore& stor
                        const LinePosition& line, int64_t start_column, int64_t count,
                        std::string* word, std::string* replacement, int32_t size,
                        SpellBufferStop* stop);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 // The editor's one spell checker (the header gives its states).
@@ -198,3 +200,5 @@ int CheckWord(SpellChecker* c, std::string_view w, std::string* replacement, int
     }
     return AcceptWord(c, lw);
 }
+
+}  // namespace engine

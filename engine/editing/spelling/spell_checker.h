@@ -23,6 +23,9 @@
 #include "engine/editing/spelling/spell_history.h"
 #include "engine/editing/spelling/spell_main_dictionary.h"
 #include "engine/editing/spelling/spell_word_list.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kSpellOptionRepeats = 0x1;    // R: report repeated words
 inline constexpr int32_t kSpellOptionSkipUpper = 0x2;  // U: words without lower case pass
@@ -114,3 +117,5 @@ std::string_view FindInWordLists(const SpellChecker* checker, std::string_view w
 // none does.
 std::string_view FindInWordListsWhere(const SpellChecker* checker, std::string_view word,
                                       const std::function<bool(std::string_view)>& take);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/editing/spelling/spell_main_dictionary.h"
 #include "engine/editing/spelling/spell_word_list.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kGroupStartByte = 255;
@@ -125,3 +127,5 @@ SpellDictionaryBuild BuildSpellDictionary(std::string_view list) {
     build.bytes = file + blocks;
     return build;
 }
+
+}  // namespace engine

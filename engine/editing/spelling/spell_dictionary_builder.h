@@ -18,6 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct SpellDictionaryBuild {
     std::string bytes;             // the main dictionary file, when `error` is empty
     std::string common_list;       // the common list file, when `error` is empty
@@ -33,3 +37,5 @@ struct SpellDictionaryBuild {
 // cell's words do not fit the 65,535 bytes a block may have, or the common list would pass the
 // 1,500,000 bytes the checker loads.
 SpellDictionaryBuild BuildSpellDictionary(std::string_view list);
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/editing/spelling/spell_checker.h"
 #include "platform/os/os_process.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int kPathBufferSize = kSpellPathMax + 1;
@@ -145,3 +147,5 @@ SpellFile SpellFileOfLetter(char which) {
             return kSpellUser2;
     }
 }
+
+}  // namespace engine

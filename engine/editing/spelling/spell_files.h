@@ -13,6 +13,9 @@
 #include <string>
 
 #include "engine/editing/spelling/spell_checker.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Finds the files and loads them; on success copies options R and U from the spell option word
 // and marks the checker open. The status of the load.
@@ -41,3 +44,5 @@ int ReloadSpellFile(SpellChecker* checker, const char* path, char which);
 SpellFile SpellFileOfLetter(char which);
 // Reloads one store from the file its current name finds (which as for ReloadSpellFile).
 int ReloadNamedSpellFile(SpellChecker* checker, char which);
+
+}  // namespace engine

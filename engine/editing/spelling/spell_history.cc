@@ -6,6 +6,8 @@
 #include "common/error_codes.h"
 #include "common/suballoc.h"
 
+namespace engine {
+
 namespace {
 
 // Offset of the LF that opens the word's entry, or -1.
@@ -87,3 +89,5 @@ bool FindHistoryEntry(const SpellHistory* h, std::string_view word, std::string_
     *replacement = std::string_view(h->text + from, size_t(end - from));
     return true;
 }
+
+}  // namespace engine

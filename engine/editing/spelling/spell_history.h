@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr int32_t kHistoryStartSize = 8192;
 inline constexpr int32_t kHistoryGrowStep = 2048;
 inline constexpr int32_t kHistoryLimit = 1'499'999;
@@ -31,3 +35,5 @@ void FreeSpellHistory(SpellHistory* history);
 // The entry of exactly that word: true with its replacement (empty: the word is ignored).
 bool FindHistoryEntry(const SpellHistory* history, std::string_view word,
                       std::string_view* replacement);
+
+}  // namespace engine

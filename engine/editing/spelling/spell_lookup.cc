@@ -19,6 +19,8 @@
 #include "engine/editing/spelling/spell_block_reader.h"
 #include "engine/editing/spelling/spell_checker.h"
 
+namespace engine {
+
 namespace {
 
 constexpr char kVowels[] = "aeiouwy";
@@ -292,3 +294,5 @@ int SuggestWords(SpellChecker* c, std::string_view w) {
     if (CheckWordLists(c, w)) return 0;
     return LookUpMainDictionary(c, w, true);
 }
+
+}  // namespace engine

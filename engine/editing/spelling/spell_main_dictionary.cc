@@ -7,6 +7,8 @@
 #include "common/messages.h"
 #include "common/suballoc.h"
 
+namespace engine {
+
 namespace {
 
 // Empties the dictionary; the test setting stays.
@@ -129,3 +131,5 @@ int GetCellBlock(MainDictionary* d, int32_t cell, const uint8_t** bytes, int32_t
     *bytes = block;
     return 0;
 }
+
+}  // namespace engine

@@ -26,7 +26,11 @@
 
 #include <cstdint>
 
-struct FileStream;
+#include "engine/storage/engine_namespace.h"
+
+namespace common { struct FileStream; }
+
+namespace engine {
 
 inline constexpr int32_t kSpellLetterCodes = 28;
 inline constexpr int32_t kSpellCellCount = kSpellLetterCodes * kSpellLetterCodes;  // 784
@@ -63,3 +67,5 @@ void FreeMainDictionary(MainDictionary* dictionary);
 // The block of cell k (0 <= k < 784): *bytes and *size (size 0: no words). Loads it on first
 // use. 0, or -3536 "Error reading the main dictionary" when it cannot be read.
 int GetCellBlock(MainDictionary* dictionary, int32_t cell, const uint8_t** bytes, int32_t* size);
+
+}  // namespace engine

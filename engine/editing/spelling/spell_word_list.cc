@@ -13,6 +13,8 @@
 #include "common/suballoc.h"
 #include "platform/os/os_file_replace.h"
 
+namespace engine {
+
 namespace {
 
 // Names "<file>.tmp<n>" tried for the new file before a save gives up.
@@ -347,3 +349,5 @@ int SaveWordList(const WordList* list, const char* path) {
     SetMessageString(1, target);
     return rc;
 }
+
+}  // namespace engine

@@ -22,7 +22,11 @@
 #include <functional>
 #include <string_view>
 
-struct ChainNode;
+#include "engine/storage/engine_namespace.h"
+
+namespace common { struct ChainNode; }
+
+namespace engine {
 
 inline constexpr int32_t kWordListChains = 1000;
 inline constexpr int32_t kCommonListLimit = 1'500'000;
@@ -76,3 +80,5 @@ int SaveWordList(const WordList* list, const char* path);
 
 // The hash of a word: the sum of its lower-cased bytes, mod 1000.
 int32_t WordListHash(std::string_view word);
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include "common/error_codes.h"
 #include "engine/editing/spelling/spell_checker.h"
 
+namespace engine {
+
 namespace {
 
 bool IsLetter(int c) {
@@ -69,3 +71,5 @@ int CheckWordsInText(SpellChecker* checker, std::string_view text, int64_t* plac
     TextSource source(text, *place);
     return WalkSpellWords(checker, &source, word, place, replacement, size);
 }
+
+}  // namespace engine

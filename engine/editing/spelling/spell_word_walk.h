@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct SpellChecker;
 
 // Where the walk reads: the next character (0-255) or -1 at the end, and the place of the next
@@ -35,3 +39,5 @@ int WalkSpellWords(SpellChecker* checker, SpellCharSource* source, std::string* 
 // The walk over a text from byte offset *place; *place gets the offset of the word stopped at.
 int CheckWordsInText(SpellChecker* checker, std::string_view text, int64_t* place,
                      std::string* word, std::string* replacement, int32_t size);
+
+}  // namespace engine

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "engine/editing/settings/default_options.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Back to the built-in defaults; the macro variables behind option 36 are looked up afresh.
 void ResetDefaultOptions();
+
+}  // namespace engine

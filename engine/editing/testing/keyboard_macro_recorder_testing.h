@@ -3,5 +3,10 @@
 #pragma once
 
 #include "engine/editing/keys/keyboard_macro_recorder.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 void SetMacroRunningFlag(int32_t value);
+
+}  // namespace engine

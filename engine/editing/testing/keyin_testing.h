@@ -3,6 +3,11 @@
 #pragma once
 
 #include "engine/editing/keys/keyin.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Forgets whether `_on_RightMargin` exists (it is looked up once, at the first wrap).
 void ResetRightMarginLookup();
+
+}  // namespace engine

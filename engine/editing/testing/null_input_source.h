@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/editing/keys/key_reading.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class NullInputSource : public InputSource {
   public:
@@ -15,3 +18,5 @@ class NullInputSource : public InputSource {
     bool FocusOnEditorView() override { return true; }
     void ResetClickCount() override {}
 };
+
+}  // namespace engine

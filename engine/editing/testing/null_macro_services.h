@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/editing/macro_services.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class NullMacroServices : public MacroServices {
   public:
@@ -27,3 +30,5 @@ class NullMacroServices : public MacroServices {
         return CallMacroNested(index, arguments, count);
     }
 };
+
+}  // namespace engine

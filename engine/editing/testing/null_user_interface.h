@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/editing/user_interface.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class NullUserInterface : public UserInterface {
   public:
@@ -16,3 +19,5 @@ class NullUserInterface : public UserInterface {
     void KeepScreenAlive() override {}
     void HidePointerWhileTyping(WindowRecord* /*window*/) override {}
 };
+
+}  // namespace engine

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/editing/windows/window_host.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class NullWindowHost : public WindowHost {
   public:
@@ -15,3 +18,5 @@ class NullWindowHost : public WindowHost {
         return 0;
     }
 };
+
+}  // namespace engine

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "engine/editing/record_tables.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Position handles ever handed out: every position handle is below it.
 int32_t PositionTableHighWater();
+
+}  // namespace engine

@@ -13,6 +13,9 @@
 
 #include "engine/editing/macro_services.h"
 #include "engine/editing/testing/null_macro_services.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class ScriptedMacroServices : public NullMacroServices {
   public:
@@ -132,3 +135,5 @@ class ScopedMacroServices {
   private:
     MacroServices* before_;
 };
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/editing/window_record.h"
 
+namespace engine {
+
 namespace {
 std::string Id(const WindowRecord* w) {
     return w ? std::to_string(w->id) : "all";
@@ -88,3 +90,5 @@ void ScriptedUserInterface::SetBlockCursor(int32_t top, int32_t bottom, int32_t 
     log.push_back("block-cursor " + std::to_string(top) + " " + std::to_string(bottom) + " " +
                   std::to_string(shape) + (blink ? " blink" : ""));
 }
+
+}  // namespace engine

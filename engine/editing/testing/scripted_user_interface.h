@@ -12,6 +12,9 @@
 
 #include "engine/editing/testing/null_user_interface.h"
 #include "engine/editing/user_interface.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class ScriptedUserInterface : public NullUserInterface {
   public:
@@ -90,3 +93,5 @@ class ScopedUserInterface {
   private:
     UserInterface* before_;
 };
+
+}  // namespace engine

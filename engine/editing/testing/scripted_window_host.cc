@@ -5,6 +5,8 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/window_record.h"
 
+namespace engine {
+
 namespace {
 std::string Id(const WindowRecord* w) {
     return w ? std::to_string(w->id) : "none";
@@ -50,3 +52,5 @@ void ScriptedWindowHost::CallBufferDeleteHooks(BufferRecord* buffer) {
 bool ScriptedWindowHost::IsProtectedBuffer(const BufferRecord* buffer) {
     return protected_buffers.count(buffer) != 0;
 }
+
+}  // namespace engine

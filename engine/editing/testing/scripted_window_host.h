@@ -11,6 +11,9 @@
 #include "engine/editing/testing/null_window_host.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/window_host.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class ScriptedWindowHost : public NullWindowHost {
   public:
@@ -55,3 +58,5 @@ class ScopedWindowHost {
   private:
     WindowHost* before_;
 };
+
+}  // namespace engine

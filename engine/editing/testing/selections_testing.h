@@ -3,7 +3,12 @@
 #pragma once
 
 #include "engine/editing/selections/selections.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 int32_t ScratchSelection();
 // The selection undo keeps for itself (refused by the handle check); -1 none.
 void SetUndoSelection(int32_t handle);
+
+}  // namespace engine

@@ -3,5 +3,10 @@
 #pragma once
 
 #include "engine/editing/spelling/spell_main_dictionary.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 bool MainDictionaryOpen(const MainDictionary* dictionary);
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 TEST(BackupName, ThreeRules) {
@@ -49,3 +51,5 @@ TEST(BackupName, TooLongIsRefusedNotCut) {
 }
 
 }  // namespace
+
+}  // namespace engine

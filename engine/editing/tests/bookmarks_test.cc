@@ -7,6 +7,8 @@
 #include "engine/editing/selections/selections.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class Bookmarks : public TextViewTest {
@@ -141,3 +143,5 @@ TEST_F(Bookmarks, ClosingWithoutTheKeepBitsDropsThem) {
 }
 
 }  // namespace
+
+}  // namespace engine

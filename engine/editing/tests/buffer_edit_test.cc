@@ -6,6 +6,8 @@
 #include "engine/editing/refresh_flags.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 std::vector<std::string> g_calls;
@@ -51,3 +53,5 @@ TEST_F(BufferEditHooks, EditsMarkTheBufferAndCallTheLineCallbacks) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -27,6 +27,8 @@
 #include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 class BufferLoadTest : public ::testing::Test {
@@ -218,3 +220,5 @@ TEST_F(BufferLoadTest, TheFilesExtendedAttributesGoWithTheText) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -23,6 +23,8 @@
 #include "engine/storage/text_storage.h"
 #include "engine/storage/testing/text_storage_testing.h"
 
+namespace engine {
+
 namespace {
 
 // Buffers of empty text under the given names, the first shown in the current window so the
@@ -165,3 +167,5 @@ TEST_F(BufferNamesTest, ExportFillsTheRecordAndRefusesLongNames) {
 }
 
 }  // namespace
+
+}  // namespace engine

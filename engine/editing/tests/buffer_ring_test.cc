@@ -21,6 +21,8 @@
 #include "engine/editing/windows/window_switch.h"
 #include "fresh_record_tables.h"
 
+namespace engine {
+
 namespace {
 
 class BufferRing : public ::testing::Test {
@@ -427,3 +429,5 @@ TEST(FixedStartRecords, KeepTheirNumbers) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -47,6 +47,8 @@
 #include "platform/os/testing/clock_testing.h"
 #include "platform/os/tests/faulting_file_layer.h"
 
+namespace engine {
+
 namespace {
 
 // An editor window, current, showing a scratch buffer; files are loaded into it with the edit
@@ -889,3 +891,5 @@ TEST_F(BufferSaveTest, CopyingTheUntouchedTextFailsAsSafelyAsWritingIt) {
         }
     }
 }
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/storage/text_storage.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class BufferSearch : public TextViewTest {
@@ -255,3 +257,5 @@ TEST_F(BufferSearch, NoViewOrNoPattern) {
 }
 
 }  // namespace
+
+}  // namespace engine

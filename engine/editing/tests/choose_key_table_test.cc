@@ -8,6 +8,8 @@
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kKeyCommand = 40;
@@ -71,3 +73,5 @@ TEST_F(ChooseKeyTableTest, APrintableKeyOverAShownSelectionRunsTheSelectionComma
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/editing/selections/selection_text.h"
 #include "selection_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class ClipboardText : public SelectionTest {
@@ -177,3 +179,5 @@ TEST_F(ClipboardText, HaveClipboardAsksTheMacros) {
 }
 
 }  // namespace
+
+}  // namespace engine

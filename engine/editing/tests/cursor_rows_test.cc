@@ -6,6 +6,8 @@
 #include "engine/storage/visible_lines.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using CursorRows = TextViewTest;
@@ -248,3 +250,5 @@ TEST_F(CursorRows, OneLineStepsLandWhereLongerMotionsDo) {
 }
 
 }  // namespace
+
+}  // namespace engine

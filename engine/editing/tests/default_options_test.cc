@@ -11,6 +11,8 @@
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/storage/tab_stops.h"
 
+namespace engine {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -224,7 +226,7 @@ TEST_F(DefaultOptionsTest, SearchDefaultsAreAssembledFromMacroVariables) {
     macros.variables["def-restore-cursor"] = V{false, 0, ""};
     macros.variables["def-leave-selected"] = V{true, 0, ""};
     macros.variables["def-re-search"] = V{false, 0x4000, ""};
-    ::Options().search_flags = 0x0401;
+    engine::Options().search_flags = 0x0401;
     // 0x5 (init & 7) | 0x100 (empty leave-selected) | 0x1000 (re-search B) | 0x20 | 0x40
     EXPECT_EQ(NXQDEFAULTOPTION(36), 0x5 | 0x100 | 0x1000 | 0x20 | 0x40);
 
@@ -235,7 +237,7 @@ TEST_F(DefaultOptionsTest, SearchDefaultsAreAssembledFromMacroVariables) {
     EXPECT_EQ(macros.variables["def-mfsearch-init-flags"].number, 3);
     EXPECT_EQ(macros.variables["def-restore-cursor"].number, 1);
     EXPECT_EQ(macros.variables["def-re-search"].number, 0x10);
-    EXPECT_EQ(::Options().search_flags, 0x10);
+    EXPECT_EQ(engine::Options().search_flags, 0x10);
     EXPECT_EQ(NXQDEFAULTOPTION(36), 0x3 | 0x80 | 0x800 | 0x200);
 
     // Without 0x80 the restore-cursor variable stays on.
@@ -246,7 +248,7 @@ TEST_F(DefaultOptionsTest, SearchDefaultsAreAssembledFromMacroVariables) {
 
 TEST_F(DefaultOptionsTest, SearchDefaultsWithoutTheReSearchVariableUseSyntaxU) {
     EXPECT_EQ(NXSETDEFAULTOPTION(36, 0x800 | 0x200), 0);
-    EXPECT_EQ(::Options().search_flags, 0x40);
+    EXPECT_EQ(engine::Options().search_flags, 0x40);
     EXPECT_EQ(NXQDEFAULTOPTION(36), 0x200);
 }
 
@@ -273,3 +275,5 @@ TEST_F(DefaultOptionsTest, EngineStartCopiesOption6IntoTheLargestTabColumn) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -37,6 +37,8 @@
 #include "engine/storage/text_store.h"
 #include "platform/os/tests/faulting_file_layer.h"
 
+namespace engine {
+
 namespace {
 
 class DiskFileTest : public SaveWindowTest {
@@ -503,3 +505,5 @@ TEST_F(DiskFileTest, AFifoOrADeviceIsRefusedWithoutAWait) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -29,6 +29,8 @@
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // An editor window showing a scratch buffer, the current window, as the edit command expects.
@@ -271,3 +273,5 @@ TEST_F(EditCommandTest, ReplaceGivesTheShownBufferTheFilesText) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 // Runs every option word of `command` on fresh options; stops at the first error.
@@ -214,3 +216,5 @@ TEST(EditOptions, Words) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -25,11 +25,14 @@
 #include "engine/editing/testing/scripted_window_host.h"
 #include "engine/editing/windows/buffer_attach.h"
 #include "engine/editing/windows/view_id.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 #include "fresh_record_tables.h"
+
+namespace engine {
 
 class EditWindowTest : public ::testing::Test {
   protected:
@@ -98,3 +101,5 @@ class EditWindowTest : public ::testing::Test {
     BufferRecord* scratch_ = nullptr;
     WindowRecord* window_ = nullptr;
 };
+
+}  // namespace engine

@@ -35,6 +35,8 @@
 #include "engine/storage/undo_step.h"
 #include "selection_fixture.h"
 
+namespace engine {
+
 namespace {
 
 // Six 8 KB blocks resident for a text of twenty or more.
@@ -603,3 +605,5 @@ TEST_P(EditingDifferentialRun, SelectionCommandsKeepTextAndPositionsWithTheModel
 INSTANTIATE_TEST_SUITE_P(Seeds, EditingDifferentialRun, ::testing::Values(1u, 2u, 3u));
 
 }  // namespace
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "common/block_heap.h"
 #include "engine/editing/records/modal_state.h"
 
+namespace engine {
+
 namespace {
 
 TEST(EngineBlockHeap, AModalResultFromTheOldHeapNeverReachesANewBlock) {
@@ -30,3 +32,5 @@ TEST(EngineBlockHeap, AModalResultFromTheOldHeapNeverReachesANewBlock) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -17,6 +17,8 @@
 #include "engine/editing/saving/file_copy.h"
 #include "platform/os/tests/faulting_file_layer.h"
 
+namespace engine {
+
 namespace {
 
 class FileMoveTest : public ::testing::Test {
@@ -164,3 +166,5 @@ TEST_F(FileMoveTest, FailuresNameBothFilesAndLeaveTheDestination) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 
 #include "engine/editing/record_tables.h"
 
+namespace engine {
+
 namespace {
 
 // What the object model was asked to give each record.
@@ -123,3 +125,5 @@ TEST(FixedRecords, WithoutTheObjectModelTheTypesStay) {
 }
 
 }  // namespace
+
+}  // namespace engine

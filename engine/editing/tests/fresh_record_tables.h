@@ -12,6 +12,9 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/testing/record_tables_testing.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Windows, buffers and positions still in use (window id 0 is reserved, never a record).
 inline int32_t EngineRecordsInUse() {
@@ -29,3 +32,5 @@ inline int32_t EngineRecordsInUse() {
 inline void StartWithFreshRecordTables() {
     if (EngineRecordsInUse() == 0) ReleaseRecordTables();
 }
+
+}  // namespace engine

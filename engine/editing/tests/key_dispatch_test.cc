@@ -21,6 +21,8 @@
 #include "engine/storage/undo_state.h"
 #include "engine/storage/undo_step.h"
 
+namespace engine {
+
 namespace {
 
 class KeyDispatchTest : public TextViewTest {
@@ -491,3 +493,5 @@ TEST_F(KeyDispatchTest, CursorShapeFollowsTheInsertState) {
 }
 
 }  // namespace
+
+}  // namespace engine

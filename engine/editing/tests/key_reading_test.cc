@@ -9,6 +9,8 @@
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/editing/testing/null_input_source.h"
 
+namespace engine {
+
 namespace {
 
 // Input from a list; records what the engine made current and what the key hook saw.
@@ -124,3 +126,5 @@ TEST_F(KeyReading, WithoutAFrontEndNoInputComes) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/undo_step.h"
 
+namespace engine {
+
 namespace {
 
 class Keyin : public TextViewTest {
@@ -37,7 +39,7 @@ class Keyin : public TextViewTest {
         return uint32_t(QueryLineFlags(TextCache(), Line(n), store_)) & 0x7ff000;
     }
     void Type(const std::string& text) {
-        for (char c : text) ASSERT_EQ(::Keyin(uint8_t(c)), 0);
+        for (char c : text) ASSERT_EQ(engine::Keyin(uint8_t(c)), 0);
     }
     // Wrapping while typing switched on (a new buffer has it off), at that right margin.
     void WrapAt(int32_t margin) {
@@ -101,7 +103,7 @@ TEST_F(Keyin, InsertAndOverwrite) {
 TEST_F(Keyin, NothingIsTypedOnTheTopOfFileLine) {
     Load("abc\n");
     GoLine(0);
-    EXPECT_EQ(::Keyin('x'), 0);
+    EXPECT_EQ(engine::Keyin('x'), 0);
     EXPECT_EQ(TextOf(1), "abc");
 }
 
@@ -390,7 +392,7 @@ TEST_F(Keyin, RandomEditsMatchAStringModelAndUndoBack) {
             if (op <= 2) {
                 const char ch = char('a' + random() % 26);
                 InsertState() = op != 2;
-                ASSERT_EQ(::Keyin(uint8_t(ch)), 0);
+                ASSERT_EQ(engine::Keyin(uint8_t(ch)), 0);
                 if (column > model.size()) model.resize(column, ' ');
                 if (op == 2 && column < model.size()) {
                     model[column] = ch;
@@ -430,3 +432,5 @@ TEST_F(Keyin, RandomEditsMatchAStringModelAndUndoBack) {
 }
 
 }  // namespace
+
+}  // namespace engine

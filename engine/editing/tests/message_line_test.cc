@@ -12,6 +12,8 @@
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
 
+namespace engine {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -231,3 +233,5 @@ TEST_F(MessageLineTest, CursorShapeFollowsModeAndPlaceAndNeedsAView) {
 }
 
 }  // namespace
+
+}  // namespace engine

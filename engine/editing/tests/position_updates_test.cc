@@ -6,6 +6,8 @@
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/tests/line_test_fixture.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t S = 8192;
@@ -304,3 +306,5 @@ TEST_F(PositionTest, BlockBasesPast2GiBMoveWithTheEdit) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -13,6 +13,8 @@
 #include "engine/storage/undo_step.h"
 #include "selection_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class ProcessOutputLine : public SelectionTest {
@@ -60,3 +62,5 @@ TEST_F(ProcessOutputLine, UndoingAnInsertedLineRestoresTheLine) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 
 #include "engine/editing/testing/scripted_macro_services.h"
 
+namespace engine {
+
 namespace {
 
 TEST(PropertyText, NumberLists) {
@@ -61,3 +63,5 @@ TEST(PropertyText, MarginSettings) {
 }
 
 }  // namespace
+
+}  // namespace engine

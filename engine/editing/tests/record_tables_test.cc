@@ -22,6 +22,8 @@
 #include "engine/editing/windows/view_id.h"
 #include "fresh_record_tables.h"
 
+namespace engine {
+
 namespace {
 
 // Each test builds its own windows and buffers; the tables are engine-wide, so the fixture
@@ -443,3 +445,5 @@ TEST(BufferNames, LongestNameIsKeptWholeAndALongerOneIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace engine

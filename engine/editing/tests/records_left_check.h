@@ -11,7 +11,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "fresh_record_tables.h"
+
+namespace engine {
 
 class RecordsLeftCheck : public ::testing::EmptyTestEventListener {
   public:
@@ -28,3 +31,5 @@ inline bool CheckRecordsLeftByEveryTest() {
     ::testing::UnitTest::GetInstance()->listeners().Append(new RecordsLeftCheck);
     return true;
 }
+
+}  // namespace engine

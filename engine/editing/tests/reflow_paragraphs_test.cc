@@ -7,6 +7,8 @@
 #include "engine/editing/cursor/text_columns.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -173,3 +175,5 @@ TEST_F(ReflowParagraphsTest, IndentUsesTabsWhereTheyFit) {
 }
 
 }  // namespace
+
+}  // namespace engine

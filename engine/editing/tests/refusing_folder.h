@@ -13,6 +13,10 @@
 #include <functional>
 #include <string>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // Makes `folder` a read-only bind mount of itself, in this process's own mount namespace (as
 // root, or as the root of a new user namespace). Only for a forked child: it changes the
 // process for good. False where neither namespace can be had.
@@ -53,3 +57,5 @@ inline Refusal InChild(const std::function<Refusal()>& attempt) {
     }
     return Refusal(WEXITSTATUS(status));
 }
+
+}  // namespace engine

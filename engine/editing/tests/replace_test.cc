@@ -18,6 +18,8 @@
 #include "engine/storage/undo_step.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class Replace : public TextViewTest {
@@ -283,3 +285,5 @@ TEST_F(Replace, OptionPMovesPositionsBehindTheReplacementOnItsLine) {
 }
 
 }  // namespace
+
+}  // namespace engine

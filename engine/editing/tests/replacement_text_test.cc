@@ -6,6 +6,8 @@
 #include "common/regex/regex_compile.h"
 #include "common/regex/regex_match.h"
 
+namespace engine {
+
 namespace {
 
 TEST(ReplacementText, CasePatternOfTheMatchedText) {
@@ -158,3 +160,5 @@ TEST(ReplacementText, FoldingCaseKeepsEscapes) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "common/error_codes.h"
 #include "engine/editing/saving/compress_tabs.h"
 
+namespace engine {
+
 namespace {
 
 struct OptionCase {
@@ -114,3 +116,5 @@ TEST(CompressTabs, GroupsOfEightBecomeTabsOutsideQuotes) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -21,6 +21,8 @@
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // The file's bytes as the buffer should hold them, cut into lines as the line engine cuts them:
@@ -231,3 +233,5 @@ TEST_F(SaveRoundTripTest, EveryShapeSavesItsBytesAndExactlyTheEdits) {
 }
 
 }  // namespace
+
+}  // namespace engine

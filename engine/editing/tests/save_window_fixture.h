@@ -6,6 +6,9 @@
 
 #include "engine/editing/saving/buffer_save.h"
 #include "engine/editing/tests/edit_window_fixture.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class SaveWindowTest : public EditWindowTest {
   protected:
@@ -19,3 +22,5 @@ class SaveWindowTest : public EditWindowTest {
         unsetenv("NORVEXBACKUP");
     }
 };
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/editing/search/search_state.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class SearchExports : public TextViewTest {
@@ -50,3 +52,5 @@ TEST_F(SearchExports, SearchWithAReplacementReplacesAllAndCounts) {
 }
 
 }  // namespace
+
+}  // namespace engine

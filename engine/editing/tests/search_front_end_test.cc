@@ -15,6 +15,8 @@
 #include "engine/editing/settings/buffer_word_chars.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class SearchFrontEnd : public TextViewTest {
@@ -255,3 +257,5 @@ TEST_F(SearchFrontEnd, AStateStringKeepsAMatchOffsetPast2GiB) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 struct OptionCase {
@@ -100,3 +102,5 @@ TEST(SearchOptions, UnknownCharacterIsAnInvalidOption) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/editing/selections/selection_walk.h"
 #include "selection_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class SelectionCopy : public SelectionTest {
@@ -258,3 +260,5 @@ TEST_F(SelectionCopy, HexCopiesGoByteForByte) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -6,8 +6,11 @@
 
 #include "engine/editing/selections/selection_marks.h"
 #include "engine/editing/selections/selections.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_walk.h"
 #include "text_view_fixture.h"
+
+namespace engine {
 
 class SelectionTest : public TextViewTest {
   protected:
@@ -40,3 +43,5 @@ class SelectionTest : public TextViewTest {
         return all;
     }
 };
+
+}  // namespace engine

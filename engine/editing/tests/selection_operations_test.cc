@@ -6,6 +6,8 @@
 #include "engine/editing/selections/selection_text.h"
 #include "selection_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class SelectionOperations : public SelectionTest {};
@@ -100,3 +102,5 @@ TEST_F(SelectionOperations, SelectedTextExports) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/storage/undo_state.h"
 #include "selection_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class SelectionQueries : public SelectionTest {
@@ -144,3 +146,5 @@ TEST_F(SelectionQueries, TheLastPlainMatchBecomesACharacterSelection) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/storage/undo_step.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class Selections : public TextViewTest {
@@ -187,3 +189,5 @@ TEST_F(Selections, UndoRestoresTheActiveSelection) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -15,6 +15,8 @@
 #include "engine/storage/undo_step.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -75,7 +77,6 @@ class SortSelection : public TextViewTest {
         return line.line_number;
     }
 };
-
 
 TEST(SortOptions, LettersBecomeBits) {
     struct Case {
@@ -245,3 +246,5 @@ TEST_F(SortSelection, MatchesAStableSortOfTheLineTexts) {
 }
 
 }  // namespace
+
+}  // namespace engine

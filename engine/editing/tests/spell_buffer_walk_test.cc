@@ -6,6 +6,8 @@
 #include "engine/storage/tests/line_test_fixture.h"
 #include "spell_dictionary_writer.h"
 
+namespace engine {
+
 namespace {
 
 class SpellBufferWalk : public LineTest {
@@ -87,3 +89,5 @@ TEST_F(SpellBufferWalk, TheWalkCrossesBlocks) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/editing/spelling/spell_word_walk.h"
 #include "spell_dictionary_writer.h"
 
+namespace engine {
+
 namespace {
 
 using spell_test::BuildMainDictionary;
@@ -198,3 +200,5 @@ TEST_F(SpellCheckerTest, FileNamesAreFoundInTheConfigurationDirectory) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/editing/spelling/spell_checker.h"
 #include "spell_dictionary_writer.h"
 
+namespace engine {
+
 namespace {
 
 using spell_test::WriteFile;
@@ -183,3 +185,5 @@ TEST(SpellDictionaryBuilder, ACellTooLargeForOneBlockIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace engine

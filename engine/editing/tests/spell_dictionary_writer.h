@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "engine/editing/spelling/spell_main_dictionary.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 namespace spell_test {
 
@@ -76,3 +79,5 @@ inline std::string ReadFile(const std::string& path) {
 }
 
 }  // namespace spell_test
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 TEST(SpellHistory, EntriesAreFoundReplacedAndRemoved) {
@@ -39,3 +41,5 @@ TEST(SpellHistory, EntriesAreFoundReplacedAndRemoved) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -15,6 +15,8 @@
 #include "engine/editing/spelling/spell_checker.h"
 #include "spell_dictionary_writer.h"
 
+namespace engine {
+
 namespace {
 
 using spell_test::BuildMainDictionary;
@@ -209,3 +211,5 @@ TEST_F(MainDictionaryTest, LookupsAgreeWithASetOfWords) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -16,6 +16,8 @@
 #include "refusing_folder.h"
 #include "spell_dictionary_writer.h"
 
+namespace engine {
+
 namespace {
 
 using spell_test::ReadFile;
@@ -218,3 +220,5 @@ TEST_F(WordListTest, AFailedSaveLeavesTheOldFile) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -23,6 +23,8 @@
 #include "platform/os/os_fault.h"
 #include "platform/os/testing/os_fault_testing.h"
 
+namespace engine {
+
 namespace {
 
 class StorageReporting : public ::testing::Test {
@@ -150,3 +152,5 @@ TEST_F(StorageReporting, NoUsableSpillDirectoryIsToldOncePerOperation) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 
 #include "engine/editing/tests/text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class TextAtCursor : public TextViewTest {
@@ -77,3 +79,5 @@ TEST_F(TextAtCursor, GetText2PassesOverImaginaryLines) {
 }
 
 }  // namespace
+
+}  // namespace engine

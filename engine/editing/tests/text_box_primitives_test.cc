@@ -13,6 +13,8 @@
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/editing/testing/scripted_window_host.h"
 
+namespace engine {
+
 namespace {
 
 class TextBoxPrimitives : public ::testing::Test {
@@ -78,3 +80,5 @@ TEST_F(TextBoxPrimitives, OtherObjectsWithoutAViewRefuseThem) {
 }
 
 }  // namespace
+
+}  // namespace engine

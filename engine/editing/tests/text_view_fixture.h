@@ -18,6 +18,7 @@
 #include "engine/editing/testing/default_options_testing.h"
 #include "engine/editing/testing/scripted_macro_services.h"
 #include "engine/editing/testing/scripted_user_interface.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
@@ -27,6 +28,8 @@
 #include "engine/storage/undo_host.h"
 #include "engine/storage/undo_line_engine.h"
 #include "fresh_record_tables.h"
+
+namespace engine {
 
 // A window view for undo replay that keeps no cursor of its own.
 class StubUndoView : public UndoView {
@@ -150,3 +153,5 @@ class TextViewTest : public ::testing::Test {
     WindowRecord* window_ = nullptr;
     PositionRecord* view_ = nullptr;
 };
+
+}  // namespace engine

@@ -29,6 +29,8 @@
 #include "engine/storage/text_store.h"
 #include "platform/os/tests/faulting_file_layer.h"
 
+namespace engine {
+
 namespace {
 
 class UnfinishedSaveTest : public SaveWindowTest {
@@ -400,3 +402,5 @@ TEST_F(UnfinishedSaveTest, ANewFileThatCannotBeCreatedSaysWhyAndIsOfferedOnce) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/storage/undo_step.h"
 #include "text_view_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using ViewPoints = TextViewTest;
@@ -231,3 +233,5 @@ TEST_F(ViewPoints, FlagAndOldNumberChangesAreUndone) {
 }
 
 }  // namespace
+
+}  // namespace engine

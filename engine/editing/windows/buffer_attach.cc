@@ -9,6 +9,8 @@
 #include "engine/editing/windows/view_id.h"
 #include "engine/editing/windows/window_host.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kRefreshNewlyShown = 0x103F;
@@ -96,3 +98,5 @@ int32_t AttachBufferToCurrentWindow(BufferRecord* buffer, bool do_not_remember) 
     NoteBufferSwitch(before);
     return rc;
 }
+
+}  // namespace engine

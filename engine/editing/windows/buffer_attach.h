@@ -8,6 +8,9 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Mode bits of AttachBufferToWindow.
 inline constexpr int32_t kAttachDoNotRemember = 0x2;  // the old buffer's home keeps its place
@@ -28,3 +31,5 @@ int32_t AttachBufferToCurrentWindow(BufferRecord* buffer, bool do_not_remember);
 PositionRecord* HomePosition(const BufferRecord* buffer);
 // Copies the line position (block, offset, index, base, line number) and the display words.
 void CopyViewPlace(PositionRecord* dst, const PositionRecord* src);
+
+}  // namespace engine

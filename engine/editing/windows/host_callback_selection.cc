@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace engine {
+
 namespace {
 
 HostCallbackSelector g_selector = nullptr;
@@ -15,3 +17,5 @@ HostCallbackSelector SetHostCallbackSelector(HostCallbackSelector selector) {
 void SelectHostCallbacksFor(WindowRecord* window) {
     if (g_selector) g_selector(window);
 }
+
+}  // namespace engine

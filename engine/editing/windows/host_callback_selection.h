@@ -4,6 +4,10 @@
 // an editor window or control, and when the command-line interpreter runs a line.
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct WindowRecord;
 
 using HostCallbackSelector = void (*)(WindowRecord* window);
@@ -12,3 +16,5 @@ using HostCallbackSelector = void (*)(WindowRecord* window);
 HostCallbackSelector SetHostCallbackSelector(HostCallbackSelector selector);
 // Selects the window's host callbacks (null: the defaults); nothing without a selector.
 void SelectHostCallbacksFor(WindowRecord* window);
+
+}  // namespace engine

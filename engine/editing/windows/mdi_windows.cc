@@ -7,6 +7,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/windows/window_switch.h"
 
+namespace engine {
+
 namespace {
 
 // Puts `w` after `after` in after's sibling ring.
@@ -117,3 +119,5 @@ int NXISWINDOWVALID(int32_t window_id) {
 int NXLASTWINDOWID() {
     return WindowTableHighWater() - 1;
 }
+
+}  // namespace engine

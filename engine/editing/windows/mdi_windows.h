@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // A new child of `parent` (or a top-level object with none), linked after the parent's last
 // child, made current, with no view. 0; nothing for a parent that is the MDI frame object;
@@ -29,3 +32,5 @@ int32_t MoveMdiWindowAfter(int32_t after_id, int32_t moved_id);
 int NXISWINDOWVALID(int32_t window_id);
 // The highest window id ever given out.
 int NXLASTWINDOWID();
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/settings/default_options.h"
 
+namespace engine {
+
 PositionRecord* ViewRecordById(ViewId id) {
     if (id < 0) return IsPositionHandleValid(~id) ? PositionRecordByHandle(~id) : nullptr;
     WindowRecord* w = GetWindowRecord(id);
@@ -45,3 +47,5 @@ bool IsReadOnlyModeOn(const WindowRecord* window) {
             return false;
     }
 }
+
+}  // namespace engine

@@ -9,6 +9,9 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 using ViewId = int32_t;
 
@@ -29,3 +32,5 @@ void NoteBufferSwitch(const BufferRecord* buffer);
 // True when the window's buffer is read-only and read-only mode applies to the window: its own
 // setting is on, or it follows the default and the global default (option 17) is on.
 bool IsReadOnlyModeOn(const WindowRecord* window);
+
+}  // namespace engine

@@ -17,6 +17,8 @@
 #include "engine/editing/windows/window_host.h"
 #include "engine/editing/windows/window_switch.h"
 
+namespace engine {
+
 namespace {
 
 WindowCloseHooks g_close_hooks;
@@ -281,3 +283,5 @@ int NXDELETEBUFFER(int32_t window_id) {
     }
     return 0;
 }
+
+}  // namespace engine

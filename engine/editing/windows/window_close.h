@@ -10,6 +10,9 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Destroys the window's PM window (with its children's) through the host, then frees the
 // records: every view, the window and its children leave their rings and tables. When the
@@ -43,3 +46,5 @@ int32_t CloseCurrentWindowIfViewless(int32_t result);
 void DeleteBufferRecord(BufferRecord* buffer);
 // Deletes the buffer shown in the window (0: the current one) when it exists and shows one.
 int NXDELETEBUFFER(int32_t window_id);
+
+}  // namespace engine

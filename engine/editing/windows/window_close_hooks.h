@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct WindowRecord;
 
 struct WindowCloseHooks {
@@ -33,3 +37,5 @@ struct WindowCloseHooks {
 
 // Installs the hooks; returns the ones they replace.
 WindowCloseHooks SetWindowCloseHooks(const WindowCloseHooks& hooks);
+
+}  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/editing/windows/window_host.h"
 
+namespace engine {
+
 namespace {
 
 // Answers for an engine without a front end: windows are made and destroyed at once, none is
@@ -42,3 +44,5 @@ WindowHost* InstallWindowHost(WindowHost* host) {
     g_window_host.host = host != nullptr ? host : &g_window_host.silent;
     return before;
 }
+
+}  // namespace engine

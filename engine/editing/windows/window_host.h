@@ -17,6 +17,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct BufferRecord;
 struct WindowRecord;
 
@@ -76,3 +80,5 @@ class WindowHost {
 WindowHost& Host();
 // Installs `host` (null: the silent one) and returns the one installed before.
 WindowHost* InstallWindowHost(WindowHost* host);
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/windows/window_host.h"
 
+namespace engine {
+
 namespace {
 
 // The walk of the windows by buffer name: the id of the window the last walk found, 0 when it
@@ -47,3 +49,5 @@ WindowRecord* FindWindowShowingName(std::string_view name, int32_t flags) {
     g_window_walk.last_window_id = kept;
     return found;
 }
+
+}  // namespace engine

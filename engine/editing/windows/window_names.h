@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "engine/editing/window_record.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Match flags of MatchWindowBufferName.
 inline constexpr int32_t kWindowMatchInvisible = 0x1;  // also windows not visible
@@ -24,3 +27,5 @@ WindowRecord* MatchWindowBufferName(std::string_view name, bool restart, int32_t
 // MatchWindowBufferName from the first window, leaving the continuation point of the callers
 // of MatchWindowBufferName as it was.
 WindowRecord* FindWindowShowingName(std::string_view name, int32_t flags);
+
+}  // namespace engine

@@ -8,8 +8,9 @@
 #include "engine/editing/windows/buffer_attach.h"
 #include "engine/editing/windows/window_host.h"
 
-namespace {
+namespace engine {
 
+namespace {
 
 // The refresh state a switch with R keeps: the buffer's and the view's flags before it.
 struct KeptRefresh {
@@ -176,3 +177,5 @@ int32_t SelectWindowRecord(WindowRecord* window, int32_t* previous) {
 void RestoreCurrentWindow(int32_t saved_id) {
     if (WindowRecord* w = GetWindowRecord(saved_id)) SetCurrentWindow(w);
 }
+
+}  // namespace engine

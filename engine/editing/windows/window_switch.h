@@ -14,6 +14,9 @@
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/view_id.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr const char* kBufferSwitchLetters = "HNR";
 inline constexpr int32_t kSwitchHidden = 0x1;
@@ -63,3 +66,5 @@ int32_t SelectWindowById(int32_t window_id, int32_t* previous);
 int32_t SelectWindowRecord(WindowRecord* window, int32_t* previous);
 // Makes the saved window current again when its id is still valid.
 void RestoreCurrentWindow(int32_t saved_id);
+
+}  // namespace engine

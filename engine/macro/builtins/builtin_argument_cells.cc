@@ -3,6 +3,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 void PopArgumentCells(ValueMemory* vm, int32_t argc, int32_t* cells, int32_t capacity,
                       bool* is_variable) {
     for (int32_t i = argc - 1; i >= 0; --i) {
@@ -24,3 +26,5 @@ std::string CellText(ValueMemory* vm, int32_t cell) {
 int32_t CellNumber(ValueMemory* vm, int32_t cell, int32_t* out) {
     return ValueToIntNumber(vm, cell, out);
 }
+
+}  // namespace engine

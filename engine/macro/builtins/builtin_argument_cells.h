@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 
 // Pops `argc` entries into cells[0..argc) in argument order (at most `capacity`; any more are
@@ -17,3 +21,5 @@ void PopArgumentCells(ValueMemory* vm, int32_t argc, int32_t* cells, int32_t cap
 std::string CellText(ValueMemory* vm, int32_t cell);
 // The cell's value as a number (the number-text rule); 0 or the conversion's error.
 int32_t CellNumber(ValueMemory* vm, int32_t cell, int32_t* out);
+
+}  // namespace engine

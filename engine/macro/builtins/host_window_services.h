@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct WindowRecord;
 
 // A rectangle as the host keeps it: x, y, width, height.
@@ -41,3 +45,5 @@ class HostWindowServices {
 HostWindowServices& HostWindows();
 // Installs `services` (null: the neutral one) and returns the one installed before.
 HostWindowServices* InstallHostWindowServices(HostWindowServices* services);
+
+}  // namespace engine

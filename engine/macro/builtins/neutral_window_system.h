@@ -4,6 +4,9 @@
 
 #include "common/error_codes.h"
 #include "engine/macro/builtins/window_system_services.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The services before the front end installs its own (and in programs without one): there is
 // no window to act on, no font to ask for and no message loop to run.
@@ -40,3 +43,5 @@ class NeutralWindowSystem : public WindowSystemServices {
         return kErrSystemCallFailed;
     }
 };
+
+}  // namespace engine

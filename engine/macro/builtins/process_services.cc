@@ -4,6 +4,8 @@
 #include "engine/editing/macro_services.h"
 #include "engine/editing/user_interface.h"
 
+namespace engine {
+
 namespace {
 
 class NeutralProcessServices : public ProcessServices {
@@ -54,3 +56,5 @@ int ApiConcurProcessColumn(int window_id) {
 int ApiConcurProcessIsThisBuffer(int window_id) {
     return Processes().ShowsProcessBuffer(window_id);
 }
+
+}  // namespace engine

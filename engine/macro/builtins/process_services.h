@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct PositionRecord;
 
@@ -39,3 +42,5 @@ int ApiConcurProcessRunning();
 int ApiConcurProcessReadRunning();
 int ApiConcurProcessColumn(int window_id);
 int ApiConcurProcessIsThisBuffer(int window_id);
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 // The last kind of state change (see the header): one for the program, 0 until one is set;
@@ -41,3 +43,5 @@ void OpPushUpdateReason(Interpreter& in) {
 void OpSetUpdateReason(Interpreter& in) {
     BuiltinSetUpdateReason(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct ValueMemory;
 
@@ -15,3 +19,5 @@ int BuiltinSetUpdateReason(ValueMemory* vm, int32_t argc);
 
 void OpPushUpdateReason(Interpreter& in);
 void OpSetUpdateReason(Interpreter& in);
+
+}  // namespace engine

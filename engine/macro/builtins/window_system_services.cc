@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/neutral_window_system.h"
 
+namespace engine {
+
 namespace {
 
 // The window system the built-ins reach: the one the front end installed, or the neutral one
@@ -23,3 +25,5 @@ WindowSystemServices* InstallWindowSystemServices(WindowSystemServices* services
     g_window_system.services = services ? services : &g_window_system.neutral;
     return previous;
 }
+
+}  // namespace engine

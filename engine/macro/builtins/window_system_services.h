@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct WindowRecord;
 
 // A font as the default-font table and the font dialog describe it.
@@ -106,3 +110,5 @@ class WindowSystemServices {
 WindowSystemServices& WindowSystem();
 // Installs `services` (null: the neutral ones) and returns the ones installed before.
 WindowSystemServices* InstallWindowSystemServices(WindowSystemServices* services);
+
+}  // namespace engine

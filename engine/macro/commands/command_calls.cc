@@ -10,6 +10,8 @@
 #include "engine/macro/modules/dll_call.h"
 #include "engine/macro/modules/dll_prototype.h"
 
+namespace engine {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -322,3 +324,5 @@ int32_t CallEventCommand(Interpreter& in, int32_t window, int32_t code, bool ref
     if (refresh && in.frames.depth == 0) env->RefreshScreen(1);
     return 0;
 }
+
+}  // namespace engine

@@ -16,6 +16,9 @@
 #include <string_view>
 
 #include "engine/macro/core/names_table.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 struct ModuleImage;
@@ -96,3 +99,5 @@ int32_t CallTargetInWindow(Interpreter& in, int32_t window, const CallTargetValu
 // error; the screen is refreshed afterwards when asked and no macro runs any more.
 int32_t CallEventCommand(Interpreter& in, int32_t window, int32_t code, bool refresh, int32_t argc,
                          const CallArgument* args);
+
+}  // namespace engine

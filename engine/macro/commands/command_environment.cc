@@ -4,6 +4,8 @@
 #include "common/program_lookup.h"
 #include "engine/macro/commands/neutral_environment.h"
 
+namespace engine {
+
 std::string UserCommandProcessor() {
     char shell[1024];
     if (GetShellName(shell, sizeof shell) != 0) return "/bin/sh";
@@ -20,3 +22,5 @@ NeutralEnvironment g_neutral_environment;
 CommandEnvironment* NeutralCommandEnvironment() {
     return &g_neutral_environment;
 }
+
+}  // namespace engine

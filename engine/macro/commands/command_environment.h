@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // An outside program to start (RunCommandInSession): the program as an argument vector's first
 // word, the rest of its arguments as one text the session splits the way a command line is
@@ -90,3 +93,5 @@ std::string UserCommandProcessor();
 
 // The neutral environment (what an interpreter uses until one is installed).
 CommandEnvironment* NeutralCommandEnvironment();
+
+}  // namespace engine

@@ -16,6 +16,8 @@
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/exports/api_table_adapters.h"
 
+namespace engine {
+
 namespace {
 
 constexpr char kOptionAlphabet[] = "WARZLSMD";
@@ -155,3 +157,5 @@ void OpRetrieveNext(Interpreter& in) {
     }
     ShowRetrieved(TheRetrieveList().Next());
 }
+
+}  // namespace engine

@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 struct CommandOutcome {
@@ -34,3 +38,5 @@ void OpExecuteCommand(Interpreter& in);
 // 373 and 374: only while the command line is the current window (else halt -2073).
 void OpRetrievePrevious(Interpreter& in);
 void OpRetrieveNext(Interpreter& in);
+
+}  // namespace engine

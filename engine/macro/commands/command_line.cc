@@ -9,6 +9,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 constexpr size_t kNameCopyMax = 1024;
@@ -299,3 +301,5 @@ void OpExecuteShell(Interpreter& in) {
     std::string copy(line->view());
     in.SetMacroRc(ExecuteCommandLine(in, std::move(copy), flags));
 }
+
+}  // namespace engine

@@ -21,6 +21,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // Execute flags.
@@ -72,3 +76,5 @@ bool CheckCommandWindowFlags(Interpreter& in, int32_t flags);
 
 // Built-in 126: count byte; (line [, options "PEQWAN" [, ignored]]); rc = the status.
 void OpExecuteShell(Interpreter& in);
+
+}  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/macro/commands/command_line_control.h"
 
+namespace engine {
+
 namespace {
 
 CommandLineControl* g_control = nullptr;  // installed by the front end
@@ -59,3 +61,5 @@ int32_t SetCmdLinePrompt(const WindowRecord* field, std::string_view text) {
 int32_t GetCmdLineHostWindow() {
     return g_control != nullptr ? g_control->HostWindow() : 0;
 }
+
+}  // namespace engine

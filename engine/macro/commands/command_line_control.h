@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct WindowRecord;
 
 class CommandLineControl {
@@ -55,3 +59,5 @@ std::string GetCmdLineTextInto(const WindowRecord* field);
 int32_t SetCmdLinePrompt(const WindowRecord* field, std::string_view text);
 // The window the command line's host returns the focus to; 0 for none.
 int32_t GetCmdLineHostWindow();
+
+}  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/macro/commands/command_retrieve_list.h"
 
+namespace engine {
+
 void CommandRetrieveList::Record(std::string_view text) {
     stepped_ = false;
     if (text.empty()) return;
@@ -46,3 +48,5 @@ CommandRetrieveList g_retrieve_list;
 CommandRetrieveList& TheRetrieveList() {
     return g_retrieve_list;
 }
+
+}  // namespace engine

@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class CommandRetrieveList {
   public:
     static constexpr size_t kMaxCommands = 300;
@@ -38,3 +42,5 @@ class CommandRetrieveList {
 
 // The list of the run (empty at start, lives until the end).
 CommandRetrieveList& TheRetrieveList();
+
+}  // namespace engine

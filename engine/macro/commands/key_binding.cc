@@ -8,6 +8,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/event_table.h"
 
+namespace engine {
+
 namespace {
 
 bool IsEventTable(Interpreter& in, int32_t table) {
@@ -189,3 +191,5 @@ int32_t ResolveKeyInModeTable(Interpreter& in, int32_t code, int32_t* binding, i
     return ResolveKeyBinding(in, code, binding, in.last_index->prefix_continue, base_table,
                              priority);
 }
+
+}  // namespace engine

@@ -15,6 +15,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 inline constexpr int32_t kKeySequenceMax = 30;
@@ -40,3 +44,5 @@ int32_t ResolveKeyInTable(Interpreter& in, int32_t code, int32_t* binding, int32
 // the dispatch set the prefix-continue flag.
 int32_t ResolveKeyInModeTable(Interpreter& in, int32_t code, int32_t* binding, int32_t base_table,
                               int32_t mode_table);
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 // The engine's one set of last-index registers.
@@ -151,3 +153,5 @@ int NXSETPREVINDEX(char letter, int value) {
             return letter;
     }
 }
+
+}  // namespace engine

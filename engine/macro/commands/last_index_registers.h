@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // Nine 32-bit registers, in this order (the letter that names a register, where it has one).
@@ -74,3 +78,5 @@ int NXQPREVINDEX(int letter);
 int NXSETPREVINDEX(char letter, int value);
 
 }  // extern "C"
+
+}  // namespace engine

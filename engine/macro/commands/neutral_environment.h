@@ -4,6 +4,9 @@
 
 #include "common/error_codes.h"
 #include "engine/macro/commands/command_environment.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // What an interpreter runs with before the front end installs its environment (and in
 // programs without one): no window is current, no key ever comes and no program starts.
@@ -40,3 +43,5 @@ class NeutralEnvironment : public CommandEnvironment {
     void ClearMacroRunningFlag() override {}
     std::string CommandProcessor() override { return UserCommandProcessor(); }
 };
+
+}  // namespace engine

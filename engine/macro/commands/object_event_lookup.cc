@@ -1,5 +1,7 @@
 #include "engine/macro/commands/object_event_lookup.h"
 
+namespace engine {
+
 namespace {
 
 // Set once at program start by the object model (one thread).
@@ -24,3 +26,5 @@ int32_t LookUpObjectEvent(Interpreter& in, WindowRecord* object, const ObjectEve
     if (g_lookup == nullptr) return 1;
     return g_lookup(in, object, query, command, target);
 }
+
+}  // namespace engine

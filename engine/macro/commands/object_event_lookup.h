@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct WindowRecord;
 
@@ -30,3 +34,5 @@ ObjectEventLookup InstalledObjectEventLookup();
 // The installed search; 1 (not bound, command 0, target the object) when none is installed.
 int32_t LookUpObjectEvent(Interpreter& in, WindowRecord* object, const ObjectEventQuery& query,
                           int32_t* command, WindowRecord** target);
+
+}  // namespace engine

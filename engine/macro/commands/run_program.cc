@@ -19,6 +19,8 @@
 #include "engine/macro/modules/startup_entries.h"
 #include "engine/macro/modules/state_or_pcode_file.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int kPathCapacity = 1024;
@@ -178,3 +180,5 @@ int32_t RunProgramOrMacroFile(Interpreter& in, std::string_view name, std::strin
     }
     return status;
 }
+
+}  // namespace engine

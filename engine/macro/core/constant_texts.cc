@@ -4,6 +4,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 int PushShare(ValueMemory* vm, int32_t payload) {
@@ -42,3 +44,5 @@ void ReleaseConstantTexts(ValueMemory* vm) {
         entry = ConstantTexts::Entry{};
     }
 }
+
+}  // namespace engine

@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 
 struct ConstantTexts {
@@ -47,3 +51,5 @@ int PushKeptConstant(ValueMemory* vm, const void* key, uint32_t generation);
 int PushConstantText(ValueMemory* vm, const void* key, std::string_view text, uint32_t generation);
 // Gives up the table's shares.
 void ReleaseConstantTexts(ValueMemory* vm);
+
+}  // namespace engine

@@ -19,6 +19,8 @@
 #include "engine/macro/core/decimal_number.h"
 #include "engine/macro/core/operators.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int64_t kMostArraySlots = 0x1FFFFFFF;
@@ -672,3 +674,5 @@ int SortArray(ValueMemory* vm, int32_t array, int32_t bits, int32_t start, int32
     PoolFree(views);
     return status;
 }
+
+}  // namespace engine

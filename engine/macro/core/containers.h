@@ -22,6 +22,9 @@
 
 #include "engine/macro/core/hash_index.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct ArrayBlock {
     int32_t last;
@@ -121,3 +124,5 @@ inline constexpr int32_t kArraySortDescending = 1, kArraySortNoCase = 2, kArrayS
 // Sorts elements [start, start + count) of the array (count < 0: to the end). 0, or the error
 // reported.
 int SortArray(ValueMemory* vm, int32_t array, int32_t options, int32_t start, int32_t count);
+
+}  // namespace engine

@@ -17,6 +17,8 @@
 #include "engine/macro/exports/variable_api.h"
 #include "engine/macro/modules/module_loader.h"
 
+namespace engine {
+
 namespace {
 
 // A damaged module can name a symbol or constant beyond its tables; that is reported, never read.
@@ -600,3 +602,5 @@ void OpSetEnv(Interpreter& in) {
 void OpNextEnvName(Interpreter& in) {
     in.FetchByte(), BuiltinNextEnvName(in.vm, Env(in));
 }
+
+}  // namespace engine

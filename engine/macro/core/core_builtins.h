@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 void OpCallIndex(Interpreter& in);           // 0: count byte; pops the index
@@ -84,3 +88,5 @@ void OpSetGlobal(Interpreter& in);           // 308
 void OpGetEnv(Interpreter& in);              // 51
 void OpSetEnv(Interpreter& in);              // 52
 void OpNextEnvName(Interpreter& in);         // 287
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "common/error_codes.h"
 #include "common/number_text.h"
 
+namespace engine {
+
 namespace {
 
 // An operand read as a number.
@@ -485,3 +487,5 @@ int32_t PowDecimal(DecimalResult* result, const DecimalOperand& left, const Deci
     }
     return SetTextResult(result, text, value, overflow);
 }
+
+}  // namespace engine

@@ -23,6 +23,9 @@
 
 #include "common/lstr.h"
 #include "engine/macro/core/decimal_number.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // A value as the arithmetic sees it.
 struct DecimalOperand {
@@ -80,3 +83,5 @@ int32_t DivDecimal(DecimalResult* result, const DecimalOperand& left, const Deci
 // is 1 divided by the positive one; zero to a negative power is kErrDivideByZero.
 int32_t PowDecimal(DecimalResult* result, const DecimalOperand& left, const DecimalOperand& right,
                    lstr* text);
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kMaxPowerOfTen = 38;
@@ -309,3 +311,5 @@ int32_t FormatDecimal(lstr* out, const DecimalNumber& n) {
     out->len = len;
     return overflow;
 }
+
+}  // namespace engine

@@ -19,6 +19,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kDecimalPrecision = 32;  // significant digits of a mantissa
 inline constexpr int32_t kDecimalWords = 8;
@@ -101,3 +104,5 @@ int32_t RoundTextToInt(const lstr* text, int32_t* out);
 // otherwise scientific form ("1.5E+40", "1E-70"). Returns 0 or kErrNumericOverflow when
 // rounding pushed the exponent out of range.
 int32_t FormatDecimal(lstr* out, const DecimalNumber& n);
+
+}  // namespace engine

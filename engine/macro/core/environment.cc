@@ -8,6 +8,8 @@
 #include "common/error_codes.h"
 #include "engine/storage/text_storage.h"
 
+namespace engine {
+
 namespace {
 
 bool SameNoCase(std::string_view a, std::string_view b) {
@@ -123,3 +125,5 @@ EnvTable g_environment;
 EnvTable* EngineEnvironment() {
     return &g_environment;
 }
+
+}  // namespace engine

@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct EnvTable {
     char* block = nullptr;  // null only before InitEnvironment; from AllocOrEvict (C heap)
     int64_t size = 0;       // bytes of the block, the final zero included
@@ -47,3 +51,5 @@ std::string_view EnvEntryName(const char* entry);
 
 // The engine's environment.
 EnvTable* EngineEnvironment();
+
+}  // namespace engine

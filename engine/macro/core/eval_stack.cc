@@ -10,6 +10,8 @@
 #include "common/number_text.h"
 #include "engine/macro/core/decimal_number.h"
 
+namespace engine {
+
 int32_t StackDepth(const ValueMemory* vm) {
     return vm->stack.position;
 }
@@ -296,3 +298,5 @@ void TrimEvalStack(ValueMemory* vm) {
     int32_t last = vm->stack.count - 1;
     if (top + 1 < last) ReleaseStackCells(vm, last - top + 1);
 }
+
+}  // namespace engine

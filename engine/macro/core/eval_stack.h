@@ -18,6 +18,9 @@
 
 #include "common/error_codes.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kStackMaximum = 8000;
 inline constexpr int32_t kStackCellsPerGrowth = 100;
@@ -136,3 +139,5 @@ int AddStackCells(ValueMemory* vm, int32_t n);
 void ReleaseStackCells(ValueMemory* vm, int32_t n);
 // After a resource halt: gives back the spare cells above the live top.
 void TrimEvalStack(ValueMemory* vm);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "common/error_codes.h"
 #include "common/suballoc.h"
 
+namespace engine {
+
 FrameStack::~FrameStack() {
     PoolFree(entries_);
 }
@@ -40,3 +42,5 @@ void FrameStack::ShrinkTo(int32_t entries) {
     entries_ = moved;
     capacity_ = entries;
 }
+
+}  // namespace engine

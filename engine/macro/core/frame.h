@@ -23,6 +23,9 @@
 #include <cstring>
 
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct ModuleImage;
 
@@ -90,3 +93,5 @@ class FrameStack {
     CallFrame* entries_ = nullptr;
     int32_t capacity_ = 0;
 };
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 
 #include "engine/macro/core/containers.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint64_t kEmpty = 0;
@@ -164,3 +166,5 @@ void IndexRemoveNode(HashIndex* index, const HashNode* node) {
     }
     assert(false && "the index holds every node of its table");
 }
+
+}  // namespace engine

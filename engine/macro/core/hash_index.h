@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct HashNode;
 struct HashTableBlock;
 
@@ -63,3 +67,5 @@ inline bool SameKeyBytes(const char* a, const char* b, int32_t n) {
     }
     return true;
 }
+
+}  // namespace engine

@@ -25,6 +25,9 @@
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/modules/module_format.h"
 #include "engine/macro/modules/module_loader.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Opcode bytes of the cells below (the opcode table checks them against its handlers).
 inline constexpr uint8_t kOpPushVariable = 6;
@@ -771,3 +774,5 @@ inline void HotCompareBranch(Interpreter& in) {
     HotCompareBranch<kCell>(in, st);
     st.Save(in);
 }
+
+}  // namespace engine

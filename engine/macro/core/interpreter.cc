@@ -14,6 +14,8 @@
 #include "engine/macro/modules/dll_call.h"
 #include "engine/macro/modules/module_loader.h"
 
+namespace engine {
+
 namespace {
 
 // The value layer reports through these hooks into the error path below.
@@ -741,3 +743,5 @@ int32_t Interpreter::GlobalOperandCell(uint16_t operand) {
     if (slot < 1 || slot >= vm->globals.count) return 0;
     return vm->globals.slots[slot];
 }
+
+}  // namespace engine

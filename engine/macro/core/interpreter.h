@@ -40,6 +40,9 @@
 #include "engine/macro/modules/module_cache.h"
 #include "engine/macro/modules/module_format.h"
 #include "engine/macro/modules/module_loader.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct ModuleImage;
 namespace hot_cells {
@@ -431,3 +434,5 @@ class Interpreter {
 
 // The names of the three entry points, as the trace shows them.
 inline constexpr std::string_view kEntryNames[3] = {"defmain", "definit", "defload"};
+
+}  // namespace engine

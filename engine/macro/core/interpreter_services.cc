@@ -12,6 +12,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_heap.h"
 
+namespace engine {
+
 int32_t InterpreterServices::HandleRunTimeError(int32_t status) {
     bool show = false, located = false;
     return in_->HandleRunTimeError(status, &show, &located) ? status : 0;
@@ -151,3 +153,5 @@ Interpreter* InstalledInterpreter() {
     auto* services = dynamic_cast<InterpreterServices*>(&Macros());
     return services != nullptr ? services->interpreter() : nullptr;
 }
+
+}  // namespace engine

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/editing/macro_services.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 
@@ -57,3 +60,5 @@ class InterpreterServices final : public MacroServices {
 // interpreter's (before the engine starts, in tests with scripted services). For the layers
 // above the engine that raise events outside a built-in's call.
 Interpreter* InstalledInterpreter();
+
+}  // namespace engine

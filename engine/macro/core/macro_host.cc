@@ -12,6 +12,8 @@
 #include "platform/os/os_child.h"
 #include "platform/os/os_file.h"
 
+namespace engine {
+
 namespace {
 
 void ToLstr(std::string_view text, LstrWork* out) {
@@ -27,7 +29,7 @@ void EditingMacroHost::ShowErrorBox(std::string_view, std::string_view, int32_t 
 void EditingMacroHost::SetMessageLine(std::string_view text) {
     LstrWork line;
     ToLstr(text, &line);
-    ::SetMessageLine(line.get());
+    engine::SetMessageLine(line.get());
 }
 
 void EditingMacroHost::DebugWindowPrint(std::string_view text) {
@@ -101,3 +103,5 @@ int32_t EditingMacroHost::RunCompiler(std::string_view source) {
     }
     return 0;
 }
+
+}  // namespace engine

@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr int32_t kMouseCapturedForObject = 1;
 
 class MacroHost {
@@ -71,3 +75,5 @@ class EditingMacroHost : public MacroHost {
     // directory) and starts it with an argument vector.
     int32_t RunCompiler(std::string_view source) override;
 };
+
+}  // namespace engine

@@ -15,6 +15,8 @@
 #include "common/error_codes.h"
 #include "common/suballoc.h"
 
+namespace engine {
+
 static_assert(std::endian::native == std::endian::little,
               "the names heap keeps its block headers as their little-endian file image");
 
@@ -355,3 +357,5 @@ int ReadNameHeapRecords(NameHeap* heap, const uint8_t* control, int64_t control_
     *heap = NameHeap{new_slots, free_head, int32_t(count), int32_t(count), new_area, top, top};
     return 0;
 }
+
+}  // namespace engine

@@ -33,6 +33,9 @@
 #include <cstdint>
 
 #include "common/lstr.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct NameHeap {
     uint32_t* slots = nullptr;  // slot array (capacity entries)
@@ -114,3 +117,5 @@ void WriteNameHeapSlots(const NameHeap* heap, uint8_t* out);
 int ReadNameHeapRecords(NameHeap* heap, const uint8_t* control, int64_t control_length,
                         const uint8_t* area, int64_t area_length, const uint8_t* slots,
                         int64_t slots_length);
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "common/object_types.h"
 #include "common/suballoc.h"
 
+namespace engine {
+
 // A node of the hash index. The sequence number says which of several equal names came last:
 // bucket chains put the newest first, but growing the index reverses their order, so lookups
 // go by the number rather than by the position in the chain.
@@ -855,3 +857,5 @@ int32_t GetNameInfo(NamesTable* table, int32_t index, char* out, int32_t size) {
     std::memcpy(out, info->text(), size_t(n));
     return n;
 }
+
+}  // namespace engine

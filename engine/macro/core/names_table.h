@@ -27,6 +27,9 @@
 
 #include "common/hash_table.h"
 #include "engine/macro/core/names_heap.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Kind bits of an entry; the same bits are the masks of every lookup.
 enum NameKind : uint32_t {
@@ -257,3 +260,5 @@ int32_t GetNameText(NamesTable* table, int32_t index, char* out, int32_t size);
 uint32_t GetNameType(NamesTable* table, int32_t index);
 // Info text, empty when none or for a bad index; into `out`, returns the length.
 int32_t GetNameInfo(NamesTable* table, int32_t index, char* out, int32_t size);
+
+}  // namespace engine

@@ -73,6 +73,8 @@
 #include "engine/macro/modules/module_loader.h"
 #include "engine/macro/modules/state_file.h"
 
+namespace engine {
+
 // One row per cell, in cell order. The owner column says which subsystem gives the cell its
 // meaning; a subsystem that is built replaces OpIllegal in its rows by its handlers.
 extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
@@ -758,3 +760,5 @@ int32_t EncodeOpcode(int32_t cell, uint8_t out[2]) {
     out[1] = uint8_t(cell - kPage3First);
     return 2;
 }
+
+}  // namespace engine

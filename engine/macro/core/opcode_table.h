@@ -25,6 +25,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 using OpcodeHandler = void (*)(Interpreter&);
@@ -85,3 +89,5 @@ int32_t EncodeOpcode(int32_t cell, uint8_t out[2]);
 
 // The handler every unwired or meaningless cell holds: reports -3014 "Illegal opcode".
 void OpIllegal(Interpreter& in);
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "common/error_codes.h"
 #include "engine/macro/core/eval_stack.h"
 
+namespace engine {
+
 namespace {
 
 using PointerText = LstrBuf<16>;
@@ -595,3 +597,5 @@ int BuiltinIsNumber(ValueMemory* vm) {
     const int status = AddSubCompareValues(vm, &result, cell, 0, text, kDecimalAdd);
     return PushInt(vm, status == 0 || status == kErrNumericOverflow ? 1 : 0);
 }
+
+}  // namespace engine

@@ -22,6 +22,9 @@
 
 #include "engine/macro/core/decimal_arithmetic.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // ---- Values ----------------------------------------------------------------------------------
 // Results follow decimal_arithmetic.h: an integer, or text in `text` (kDecimalTextSize bytes).
@@ -104,3 +107,5 @@ int BuiltinIntCompoundAssign(ValueMemory* vm, uint8_t op, int32_t variable);
 int BuiltinRoundToInt(ValueMemory* vm);  // 122
 int BuiltinIsInt(ValueMemory* vm);       // 123
 int BuiltinIsNumber(ValueMemory* vm);    // 305
+
+}  // namespace engine

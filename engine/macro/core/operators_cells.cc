@@ -6,6 +6,8 @@
 #include "engine/macro/core/operators.h"
 #include "engine/macro/modules/module_format.h"
 
+namespace engine {
+
 namespace {
 
 // The cell a two-byte variable operand names; 0 (reported) for an operand that names none.
@@ -119,3 +121,5 @@ void OpIsInt(Interpreter& in) {
 void OpIsNumber(Interpreter& in) {
     BuiltinIsNumber(in.vm);
 }
+
+}  // namespace engine

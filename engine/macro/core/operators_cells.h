@@ -3,6 +3,10 @@
 // operator built-ins of operators.h. Compare-and-branch cells jump here and poll the break key.
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 void OpConcat(Interpreter& in);          // 11
@@ -53,3 +57,5 @@ extern template void OpCompareBranch<35>(Interpreter&);
 extern template void OpCompareBranch<36>(Interpreter&);
 extern template void OpCompareBranch<37>(Interpreter&);
 extern template void OpCompareBranch<38>(Interpreter&);
+
+}  // namespace engine

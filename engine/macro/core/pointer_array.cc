@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstdlib>
 
+namespace engine {
+
 namespace {
 
 // Slot numbers stay well inside 32 bits.
@@ -68,3 +70,5 @@ void PopPointerSlot(PointerArray* array) {
     assert(array->count > 1);
     --array->count;
 }
+
+}  // namespace engine

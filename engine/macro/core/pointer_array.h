@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct PointerArray {
     int32_t* slots = nullptr;
     int32_t capacity = 0;        // slots allocated
@@ -31,3 +35,5 @@ int32_t AllocPointerSlot(PointerArray* array);
 void FreePointerSlot(PointerArray* array, int32_t index);
 // Removes the last slot.
 void PopPointerSlot(PointerArray* array);
+
+}  // namespace engine

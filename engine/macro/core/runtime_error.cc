@@ -35,6 +35,8 @@
 #include "platform/os/os_path.h"
 #include "platform/os/os_private_file.h"
 
+namespace engine {
+
 namespace {
 
 constexpr const char* kErrorTitle = "Reze-R Error";
@@ -86,7 +88,7 @@ int32_t Interpreter::HaltMacroWithError(int32_t status) {
 }
 
 int32_t Interpreter::SetMacroRc(int32_t value) {
-    return ::SetMacroRc(vm, value);
+    return engine::SetMacroRc(vm, value);
 }
 
 int32_t Interpreter::StopKeyboardMacroPlayback(int32_t status) {
@@ -421,3 +423,5 @@ void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* contex
     line += ")";
     sink(context, keep_first ? std::string_view(line) : std::string_view(line).substr(1));
 }
+
+}  // namespace engine

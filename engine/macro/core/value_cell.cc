@@ -11,6 +11,8 @@
 #include "engine/macro/core/containers.h"
 #include "engine/macro/core/decimal_number.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int64_t kMostCells = 0x0FFFFFFF;
@@ -694,3 +696,5 @@ int ValuesEqual(ValueMemory* vm, int32_t a, int32_t b) {
     }
     return LstrEqual(text_a, text_b) ? 1 : 0;
 }
+
+}  // namespace engine

@@ -51,6 +51,9 @@
 #include "common/suballoc.h"
 #include "engine/macro/core/constant_texts.h"
 #include "engine/macro/core/pointer_array.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 enum CellType : int32_t {
     kCellDeleted = 0,
@@ -339,3 +342,5 @@ inline int AssignValue(ValueMemory* vm, int32_t destination, int32_t source) {
 int CopyValueDeep(ValueMemory* vm, int32_t destination, int32_t source);
 // 1 when equal, else 0.
 int ValuesEqual(ValueMemory* vm, int32_t a, int32_t b);
+
+}  // namespace engine

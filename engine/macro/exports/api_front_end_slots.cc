@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace engine {
+
 namespace {
 
 ApiSlotFiller g_front_end_filler = nullptr;
@@ -15,3 +17,5 @@ ApiSlotFiller SetFrontEndApiSlots(ApiSlotFiller filler) {
 void PutFrontEndApiSlots(ApiTableEntry* table) {
     if (g_front_end_filler) g_front_end_filler(table);
 }
+
+}  // namespace engine

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/macro/exports/api_table_slots.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 using ApiSlotFiller = void (*)(ApiTableEntry* table);
 
@@ -12,3 +15,5 @@ ApiSlotFiller SetFrontEndApiSlots(ApiSlotFiller filler);
 // Runs the installed filler over the table; nothing without one (the slots keep their
 // "not supported" answers).
 void PutFrontEndApiSlots(ApiTableEntry* table);
+
+}  // namespace engine

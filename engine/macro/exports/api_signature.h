@@ -8,6 +8,9 @@
 
 #include "api/api_call_argument.h"
 #include "engine/macro/exports/api_table_slots.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 namespace api_signature {
 using NxPmWindow = uint32_t;
@@ -23,3 +26,5 @@ using NxPmWindow = uint32_t;
 #define NX_PUT(table, name, function)     \
     (table)[api_signature::name##_slot] = \
         reinterpret_cast<ApiTableEntry>(static_cast<api_signature::name>(function))
+
+}  // namespace engine

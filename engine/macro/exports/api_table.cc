@@ -58,6 +58,8 @@
 #include "engine/storage/read_cursor.h"
 #include "engine/storage/tab_stops.h"
 
+namespace engine {
+
 namespace {
 
 // What the API table reaches besides the engine's functions: the interpreter between a
@@ -343,3 +345,5 @@ void BuildApiTable(ApiTableEntry* table) {
     // Message boxes, callbacks, host windows, focus and idle time (the front end's).
     PutFrontEndApiSlots(table);
 }
+
+}  // namespace engine

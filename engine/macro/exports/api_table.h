@@ -5,6 +5,9 @@
 #pragma once
 
 #include "engine/macro/exports/api_table_slots.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 
@@ -28,3 +31,5 @@ class ApiInterpreterScope {
   private:
     Interpreter* previous_;
 };
+
+}  // namespace engine

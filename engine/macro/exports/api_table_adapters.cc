@@ -13,6 +13,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/event_table.h"
 
+namespace engine {
+
 namespace {
 
 // A 64-bit engine answer (a value or a negative error) as the export's 32-bit one.
@@ -148,3 +150,5 @@ int ApiSetTextColor(int window_id, const char* color, int count) {
 void* ApiWindowRecord(int32_t window_id) {
     return NXGUIFILEWINDOWH2P(window_id);
 }
+
+}  // namespace engine

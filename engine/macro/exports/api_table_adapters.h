@@ -16,6 +16,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // The interpreter of the library load or call in progress; null outside one.
@@ -59,3 +63,5 @@ int ApiFreeColor(int window_id, char index);
 int ApiGetTextColors(int window_id, char* bytes, int count);
 int ApiSetTextColor(int window_id, const char* color, int count);
 void* ApiWindowRecord(int32_t window_id);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "api/api_slots.h"
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 // An export whose operation was not put in: a number result is the illegal-operation code, a
@@ -79,3 +81,5 @@ int ApiExportSlot(std::string_view name) {
         if (e.name == name) return e.slot;
     return -1;
 }
+
+}  // namespace engine

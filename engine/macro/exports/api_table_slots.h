@@ -3,6 +3,10 @@
 
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 using ApiTableEntry = void (*)();
 
 // The one export the engine has no operation for: NXGUIQMSH_MOUSEWHEEL (slot 205). No library
@@ -19,3 +23,5 @@ bool IsExportWithoutOperation(std::string_view name);
 // instead of calling null. The window selection around window-id exports refuses any window
 // but the current one (0). Slots no export uses stay null.
 void FillUnsupportedApiSlots(ApiTableEntry* table);
+
+}  // namespace engine

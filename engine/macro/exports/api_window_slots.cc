@@ -3,6 +3,8 @@
 #include "api/api_slots.h"
 #include "engine/editing/windows/window_switch.h"
 
+namespace engine {
+
 namespace {
 
 // `saved` carries the id of the window that was current, 0 when none was.
@@ -23,3 +25,5 @@ void PutWindowSelectionSlots(ApiTableEntry* table) {
     table[kRestoreWindowSlot] = reinterpret_cast<ApiTableEntry>(
         static_cast<RestoreCurrentWindowFn>(&RestoreWindowForApi));
 }
+
+}  // namespace engine

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "engine/macro/exports/api_table_slots.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Puts the engine's window selection and restore into their slots of `table`.
 void PutWindowSelectionSlots(ApiTableEntry* table);
+
+}  // namespace engine

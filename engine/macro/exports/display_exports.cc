@@ -2,6 +2,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 DisplayExports g_exports;
 }  // namespace
@@ -21,3 +23,5 @@ int ApiBufferNameToCaption(int window_id, char* out, int out_size, char style, i
     if (g_exports.buffer_caption == nullptr) return kErrNotAllowedOnObject;
     return g_exports.buffer_caption(window_id, out, out_size, style, out_length);
 }
+
+}  // namespace engine

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct DisplayExports {
     void (*refresh)(int32_t window_id, char option) = nullptr;
     int32_t (*buffer_caption)(int32_t window_id, char* out, int32_t out_size, char style,
@@ -18,3 +22,5 @@ DisplayExports SetDisplayExports(DisplayExports exports);
 // The API table's slots.
 int ApiRefresh(int window_id, char option);
 int ApiBufferNameToCaption(int window_id, char* out, int out_size, char style, int* out_length);
+
+}  // namespace engine

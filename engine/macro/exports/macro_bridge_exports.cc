@@ -21,6 +21,8 @@
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/exports/api_table_adapters.h"
 
+namespace engine {
+
 namespace {
 
 // Layout of the print settings record: element n's offset and whether it is a text.
@@ -445,3 +447,5 @@ int NXBUFGETNAME(int buffer_id, char* buffer, int size, int* length) {
 }
 
 }  // extern "C"
+
+}  // namespace engine

@@ -13,6 +13,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // Size of the print settings record the print macros exchange: a 256-byte text (element 0),
 // three integers (1-3), six 256-byte texts (4-9), nine integers (10-18).
 inline constexpr int kPrintConfigBytes = 1840;
@@ -80,3 +84,5 @@ int NXPRINTSETCONFIG(int window, const void* record);
 int NXBUFGETNAME(int buffer_id, char* buffer, int size, int* length);
 
 }  // extern "C"
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/exports/api_table_adapters.h"
 
+namespace engine {
+
 namespace {
 
 // More arguments than any macro can take are not passed: the call gets none of the surplus.
@@ -62,3 +64,5 @@ int NXBUFREFRESH(int buffer_id, int flags) {
     BufferRecord* buffer = BufferRecordByHandle(buffer_id);
     return MarkBufferRefresh(buffer, uint32_t(flags)) != nullptr ? buffer_id : 0;
 }
+
+}  // namespace engine

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "api/api_call_argument.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 extern "C" {
 
@@ -20,3 +23,5 @@ int NXNAMEINFOARG2(int index);
 int NXBUFREFRESH(int buffer_id, int flags);
 
 }  // extern "C"
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 
 #include "common/messages.h"
 
+namespace engine {
+
 int NXGETMESSAGE(int code, char* buffer, int size, int* length) {
     const char* text = GetErrorMessage(code, nullptr);
     const size_t n = text != nullptr ? std::strlen(text) : 0;
@@ -15,3 +17,5 @@ int NXGETMESSAGE(int code, char* buffer, int size, int* length) {
     }
     return 0;
 }
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/macro/core/environment.h"
 #include "engine/macro/core/names_table.h"
 
+namespace engine {
+
 namespace {
 
 int32_t Length(const char* text) {
@@ -97,3 +99,5 @@ const char* NXGETENV(const char* name) {
 int NXSETENV(const char* name, const char* value) {
     return SetEnvValue(EngineEnvironment(), std::string_view(name, size_t(Length(name))), value);
 }
+
+}  // namespace engine

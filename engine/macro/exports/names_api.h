@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 extern "C" {
 
 // FindName with the kind mask: names index (composite for forms) or 0.
@@ -35,3 +39,5 @@ const char* NXGETENV(const char* name);
 int NXSETENV(const char* name, const char* value);
 
 }  // extern "C"
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "common/error_codes.h"
 #include "engine/macro/core/containers.h"
 
+namespace engine {
+
 namespace {
 
 const lstr kEmptyText{0};
@@ -146,3 +148,5 @@ int32_t ArgOfFrame(ValueMemory* vm, int32_t n, const ArgFrame* frame) {
     int32_t cell = vm->stack.slots[frame->arg_base + n];
     return Cell(vm, cell).type == kCellReference ? Cell(vm, cell).payload : cell;
 }
+
+}  // namespace engine

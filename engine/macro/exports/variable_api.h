@@ -10,6 +10,9 @@
 
 #include "common/lstr.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 extern "C" {
 
@@ -37,3 +40,5 @@ int GetCellTextChecked(ValueMemory* vm, int32_t hvar, const lstr** out, LstrBuf<
 int SetCellIntChecked(ValueMemory* vm, int32_t hvar, int32_t value);
 // NXARG for a given frame.
 int32_t ArgOfFrame(ValueMemory* vm, int32_t n, const ArgFrame* frame);
+
+}  // namespace engine

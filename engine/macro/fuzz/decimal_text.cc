@@ -8,6 +8,8 @@
 #include "engine/macro/core/decimal_number.h"
 #include "fuzz/replay.h"
 
+namespace engine {
+
 namespace {
 
 // A text the arithmetic wrote must read back as a number (unless the exponent overflowed).
@@ -69,3 +71,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/macro/testing/null_macro_host.h"
 #include "fuzz/replay.h"
 
+namespace engine {
+
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     ModuleFileView view;
     if (ParseModuleFile(data, size, &view) != 0) return 0;
@@ -49,3 +51,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     DestroyValueMemory(&vm);
     return 0;
 }
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 
 #include "fuzz/replay.h"
 
+namespace engine {
+
 namespace {
 
 uint16_t Length16(const uint8_t* p) {
@@ -60,3 +62,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     DestroyNameHeap(&heap);
     return 0;
 }
+
+}  // namespace engine

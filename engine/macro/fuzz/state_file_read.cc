@@ -16,6 +16,8 @@
 #include "engine/macro/testing/null_macro_host.h"
 #include "fuzz/replay.h"
 
+namespace engine {
+
 namespace {
 
 struct Engine {
@@ -84,3 +86,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     close(fd);
     return 0;
 }
+
+}  // namespace engine

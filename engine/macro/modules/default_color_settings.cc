@@ -8,6 +8,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 // The run's color tables and the pool they are mirrored into: the state this module names.
@@ -170,3 +172,5 @@ int BuiltinDefaultColor(ValueMemory* vm, int32_t argc) {
 void OpDefaultColor(Interpreter& in) {
     BuiltinDefaultColor(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -11,6 +11,9 @@
 #include <cstdint>
 
 #include "engine/macro/modules/default_colors.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 struct ValueMemory;
@@ -33,3 +36,5 @@ int NXGETDEFAULTCOLOR(int index, int* foreground, int* background, int* font_fla
 // set that fails halts the macro with its code.
 int BuiltinDefaultColor(ValueMemory* vm, int32_t argc);
 void OpDefaultColor(Interpreter& in);
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
@@ -85,3 +87,5 @@ int32_t InitColorTable(ColorPoolSink* pool, const DefaultColor* colors, bool all
     for (int32_t n = 1; n <= kEditorColorCount; ++n) pool->SetColorEntry(n, colors[n - 1]);
     return 0;
 }
+
+}  // namespace engine

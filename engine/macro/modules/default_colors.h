@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr int32_t kEditorColorCount = 35;
 inline constexpr uint32_t kSystemColorBit = 0x80000000u;
 
@@ -42,3 +46,5 @@ class ColorPoolSink {
 // `allocate` first takes the entries, which must come out as 1 to 35 (else -2029), and also
 // sets the embedded entries 36-70 from the table. 0 or -2029.
 int32_t InitColorTable(ColorPoolSink* pool, const DefaultColor* colors, bool allocate);
+
+}  // namespace engine

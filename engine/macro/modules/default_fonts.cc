@@ -8,6 +8,8 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 struct DefaultFontSlot {
@@ -148,3 +150,5 @@ std::string FormatFontString(const FontChoice& font, bool extra) {
     if (extra) text += std::to_string(font.extra) + ",";
     return text;
 }
+
+}  // namespace engine

@@ -22,6 +22,9 @@
 #include <string_view>
 
 #include "engine/macro/builtins/window_system_services.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kDefaultFontFaceMax = 63;
 inline constexpr uint32_t kCellSizeFlag = 0x80000000u;
@@ -55,3 +58,5 @@ int32_t ParseFontString(std::string_view text, FontChoice* font);
 // "face,size,style,third," with the size in points or as W x H; with `extra`, the extra value
 // and "," follow.
 std::string FormatFontString(const FontChoice& font, bool extra);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/editing/settings/default_options.h"
 #include "engine/macro/modules/module_format.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kFillChar = 156;
@@ -89,3 +91,5 @@ int32_t ReadDefaultOptionsRecord(const uint8_t* record, int64_t length) {
     o.search_flags = int32_t(GetU32(record + kSearchFlags));
     return 0;
 }
+
+}  // namespace engine

@@ -25,8 +25,14 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 inline constexpr int32_t kDefaultOptionsRecordBytes = 2592;
 
 void WriteDefaultOptionsRecord(uint8_t out[kDefaultOptionsRecordBytes]);
 // 0, or -3000 when the record has another length or a name length beyond 79.
 int32_t ReadDefaultOptionsRecord(const uint8_t* record, int64_t length);
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "engine/macro/modules/dll_loader.h"
 #include "engine/macro/modules/dll_prototype.h"
 
+namespace engine {
+
 namespace {
 
 using Word = uintptr_t;
@@ -223,3 +225,5 @@ int32_t CallDllFunction(Interpreter& in, int32_t argc, uint8_t call_mode, int32_
     const int32_t status = DeliverResult(in, return_type, result, call_mode);
     return status < 0 ? status : 0;
 }
+
+}  // namespace engine

@@ -17,8 +17,14 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // Calls DLL function `index` with the `argc` arguments on top of the stack; call mode 1 puts
 // the result into rc, 0 pushes it in place of the arguments. 0 or an error (reported).
 int32_t CallDllFunction(Interpreter& in, int32_t argc, uint8_t call_mode, int32_t index);
+
+}  // namespace engine

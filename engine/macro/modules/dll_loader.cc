@@ -17,6 +17,8 @@
 #include "platform/os/os_path.h"
 #include "platform/os/os_process.h"
 
+namespace engine {
+
 namespace {
 
 constexpr char kApiLibraryName[] = "nxapi";
@@ -307,3 +309,5 @@ void OpLoadDll(Interpreter& in) {
     }
     if (status != kErrApiLibraryNotFound) in.SetMacroRc(status);
 }
+
+}  // namespace engine

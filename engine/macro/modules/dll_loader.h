@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // What the layers above do right before a library is freed: take out every hook and callback
@@ -51,3 +55,5 @@ void FreeAllDlls(Interpreter& in);
 
 // Built-in 297: (library [, option "L" or "U", default "L"]); the result becomes rc.
 void OpLoadDll(Interpreter& in);
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 // The next word of the head (a double-quoted word may hold blanks); empty at the end.
@@ -95,3 +97,5 @@ int32_t ParseDllPrototype(std::string_view text, DllPrototype* out) {
     out->argument_bits |= uint16_t(0xFFFFu << out->count);
     return 0;
 }
+
+}  // namespace engine

@@ -23,6 +23,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The type words, by index, and how a call passes each (class 1 nothing, 2 a handle or
 // pointer, 3 a value or text).
 enum DllTypeWord : uint8_t {
@@ -62,3 +66,5 @@ struct DllPrototype {
 // Parses a prototype. 0; -3061 for an invalid type word; -3064 for an empty name or a 16th
 // parameter (or a text beyond 1024 bytes).
 int32_t ParseDllPrototype(std::string_view text, DllPrototype* out);
+
+}  // namespace engine

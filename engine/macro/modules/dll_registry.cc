@@ -8,6 +8,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/dll_prototype.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kMessagePrototypeMax = 256;
@@ -139,3 +141,5 @@ void OpRegisterDllFunction(Interpreter& in) {
     const int32_t status = NXDLLEXPORT(in, copy, has_info ? info.c_str() : nullptr, number);
     if (status == 0) in.SetMacroRc(0);
 }
+
+}  // namespace engine

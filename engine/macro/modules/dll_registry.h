@@ -16,6 +16,9 @@
 #include <string_view>
 
 #include "engine/macro/core/names_table.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 
@@ -37,3 +40,5 @@ void DeleteDllFunctions(NamesTable* names, int32_t dll);
 
 // Built-in 298: (prototype [, info [, number]]); the result becomes rc.
 void OpRegisterDllFunction(Interpreter& in);
+
+}  // namespace engine

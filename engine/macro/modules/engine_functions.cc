@@ -9,6 +9,8 @@
 #include "engine/macro/modules/dll_registry.h"
 #include "engine/macro/modules/neutral_start_host.h"
 
+namespace engine {
+
 namespace {
 
 // What the engine functions reach above the engine: the start host the front end installed
@@ -71,3 +73,5 @@ int NXGETSERVERNAME(char* buffer, int size, int* length) {
     CopyTextOut(StartHost().ServerName(), buffer, size, length);
     return 0;
 }
+
+}  // namespace engine

@@ -6,6 +6,9 @@
 #pragma once
 
 #include "engine/macro/modules/engine_start_host.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 
@@ -30,3 +33,5 @@ void RegisterEngineFunctions(Interpreter& in);
 // Copies this instance's server name into the buffer (cut to `size` bytes with its zero;
 // nothing for a null buffer); *length, when asked, becomes the name's length + 1. 0.
 int NXGETSERVERNAME(char* buffer, int size, int* length);
+
+}  // namespace engine

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "engine/macro/modules/default_colors.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The main window's geometry saved in the restore file ("SCREEN:" and eight numbers, then the
 // state letter). Unless a restore line was found for this screen size, x, y, width and height
@@ -70,3 +73,5 @@ class EngineStartHost {
     // This instance's server name (its unique title); empty while it has none.
     virtual std::string ServerName() = 0;
 };
+
+}  // namespace engine

@@ -32,6 +32,8 @@
 #include "engine/macro/modules/state_or_pcode_file.h"
 #include "engine/storage/text_storage.h"
 
+namespace engine {
+
 namespace {
 
 // Whether the configuration directory's copy of the state file is current (see
@@ -265,3 +267,5 @@ int32_t StartEngine(Interpreter& in, StartupState* state, EngineStartHost* host,
     *started = true;
     return 0;
 }
+
+}  // namespace engine

@@ -18,6 +18,9 @@
 
 #include "engine/macro/modules/engine_start_host.h"
 #include "engine/macro/modules/startup_options.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 
@@ -54,3 +57,5 @@ int32_t StartEditorEngine(Interpreter& in, StartupState* state, EngineStartHost*
 int32_t StartEngine(Interpreter& in, StartupState* state, EngineStartHost* host,
                     std::string_view program_path, int argc, const char* const* argv,
                     bool* started);
+
+}  // namespace engine

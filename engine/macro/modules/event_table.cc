@@ -10,6 +10,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/module_cache.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kLastExtendedCode = kFirstExtendedCode + kEventSlotCount - 1 - 129;
@@ -300,3 +302,5 @@ void OpEventTableParent(Interpreter& in) {
     }
     PushInt(in.vm, EventTableParentWord(data));
 }
+
+}  // namespace engine

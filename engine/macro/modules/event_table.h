@@ -22,6 +22,9 @@
 #include <cstdint>
 
 #include "engine/macro/core/names_table.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 
@@ -87,3 +90,5 @@ void OpEventBinding(Interpreter& in);        // 107: base, own, slot [, U]
 void OpSetEventBinding(Interpreter& in);     // 108: table, slot, value
 void OpNextCommandBinding(Interpreter& in);  // 275: three variables; base, own, command
 void OpEventTableParent(Interpreter& in);    // 290: table [, parent]
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/modules/event_table.h"
 
+namespace engine {
+
 bool IsEventTableIndex(NamesTable* names, int32_t index) {
     return index > 0 && index <= 0xFFFF && (IsValidNameIndex(names, index) & kNameEventTable);
 }
@@ -21,3 +23,5 @@ int32_t ResolveKeyInTableChain(Interpreter& in, int32_t code, int32_t* binding, 
     }
     return 1;
 }
+
+}  // namespace engine

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct NamesTable;
 
@@ -19,3 +23,5 @@ bool IsEventTableIndex(NamesTable* names, int32_t index);
 // is staged): 0 with *binding set when one binds the event; a negative error at once; 1 when
 // none binds it (also when `table` is no event table).
 int32_t ResolveKeyInTableChain(Interpreter& in, int32_t code, int32_t* binding, int32_t table);
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "engine/macro/modules/picture_entries.h"
 #include "engine/macro/modules/run_length.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kBad = kErrIncorrectVersion;
@@ -557,3 +559,5 @@ bool CheckFormControlRefs(Interpreter& in, std::string_view module, const uint8_
         }
     }
 }
+
+}  // namespace engine

@@ -29,6 +29,9 @@
 
 #include "common/property_numbers.h"
 #include "engine/macro/core/names_table.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 
@@ -134,3 +137,5 @@ bool CheckFormControlRefs(Interpreter& in, std::string_view module, const uint8_
 // Bitmaps of picture entries (only picture entries have one).
 void SetPictureBitmap(Interpreter& in, int32_t picture, void* bitmap);
 void* GetPictureBitmap(Interpreter& in, int32_t picture);
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace engine {
+
 namespace {
 
 HostPrototypeRegistrar g_registrar = nullptr;
@@ -15,3 +17,5 @@ HostPrototypeRegistrar SetHostPrototypeRegistrar(HostPrototypeRegistrar registra
 void RegisterHostPrototypes(Interpreter& in) {
     if (g_registrar) g_registrar(in);
 }
+
+}  // namespace engine

@@ -4,6 +4,10 @@
 // own prototypes.
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 using HostPrototypeRegistrar = void (*)(Interpreter& in);
@@ -12,3 +16,5 @@ using HostPrototypeRegistrar = void (*)(Interpreter& in);
 HostPrototypeRegistrar SetHostPrototypeRegistrar(HostPrototypeRegistrar registrar);
 // Runs the installed registrar; nothing without one.
 void RegisterHostPrototypes(Interpreter& in);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "platform/os/os_private_file.h"
 #include "platform/os/os_temp_claim.h"
 
+namespace engine {
+
 namespace {
 
 constexpr char kCaption[] = "Unfinished save";
@@ -64,3 +66,5 @@ void TellLeftoverSaves(const LeftoverSaves& found, EngineStartHost* host, Interp
         if (!told) OfferKeptText(save, UnfinishedSaveQuestion(save), host, in);
     }
 }
+
+}  // namespace engine

@@ -12,6 +12,9 @@
 
 #include "engine/editing/saving/in_place_write.h"
 #include "engine/editing/saving/unfinished_saves.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class EngineStartHost;
 class Interpreter;
@@ -25,3 +28,5 @@ LeftoverSaves RecoverLeftoverSaves();
 
 // A kept text the user wants is opened with the "edit" command in the current window.
 void TellLeftoverSaves(const LeftoverSaves& found, EngineStartHost* host, Interpreter& in);
+
+}  // namespace engine

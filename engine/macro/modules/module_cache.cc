@@ -11,6 +11,8 @@
 #include "engine/macro/modules/run_length.h"
 #include "platform/os/os_file.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint16_t kUncounted = kEntryMemoryOnly | kEntryResident;
@@ -225,3 +227,5 @@ ModuleImage* Interpreter::PageInModuleData(int32_t index) {
     return entry && (entry->state & kEntryInMemory) ? static_cast<ModuleImage*>(entry->native)
                                                     : nullptr;
 }
+
+}  // namespace engine

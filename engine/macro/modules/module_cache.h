@@ -29,6 +29,9 @@
 #include <unordered_map>
 
 #include "engine/macro/core/names_table.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 
@@ -70,3 +73,5 @@ void ClearCacheRing(ModuleCache& cache);
 // block or null with *status set (-33 for a failed or short read or damaged data, -3002 when
 // no memory). Used by paging and by the state-file writer's copy of data left on disk.
 void* ReadEntryDataFromFile(int fd, const NameEntry& entry, int32_t* status);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/macro/modules/module_format.h"
 #include "engine/macro/modules/run_length.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kBad = kErrIncorrectVersion;
@@ -109,3 +111,5 @@ int32_t MergeModuleEventTables(NamesTable* names, const uint8_t* file, size_t si
         return 0;
     });
 }
+
+}  // namespace engine

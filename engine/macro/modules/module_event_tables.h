@@ -17,9 +17,14 @@
 #include <cstdint>
 
 #include "engine/macro/core/names_table.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Merges every event table of the module file. 0, -3000 for a damaged record (a table without
 // its name record, a packed table that does not unpack to exactly 2304 bytes, a name outside
 // the pool), -3002 when a table or name cannot be made, or a paging error.
 int32_t MergeModuleEventTables(NamesTable* names, const uint8_t* file, size_t size,
                                const uint8_t* name_pool, int32_t name_pool_size);
+
+}  // namespace engine

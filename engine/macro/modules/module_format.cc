@@ -3,6 +3,8 @@
 #include "common/error_codes.h"
 #include "common/varint.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kBad = kErrIncorrectVersion;
@@ -131,3 +133,5 @@ int32_t AppendModuleRecord(std::vector<uint8_t>* out, uint8_t type, const uint8_
     if (length) out->insert(out->end(), data, data + length);
     return 0;
 }
+
+}  // namespace engine

@@ -68,6 +68,9 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr uint16_t kRecordVersion = 40002;
 inline constexpr uint8_t kRecordFormat = 1;
@@ -198,3 +201,5 @@ int32_t ForEachModuleRecord(const uint8_t* file, size_t size, Visit visit) {
 // length field.
 int32_t AppendModuleRecord(std::vector<uint8_t>* out, uint8_t type, const uint8_t* data,
                            size_t length);
+
+}  // namespace engine

@@ -24,6 +24,8 @@
 #include "engine/macro/modules/module_event_tables.h"
 #include "engine/macro/modules/module_format.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kBad = kErrIncorrectVersion;
@@ -1056,3 +1058,5 @@ void OpEventTableReference(Interpreter& in) {
     }
     PushInt(in.vm, table);
 }
+
+}  // namespace engine

@@ -14,6 +14,9 @@
 #include <string_view>
 
 #include "engine/macro/modules/module_format.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 
@@ -118,3 +121,5 @@ bool IsModuleIdle(Interpreter& in, int32_t module);
 // Unlinks a module, deletes its entry and frees its image; -3007 "Can't remove module" while it is
 // in use.
 int32_t UnloadModule(Interpreter& in, int32_t module);
+
+}  // namespace engine

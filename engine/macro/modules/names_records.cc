@@ -6,6 +6,8 @@
 #include "common/error_codes.h"
 #include "common/suballoc.h"
 
+namespace engine {
+
 namespace {
 
 uint32_t Load32(const uint8_t* p) {
@@ -148,3 +150,5 @@ int ReadNamesTableRecords(NamesTable* table, const uint8_t* header, int64_t head
     *table = fresh;
     return 0;
 }
+
+}  // namespace engine

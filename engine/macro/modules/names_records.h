@@ -31,6 +31,9 @@
 #include <cstdint>
 
 #include "engine/macro/core/names_table.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kNamesHeaderBytes = 12;
 inline constexpr int32_t kNameEntryBytes = 24;
@@ -46,3 +49,5 @@ void WriteNameEntries(const NamesTable* table, uint8_t* out);
 // failed allocation -3002 "Interpreter out of memory"; the table is unchanged on either.
 int ReadNamesTableRecords(NamesTable* table, const uint8_t* header, int64_t header_length,
                           const uint8_t* entries, int64_t entries_length);
+
+}  // namespace engine

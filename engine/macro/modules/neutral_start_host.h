@@ -3,6 +3,9 @@
 #pragma once
 
 #include "engine/macro/modules/engine_start_host.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Without a front end there is no screen, no box to show and nothing to forward to.
 class NeutralStartHost : public EngineStartHost {
@@ -31,3 +34,5 @@ class NeutralStartHost : public EngineStartHost {
     void CreateMainFrames(const ScreenGeometry& geometry) override {}
     std::string ServerName() override { return {}; }
 };
+
+}  // namespace engine

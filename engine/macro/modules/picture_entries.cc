@@ -12,6 +12,8 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/modules/form_template.h"
 
+namespace engine {
+
 namespace {
 
 PictureHooks g_hooks;
@@ -92,3 +94,5 @@ int32_t ReloadOrInsertPicture(NamesTable* table, std::string_view file) {
     }
     return InsertNameChecked(table, file, kNamePicture, nullptr, -1, 0);
 }
+
+}  // namespace engine

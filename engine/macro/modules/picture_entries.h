@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct NamesTable;
 
@@ -44,3 +48,5 @@ void FreePictureBitmaps(std::vector<void*>& bitmaps);
 // is replaced from the file (keeping its index, its old bitmap freed), or a new entry is
 // inserted when there is none. The entry's names index, or the error of reading the file.
 int32_t ReloadOrInsertPicture(NamesTable* table, std::string_view file);
+
+}  // namespace engine

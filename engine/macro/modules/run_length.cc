@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kRunFlag = 0x40;
@@ -95,3 +97,5 @@ int64_t RleDecode(uint8_t* out, int64_t capacity, const uint8_t* packed, int64_t
     }
     return size;
 }
+
+}  // namespace engine

@@ -19,6 +19,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // Packs `length` bytes into `out` (null: only measures). Returns the packed size. A caller
 // sizes `out` with a measuring call first.
 int64_t RleEncode(uint8_t* out, const uint8_t* input, int64_t length);
@@ -27,3 +31,5 @@ int64_t RleEncode(uint8_t* out, const uint8_t* input, int64_t length);
 // capacity is then ignored). Returns the unpacked size, or -1 when the packed bytes are
 // damaged or would not fit.
 int64_t RleDecode(uint8_t* out, int64_t capacity, const uint8_t* packed, int64_t packed_length);
+
+}  // namespace engine

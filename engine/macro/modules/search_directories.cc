@@ -5,6 +5,8 @@
 #include "engine/macro/core/environment.h"
 #include "platform/os/os_process.h"
 
+namespace engine {
+
 std::string AbsoluteSearchDirectories(EnvTable* env, std::initializer_list<const char*> variables) {
     std::string out;
     for (const char* variable : variables) {
@@ -33,3 +35,5 @@ std::string EditorProgramDirectories(EnvTable* env) {
     if (!out.empty() && !path.empty()) out += ':';
     return out + path;
 }
+
+}  // namespace engine

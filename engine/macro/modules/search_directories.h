@@ -7,6 +7,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct EnvTable;
 
 // The absolute directories of the variables' ':'-separated lists, joined by ':'.
@@ -16,3 +20,5 @@ std::string AbsoluteSearchDirectories(EnvTable* env, std::initializer_list<const
 // absolute entries of NORVEXBIN, then the directory of the running executable, where they are
 // built and installed beside it, then the absolute entries of PATH.
 std::string EditorProgramDirectories(EnvTable* env);
+
+}  // namespace engine

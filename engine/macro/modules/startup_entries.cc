@@ -4,6 +4,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 // Pushes one entry of the image (defmain with the argument text); 0 when it has none.
@@ -72,3 +74,5 @@ int32_t RunStartupEntries(Interpreter& in, std::string_view argument, bool singl
     }
     return 0;
 }
+
+}  // namespace engine

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // Header offsets of the entries in a module image.
@@ -26,3 +30,5 @@ int32_t RunEntryInAllModules(Interpreter& in, int32_t entry, bool first_only,
 // 0, -3001 "No main entry point" (single, without defmain) or -3010.
 int32_t RunStartupEntries(Interpreter& in, std::string_view argument, bool single, int32_t module,
                           bool module_file);
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "engine/macro/core/environment.h"
 #include "engine/macro/modules/search_directories.h"
 
+namespace engine {
+
 namespace {
 
 enum class OptionArgument { kNone, kText, kNumber };
@@ -365,3 +367,5 @@ bool ParseCommandLine(StartupState* state, EnvTable* env, EngineStartHost* host,
     }
     return true;
 }
+
+}  // namespace engine

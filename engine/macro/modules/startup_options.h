@@ -21,6 +21,9 @@
 #include <vector>
 
 #include "engine/macro/modules/engine_start_host.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct EnvTable;
 
@@ -78,3 +81,5 @@ void AddConfigDirToPath(EnvTable* env, const StartupState& state);
 // Reads the ini file (the name given, else the first "norvex.ini" of the configuration
 // directory, the program directory and PATH); 0 or the file error.
 int32_t ReadIniFile(EnvTable* env, StartupState* state, std::string* name, std::string* text);
+
+}  // namespace engine

@@ -20,6 +20,8 @@
 #include "platform/os/os_file_replace.h"
 #include "platform/os/os_save_files.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kBad = kErrIncorrectVersion;
@@ -438,3 +440,5 @@ void OpWriteStateFile(Interpreter& in) {
         in.SetMacroRc(0);
     }
 }
+
+}  // namespace engine

@@ -38,6 +38,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 inline constexpr const char* kStateFileName = "norvex.sta";
@@ -70,3 +74,5 @@ int32_t ReadStateFile(Interpreter& in, const char* path);
 
 // Built-in 272: (path) writes the state file; the status goes to rc, errors are reported.
 void OpWriteStateFile(Interpreter& in);
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/macro/modules/state_file.h"
 #include "platform/os/os_file.h"
 
+namespace engine {
+
 namespace {
 
 std::string_view FileNameOf(std::string_view path) {
@@ -64,3 +66,5 @@ int32_t LoadStateOrPcodeFile(Interpreter& in, const char* path, bool allow_dupli
     PoolFree(bytes);
     return status;
 }
+
+}  // namespace engine

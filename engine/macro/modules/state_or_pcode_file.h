@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 struct LoadedStartFile {
@@ -23,3 +27,5 @@ int32_t LoadStateOrPcodeFile(Interpreter& in, const char* path, bool allow_dupli
 // The first 12 bytes of a state file: version, format and the state word. The state word when
 // the first record is the state word (type 28), else 0; 0 when the file cannot be read.
 uint32_t ReadStateFileStamp(const char* path, int32_t* version, int32_t* format);
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/macro/core/containers.h"
 #include "engine/macro/modules/module_format.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kBad = kErrIncorrectVersion;
@@ -375,3 +377,5 @@ int32_t RestoreStateVariables(ValueMemory* vm, const StateVariableRecords& recor
     }
     return status;
 }
+
+}  // namespace engine

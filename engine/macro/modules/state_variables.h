@@ -43,6 +43,9 @@
 #include <vector>
 
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline constexpr int32_t kValueMemoryRecordBytes = 68;
 
@@ -60,3 +63,5 @@ int32_t BuildStateVariables(ValueMemory* vm, StateVariableRecords* out);
 // cells. 0, -3000 for a damaged image, -8 when memory runs out (the pool is then replaced by
 // what could be restored).
 int32_t RestoreStateVariables(ValueMemory* vm, const StateVariableRecords& records);
+
+}  // namespace engine

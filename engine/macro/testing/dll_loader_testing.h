@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "engine/macro/modules/dll_loader.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Directories searched after NORVEXBIN and the executable's own; relative ones are skipped.
 void SetDllFallbackDirectories(std::vector<std::string> directories);
+
+}  // namespace engine

@@ -3,5 +3,10 @@
 #pragma once
 
 #include "engine/macro/core/eval_stack.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 int32_t StackDepth(const ValueMemory* vm);
+
+}  // namespace engine

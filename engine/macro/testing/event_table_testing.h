@@ -3,5 +3,10 @@
 #pragma once
 
 #include "engine/macro/modules/event_table.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 int32_t GetKeyRecordCode(const uint8_t record[kKeyRecordBytes]);
+
+}  // namespace engine

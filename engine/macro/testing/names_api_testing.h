@@ -3,6 +3,11 @@
 #pragma once
 
 #include "engine/macro/exports/names_api.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Sets up the engine's names heap and names table; 0 or -3002.
 int InitEngineNamesTable();
+
+}  // namespace engine

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/macro/modules/default_colors.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class NullColorPoolSink : public ColorPoolSink {
   public:
@@ -14,3 +17,5 @@ class NullColorPoolSink : public ColorPoolSink {
     }
     void ApplyStatusLineColors() override {}
 };
+
+}  // namespace engine

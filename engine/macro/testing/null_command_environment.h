@@ -5,6 +5,11 @@
 #pragma once
 
 #include "engine/macro/commands/neutral_environment.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The program's own neutral host does nothing already.
 using NullCommandEnvironment = NeutralEnvironment;
+
+}  // namespace engine

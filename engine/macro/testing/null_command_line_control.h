@@ -5,6 +5,9 @@
 #pragma once
 
 #include "engine/macro/commands/command_line_control.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class NullCommandLineControl : public CommandLineControl {
   public:
@@ -24,3 +27,5 @@ class NullCommandLineControl : public CommandLineControl {
     }
     int32_t HostWindow() override { return 0; }
 };
+
+}  // namespace engine

@@ -5,6 +5,11 @@
 #pragma once
 
 #include "engine/macro/modules/neutral_start_host.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The program's own neutral host does nothing already.
 using NullEngineStartHost = NeutralStartHost;
+
+}  // namespace engine

@@ -7,6 +7,9 @@
 
 #include "common/error_codes.h"
 #include "engine/macro/core/macro_host.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class NullMacroHost : public MacroHost {
   public:
@@ -29,3 +32,5 @@ class NullMacroHost : public MacroHost {
     std::string EventName(int32_t code, char style) override { return std::to_string(code); }
     int32_t EventCodeToChar(int32_t code) override { return code < 65536 ? code : 0; }
 };
+
+}  // namespace engine

@@ -5,6 +5,11 @@
 #pragma once
 
 #include "engine/macro/builtins/neutral_window_system.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The program's own neutral host does nothing already.
 using NullWindowSystemServices = NeutralWindowSystem;
+
+}  // namespace engine

@@ -7,6 +7,9 @@
 
 #include "engine/macro/core/macro_host.h"
 #include "engine/macro/testing/null_macro_host.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class ScriptedMacroHost : public NullMacroHost {
   public:
@@ -54,3 +57,5 @@ class ScriptedMacroHost : public NullMacroHost {
         return control_answer;
     }
 };
+
+}  // namespace engine

@@ -3,7 +3,12 @@
 #pragma once
 
 #include "engine/macro/builtins/selections/sort_builtins.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Number keys read and ordered as the macro language's decimal numbers (a text that is no
 // number orders as text).
 const SortNumberRules& DecimalSortRules();
+
+}  // namespace engine

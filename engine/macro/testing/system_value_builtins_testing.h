@@ -3,6 +3,11 @@
 #pragma once
 
 #include "engine/macro/builtins/system/system_value_builtins.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The nesting of variable waits now running (for tests).
 int32_t VariableWaitDepth();
+
+}  // namespace engine

@@ -16,6 +16,8 @@
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 // The slots of the exports under test (api/api_export_list.h).
@@ -144,3 +146,5 @@ TEST_F(ApiTableEventTables, TableSlotsNeedTheInterpreterOfALibraryCall) {
 }
 
 }  // namespace
+
+}  // namespace engine

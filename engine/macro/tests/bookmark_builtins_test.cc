@@ -10,6 +10,8 @@
 #include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class BookmarkBuiltinsTest : public ValuesTest {
@@ -104,3 +106,5 @@ TEST_F(BookmarkBuiltinsTest, InfoFillsTheVariablesGiven) {
 }
 
 }  // namespace
+
+}  // namespace engine

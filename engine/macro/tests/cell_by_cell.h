@@ -5,6 +5,9 @@
 
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/opcode_table.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Runs the frames above the base to their end one cell at a time through the opcode table's
 // handlers.
@@ -14,3 +17,5 @@ inline void RunCellByCell(Interpreter& in) {
         kOpcodeTable[op].handler(in);
     }
 }
+
+}  // namespace engine

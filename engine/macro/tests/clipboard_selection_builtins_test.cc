@@ -11,6 +11,8 @@
 #include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class ClipboardSelectionBuiltins : public ViewBuiltins {
@@ -159,3 +161,5 @@ TEST_F(ClipboardSelectionBuiltins, ReflowTakesLineAndBlockSelections) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "platform/os/testing/clock_testing.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 LocalDateTime At(int32_t hour, int32_t minute, int32_t second = 0, int32_t ms = 0) {
@@ -102,3 +104,5 @@ TEST_F(ClockBuiltins, SeparatorPositionOfAName) {
 }
 
 }  // namespace
+
+}  // namespace engine

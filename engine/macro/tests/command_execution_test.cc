@@ -19,6 +19,8 @@
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 TEST(CommandRetrieveList, KeepsTheLatest300AndARepeatedTextOnce) {
@@ -148,3 +150,5 @@ TEST_F(CommandExecution, NoTextRunsTheCommandLine) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/macro/testing/null_command_line_control.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 // One field's text and selection; what reached the host.
@@ -195,3 +197,5 @@ TEST_F(CommandLineTextBuiltins, OtherObjectsHaltTheMacro) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class Containers : public ValuesTest {
@@ -445,3 +447,5 @@ TEST_F(Containers, EmptyElementsDoNotMakeContainersDiffer) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 // Operands and results in the tables: "#n" is an integer cell, "!" a value without text,
@@ -533,3 +535,5 @@ TEST(DecimalArithmeticProperty, AgreesWithExactReference) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 std::string MantissaText(const DecimalNumber& n) {
@@ -236,3 +238,5 @@ TEST(DecimalDigitShifts, RoundHalfUpOnTheMagnitude) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/macro/testing/null_color_pool_sink.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 struct Pool : NullColorPoolSink {
@@ -120,3 +122,5 @@ TEST_F(DefaultColorSettings, TheBuiltInSetsPartsAndKeepsEmptyOrMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "common/error_codes.h"
 #include "engine/macro/testing/null_color_pool_sink.h"
 
+namespace engine {
+
 namespace {
 
 struct Pool : NullColorPoolSink {
@@ -42,3 +44,5 @@ TEST(DefaultColors, TheTableFillsEntriesOneToSeventy) {
 }
 
 }  // namespace
+
+}  // namespace engine

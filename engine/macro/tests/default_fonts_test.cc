@@ -9,6 +9,8 @@
 #include "recording_window_system.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class DefaultFontsTest : public ValuesTest {
@@ -164,3 +166,5 @@ TEST_F(DefaultFontsTest, TheFontDialogGivesTheChosenFontOrNothing) {
 }
 
 }  // namespace
+
+}  // namespace engine

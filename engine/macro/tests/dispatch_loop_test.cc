@@ -16,6 +16,8 @@
 #include "engine/macro/core/operators.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class DispatchLoopTest : public ValuesTest {
@@ -451,3 +453,5 @@ TEST(DispatchLoop, DirectlyCalledCellsAreTheTablesHandlers) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -19,6 +19,8 @@
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class DllLoaderTest : public ValuesTest {
@@ -200,3 +202,5 @@ TEST_F(DllLoaderTest, ApiLibraryForwardsToTheEnginesTable) {
 }
 
 }  // namespace
+
+}  // namespace engine

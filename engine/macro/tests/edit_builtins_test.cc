@@ -18,6 +18,8 @@
 #include "engine/storage/undo_step.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class EditBuiltins : public ViewBuiltins {
@@ -201,3 +203,5 @@ TEST_F(EditBuiltins, RecordingLetters) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -17,6 +17,8 @@
 #include "engine/macro/testing/null_engine_start_host.h"
 #include "engine/macro/testing/scripted_macro_host.h"
 
+namespace engine {
+
 namespace {
 
 struct ScreenHost : NullEngineStartHost {
@@ -151,3 +153,5 @@ TEST_F(EngineFunctionsTest, BreakQueryReportsNothingAndIgnoresTheLevelMarker) {
 }
 
 }  // namespace
+
+}  // namespace engine

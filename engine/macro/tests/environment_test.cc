@@ -7,6 +7,8 @@
 
 #include "engine/macro/exports/names_api.h"
 
+namespace engine {
+
 namespace {
 
 std::vector<std::string> Entries(const EnvTable& env) {
@@ -99,3 +101,5 @@ TEST(EnvironmentApi, ExportsWorkOnTheEnginesEnvironment) {
 }
 
 }  // namespace
+
+}  // namespace engine

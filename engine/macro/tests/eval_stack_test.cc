@@ -3,6 +3,8 @@
 
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 TEST_F(ValuesTest, StackCellsComeAHundredAtATimeAndAreReused) {
@@ -156,3 +158,5 @@ TEST_F(ValuesTest, RcTakesStatusesAndErrorsAreReported) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class FileBuiltins : public ValuesTest {
@@ -106,3 +108,5 @@ TEST_F(FileBuiltins, DateKeyNeedsOptionBAndAnExistingFile) {
 }
 
 }  // namespace
+
+}  // namespace engine

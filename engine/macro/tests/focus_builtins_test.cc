@@ -12,6 +12,8 @@
 #include "engine/macro/testing/null_window_system_services.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 // Remembers which object was current each time the focus events went out.
@@ -81,3 +83,5 @@ TEST_F(FocusBuiltins, FocusGoesToTheCurrentObjectOrBackToTheHostsWindow) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace engine {
+
 namespace {
 
 // Pushes the way a call does: depth first, growing when it reaches the capacity.
@@ -36,3 +38,5 @@ TEST(FrameStack, ShrinkKeepsTheFramesInUse) {
 }
 
 }  // namespace
+
+}  // namespace engine

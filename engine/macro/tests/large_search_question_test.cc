@@ -7,6 +7,8 @@
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class LargeSearchQuestionTest : public ValuesTest {
@@ -44,3 +46,5 @@ TEST_F(LargeSearchQuestionTest, ANoCancelsTheRestOfTheSearch) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/macro/testing/null_macro_host.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class LastIndexTest : public ValuesTest {
@@ -163,3 +165,5 @@ TEST_F(LastIndexTest, ExportsReadAndSetTheEnginesRegisters) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 // A module with one procedure of 2 required and 1 optional parameter at offset 28, whose
@@ -108,3 +110,5 @@ TEST(ModuleFormat, PoolStringsMustLieInside) {
 }
 
 }  // namespace
+
+}  // namespace engine

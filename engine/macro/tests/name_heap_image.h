@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/macro/core/names_heap.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct HeapImage {
     std::vector<uint8_t> control, area, slots;
@@ -29,3 +32,5 @@ inline int ReadHeapImage(NameHeap* heap, const HeapImage& image) {
                                image.area.data(), int64_t(image.area.size()), image.slots.data(),
                                int64_t(image.slots.size()));
 }
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/editing/record_tables.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class NameMatchBuiltins : public ViewBuiltins {
@@ -86,3 +88,5 @@ TEST_F(NameMatchBuiltins, WindowMatchGivesTheWindowShowingTheFile) {
 }
 
 }  // namespace
+
+}  // namespace engine

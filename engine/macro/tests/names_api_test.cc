@@ -7,6 +7,8 @@
 
 #include "engine/macro/core/names_table.h"
 
+namespace engine {
+
 namespace {
 
 class NamesApi : public ::testing::Test {
@@ -60,3 +62,5 @@ TEST_F(NamesApi, ReplaceAcceptsOnlyEventTablesPicturesAndFormsAndKeepsTheInfo) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class NamesBuiltins : public ValuesTest {
@@ -176,3 +178,5 @@ TEST_F(NamesBuiltins, EnvironmentBuiltins) {
 }
 
 }  // namespace
+
+}  // namespace engine

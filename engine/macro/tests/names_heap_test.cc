@@ -12,6 +12,8 @@
 #include "engine/macro/modules/module_format.h"
 #include "name_heap_image.h"
 
+namespace engine {
+
 namespace {
 
 class Heap {
@@ -234,3 +236,5 @@ TEST(NamesHeap, RandomOperationsMatchASimpleModel) {
 }
 
 }  // namespace
+
+}  // namespace engine

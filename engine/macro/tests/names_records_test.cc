@@ -10,6 +10,8 @@
 #include "engine/macro/modules/module_format.h"
 #include "name_heap_image.h"
 
+namespace engine {
+
 namespace {
 
 struct Saved {
@@ -158,3 +160,5 @@ TEST(NamesRecords, DamagedRecordsAreRefusedAndTheTableStaysAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace engine

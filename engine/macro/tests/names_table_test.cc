@@ -13,6 +13,8 @@
 
 #include "engine/macro/modules/names_records.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kAll = 0xFFFFFFFFu;
@@ -491,3 +493,5 @@ TEST_F(NamesTableTest, RandomOperationsMatchASimpleModel) {
 }
 
 }  // namespace
+
+}  // namespace engine

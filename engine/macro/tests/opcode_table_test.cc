@@ -10,6 +10,8 @@
 
 #include "engine/macro/core/core_builtins.h"
 
+namespace engine {
+
 namespace {
 
 struct OwnerCells {
@@ -131,3 +133,5 @@ TEST(OpcodeTable, EscapesSelectPagesTwoAndThree) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/macro/testing/eval_stack_testing.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class OperatorCellsTest : public ValuesTest {
@@ -153,3 +155,5 @@ TEST_F(OperatorCellsTest, TheWrappingIncrementMatchesTheBuiltIn) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/macro/testing/eval_stack_testing.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class Operators : public ValuesTest {
@@ -390,3 +392,5 @@ TEST_F(Operators, ArraysCompareOnlyForEquality) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -17,6 +17,8 @@
 #include "engine/macro/testing/null_macro_host.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kReturn = 2, kReturnVoid = 3, kCall = 4, kPushVar = 6, kPushStr = 7,
@@ -518,3 +520,5 @@ TEST_F(RandomCallsTest, TheLoopsCallsAndReturnsDoWhatTheHandlersDo) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class ScriptedProcesses : public ProcessServices {
@@ -45,7 +47,7 @@ class ProcessBuiltins : public ViewBuiltins {
     }
     int32_t PopInt() {
         int32_t v = 0;
-        EXPECT_EQ(::PopInt(&vm, &v), 0);
+        EXPECT_EQ(engine::PopInt(&vm, &v), 0);
         return v;
     }
     ScriptedProcesses processes;
@@ -121,3 +123,5 @@ TEST_F(ProcessBuiltins, ApiFunctionsAskTheService) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -9,6 +9,9 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtins/window_system_services.h"
 #include "engine/macro/testing/null_window_system_services.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class RecordingWindowSystem : public NullWindowSystemServices {
   public:
@@ -81,3 +84,5 @@ class RecordingWindowSystem : public NullWindowSystemServices {
   private:
     WindowSystemServices* previous_ = nullptr;
 };
+
+}  // namespace engine

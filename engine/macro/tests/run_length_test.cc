@@ -8,6 +8,8 @@
 
 #include "engine/macro/modules/event_table.h"
 
+namespace engine {
+
 namespace {
 
 std::vector<uint8_t> Pack(const std::vector<uint8_t>& in) {
@@ -75,3 +77,5 @@ TEST(EventSlots, CodesAndSlots) {
 }
 
 }  // namespace
+
+}  // namespace engine

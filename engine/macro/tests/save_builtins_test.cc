@@ -12,6 +12,8 @@
 #include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class SaveBuiltins : public ViewBuiltins {
@@ -90,3 +92,5 @@ TEST_F(SaveBuiltins, CopyGivesItsCodeInRcAndAsResult) {
 }
 
 }  // namespace
+
+}  // namespace engine

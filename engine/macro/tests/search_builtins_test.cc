@@ -9,6 +9,8 @@
 #include "engine/editing/search/search_state.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class SearchBuiltins : public ViewBuiltins {
@@ -94,3 +96,5 @@ TEST_F(SearchBuiltins, IgnoreCaseLetterAndScrollStyle) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 
 #include "engine/macro/core/environment.h"
 
+namespace engine {
+
 namespace {
 
 // The editor's own programs are found beside the running executable when NORVEXBIN does not
@@ -36,3 +38,5 @@ TEST(SearchDirectories, EditorProgramsAreSearchedBesideTheEditorBetweenNorvexbin
 }
 
 }  // namespace
+
+}  // namespace engine

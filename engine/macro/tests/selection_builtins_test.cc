@@ -5,6 +5,8 @@
 #include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class SelectionBuiltins : public ViewBuiltins {
@@ -20,7 +22,7 @@ class SelectionBuiltins : public ViewBuiltins {
     }
     int32_t PopInt() {
         int32_t value = 0;
-        EXPECT_EQ(::PopInt(&vm, &value), 0);
+        EXPECT_EQ(engine::PopInt(&vm, &value), 0);
         return value;
     }
 };
@@ -98,3 +100,5 @@ TEST_F(SelectionBuiltins, AllocateSelectCopyAndFree) {
 }
 
 }  // namespace
+
+}  // namespace engine

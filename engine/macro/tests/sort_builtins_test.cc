@@ -8,6 +8,8 @@
 #include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class SortBuiltinsTest : public ValuesTest {};
@@ -43,3 +45,5 @@ TEST_F(SortBuiltinsTest, WithoutAViewTheMacroHalts) {
 }
 
 }  // namespace
+
+}  // namespace engine

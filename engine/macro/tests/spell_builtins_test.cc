@@ -11,6 +11,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using spell_test::BuildMainDictionary;
@@ -149,3 +151,5 @@ TEST_F(SpellBuiltins, AMissingMainDictionaryIsReportedByEveryBuiltin) {
 }
 
 }  // namespace
+
+}  // namespace engine

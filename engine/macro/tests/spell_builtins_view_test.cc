@@ -15,6 +15,8 @@
 #include "engine/storage/undo_step.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using spell_test::BuildMainDictionary;
@@ -179,3 +181,5 @@ TEST_F(SpellViewBuiltins, SuggestionsAreInsertedAfterTheCursorLineAndUndone) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/macro/modules/module_format.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class StateVariables : public ValuesTest {
@@ -126,3 +128,5 @@ TEST(DefaultOptionsRecord, WrittenAndReadBack) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/macro/testing/eval_stack_testing.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 // Arguments in the tables as the fixture's Push reads them.
@@ -371,3 +373,5 @@ TEST_F(ParseTest, ParsingLeavesTheSearchBuiltinsStateAlone) {
 }
 
 }  // namespace
+
+}  // namespace engine

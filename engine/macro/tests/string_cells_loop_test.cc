@@ -15,6 +15,8 @@
 #include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint8_t kPushVar = kOpPushVariable, kStore = kOpStore, kPushShort = kOpPushShort,
@@ -243,3 +245,5 @@ TEST(StringCellsLoop, InlineCellsAreTheTablesOwn) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/macro/testing/eval_stack_testing.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class TextColumnBuiltins : public ViewBuiltins {
@@ -19,7 +21,7 @@ class TextColumnBuiltins : public ViewBuiltins {
     }
     int32_t PopNumber() {
         int32_t v = 0;
-        EXPECT_EQ(::PopInt(&vm, &v), 0);
+        EXPECT_EQ(engine::PopInt(&vm, &v), 0);
         return v;
     }
     void PushAll(const std::vector<std::string>& args) {
@@ -122,3 +124,5 @@ TEST_F(TextColumnBuiltins, TheApiConvertsOnAWindowsLine) {
 }
 
 }  // namespace
+
+}  // namespace engine

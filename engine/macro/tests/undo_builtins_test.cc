@@ -8,6 +8,8 @@
 #include "engine/storage/undo_step.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class UndoBuiltins : public ViewBuiltins {
@@ -18,7 +20,7 @@ class UndoBuiltins : public ViewBuiltins {
     }
     int32_t PopInt() {
         int32_t value = 0;
-        EXPECT_EQ(::PopInt(&vm, &value), 0);
+        EXPECT_EQ(engine::PopInt(&vm, &value), 0);
         return value;
     }
     std::string Text(int32_t n) {
@@ -93,3 +95,5 @@ TEST_F(UndoBuiltins, WithoutUndoNothingIsUndone) {
 }
 
 }  // namespace
+
+}  // namespace engine

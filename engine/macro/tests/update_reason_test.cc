@@ -9,6 +9,8 @@
 #include "engine/macro/exports/message_export.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class UpdateReasonTest : public ValuesTest {
@@ -46,3 +48,5 @@ TEST(MessageExport, MeasuresCutsAndTerminates) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/macro/testing/eval_stack_testing.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class ValueBuiltins : public ValuesTest {
@@ -200,3 +202,5 @@ TEST_F(ValueBuiltins, LengthDeleteSortAndIterate) {
 }
 
 }  // namespace
+
+}  // namespace engine

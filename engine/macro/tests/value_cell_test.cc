@@ -6,6 +6,8 @@
 #include "engine/macro/testing/eval_stack_testing.h"
 #include "value_fixture.h"
 
+namespace engine {
+
 namespace {
 
 TEST(CellPool, HandsOutFromOneReusesFreedCellsAndGrowsByHalf) {
@@ -313,3 +315,5 @@ TEST_F(ValuesTest, PushedConstantsShareTheirTextUntilTheImageChanges) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -10,6 +10,9 @@
 #include "engine/macro/core/containers.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class ValuesTest : public ::testing::Test {
   protected:
@@ -98,3 +101,5 @@ class ValuesTest : public ::testing::Test {
     std::vector<int32_t> reports, halts, questions;
     bool answer = true;
 };
+
+}  // namespace engine

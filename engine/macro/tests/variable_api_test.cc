@@ -6,6 +6,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/testing/eval_stack_testing.h"
 
+namespace engine {
+
 namespace {
 
 class VariableApi : public ::testing::Test {
@@ -113,3 +115,5 @@ TEST_F(VariableApi, ArgumentsComeFromTheCurrentFrame) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -15,6 +15,8 @@
 #include "platform/os/os_process.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 TEST_F(ViewBuiltins, TheCellsRunTheseBuiltIns) {
@@ -190,3 +192,5 @@ TEST_F(ViewBuiltins, MessageLineBuiltInsSetReadAndClearIt) {
 }
 
 }  // namespace
+
+}  // namespace engine

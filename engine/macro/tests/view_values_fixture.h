@@ -8,6 +8,9 @@
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class ViewBuiltins : public TextViewTest {
   protected:
@@ -47,3 +50,5 @@ class ViewBuiltins : public TextViewTest {
     std::vector<int32_t> reports;
     std::vector<int32_t> halts;
 };
+
+}  // namespace engine

@@ -28,6 +28,8 @@
 #include "engine/macro/testing/null_macro_host.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class QueuedInput : public NullInputSource {
@@ -282,3 +284,5 @@ TEST_F(WaitAndFileBuiltins, FileListingGoesIntoTheBufferAfterTheCursorLine) {
 }
 
 }  // namespace
+
+}  // namespace engine

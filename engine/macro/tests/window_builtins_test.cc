@@ -7,6 +7,8 @@
 #include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class WindowBuiltins : public ViewBuiltins {
@@ -34,7 +36,7 @@ class WindowBuiltins : public ViewBuiltins {
     int32_t other_id() const { return other_->id; }
     int32_t PopInt() {
         int32_t value = 0;
-        EXPECT_EQ(::PopInt(&vm, &value), 0);
+        EXPECT_EQ(engine::PopInt(&vm, &value), 0);
         return value;
     }
 
@@ -123,3 +125,5 @@ TEST_F(WindowBuiltins, WindowIdsAndNumbers) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "recording_window_system.h"
 #include "view_values_fixture.h"
 
+namespace engine {
+
 namespace {
 
 class WindowSystemBuiltins : public ViewBuiltins {
@@ -308,3 +310,5 @@ TEST_F(WindowSystemBuiltins, TheCursorSettingReadsWordsAndNumbers) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -19,6 +19,8 @@
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
 
+namespace engine {
+
 namespace {
 
 void Require(bool ok) {
@@ -123,3 +125,5 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     FreeBufferText(cache, store);
     return 0;
 }
+
+}  // namespace engine

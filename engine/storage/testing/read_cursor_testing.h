@@ -2,7 +2,10 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/read_cursor.h"
+
+namespace engine {
 
 // The byte at cur, then one byte back; at the buffer's start the cursor stays.
 int PosGetPrevChar();
@@ -27,3 +30,5 @@ inline int64_t PosLineLength(bool include_line_ends) {
     }
     return PosLineLengthThroughBlocks(include_line_ends);
 }
+
+}  // namespace engine

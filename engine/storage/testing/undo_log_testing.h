@@ -2,7 +2,12 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/undo_log.h"
+
+namespace engine {
 
 // Debug check of the chain and the step counts (walks and loads every block).
 bool CheckUndoLog(UndoLog& log, const char** why);
+
+}  // namespace engine

@@ -2,7 +2,10 @@
 // it declares only what the editor uses. They are defined beside the others.
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/undo_recorders.h"
+
+namespace engine {
 
 // A whole line is being replaced: records only the middle part that differs between the
 // replaced bytes of the old line (`old_text`, `replaced` bytes of its full `old_length`) and
@@ -11,3 +14,5 @@ int RecordLineReplace(UndoLog& log, int64_t line_offset, TextPoint before, int32
                       const uint8_t* old_text, int32_t replaced, const uint8_t* new_text,
                       int32_t new_length, uint32_t flags);
 int RecordStepMarker(UndoLog& log);  // kind 15
+
+}  // namespace engine

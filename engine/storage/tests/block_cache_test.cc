@@ -9,6 +9,8 @@
 #include "platform/os/testing/os_fault_testing.h"
 #include "storage_fixture.h"
 
+namespace engine {
+
 namespace {
 
 // A block made by the cache itself (not from a file), holding `text`.
@@ -490,3 +492,5 @@ TEST_F(CacheTest, SpillFileCreationGoesThroughTheRecovery) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/storage/testing/text_storage_testing.h"
 #include "gtest/gtest.h"
 
+namespace engine {
+
 TEST(BlockSizes, TextMemoryChoosesTheBlockSize) {
     struct Case {
         int32_t megabytes;
@@ -55,3 +57,5 @@ TEST(CacheSize, KilobytesGiveNodesAndTheEffectiveSize) {
     EXPECT_EQ(GlobalBlockCache().max_nodes(), (10 << 20) / 11696);  // the text memory given
     ShutdownTextStorage();
 }
+
+}  // namespace engine

@@ -6,7 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/sort_lines.h"
+
+namespace engine {
 
 namespace integer_sort_keys {
 
@@ -33,3 +36,5 @@ inline int CompareIntegers(const uint8_t* a, int32_t an, const uint8_t* b, int32
 inline const SortNumberRules kIntegers{ParsesAsInteger, CompareIntegers};
 
 }  // namespace integer_sort_keys
+
+}  // namespace engine

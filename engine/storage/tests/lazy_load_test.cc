@@ -9,6 +9,8 @@
 
 #include "storage_fixture.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t S = 8192;
@@ -571,3 +573,5 @@ TEST(ChunkRunTest, LazyEntriesOfManyBuffersReadAsTheirFiles) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -3,7 +3,10 @@
 // and read again all the time.
 #include <random>
 
+#include "engine/storage/engine_namespace.h"
 #include "line_test_fixture.h"
+
+namespace engine {
 
 namespace {
 
@@ -195,3 +198,5 @@ TEST_F(LineDifferentialTest, ConversionsAgreeWithTheModel) {
 }
 
 }  // namespace
+
+}  // namespace engine

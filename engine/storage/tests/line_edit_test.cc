@@ -7,6 +7,8 @@
 #include "line_test_fixture.h"
 #include "new_blocks_run_out.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t S = 8192;
@@ -795,3 +797,5 @@ TEST_P(AttributeSeeds, RandomRangesKeepBlocksWholeAndReadBack) {
 INSTANTIATE_TEST_SUITE_P(EditTest, AttributeSeeds, ::testing::Values(7u, 11u, 23u, 99u));
 
 }  // namespace
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/storage/testing/line_numbers_testing.h"
 #include "line_test_fixture.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t S = 8192;
@@ -266,3 +268,5 @@ TEST_F(LineIndexTest, ALoadIntoTheSameBufferIsIndexedAfresh) {
 }
 
 }  // namespace
+
+}  // namespace engine

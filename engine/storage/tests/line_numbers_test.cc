@@ -2,6 +2,8 @@
 
 #include "line_test_fixture.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t S = 8192;
@@ -95,3 +97,5 @@ TEST_F(LineTest, ZeroLengthLastLineHasThePointOfTheLineAbove) {
 }
 
 }  // namespace
+
+}  // namespace engine

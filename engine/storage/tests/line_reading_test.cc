@@ -3,6 +3,8 @@
 #include "engine/storage/line_edit.h"
 #include "line_test_fixture.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t S = 8192;
@@ -174,3 +176,5 @@ TEST_F(LineTest, TheWalkerReadsEveryLineBothWays) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/read_cursor.h"
 #include "storage_fixture.h"
+
+namespace engine {
 
 // The lines a buffer should have: line 0 (the last line-end byte), then the text cut after
 // each last-line-end byte; line ends as detection chooses them.
@@ -107,3 +110,5 @@ class LineTest : public ::testing::Test {
     TextStore store_;
     LinePosition position_;
 };
+
+}  // namespace engine

@@ -4,7 +4,10 @@
 
 #include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/storage_faults.h"
+
+namespace engine {
 
 class NewBlocksRunOut final : public StorageFaults {
   public:
@@ -21,3 +24,5 @@ class NewBlocksRunOut final : public StorageFaults {
     BlockCache& cache_;
     int allowed_;
 };
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 
 #include "gtest/gtest.h"
 
+namespace engine {
+
 namespace {
 
 // Nodes of the sizes the cache uses (and a tiny one) are aligned, never overlap, keep what is
@@ -114,3 +116,5 @@ TEST(NodeMemory, RefusesNodesLargerThanAChunk) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/storage/block_sizes.h"
 #include "line_test_fixture.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t S = 8192;
@@ -442,3 +444,5 @@ TEST_F(CursorTest, RecordHelpersStepAndEndAtRecordBounds) {
 }
 
 }  // namespace
+
+}  // namespace engine

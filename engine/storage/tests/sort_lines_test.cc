@@ -24,6 +24,8 @@
 #include "engine/storage/tests/integer_sort_keys.h"
 #include "storage_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using integer_sort_keys::IntegerOf;
@@ -290,3 +292,5 @@ TEST_F(SortLinesTest, ANumberKeyThatIsNoNumberFailsTheSort) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kSlot = 11676;  // the image size of 8192-byte blocks
@@ -87,3 +89,5 @@ TEST(SpillFileTest, ASlotTheFileNoLongerHoldsFailsToRead) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -24,6 +24,8 @@
 #include "undo_line_fixture.h"
 #include "undo_step_probe.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t S = 8192;
@@ -352,3 +354,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpilledEditTest,
                                            RunCase{6, "\r\n", false, kSpillRunMinNodes}));
 
 }  // namespace
+
+}  // namespace engine

@@ -13,10 +13,13 @@
 
 #include "common/tests/temp_dir.h"
 #include "engine/storage/block_cache.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 #include "gtest/gtest.h"
+
+namespace engine {
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -84,3 +87,5 @@ inline std::vector<std::string> ExpectedLines(const std::string& text, char eol)
     }
     return lines;
 }
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/storage/line_edit.h"
 #include "line_test_fixture.h"
 
+namespace engine {
+
 namespace {
 
 const uint8_t* Bytes(const std::string& s) {
@@ -313,3 +315,5 @@ TEST_F(TabColumnsTest, AWindowPastTheTabColumnsIsThatWindowOfTheLine) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 
 #include "common/error_codes.h"
 
+namespace engine {
+
 namespace {
 
 std::vector<int32_t> List(const TabStops& t) {
@@ -118,3 +120,5 @@ TEST_F(TabStopsTest, StoringALargerStopRaisesTheLargestColumnAndCopiesAreOwnArra
 }
 
 }  // namespace
+
+}  // namespace engine

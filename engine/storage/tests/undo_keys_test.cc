@@ -18,6 +18,8 @@
 #include "gtest/gtest.h"
 #include "undo_model.h"
 
+namespace engine {
+
 namespace {
 
 class UndoKeysTest : public ::testing::Test {
@@ -249,3 +251,5 @@ TEST_F(UndoKeysTest, UndoAndRedoStopAtTheEndsAndTurnBack) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -25,6 +25,8 @@
 #include "undo_line_fixture.h"
 #include "undo_step_probe.h"
 
+namespace engine {
+
 namespace {
 
 struct Snapshot {
@@ -696,3 +698,5 @@ TEST_F(LineCopyTest, RandomRangesCopyAsTheModelSaysAndUndoAsOneStepEach) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "engine/storage/block_cache.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 #include "engine/storage/undo_host.h"
 #include "engine/storage/undo_line_engine.h"
+
+namespace engine {
 
 class ModifiedHooks : public LineEditHooks {
   public:
@@ -89,3 +92,5 @@ class PointView : public UndoView {
     BlockCache& cache_;
     TextStore& store_;
 };
+
+}  // namespace engine

@@ -23,6 +23,8 @@
 #include "undo_model.h"
 #include "undo_step_probe.h"
 
+namespace engine {
+
 namespace {
 
 class UndoLogTest : public ::testing::Test {
@@ -682,3 +684,5 @@ TEST_F(UndoLogTest, SelectionChangesUndoAndRedo) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "engine/storage/block_cache.h"
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/text_store.h"
 #include "engine/storage/undo_host.h"
 #include "engine/storage/undo_log.h"
 #include "engine/storage/undo_recorders.h"
 #include "engine/storage/testing/undo_recorders_testing.h"
 #include "engine/storage/undo_state.h"
+
+namespace engine {
 
 class UndoModel : public UndoBuffer, public UndoView {
   public:
@@ -369,3 +372,5 @@ class UndoModel : public UndoBuffer, public UndoView {
     Cursor cursor_;
     bool modified_ = false;
 };
+
+}  // namespace engine

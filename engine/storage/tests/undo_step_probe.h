@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/undo_log.h"
 #include "engine/storage/undo_record.h"
+
+namespace engine {
 
 // The newest block of the log and the free offset in it ({-1, 0} without a log): a command
 // that recorded nothing leaves it as it was.
@@ -30,3 +33,5 @@ inline bool StepHoldsOnlyTheModifiedFlag(UndoLog& log, std::pair<int32_t, int32_
     if (GetUndoBlock(log, block, &node) != 0) return false;
     return (UndoRecordArea(node)[offset] & undo::kKindMask) == undo::kModified;
 }
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 
 #include "storage_fixture.h"
 
+namespace engine {
+
 namespace {
 
 // Lines of 1 to 150 letters, LF-ended; about `size` bytes.
@@ -115,3 +117,5 @@ TEST_F(WalkBlockTest, StaysInStepWithTheFullFetch) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
 #include "storage_fixture.h"
+
+namespace engine {
 
 namespace {
 
@@ -156,3 +159,5 @@ TEST_F(WalkEvictionTest, AScanLeavesTheBlocksUsedBeforeIt) {
 }
 
 }  // namespace
+
+}  // namespace engine

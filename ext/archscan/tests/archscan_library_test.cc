@@ -16,6 +16,9 @@
 #include "common/tests/temp_dir.h"
 #include "ext/archscan/archscan_exports.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 struct StandIn {

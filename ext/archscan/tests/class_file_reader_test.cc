@@ -13,6 +13,9 @@
 #include "ext/archscan/class_file_loader.h"
 #include "ext/archscan/descriptor_text.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace archscan {
 namespace {
 

@@ -17,6 +17,9 @@
 #include "ext/archscan/archscan_codes.h"
 #include "recording_symstore.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace archscan {
 namespace {
 

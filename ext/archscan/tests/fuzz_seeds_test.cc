@@ -12,6 +12,9 @@
 #include "common/tests/temp_dir.h"
 #include "zip_writer.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using class_test::ClassWriter;

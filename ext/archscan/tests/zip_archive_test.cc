@@ -16,6 +16,9 @@
 #include "recording_symstore.h"
 #include "zip_writer.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace archscan {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "ext/beautify/languages.h"
 
 namespace beautify_test {
+using namespace ::common;
+using namespace ::platform;
 
 using beautify::Language;
 

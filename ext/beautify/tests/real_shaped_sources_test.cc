@@ -14,6 +14,9 @@
 #include "ext/beautify/tests/format_text.h"
 #include "source_tokens.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace beautify {
 namespace {
 

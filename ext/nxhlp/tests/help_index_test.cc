@@ -18,6 +18,9 @@
 #include "platform/os/tests/faulting_file_layer.h"
 #include "platform/os/tests/scoped_tmpdir.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxhlp {
 namespace {
 

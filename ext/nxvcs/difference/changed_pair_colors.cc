@@ -9,6 +9,9 @@
 #include "ext/nxvcs/difference/nxvcs_exports.h"
 #include "ext/nxvcs/editor_text.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

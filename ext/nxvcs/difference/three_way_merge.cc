@@ -10,6 +10,9 @@
 #include "ext/nxvcs/difference/region_alignment.h"
 #include "ext/nxvcs/editor_text.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

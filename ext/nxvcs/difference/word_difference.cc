@@ -15,6 +15,9 @@
 #include "ext/nxvcs/difference/word_tokens.h"
 #include "ext/nxvcs/editor_text.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

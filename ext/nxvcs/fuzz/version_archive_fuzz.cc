@@ -22,6 +22,9 @@
 #include "ext/nxvcs/versions/vc_codes.h"
 #include "fuzz/replay.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace nxvcs;

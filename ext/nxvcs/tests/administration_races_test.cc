@@ -17,6 +17,8 @@
 #include "platform/os/tests/faulting_file_layer.h"
 #include "server_tree_fixture.h"
 
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "platform/os/os_save_files.h"
 #include "platform/os/testing/os_save_files_testing.h"
 
+using namespace ::platform;
+
 // The two pipes between the paused process and the test.
 class PauseChannel {
   public:

@@ -13,6 +13,9 @@
 
 #include "common/tests/temp_dir.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

@@ -13,6 +13,9 @@
 #include "ext/nxvcs/versions/delta_archive_format.h"
 #include "vcs_stand_in.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 class ServerTreeTest : public ::testing::Test {
   protected:
     void SetUp() override {

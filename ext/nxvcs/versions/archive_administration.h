@@ -18,6 +18,8 @@
 #include "common/file_time.h"
 
 namespace nxvcs {
+using namespace ::common;
+using namespace ::platform;
 
 // Creates the server folder `folder` (ending with "/"), lists it in the parent's nxdir.nrv and
 // writes its creation record and comment. 0, -38 (deleted folder of that name, or mkdir

@@ -10,6 +10,8 @@
 #include "common/file_stream.h"
 
 namespace nxvcs {
+using namespace ::common;
+using namespace ::platform;
 
 // Seeks to the end; the seek's status.
 int MyBottom(FileStream* stream);

@@ -11,6 +11,8 @@
 #include "ext/nxvcs/versions/vc_codes.h"
 #include "platform/os/os_save_files.h"
 
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

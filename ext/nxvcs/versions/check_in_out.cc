@@ -23,6 +23,9 @@
 #include "ext/nxvcs/versions/version_archive.h"
 #include "ext/nxvcs/versions/version_control_exports.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

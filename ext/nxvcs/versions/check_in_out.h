@@ -21,6 +21,8 @@
 #include "common/file_time.h"
 
 namespace nxvcs {
+using namespace ::common;
+using namespace ::platform;
 
 // Flags of check-in.
 inline constexpr int kCheckInKeepLocked = 0x08;

@@ -42,6 +42,8 @@
 #include "common/file_time.h"
 
 namespace nxvcs {
+using namespace ::common;
+using namespace ::platform;
 
 inline constexpr int kArchiveBufferSize = 4096;
 

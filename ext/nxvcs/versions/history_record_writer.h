@@ -15,6 +15,8 @@
 #include "common/file_time.h"
 
 namespace nxvcs {
+using namespace ::common;
+using namespace ::platform;
 
 enum HistoryRecordType {
     kHistoryLabel = 0,        // ".B date,user,label": text is the label

@@ -16,6 +16,8 @@
 #include "common/file_time.h"
 
 namespace nxvcs {
+using namespace ::common;
+using namespace ::platform;
 
 struct KeywordValues {
     std::string server_path;  // $Archive:, $Logfile:, $Header:, $Log: ("A")

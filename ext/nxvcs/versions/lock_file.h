@@ -28,6 +28,8 @@
 #include "ext/nxvcs/versions/text_list_file.h"
 
 namespace nxvcs {
+using namespace ::common;
+using namespace ::platform;
 
 inline constexpr char kNameFieldSeparator = '\x02';
 

@@ -11,6 +11,9 @@
 #include "ext/nxvcs/versions/vc_codes.h"
 #include "ext/nxvcs/versions/vc_strings.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

@@ -10,6 +10,9 @@
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/user_messages.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "platform/os/os_path.h"
 #include "platform/os/os_process.h"
 
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

@@ -14,6 +14,9 @@
 #include "platform/os/os_process.h"
 #include "platform/os/os_save_files.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

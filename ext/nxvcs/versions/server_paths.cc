@@ -7,6 +7,9 @@
 #include "ext/nxvcs/versions/server_environment.h"
 #include "ext/nxvcs/versions/vc_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxvcs {
 namespace {
 

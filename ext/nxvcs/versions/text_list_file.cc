@@ -8,6 +8,9 @@
 #include "ext/nxvcs/versions/server_paths.h"
 #include "ext/nxvcs/versions/vc_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace nxvcs {
 
 int ReadTextLines(const std::string& path, TextLines* out) {

@@ -17,6 +17,8 @@
 #include "ext/nxvcs/versions/delta_script.h"
 
 namespace nxvcs {
+using namespace ::common;
+using namespace ::platform;
 
 // `older` and `match` null: a new archive (version 1) with line end `eol`. Otherwise `older` is
 // the old server copy's text and `match` its table against the new text; `eol` is then the

@@ -17,6 +17,9 @@
 #include "common/tests/temp_dir.h"
 #include "recorded_parse.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 extern char** environ;
 
 namespace pasdig {

@@ -20,6 +20,9 @@
 #include "api/testing/stand_in_editor.h"
 #include "recorded_parse.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace pasdig {
 namespace {
 

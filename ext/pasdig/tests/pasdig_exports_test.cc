@@ -16,6 +16,9 @@
 #include "api/testing/stand_in_editor.h"
 #include "symstore_stand_in.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace pasdig {
 namespace {
 

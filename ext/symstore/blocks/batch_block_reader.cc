@@ -20,6 +20,9 @@
 #define SYMSTORE_HAS_CONTEXT 1
 #endif
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 BatchBlockReader::~BatchBlockReader() {

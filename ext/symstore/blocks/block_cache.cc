@@ -10,6 +10,9 @@
 #include "common/file_io.h"
 #include "ext/symstore/blocks/block_kind.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 NodePool& ProcessNodePool() {

@@ -85,6 +85,8 @@
 #include "platform/os/os_file_map.h"
 
 namespace symstore {
+using namespace ::common;
+using namespace ::platform;
 
 class DatabaseCache;
 

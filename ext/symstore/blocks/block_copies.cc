@@ -6,6 +6,9 @@
 #include "common/error_codes.h"
 #include "ext/symstore/blocks/block_buffer.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 void BlockCopies::SetLimitBytes(int64_t bytes) {

@@ -7,6 +7,9 @@
 #include "ext/symstore/blocks/block_kind.h"
 #include "ext/symstore/blocks/data_block.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 namespace {

@@ -2,6 +2,9 @@
 
 #include "common/file_io.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 int OpenDatabaseHandle(const char* name, bool read_only) {

@@ -4,6 +4,9 @@
 
 #include "common/error_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 uint32_t PendingPositions::Probe(int32_t head) const {

@@ -7,6 +7,8 @@
 #include "ext/symstore/le_bytes.h"
 #include "platform/os/os_work_memory.h"
 
+using namespace ::platform;
+
 namespace symstore {
 
 const uint8_t* RecordImageCache::CopyOf(int32_t position) const {

@@ -13,6 +13,9 @@
 #include "ext/symstore/database/table_object.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 using namespace btree_node;

@@ -6,6 +6,9 @@
 #include "ext/symstore/database/storage_allocation.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 using namespace btree_node;

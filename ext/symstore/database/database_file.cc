@@ -10,6 +10,9 @@
 #include "ext/symstore/blocks/database_handle.h"
 #include "ext/symstore/database/index_access.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 DatabaseFile::~DatabaseFile() {

@@ -5,6 +5,8 @@
 #include "ext/symstore/le_bytes.h"
 #include "platform/os/os_local_time.h"
 
+using namespace ::platform;
+
 namespace symstore {
 
 namespace {

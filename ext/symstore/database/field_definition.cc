@@ -7,6 +7,9 @@
 #include "ext/symstore/database/date_time_value.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 using namespace field_image;

@@ -5,6 +5,9 @@
 #include "common/error_codes.h"
 #include "ext/symstore/database/table_object.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 HashIndex::HashIndex(IndexDefinition& definition) : IndexAccess(definition) {

@@ -4,6 +4,9 @@
 #include "ext/symstore/database/table_object.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 int LoadRecordView(Database db, const RecordLayout& layout, int32_t position,

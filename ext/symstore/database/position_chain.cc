@@ -9,6 +9,9 @@
 #include "ext/symstore/database/storage_allocation.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 using namespace position_set;

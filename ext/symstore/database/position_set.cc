@@ -4,6 +4,9 @@
 #include "ext/symstore/blocks/block_kind.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 using namespace position_set;

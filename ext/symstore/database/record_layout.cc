@@ -4,6 +4,9 @@
 
 #include "common/error_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 int RecordLayout::Build(const std::vector<const FieldDefinition*>& fields) {

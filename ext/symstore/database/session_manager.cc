@@ -5,6 +5,9 @@
 #include "common/dir_paths.h"
 #include "common/error_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 using namespace session_flags;

@@ -11,6 +11,9 @@
 #include "ext/symstore/database/storage_allocation.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 namespace {

@@ -13,6 +13,9 @@
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tags/tag_details.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace symstore;

@@ -14,6 +14,9 @@
 #include "ext/symstore/tags/tag_details.h"
 #include "ext/symstore/tags/tag_queries.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace symstore;

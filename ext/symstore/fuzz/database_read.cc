@@ -20,6 +20,9 @@
 #include "ext/symstore/database/table_records.h"
 #include "fuzz/replay.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace symstore;

@@ -15,6 +15,9 @@
 #include "ext/symstore/tags/tag_records.h"
 #include "fuzz/replay.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 using namespace symstore;

@@ -5,6 +5,9 @@
 #include "common/error_codes.h"
 #include "ext/symstore/tags/ascii_text.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 int TagList::Append(TagListEntry entry) {

@@ -9,6 +9,9 @@
 #include "common/tag_types.h"
 #include "ext/symstore/tags/arg_list.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 namespace {

@@ -7,6 +7,9 @@
 #include "ext/symstore/tags/ascii_text.h"
 #include "ext/symstore/tags/tag_queries.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 namespace {

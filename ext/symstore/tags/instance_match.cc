@@ -7,6 +7,9 @@
 #include "ext/symstore/tags/reference_database.h"
 #include "ext/symstore/tags/tag_records.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 namespace {

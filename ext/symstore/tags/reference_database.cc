@@ -5,6 +5,9 @@
 #include "ext/symstore/tags/tag_insertion.h"
 #include "ext/symstore/tags/tag_records.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 namespace {

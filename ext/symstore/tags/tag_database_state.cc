@@ -3,6 +3,9 @@
 #include "common/error_codes.h"
 #include "ext/symstore/database/database_tables.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 namespace {

@@ -6,6 +6,9 @@
 #include "common/error_codes.h"
 #include "ext/symstore/tags/tag_schema.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 TagDatabases::TagDatabases() : sessions_(kTagSessionFlags) {

@@ -13,6 +13,9 @@
 #include "ext/symstore/tags/ascii_text.h"
 #include "ext/symstore/tags/tag_records.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 namespace {

@@ -9,6 +9,9 @@
 #include "ext/symstore/database/date_time_value.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 namespace {

@@ -7,6 +7,9 @@
 #include "ext/symstore/database/database_tables.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 
 namespace {

@@ -27,6 +27,9 @@
 #include "common/tests/temp_dir.h"
 #include "ext/symstore/blocks/database_handle.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

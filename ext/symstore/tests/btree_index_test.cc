@@ -23,6 +23,9 @@
 #include "ext/symstore/database/table_records.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

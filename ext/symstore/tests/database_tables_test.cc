@@ -12,6 +12,9 @@
 #include "ext/symstore/database/btree_node.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

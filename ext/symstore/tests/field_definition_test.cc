@@ -11,6 +11,9 @@
 #include "common/error_codes.h"
 #include "ext/symstore/le_bytes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

@@ -12,6 +12,9 @@
 #include "ext/symstore/tags/reference_database.h"
 #include "ext/symstore/tags/tag_databases.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

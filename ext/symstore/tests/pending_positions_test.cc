@@ -13,6 +13,9 @@
 
 #include "common/error_codes.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

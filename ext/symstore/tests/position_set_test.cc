@@ -17,6 +17,9 @@
 #include "ext/symstore/le_bytes.h"
 #include "test_database.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

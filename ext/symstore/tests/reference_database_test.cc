@@ -15,6 +15,9 @@
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tags/tag_records.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

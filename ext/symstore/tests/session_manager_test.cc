@@ -11,6 +11,9 @@
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

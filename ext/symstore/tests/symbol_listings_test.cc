@@ -17,6 +17,9 @@
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tests/tag_library_fixture.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

@@ -16,6 +16,9 @@
 #include "ext/symstore/exports/tag_prototypes.h"
 #include "ext/symstore/tags/tag_databases.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // The stand-in editor: one global variable "def_tag_cache_size" (when set) and the argument

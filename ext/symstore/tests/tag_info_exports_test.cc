@@ -14,6 +14,9 @@
 #include "common/tag_types.h"
 #include "ext/symstore/tests/tag_library_fixture.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "ext/symstore/tests/tag_stand_in.h"
 
 namespace symstore {
+using namespace ::common;
+using namespace ::platform;
 
 class TagLibraryTest : public ::testing::Test {
   protected:

@@ -14,6 +14,9 @@
 #include "ext/symstore/symbols/tag_list.h"
 #include "ext/symstore/tests/tag_stand_in.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

@@ -14,6 +14,8 @@
 #include "ext/symstore/database/database_header.h"
 
 namespace symstore {
+using namespace ::common;
+using namespace ::platform;
 
 class TestDatabase : public BlockWriter {
 public:

@@ -15,6 +15,9 @@
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tests/tag_stand_in.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace symstore {
 namespace {
 

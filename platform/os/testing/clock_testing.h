@@ -4,6 +4,10 @@
 
 #include "platform/os/clock.h"
 
+namespace platform {
+
 // Makes `source` the time source until the next call; null goes back to the system clock. The
 // source must outlive its use.
 void SetClockSource(const ClockSource* source);
+
+}  // namespace platform

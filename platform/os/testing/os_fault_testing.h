@@ -4,5 +4,9 @@
 
 #include "platform/os/os_fault.h"
 
+namespace platform {
+
 void OsSetWriteFaults(const OsWriteFaultPlan& plan);
 void OsClearWriteFaults();
+
+}  // namespace platform

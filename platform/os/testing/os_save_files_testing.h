@@ -4,5 +4,9 @@
 
 #include "platform/os/os_save_files.h"
 
+namespace platform {
+
 // Installs `layer` (null: the real one) and returns the one installed before.
 SaveFileLayer* InstallSaveFileLayer(SaveFileLayer* layer);
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+namespace platform {
+
 namespace {
 
 WallTime fixed_wall{};
@@ -90,3 +92,5 @@ TEST_F(ClockTest, SystemClockRunsForward) {
 }
 
 }  // namespace
+
+}  // namespace platform

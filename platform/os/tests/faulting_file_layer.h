@@ -27,6 +27,8 @@
 #include "platform/os/os_save_files.h"
 #include "platform/os/testing/os_save_files_testing.h"
 
+namespace platform {
+
 class FaultingFileLayer final : public SaveFileLayer {
   public:
     FaultingFileLayer() : real_(SaveFiles()) { before_ = InstallSaveFileLayer(this); }
@@ -216,3 +218,5 @@ class FaultingFileLayer final : public SaveFileLayer {
     SaveFileLayer* before_ = nullptr;
     std::map<int, std::string> names_;  // open descriptors and the files they are
 };
+
+}  // namespace platform

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+namespace platform {
+
 namespace {
 
 pid_t StartShell(const char* script, int fd3 = -1) {
@@ -111,3 +113,5 @@ TEST(OsChild, AFullPipeIsWritableOnceTheReaderMakesRoomOrGoes) {
 }
 
 }  // namespace
+
+}  // namespace platform

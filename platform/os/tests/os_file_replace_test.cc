@@ -19,6 +19,9 @@
 #include "platform/os/tests/faulting_file_layer.h"
 #include "platform/os/tests/scoped_tmpdir.h"
 
+namespace platform {
+using namespace ::common;
+
 namespace {
 
 constexpr char kOld[] = "old contents\n";
@@ -315,3 +318,5 @@ TEST_F(FileReplace, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
 }
 
 }  // namespace
+
+}  // namespace platform

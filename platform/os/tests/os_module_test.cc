@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace platform {
+
 namespace {
 
 int FunctionOfThisProgram() { return 7; }
@@ -31,3 +33,5 @@ TEST(OsModule, AMissingOrForeignFileLoadsNothing) {
 }
 
 }  // namespace
+
+}  // namespace platform

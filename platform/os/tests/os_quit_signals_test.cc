@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 // Caught, SIGTERM and SIGHUP no longer end the process: each makes the descriptor readable and
@@ -35,3 +37,5 @@ TEST(OsQuitSignals, QuitSignalsWakeTheLoopInsteadOfEndingTheProcess) {
 }
 
 }  // namespace
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 namespace {
 
 // A value that the system may replace between calls: each call sees the next entry of `values`
@@ -58,3 +60,5 @@ TEST(OsReadGrowingTest, GivesUpOnAValueThatKeepsGrowing) {
 }
 
 }  // namespace
+
+}  // namespace platform

@@ -17,6 +17,9 @@
 #include "common/tests/temp_dir.h"
 #include "platform/os/os_file.h"
 
+namespace platform {
+using namespace ::common;
+
 namespace {
 
 // A child that takes the save lock of `path`, says so through a pipe and waits to be killed.
@@ -105,3 +108,5 @@ TEST(SaveLock, AFileReplacedWhileLockedIsAnotherFile) {
 }
 
 }  // namespace
+
+}  // namespace platform

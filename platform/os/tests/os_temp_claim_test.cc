@@ -16,6 +16,9 @@
 #include "platform/os/os_private_file.h"
 #include "platform/os/tests/scoped_tmpdir.h"
 
+namespace platform {
+using namespace ::common;
+
 namespace {
 
 class TempClaims : public ::testing::Test {
@@ -95,3 +98,5 @@ TEST_F(TempClaims, OnlyTheFilesOfGoneProcessesAreRemoved) {
 }
 
 }  // namespace
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 
 #include "gtest/gtest.h"
 
+namespace platform {
+
 namespace {
 
 // Every byte asked for is there, zero-filled and writable, across the sizes that take whole
@@ -29,3 +31,5 @@ TEST(OsWorkMemory, GivesZeroFilledWritableMemoryOfEverySize) {
 }
 
 }  // namespace
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace platform {
+
 class ScopedTmpDir {
   public:
     explicit ScopedTmpDir(const std::string& folder) {
@@ -29,3 +31,5 @@ class ScopedTmpDir {
     bool had_ = false;
     std::string saved_;
 };
+
+}  // namespace platform

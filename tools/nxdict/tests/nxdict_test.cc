@@ -13,6 +13,10 @@
 #include "engine/editing/spelling/spell_checker.h"
 #include "engine/editing/spelling/spell_files.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // Sets an environment variable for the test's length.

@@ -14,6 +14,9 @@
 #include "tools/nxhc/help_book_image.h"
 #include "tools/nxhc/help_source.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 int Usage() {

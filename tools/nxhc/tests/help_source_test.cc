@@ -14,6 +14,11 @@
 #include "tools/nxhc/help_book_image.h"
 #include "tools/nxhc/help_source.h"
 
+using namespace ::desktop;
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 struct ReadBack {

@@ -21,6 +21,9 @@
 #include "common/file_replace.h"
 #include "tools/nxtw/assembler.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 bool ReadFile(const char* path, std::string* out) {

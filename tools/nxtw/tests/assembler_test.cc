@@ -9,6 +9,10 @@
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/modules/module_format.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 TEST(Assembler, WritesTheModuleLayout) {

@@ -11,6 +11,10 @@
 #include "engine/macro/core/interpreter_services.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // Holds the chord down from its n-th sample on.

@@ -10,6 +10,10 @@
 #include "engine/macro/testing/module_cache_testing.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 int SevenFromALibrary() {

@@ -22,6 +22,10 @@
 #include "engine/macro/testing/null_command_environment.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // Commands that record the name they were called by and their argument.

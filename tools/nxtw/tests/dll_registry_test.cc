@@ -8,6 +8,10 @@
 #include "engine/macro/modules/dll_prototype.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 TEST(DllPrototype, ParsesTypesBitsAndLibrary) {

@@ -13,6 +13,10 @@
 #include "engine/macro/testing/null_engine_start_host.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 struct ColorMapHost : NullEngineStartHost {

@@ -18,6 +18,10 @@
 #include "engine/storage/testing/text_storage_testing.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // The init record's callbacks, recorded; ini sections read the simple way.

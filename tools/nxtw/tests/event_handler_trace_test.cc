@@ -12,6 +12,10 @@
 #include "engine/macro/modules/event_table.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 struct NamingHost : ScriptedMacroHost {

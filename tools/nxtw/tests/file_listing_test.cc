@@ -12,6 +12,9 @@
 #include "common/tests/temp_dir.h"
 #include "machine.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr std::string_view kLister = R"(

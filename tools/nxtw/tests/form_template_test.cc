@@ -14,6 +14,10 @@
 #include "engine/macro/modules/run_length.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // A stand-in for the object model's property table: each property this layer uses in a word

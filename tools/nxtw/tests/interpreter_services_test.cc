@@ -12,6 +12,10 @@
 #include "engine/macro/core/interpreter_services.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr std::string_view kTables = R"(

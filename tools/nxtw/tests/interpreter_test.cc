@@ -8,6 +8,9 @@
 #include "common/tests/temp_dir.h"
 #include "machine.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr const char* kDefaults = R"(

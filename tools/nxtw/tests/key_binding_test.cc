@@ -13,6 +13,10 @@
 #include "engine/macro/testing/null_command_environment.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr std::string_view kTables = R"(

@@ -17,6 +17,10 @@
 #include "engine/macro/testing/scripted_macro_host.h"
 #include "tools/nxtw/assembler.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 // Memory of its own: value memory, names heap and names table, torn down with the machine.
 struct MachineMemory {
     ValueMemory vm;

@@ -13,6 +13,9 @@
 #include "common/tests/temp_dir.h"
 #include "machine.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 // A host whose compiler is the assembler, run in-process.

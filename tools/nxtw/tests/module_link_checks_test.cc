@@ -6,6 +6,10 @@
 #include "engine/macro/modules/event_table.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 TEST(ModuleLinkChecks, ACallWithTooFewArgumentsIsPostedOncePerModule) {

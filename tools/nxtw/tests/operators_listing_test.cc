@@ -6,6 +6,9 @@
 #include "common/error_codes.h"
 #include "machine.h"
 
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr const char* kArithmetic = R"(

@@ -15,6 +15,10 @@
 #include "engine/macro/core/interpreter_services.h"
 #include "machine.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 class RunTimeErrors : public ::testing::Test {

@@ -25,6 +25,10 @@
 #include "platform/os/os_fault.h"
 #include "platform/os/testing/os_fault_testing.h"
 
+using namespace ::engine;
+using namespace ::common;
+using namespace ::platform;
+
 namespace {
 
 constexpr const char* kModule = R"(

@@ -12,12 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "desktop/frontend/space_font_metrics.h"
 #include "engine/display/screen/screen_host.h"
 #include "winsys/core/font.h"
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
+
+namespace desktop {
 
 inline constexpr int32_t kMonospacedFont = 1;
 inline constexpr int32_t kProportionalFont = 2;
@@ -100,3 +103,5 @@ class ScreenHostTest : public ::testing::Test {
     BuiltinFontHost host;
     ScopedScreenHost scope{&host};
 };
+
+}  // namespace desktop

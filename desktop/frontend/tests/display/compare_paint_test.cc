@@ -1,3 +1,4 @@
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/painting/compare_paint.h"
 
 #include <cstdlib>
@@ -26,6 +27,8 @@
 #include "engine/storage/line_reading.h"
 #include "winsys/session_start.h"
 #include "winsys_paint_target.h"
+
+namespace desktop {
 
 namespace {
 
@@ -73,7 +76,7 @@ class RangeNotingHooks : public RingPositionHooks {
     explicit RangeNotingHooks(BufferRecord* buffer)
         : RingPositionHooks(RingOf(buffer)), buffer_(buffer) {}
     void NoteModifiedRange(int64_t offset, int64_t bytes) override {
-        ::NoteModifiedRange(buffer_, offset, bytes);
+        engine::NoteModifiedRange(buffer_, offset, bytes);
     }
 
   private:
@@ -606,3 +609,5 @@ TEST_F(ComparePaint, IncrementalPaintingOfProportionalTextEqualsAFullRepaint) {
 }
 
 }  // namespace
+
+}  // namespace desktop

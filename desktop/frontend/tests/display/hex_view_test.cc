@@ -1,3 +1,4 @@
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/rows/hex_view.h"
 
 #include <random>
@@ -8,6 +9,8 @@
 #include "engine/display/rows/window_top.h"
 #include "engine/editing/cursor/view_points.h"
 #include "refresh_fixture.h"
+
+namespace desktop {
 
 namespace {
 
@@ -170,3 +173,5 @@ TEST_F(HexView, TheVerticalBarCountsBytesScaledBelowTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builtin_font_host.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/painting/compare_paint.h"
 #include "engine/display/painting/frame_colors.h"
 #include "engine/display/painting/picture_cells.h"
@@ -18,6 +19,8 @@
 #include "engine/display/screen/screen_line_image.h"
 #include "engine/display/screen/text_geometry.h"
 #include "winsys_paint_target.h"
+
+namespace desktop {
 
 namespace {
 
@@ -172,3 +175,5 @@ TEST_F(ListPaint, MovingTheFocusRowAwayRepaintsItsRow) {
 }
 
 }  // namespace
+
+}  // namespace desktop

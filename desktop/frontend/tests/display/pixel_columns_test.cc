@@ -1,3 +1,4 @@
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/screen/pixel_columns.h"
 #include "engine/display/testing/pixel_columns_testing.h"
 
@@ -8,6 +9,8 @@
 #include "engine/display/screen/text_geometry.h"
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/tab_stops.h"
+
+namespace desktop {
 
 namespace {
 
@@ -142,3 +145,5 @@ TEST_F(PixelColumns, APixelInsideATabNamesTheTab) {
 }
 
 }  // namespace
+
+}  // namespace desktop

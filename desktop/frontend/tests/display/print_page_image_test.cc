@@ -12,6 +12,8 @@
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
 
+namespace desktop {
+
 namespace {
 
 class PrintPageImageTest : public ::testing::Test {
@@ -111,3 +113,5 @@ TEST_F(PrintPageImageTest, HexDump) {
 }
 
 }  // namespace
+
+}  // namespace desktop

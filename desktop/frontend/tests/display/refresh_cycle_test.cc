@@ -1,3 +1,4 @@
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/display/testing/refresh_cycle_testing.h"
 
@@ -29,6 +30,8 @@
 #include "engine/storage/line_reading.h"
 #include "refresh_fixture.h"
 #include "winsys_paint_target.h"
+
+namespace desktop {
 
 namespace {
 
@@ -462,3 +465,5 @@ TEST_F(RefreshCycle, AMarginMarkOpensThePictureColumnAndShowsItsPicture) {
     EXPECT_EQ(screen1.picture_width, 0);
     ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_margin_unmarked");
 }
+
+}  // namespace desktop

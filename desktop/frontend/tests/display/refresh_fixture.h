@@ -10,6 +10,7 @@
 
 #include "builtin_font_host.h"
 #include "common/error_codes.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/painting/compare_paint.h"
 #include "engine/display/refresh/refresh_cycle.h"
 #include "engine/display/rows/view_scroll.h"
@@ -31,6 +32,8 @@
 #include "engine/storage/line_reading.h"
 #include "winsys/session_start.h"
 #include "winsys_paint_target.h"
+
+namespace desktop {
 
 // A paint target that counts what was drawn on it.
 class CountingTarget : public WinsysPaintTarget {
@@ -231,3 +234,4 @@ class RefreshCycle : public ViewBuiltins {
     std::unique_ptr<CountingTarget> target1, target2;
 };
 
+}  // namespace desktop

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "builtin_font_host.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/coloring/color_line.h"
 #include "engine/display/coloring/lexer_registry.h"
 #include "engine/display/rows/window_rows.h"
@@ -12,6 +13,8 @@
 #include "engine/editing/selections/selections.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "winsys/session_start.h"
+
+namespace desktop {
 
 namespace {
 
@@ -167,3 +170,5 @@ TEST_F(SelectionRows, WholeLineRowsMatchTheModel) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -1,3 +1,4 @@
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/screen/text_geometry.h"
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include "builtin_font_host.h"
 #include "engine/display/screen/screen_line_image.h"
 #include "engine/display/screen/text_cursor.h"
+
+namespace desktop {
 
 namespace {
 
@@ -310,3 +313,5 @@ TEST_F(TextGeometry, RowImagesClipToTheirCapacity) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "common/utf8.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/painting/paint_pass.h"
 #include "engine/display/rows/window_top.h"
 #include "engine/display/screen/pixel_columns.h"
 #include "engine/display/testing/pixel_columns_testing.h"
 #include "refresh_fixture.h"
+
+namespace desktop {
 
 namespace {
 
@@ -194,3 +197,5 @@ TEST_F(Utf8Rows, AfterRandomEditsTheWindowShowsWhatAFreshWindowShows) {
 }
 
 }  // namespace
+
+}  // namespace desktop

@@ -1,3 +1,4 @@
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/rows/window_rows.h"
 
 #include <string>
@@ -20,6 +21,8 @@
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/block_image.h"
 #include "winsys/session_start.h"
+
+namespace desktop {
 
 namespace {
 
@@ -563,3 +566,5 @@ TEST_F(WindowRows, DisplayHooksColorRowsAndChooseMarginPictures) {
 }
 
 }  // namespace
+
+}  // namespace desktop

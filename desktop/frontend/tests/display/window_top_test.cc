@@ -1,3 +1,4 @@
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/rows/window_top.h"
 
 #include <cstring>
@@ -15,6 +16,8 @@
 #include "engine/macro/exports/display_exports.h"
 #include "engine/storage/line_numbers.h"
 #include "refresh_fixture.h"
+
+namespace desktop {
 
 namespace {
 
@@ -530,3 +533,5 @@ TEST_F(WindowTop, TheApiSlotsReachTheDisplayOnceItsExportsAreInstalled) {
 }
 
 }  // namespace
+
+}  // namespace desktop

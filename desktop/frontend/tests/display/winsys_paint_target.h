@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/painting/paint_target.h"
 #include "engine/display/testing/null_paint_target.h"
 #include "winsys/base/surface.h"
@@ -14,6 +15,8 @@
 #include "winsys/testing/png_io.h"
 #include "winsys/core/pres_space.h"
 #include "winsys/testing/pres_space_testing.h"
+
+namespace desktop {
 
 inline constexpr int32_t kUncoveredRgb = 0xFF00FF;
 
@@ -164,3 +167,5 @@ class WinsysPaintTarget : public NullPaintTarget {
     winsys::Hps hps_ = 0;
     winsys::Hbitmap bitmap_ = 0;
 };
+
+}  // namespace desktop

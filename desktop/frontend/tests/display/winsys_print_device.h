@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "desktop/frontend/desktop_namespace.h"
 #include "engine/display/printing/print_device.h"
 #include "winsys/base/surface.h"
 #include "winsys/core/font.h"
 #include "winsys/testing/png_io.h"
 #include "winsys/core/pres_space.h"
 #include "winsys/testing/pres_space_testing.h"
+
+namespace desktop {
 
 class WinsysPrintDevice : public PrintDevice {
   public:
@@ -124,3 +127,5 @@ class WinsysPrintDevice : public PrintDevice {
     winsys::Hps hps_ = 0;
     winsys::Hbitmap bitmap_ = 0;
 };
+
+}  // namespace desktop

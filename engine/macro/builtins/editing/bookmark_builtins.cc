@@ -10,6 +10,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 // Bookmark changes are reported to the user interface as update reason 7.
@@ -179,3 +181,5 @@ void OpBookmarkInfo(Interpreter& in) {
     const int32_t stacked = std::min(argc, 1) + (argc >= 6 ? 1 : 0);
     BuiltinBookmarkInfo(in.vm, stacked, cells);
 }
+
+}  // namespace engine

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct ValueMemory;
 
@@ -35,3 +39,5 @@ void OpAddBookmark(Interpreter& in);
 void OpBookmarkInfo(Interpreter& in);
 void OpFindBookmark(Interpreter& in);
 void OpBookmarkCount(Interpreter& in);
+
+}  // namespace engine

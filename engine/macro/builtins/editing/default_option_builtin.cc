@@ -5,6 +5,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 int BuiltinDefaultOption(Interpreter& in, int32_t argc) {
     ValueMemory* vm = in.vm;
     if (argc < 1) return in.HaltMacroWithError(kErrInvalidArgument);
@@ -27,3 +29,5 @@ int BuiltinDefaultOption(Interpreter& in, int32_t argc) {
 void OpDefaultOption(Interpreter& in) {
     BuiltinDefaultOption(in, in.FetchByte());
 }
+
+}  // namespace engine

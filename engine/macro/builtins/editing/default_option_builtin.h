@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // The arguments on the stack (argc as the count byte says); 0, or the status that stopped it
@@ -14,3 +18,5 @@ class Interpreter;
 int BuiltinDefaultOption(Interpreter& in, int32_t argc);
 
 void OpDefaultOption(Interpreter& in);
+
+}  // namespace engine

@@ -16,6 +16,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/storage/line_reading.h"
 
+namespace engine {
+
 namespace {
 
 bool HasView(ValueMemory* vm) {
@@ -275,3 +277,5 @@ void OpUndoStatus(Interpreter& in) {
 void OpUndo(Interpreter& in) {
     BuiltinUndo(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -56,3 +60,5 @@ void OpDeleteText(Interpreter& in);
 void OpInsertText(Interpreter& in);
 void OpUndoStatus(Interpreter& in);
 void OpUndo(Interpreter& in);
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 int BuiltinEditCommand(ValueMemory* vm) {
     const lstr* text = nullptr;
     if (const int status = PopString(vm, &text); status != 0) return status;
@@ -22,3 +24,5 @@ int BuiltinEditCommand(ValueMemory* vm) {
 void OpEditCommand(Interpreter& in) {
     BuiltinEditCommand(in.vm);
 }
+
+}  // namespace engine

@@ -3,8 +3,14 @@
 // Q option the result only goes to rc; otherwise a negative result is a macro error.
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
 int BuiltinEditCommand(ValueMemory* vm);  // 222: command
 void OpEditCommand(Interpreter& in);
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 // Bits of the buffer match letters "HEVXBD" as the alphabet orders them.
@@ -98,3 +100,5 @@ void OpBufferMatch(Interpreter& in) {
 void OpWindowMatch(Interpreter& in) {
     BuiltinWindowMatch(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

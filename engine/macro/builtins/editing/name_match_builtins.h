@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -19,3 +23,5 @@ int BuiltinWindowMatch(ValueMemory* vm, int32_t argc);  // 444: options, restart
 
 void OpBufferMatch(Interpreter& in);
 void OpWindowMatch(Interpreter& in);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 void BuiltinReflowCursor(ValueMemory* vm, int32_t line_cell, int32_t column_cell) {
     const ReflowCursor& cursor = ReflowCursorResult();
     SetCellInt(vm, line_cell, cursor.line);
@@ -20,3 +22,5 @@ void OpReflowCursor(Interpreter& in) {
     }
     BuiltinReflowCursor(in.vm, line_cell, column_cell);
 }
+
+}  // namespace engine

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct ValueMemory;
 
@@ -12,3 +16,5 @@ struct ValueMemory;
 // its 1-based display column there.
 void BuiltinReflowCursor(ValueMemory* vm, int32_t line_cell, int32_t column_cell);
 void OpReflowCursor(Interpreter& in);
+
+}  // namespace engine

@@ -21,6 +21,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 bool HasView(ValueMemory* vm) {
@@ -253,3 +255,5 @@ void OpSearchCase(Interpreter& in) {
 void OpScrollStyle(Interpreter& in) {
     BuiltinScrollStyle(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

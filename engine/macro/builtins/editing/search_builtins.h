@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -35,3 +39,5 @@ void OpSaveSearch(Interpreter& in);
 void OpRestoreSearch(Interpreter& in);
 void OpSearchCase(Interpreter& in);
 void OpScrollStyle(Interpreter& in);
+
+}  // namespace engine

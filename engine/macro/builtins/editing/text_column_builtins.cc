@@ -13,6 +13,8 @@
 #include "engine/macro/core/value_cell.h"
 #include "engine/macro/exports/api_table_adapters.h"
 
+namespace engine {
+
 namespace {
 
 // The arguments of one call, in the order they were written; missing ones keep their
@@ -171,3 +173,5 @@ void OpLineColumns(Interpreter& in) {
 void OpExpandTabs(Interpreter& in) {
     BuiltinExpandTabs(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

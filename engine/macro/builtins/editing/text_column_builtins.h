@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct ValueMemory;
 
@@ -30,3 +34,5 @@ void OpExpandTabs(Interpreter& in);
 // -2088 "Invalid object handle" for an id that names no window; -2073 when the window shows
 // no buffer (a running macro halts with it).
 int NXTEXTCOLC(int window_id, int column, char mode);
+
+}  // namespace engine

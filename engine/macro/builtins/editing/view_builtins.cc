@@ -19,6 +19,8 @@
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_store.h"
 
+namespace engine {
+
 namespace {
 
 // The current view, or null after halting with -2073.
@@ -258,3 +260,5 @@ void OpLeadByte(Interpreter& in) {
     in.FetchByte();
     BuiltinLeadByte(in.vm);
 }
+
+}  // namespace engine

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -44,3 +48,5 @@ void OpAllocColor(Interpreter& in);
 void OpFreeColor(Interpreter& in);
 void OpDoubleByteActive(Interpreter& in);
 void OpLeadByte(Interpreter& in);
+
+}  // namespace engine

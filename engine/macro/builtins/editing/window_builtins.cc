@@ -13,6 +13,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 bool HasView() {
@@ -181,3 +183,5 @@ void OpLastWindowId(Interpreter& in) {
 void OpMoveMdiWindow(Interpreter& in) {
     BuiltinMoveMdiWindow(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -39,3 +43,5 @@ void OpCloseWindow(Interpreter& in);
 void OpIsWindowValid(Interpreter& in);
 void OpLastWindowId(Interpreter& in);
 void OpMoveMdiWindow(Interpreter& in);
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 // The most a single read hands to a macro.
@@ -96,3 +98,5 @@ void OpReadFileHandle(Interpreter& in) {
 void OpWriteFileHandle(Interpreter& in) {
     BuiltinWriteFileHandle(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

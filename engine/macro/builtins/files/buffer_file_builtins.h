@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct ValueMemory;
 
@@ -24,3 +28,5 @@ void OpReloadState(Interpreter& in);
 void OpBufferFileDateKey(Interpreter& in);
 void OpReadFileHandle(Interpreter& in);
 void OpWriteFileHandle(Interpreter& in);
+
+}  // namespace engine

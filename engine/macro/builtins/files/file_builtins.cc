@@ -13,6 +13,8 @@
 #include "platform/os/clock.h"
 #include "platform/os/os_path.h"
 
+namespace engine {
+
 namespace {
 
 // Room for a name with its terminating zero, as the file layer takes names.
@@ -176,3 +178,5 @@ int BuiltinCurrentDirectory(ValueMemory* vm, int32_t argc) {
 void OpCurrentDirectory(Interpreter& in) {
     BuiltinCurrentDirectory(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "common/file_time.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 class Interpreter;
 struct ValueMemory;
@@ -36,3 +39,5 @@ void OpFileDateKey(Interpreter& in);
 // the current directory. Another argument is -3015; rc is the code, the result "" on an error.
 int BuiltinCurrentDirectory(ValueMemory* vm, int32_t argc);
 void OpCurrentDirectory(Interpreter& in);
+
+}  // namespace engine

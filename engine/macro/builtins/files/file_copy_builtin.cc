@@ -8,6 +8,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 int BuiltinCopyFile(ValueMemory* vm, int32_t argc) {
     int32_t rc = kErrInvalidArgument;
     if (argc >= 2) {
@@ -29,3 +31,5 @@ int BuiltinCopyFile(ValueMemory* vm, int32_t argc) {
 void OpCopyFile(Interpreter& in) {
     BuiltinCopyFile(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -5,8 +5,14 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
 int BuiltinCopyFile(ValueMemory* vm, int32_t argc);  // 241: source, destination
 void OpCopyFile(Interpreter& in);                     // 241: count byte
+
+}  // namespace engine

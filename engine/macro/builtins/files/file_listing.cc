@@ -16,6 +16,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 constexpr size_t kResultMax = kLstrWorkSize;  // longer paths are refused, never cut
@@ -272,7 +274,6 @@ int32_t ParseFileMatchOptions(std::string_view text, ParsedOptions* out) {
     return 0;
 }
 
-
 std::string LongListingLine(const std::string& path, int64_t size, int32_t attributes,
                             int32_t year, int32_t month, int32_t day, int32_t hour,
                             int32_t minute) {
@@ -404,3 +405,5 @@ void OpInsertFileListing(Interpreter& in) {
     SetCursorRow(window, row, 0);
     SetMacroRc(in.vm, rc);
 }
+
+}  // namespace engine

@@ -18,7 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/storage/engine_namespace.h"
 #include "platform/os/os_dir.h"
+
+namespace engine {
 
 class Interpreter;
 
@@ -90,3 +93,5 @@ int32_t WalkFileListing(std::string_view argument,
 // 240: inserts the listing after the current line of the current view, the cursor on the last
 // line inserted; rc is the walk's result. Without a view the macro halts with -2073.
 void OpInsertFileListing(Interpreter& in);
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 int BuiltinSave(ValueMemory* vm, int32_t argc) {
     for (int32_t i = 1; i < argc; ++i) PopCell(vm);  // only the first argument is read
     const lstr* options = nullptr;
@@ -27,3 +29,5 @@ int BuiltinSave(ValueMemory* vm, int32_t argc) {
 void OpSave(Interpreter& in) {
     BuiltinSave(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

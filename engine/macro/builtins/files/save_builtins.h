@@ -6,8 +6,14 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
 int BuiltinSave(ValueMemory* vm, int32_t argc);  // 216: [options]
 void OpSave(Interpreter& in);                     // 216: count byte
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/macro/modules/module_cache.h"
 #include "engine/storage/text_storage.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kNoCacheLimitKilobytes = 32767;
@@ -116,3 +118,5 @@ void OpSpillDirectory(Interpreter& in) {
     const std::string& directory = SpillDirectory();
     PushBytes(in.vm, directory.data(), int32_t(directory.size()));
 }
+
+}  // namespace engine

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // The longest spill directory accepted; a longer one is refused, never cut.
@@ -20,3 +24,5 @@ void OpCacheSizes(Interpreter& in);
 
 // The sizes part of 226 on its text: 0, or -3009 for a bad number; *out the result text.
 int32_t ApplyCacheSizes(Interpreter& in, std::string_view text, std::string* out);
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 ColumnHeaderBuiltins g_bodies;
@@ -29,3 +31,5 @@ void OpQueryColumnHeader(Interpreter& in) {
 void OpColumnHeaderCaption(Interpreter& in) {
     RunInstalledBuiltin(in, g_bodies.query_caption);
 }
+
+}  // namespace engine

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpSetColumnHeader = 513;
 inline constexpr int32_t kOpSetColumnCaption = 514;
@@ -29,3 +33,5 @@ void OpSetColumnHeader(Interpreter& in);         // count byte
 void OpSetColumnHeaderCaption(Interpreter& in);  // count byte
 void OpQueryColumnHeader(Interpreter& in);       // count byte
 void OpColumnHeaderCaption(Interpreter& in);     // count byte
+
+}  // namespace engine

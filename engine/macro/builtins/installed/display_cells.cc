@@ -4,6 +4,8 @@
 #include "engine/macro/builtins/installed/installed_builtin.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 DisplayBuiltins g_builtins;
 }  // namespace
@@ -37,3 +39,5 @@ void OpCascadeWindows(Interpreter& in) {
 void OpArrangeIcons(Interpreter& in) {
     RunInstalledBuiltin(in, g_builtins.arrange_icons);
 }
+
+}  // namespace engine

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpMakeCursorVisible = 138;
 inline constexpr int32_t kOpWindowTop = 213;
@@ -35,3 +39,5 @@ void OpTileWindows(Interpreter& in);     // count byte
 void OpCascadeWindows(Interpreter& in);  // count byte
 void OpArrangeIcons(Interpreter& in);
 void OpViewPixelPosition(Interpreter& in);
+
+}  // namespace engine

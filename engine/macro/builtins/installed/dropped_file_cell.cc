@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 NextDroppedFileBuiltin g_body = nullptr;
@@ -17,3 +19,5 @@ NextDroppedFileBuiltin SetNextDroppedFileBuiltin(NextDroppedFileBuiltin body) {
 void OpNextDroppedFile(Interpreter& in) {
     RunInstalledBuiltin(in, g_body);
 }
+
+}  // namespace engine

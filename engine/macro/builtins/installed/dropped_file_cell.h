@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpNextDroppedFile = 367;
 
@@ -17,3 +21,5 @@ using NextDroppedFileBuiltin = int (*)(Interpreter& in, int32_t argc);
 NextDroppedFileBuiltin SetNextDroppedFileBuiltin(NextDroppedFileBuiltin body);
 
 void OpNextDroppedFile(Interpreter& in);  // count byte
+
+}  // namespace engine

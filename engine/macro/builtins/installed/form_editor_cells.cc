@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 FormEditorBuiltin g_bodies[kFormEditorBuiltinCount] = {};
@@ -34,3 +36,5 @@ void OpDesignGridY(Interpreter& in) { RunBody(in, kOpDesignGridY); }
 void OpCopyControls(Interpreter& in) { RunBody(in, kOpCopyControls); }
 void OpDefaultControlName(Interpreter& in) { RunBody(in, kOpDefaultControlName); }
 void OpFreeTabIndex(Interpreter& in) { RunBody(in, kOpFreeTabIndex); }
+
+}  // namespace engine

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 using FormEditorBuiltin = int (*)(Interpreter& in, int32_t argc);
@@ -38,3 +42,5 @@ void OpDesignGridY(Interpreter& in);
 void OpCopyControls(Interpreter& in);
 void OpDefaultControlName(Interpreter& in);
 void OpFreeTabIndex(Interpreter& in);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 std::array<FormLookupBody, size_t(FormLookupBuiltin::kCount)> g_bodies{};
@@ -21,3 +23,5 @@ FormLookupBody SetFormLookupBuiltin(FormLookupBuiltin cell, FormLookupBody body)
 void RunFormLookupBuiltin(Interpreter& in, FormLookupBuiltin cell) {
     RunInstalledBuiltin(in, g_bodies[size_t(cell)]);
 }
+
+}  // namespace engine

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <iterator>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // The cells, by the names of the opcode table.
@@ -56,3 +60,5 @@ template <FormLookupBuiltin kCell>
 void OpFormLookup(Interpreter& in) {
     RunFormLookupBuiltin(in, kCell);
 }
+
+}  // namespace engine

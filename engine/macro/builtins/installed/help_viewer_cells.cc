@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 HelpViewerBody g_bodies[kLastHelpCell - kFirstHelpCell + 1] = {};
@@ -19,3 +21,5 @@ HelpViewerBody SetHelpViewerBuiltin(int32_t opcode, HelpViewerBody body) {
 void RunHelpViewerBuiltin(Interpreter& in, int32_t opcode) {
     RunInstalledBuiltin(in, IsHelpViewerCell(opcode) ? g_bodies[opcode - kFirstHelpCell] : nullptr);
 }
+
+}  // namespace engine

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // The cells, by the names of the opcode table: two runs of numbers.
@@ -49,3 +53,5 @@ void OpHelpViewer(Interpreter& in) {
     static_assert(IsHelpViewerCell(kOpcode));
     RunHelpViewerBuiltin(in, kOpcode);
 }
+
+}  // namespace engine

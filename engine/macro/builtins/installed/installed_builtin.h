@@ -8,6 +8,9 @@
 
 #include "common/error_codes.h"
 #include "engine/macro/core/interpreter.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 inline void RunInstalledBuiltin(Interpreter& in, int (*builtin)(ValueMemory*, int32_t)) {
     const int32_t argc = in.FetchByte();
@@ -35,3 +38,5 @@ inline void RunInstalledBuiltin(Interpreter& in, int (*builtin)(Interpreter&, in
     }
     builtin(in, argc);
 }
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 LabelSegmentBuiltin g_body = nullptr;
@@ -17,3 +19,5 @@ LabelSegmentBuiltin SetLabelSegmentBuiltin(LabelSegmentBuiltin body) {
 void OpSetLabelSegment(Interpreter& in) {
     RunInstalledBuiltin(in, g_body);
 }
+
+}  // namespace engine

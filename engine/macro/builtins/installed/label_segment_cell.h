@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpSetLabelSegment = 512;
 
@@ -17,3 +21,5 @@ using LabelSegmentBuiltin = int (*)(Interpreter& in, int32_t argc);
 LabelSegmentBuiltin SetLabelSegmentBuiltin(LabelSegmentBuiltin body);
 
 void OpSetLabelSegment(Interpreter& in);  // count byte
+
+}  // namespace engine

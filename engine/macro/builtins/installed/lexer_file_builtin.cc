@@ -6,6 +6,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 LexerFileHooks g_hooks;
 }
@@ -32,3 +34,5 @@ void OpLoadLexerFile(Interpreter& in) {
     in.FetchByte();
     if (BuiltinLoadLexerFile(in.vm) == kErrIllegalOpcode) in.ReportMacroError(kErrIllegalOpcode);
 }
+
+}  // namespace engine

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpLoadLexerFile = 465;
@@ -28,3 +31,5 @@ LexerFileHooks SetLexerFileHooks(LexerFileHooks hooks);
 int32_t BuiltinLoadLexerFile(ValueMemory* vm);
 
 void OpLoadLexerFile(Interpreter& in);  // count byte
+
+}  // namespace engine

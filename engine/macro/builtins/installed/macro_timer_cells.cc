@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 MacroTimerBuiltins g_builtins;
@@ -25,3 +27,5 @@ void OpKillMacroTimer(Interpreter& in) {
 void OpIdleTimeText(Interpreter& in) {
     RunInstalledBuiltin(in, g_builtins.idle_text);
 }
+
+}  // namespace engine

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpStartMacroTimer = 385;
 inline constexpr int32_t kOpKillMacroTimer = 417;
@@ -26,3 +30,5 @@ MacroTimerBuiltins SetMacroTimerBuiltins(MacroTimerBuiltins builtins);
 void OpStartMacroTimer(Interpreter& in);  // count byte
 void OpKillMacroTimer(Interpreter& in);   // count byte
 void OpIdleTimeText(Interpreter& in);     // count byte
+
+}  // namespace engine

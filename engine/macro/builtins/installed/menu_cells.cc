@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 MenuBuiltin g_bodies[kMenuBuiltinCount] = {};
@@ -39,3 +41,5 @@ void OpMenuInsert(Interpreter& in) { RunBody(in, kOpMenuInsert); }
 void OpMenuFind(Interpreter& in) { RunBody(in, kOpMenuFind); }
 void OpMenuKeyText(Interpreter& in) { RunBody(in, kOpMenuKeyText); }
 void OpMenuMoveItem(Interpreter& in) { RunBody(in, kOpMenuMoveItem); }
+
+}  // namespace engine

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 using MenuBuiltin = int (*)(Interpreter& in, int32_t argc);
@@ -47,3 +51,5 @@ void OpMenuInsert(Interpreter& in);
 void OpMenuFind(Interpreter& in);
 void OpMenuKeyText(Interpreter& in);
 void OpMenuMoveItem(Interpreter& in);
+
+}  // namespace engine

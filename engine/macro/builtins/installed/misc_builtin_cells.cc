@@ -5,6 +5,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 std::array<MiscBuiltinBody, size_t(MiscBuiltin::kCount)> g_bodies{};
@@ -21,3 +23,5 @@ MiscBuiltinBody SetMiscBuiltin(MiscBuiltin cell, MiscBuiltinBody body) {
 void RunMiscBuiltin(Interpreter& in, MiscBuiltin cell) {
     RunInstalledBuiltin(in, g_bodies[size_t(cell)]);
 }
+
+}  // namespace engine

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <iterator>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // The cells, by the names of the opcode table.
@@ -106,3 +110,5 @@ template <MiscBuiltin kCell>
 void OpMiscBuiltin(Interpreter& in) {
     RunMiscBuiltin(in, kCell);
 }
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 ModalFormBuiltins g_builtins;
@@ -25,3 +27,5 @@ void OpEndModalForm(Interpreter& in) {
 void OpCloseModalForms(Interpreter& in) {
     RunInstalledBuiltin(in, g_builtins.close_all_modal);
 }
+
+}  // namespace engine

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpShowModalForm = 402;
 inline constexpr int32_t kOpCloseModalForms = 408;
@@ -26,3 +30,5 @@ ModalFormBuiltins SetModalFormBuiltins(ModalFormBuiltins builtins);
 void OpShowModalForm(Interpreter& in);    // count byte
 void OpEndModalForm(Interpreter& in);     // count byte
 void OpCloseModalForms(Interpreter& in);  // count byte
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 ObjectCreationBuiltins g_builtins;
@@ -41,3 +43,5 @@ void OpToggleInsertState(Interpreter& in) {
 void OpReadOnlyMode(Interpreter& in) {
     RunInstalledBuiltin(in, g_builtins.read_only_mode);
 }
+
+}  // namespace engine

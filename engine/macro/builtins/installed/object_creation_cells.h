@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpIsTextField = 131;
 inline constexpr int32_t kOpInsertState = 150;
@@ -39,3 +43,5 @@ void OpIsTextField(Interpreter& in);        // count byte
 void OpInsertState(Interpreter& in);        // count byte
 void OpToggleInsertState(Interpreter& in);  // count byte
 void OpReadOnlyMode(Interpreter& in);       // count byte
+
+}  // namespace engine

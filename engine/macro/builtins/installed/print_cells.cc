@@ -4,6 +4,8 @@
 #include "engine/macro/builtins/installed/installed_builtin.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 PrintBuiltins g_builtins;
 
@@ -30,3 +32,5 @@ void OpCancelPrint(Interpreter& in) {
 void OpUnsupported480(Interpreter& in) {
     in.ReportMacroError(kErrIllegalOpcode);
 }
+
+}  // namespace engine

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpPrint = 435;
 inline constexpr int32_t kOpPrinterSetup = 439;
@@ -29,3 +33,5 @@ void OpPrint(Interpreter& in);         // count byte
 void OpPrinterSetup(Interpreter& in);  // count byte
 void OpCancelPrint(Interpreter& in);
 void OpUnsupported480(Interpreter& in);
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include "common/error_codes.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 PropertyBuiltins g_builtins;
@@ -53,3 +55,5 @@ void OpRunWithObject(Interpreter& in) {
     if (Installed(in, reinterpret_cast<const void*>(g_builtins.run_with_object)))
         g_builtins.run_with_object(in, distance);
 }
+
+}  // namespace engine

@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpWithObject = 60;
 inline constexpr int32_t kOpSetProperty = 81;
@@ -35,3 +39,5 @@ void OpSetCurrentProperty(Interpreter& in);  // property byte
 void OpGetHandleProperty(Interpreter& in);   // property byte, place byte
 void OpSetHandleProperty(Interpreter& in);   // property byte, keep byte
 void OpRunWithObject(Interpreter& in);       // distance byte
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/macro/builtins/installed/installed_builtin.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 RecolorBuiltins g_builtins;
 
@@ -22,3 +24,5 @@ void OpColorSearch(Interpreter& in) {
 void OpLineFlags(Interpreter& in) {
     RunInstalledBuiltin(in, g_builtins.line_flags);
 }
+
+}  // namespace engine

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpColorSearch = 466;
 inline constexpr int32_t kOpLineFlags = 468;
@@ -22,3 +26,5 @@ RecolorBuiltins SetRecolorBuiltins(RecolorBuiltins builtins);
 
 void OpColorSearch(Interpreter& in);  // count byte
 void OpLineFlags(Interpreter& in);    // count byte
+
+}  // namespace engine

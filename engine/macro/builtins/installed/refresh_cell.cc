@@ -4,6 +4,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 RefreshRequest g_request = nullptr;
 }  // namespace
@@ -27,3 +29,5 @@ int RefreshBuiltin(ValueMemory* vm, int32_t argc) {
 void OpRefresh(Interpreter& in) {
     RefreshBuiltin(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 // The cells, by the names of the opcode table.
 inline constexpr int32_t kOpRefresh = 205;
 
@@ -22,3 +26,5 @@ struct ValueMemory;
 // outside "AFWR" halts the macro with -3015, which it returns.
 int RefreshBuiltin(ValueMemory* vm, int32_t argc);
 void OpRefresh(Interpreter& in);  // count byte
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kFirst = kOpTabLastHit;
@@ -21,3 +23,5 @@ TabControlBody SetTabControlBuiltin(int32_t opcode, TabControlBody body) {
 void RunTabControlBuiltin(Interpreter& in, int32_t opcode) {
     RunInstalledBuiltin(in, IsTabControlCell(opcode) ? g_bodies[opcode - kFirst] : nullptr);
 }
+
+}  // namespace engine

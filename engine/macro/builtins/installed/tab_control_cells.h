@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // The cells, by the names of the opcode table: two runs of numbers.
@@ -36,3 +40,5 @@ void OpTabControl(Interpreter& in) {
     static_assert(IsTabControlCell(kOpcode));
     RunTabControlBuiltin(in, kOpcode);
 }
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 TreeControlBody g_bodies[kLastTreeCell - kFirstTreeCell + 1] = {};
@@ -18,3 +20,5 @@ TreeControlBody SetTreeControlBuiltin(int32_t opcode, TreeControlBody body) {
 void RunTreeControlBuiltin(Interpreter& in, int32_t opcode) {
     RunInstalledBuiltin(in, g_bodies[opcode - kFirstTreeCell]);
 }
+
+}  // namespace engine

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // The cells, by the names of the opcode table (the range holds other cells too).
@@ -63,3 +67,5 @@ void OpTreeControl(Interpreter& in) {
     static_assert(kOpcode >= kFirstTreeCell && kOpcode <= kLastTreeCell);
     RunTreeControlBuiltin(in, kOpcode);
 }
+
+}  // namespace engine

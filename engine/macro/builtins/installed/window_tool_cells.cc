@@ -5,6 +5,8 @@
 
 #include "engine/macro/builtins/installed/installed_builtin.h"
 
+namespace engine {
+
 namespace {
 
 std::array<WindowToolBody, size_t(WindowToolBuiltin::kCount)> g_bodies{};
@@ -21,3 +23,5 @@ WindowToolBody SetWindowToolBuiltin(WindowToolBuiltin cell, WindowToolBody body)
 void RunWindowToolBuiltin(Interpreter& in, WindowToolBuiltin cell) {
     RunInstalledBuiltin(in, g_bodies[size_t(cell)]);
 }
+
+}  // namespace engine

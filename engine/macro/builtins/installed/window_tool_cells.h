@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <iterator>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // The cells, by the names of the opcode table.
@@ -104,3 +108,5 @@ template <WindowToolBuiltin kCell>
 void OpWindowTool(Interpreter& in) {
     RunWindowToolBuiltin(in, kCell);
 }
+
+}  // namespace engine

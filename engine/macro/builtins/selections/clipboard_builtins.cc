@@ -15,6 +15,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 ControlsPasteBuiltin g_controls_paste = nullptr;
@@ -134,3 +136,5 @@ void OpClipboardEmpty(Interpreter& in) {
 void OpCopyToClipboard(Interpreter& in) {
     BuiltinCopyToClipboard(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -31,3 +35,5 @@ void OpPasteClipboard(Interpreter& in);
 void OpClipboardFormat(Interpreter& in);
 void OpClipboardEmpty(Interpreter& in);
 void OpCopyToClipboard(Interpreter& in);
+
+}  // namespace engine

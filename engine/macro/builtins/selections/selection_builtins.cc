@@ -10,6 +10,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 bool IsBlankText(std::string_view text) {
@@ -150,3 +152,5 @@ void OpCopySelection(Interpreter& in) {
 void OpMakeActive(Interpreter& in) {
     BuiltinMakeActive(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

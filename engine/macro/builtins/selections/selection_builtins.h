@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -30,3 +34,5 @@ void OpSelectChar(Interpreter& in);
 void OpSelectLine(Interpreter& in);
 void OpCopySelection(Interpreter& in);
 void OpMakeActive(Interpreter& in);
+
+}  // namespace engine

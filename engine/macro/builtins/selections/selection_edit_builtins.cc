@@ -13,6 +13,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 PositionRecord* CurrentTextView() {
@@ -146,3 +148,5 @@ void OpOverlayBlock(Interpreter& in) {
 void OpMoveToCursor(Interpreter& in) {
     BuiltinMoveToCursor(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -28,3 +32,5 @@ void OpCopyToCursor(Interpreter& in);
 void OpAdjustBlock(Interpreter& in);
 void OpOverlayBlock(Interpreter& in);
 void OpMoveToCursor(Interpreter& in);
+
+}  // namespace engine

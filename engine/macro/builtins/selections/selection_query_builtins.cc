@@ -16,6 +16,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 bool HasView() {
@@ -218,3 +220,5 @@ void OpCompareSelectionBegin(Interpreter& in) {
 void OpCompareSelectionEnd(Interpreter& in) {
     BuiltinCompareWithSelection(in.vm, in.FetchByte(), true);
 }
+
+}  // namespace engine

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -36,3 +40,5 @@ void OpSelectionInfo(Interpreter& in);
 void OpSelectLastMatch(Interpreter& in);
 void OpCompareSelectionBegin(Interpreter& in);
 void OpCompareSelectionEnd(Interpreter& in);
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 using KeyText = LstrBuf<kSortKeyReadMax + 1>;
@@ -73,3 +75,5 @@ void OpSortSelection(Interpreter& in) {
 int NXSORTSELECTION(int32_t window_id, int32_t handle, int32_t bits) {
     return SortSelectionInWindow(window_id, handle, bits, kDecimalRules);
 }
+
+}  // namespace engine

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
 #include "engine/storage/sort_lines.h"
+
+namespace engine {
 
 class Interpreter;
 struct ValueMemory;
@@ -16,3 +19,5 @@ void OpSortSelection(Interpreter& in);
 
 // Window id, selection handle (< 0: the active one), option bits.
 int NXSORTSELECTION(int32_t window_id, int32_t handle, int32_t bits);
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/macro/builtins/spelling/spell_builtins_view.h"
 #include "engine/macro/core/eval_stack.h"
 
+namespace engine {
+
 namespace {
 
 // The popped value's text, copied (a popped text lives only until the next push).
@@ -169,3 +171,5 @@ int BuiltinSpellSave(ValueMemory* vm, SpellChecker* c, int32_t argc) {
     if (rc == 0) c->dictionaries_changed = false;
     return SetMacroRc(vm, rc);
 }
+
+}  // namespace engine

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct SpellChecker;
 
@@ -44,3 +47,5 @@ int BuiltinSpellSave(ValueMemory* vm, SpellChecker* checker, int32_t argc);
 // 443: (word, list) deletes the word from user dictionary 1 or 2 (default 1) or, with H, from
 // the history; rc = status.
 int BuiltinSpellDeleteWord(ValueMemory* vm, SpellChecker* checker, int32_t argc);
+
+}  // namespace engine

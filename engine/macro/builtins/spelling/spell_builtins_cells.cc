@@ -6,6 +6,8 @@
 #include "engine/macro/builtins/spelling/spell_builtins_view.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 // The three variable operands after the count byte; false (the macro told) when one names no
@@ -52,3 +54,5 @@ void OpSpellSave(Interpreter& in) {
 void OpSpellDeleteWord(Interpreter& in) {
     BuiltinSpellDeleteWord(in.vm, &TheSpellChecker(), in.FetchByte());
 }
+
+}  // namespace engine

@@ -3,6 +3,10 @@
 // pointer and hands the work to spell_builtins.h on the engine's one checker.
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 void OpSpellCheck(Interpreter& in);       // 409: count byte, three variables
@@ -14,3 +18,5 @@ void OpSpellAddWord(Interpreter& in);     // 414: count byte
 void OpSpellAddHistory(Interpreter& in);  // 415: count byte
 void OpSpellSave(Interpreter& in);        // 416: count byte
 void OpSpellDeleteWord(Interpreter& in);  // 443: count byte
+
+}  // namespace engine

@@ -19,6 +19,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/storage/line_edit.h"
 
+namespace engine {
+
 namespace {
 
 // The current window and its view, when the view's buffer has text; else null.
@@ -122,3 +124,5 @@ int BuiltinSpellSuggest(ValueMemory* vm, SpellChecker* c, int32_t argc) {
     }
     return SetMacroRc(vm, status != 0 ? status : rc);
 }
+
+}  // namespace engine

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "engine/macro/builtins/spelling/spell_builtins.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // 409 without a text: checks from the cursor to the end of the buffer. The cursor moves onto
 // the word stopped at (its line, the display column of its first character); the variables
@@ -23,3 +26,5 @@ int BuiltinSpellCheckLine(ValueMemory* vm, SpellChecker* checker, int32_t argc,
 // cursor ends on the last inserted line, its row moved down by the lines inserted. rc = the
 // suggestion search's status.
 int BuiltinSpellSuggest(ValueMemory* vm, SpellChecker* checker, int32_t argc);
+
+}  // namespace engine

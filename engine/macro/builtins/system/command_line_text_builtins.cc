@@ -10,6 +10,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kMaxArguments = 4;
@@ -132,3 +134,5 @@ void OpCommandLineSelection(Interpreter& in) {
 void OpSelectCommandLine(Interpreter& in) {
     BuiltinSelectCommandLine(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -17,6 +17,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct ValueMemory;
 
@@ -29,3 +33,5 @@ void OpGetCommandLine(Interpreter& in);
 void OpSetCommandLine(Interpreter& in);
 void OpCommandLineSelection(Interpreter& in);
 void OpSelectCommandLine(Interpreter& in);
+
+}  // namespace engine

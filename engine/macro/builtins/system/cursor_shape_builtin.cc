@@ -11,6 +11,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kShapeNumbers = 8;
@@ -90,3 +92,5 @@ int BuiltinCursorShape(ValueMemory* vm, int32_t argc) {
 void OpCursorShape(Interpreter& in) {
     BuiltinCursorShape(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

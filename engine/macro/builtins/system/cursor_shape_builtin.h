@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include "engine/editing/settings/cursor_shape.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 struct ValueMemory;
 class Interpreter;
@@ -23,3 +26,5 @@ std::string FormatCursorShapeSetting(const CursorShapeTable& table);
 // focused editor window's cursor is made again. Pushes the setting now in force.
 int BuiltinCursorShape(ValueMemory* vm, int32_t argc);
 void OpCursorShape(Interpreter& in);
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/modules/default_fonts.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kDefaultDialogFlags = 1;
@@ -72,3 +74,5 @@ void OpDefaultFont(Interpreter& in) {
 void OpFontDialog(Interpreter& in) {
     BuiltinFontDialog(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

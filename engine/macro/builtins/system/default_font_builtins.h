@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -17,3 +21,5 @@ int BuiltinFontDialog(ValueMemory* vm, int32_t argc);
 
 void OpDefaultFont(Interpreter& in);
 void OpFontDialog(Interpreter& in);
+
+}  // namespace engine

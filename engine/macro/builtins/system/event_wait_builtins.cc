@@ -18,6 +18,8 @@
 #include "engine/macro/core/macro_host.h"
 #include "engine/macro/modules/event_table.h"
 
+namespace engine {
+
 namespace {
 
 // Option letters of the wait and their bits.
@@ -164,3 +166,5 @@ void OpWaitForEvent(Interpreter& in) {
     WindowRecord* before = IsWindowIdValid(remembered) ? WindowRecordByHandle(remembered) : nullptr;
     if (before != nullptr && before != CurrentWindow()) ActivateWindow(before, 0);
 }
+
+}  // namespace engine

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // The two numbers the option-change hook receives (the hook itself does nothing).
@@ -27,3 +31,5 @@ void OpWaitForEvent(Interpreter& in);
 // The settings part of 193 for one option text: true when the text was a settings word (B, D
 // or S), with the result in *out.
 bool WaitOptionSetting(std::string_view text, std::string* out);
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kFocusRefreshBits = 0x1020;
@@ -70,3 +72,5 @@ void OpReturnFocusFromCommandLine(Interpreter& in) {
     DropArguments(in);
     PushInt(in.vm, ReturnFocusFromCommandLine());
 }
+
+}  // namespace engine

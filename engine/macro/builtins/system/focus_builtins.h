@@ -15,6 +15,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct ValueMemory;
 
@@ -24,3 +28,5 @@ int32_t ReturnFocusFromCommandLine();
 void OpToggleCommandLineFocus(Interpreter& in);  // 132
 void OpActivateCurrentObject(Interpreter& in);   // 133
 void OpReturnFocusFromCommandLine(Interpreter& in);  // 134
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kCommandLineWindowId = 4;
@@ -183,3 +185,5 @@ void OpQueryHostRect(Interpreter& in) {
 void OpSetHostRect(Interpreter& in) {
     BuiltinSetHostRect(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct ValueMemory;
 
@@ -26,3 +30,5 @@ void OpEditorName(Interpreter& in);
 void OpMdiClientRect(Interpreter& in);
 void OpQueryHostRect(Interpreter& in);
 void OpSetHostRect(Interpreter& in);
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 namespace {
 
 constexpr const char* kKeystrokeLetters = "ABDEIKPR";
@@ -134,3 +136,5 @@ void OpCallKey(Interpreter& in) {
 void OpMacroRecording(Interpreter& in) {
     BuiltinMacroRecording(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 struct LastIndexState;
 class CommandEnvironment;
@@ -29,3 +33,5 @@ int BuiltinMacroRecording(ValueMemory* vm, int32_t argc);
 void OpKeyin(Interpreter& in);
 void OpCallKey(Interpreter& in);
 void OpMacroRecording(Interpreter& in);
+
+}  // namespace engine

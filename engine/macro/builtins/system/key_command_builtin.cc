@@ -10,6 +10,8 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/modules/event_table_chain.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kFixedArguments = 3;  // target, key, letter
@@ -89,3 +91,5 @@ void OpRunKeyCommand(Interpreter& in) {
         TypeInstead(in, key, leading);
     }
 }
+
+}  // namespace engine

@@ -11,6 +11,12 @@
 // no event table, and a letter outside W, E and 2 halt the macro with -3015.
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 void OpRunKeyCommand(Interpreter& in);  // 291
+
+}  // namespace engine

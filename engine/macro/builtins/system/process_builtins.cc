@@ -9,6 +9,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 
+namespace engine {
+
 int BuiltinStartConcurrentProcess(ValueMemory* vm) {
     PositionRecord* view = TextView(CurrentWindow());
     if (view == nullptr) {
@@ -76,3 +78,5 @@ void OpSendProcessBreak(Interpreter& in) {
 void OpProcessCellNotAvailable(Interpreter& in) {
     in.HaltMacroWithError(kErrIllegalOpcode);
 }
+
+}  // namespace engine

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 struct ValueMemory;
 
@@ -21,3 +25,5 @@ void OpSendProcessBreak(Interpreter& in);
 // Cells the concurrent process reserves that have no meaning here: the macro halts with
 // -3014 "Illegal opcode".
 void OpProcessCellNotAvailable(Interpreter& in);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kScaleTwips = 1;
@@ -142,3 +144,5 @@ void OpIgnoredValues(Interpreter& in) {
 void OpIgnoredTexts(Interpreter& in) {
     PopArgumentCells(in.vm, in.FetchByte(), nullptr, 0);
 }
+
+}  // namespace engine

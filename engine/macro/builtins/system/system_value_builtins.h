@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -45,3 +49,5 @@ void OpPlatformCode(Interpreter& in);
 // 538: value [, value]: pushes 0. 511: text, text: nothing.
 void OpIgnoredValues(Interpreter& in);
 void OpIgnoredTexts(Interpreter& in);
+
+}  // namespace engine

@@ -13,6 +13,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kScaleTwips = 1;
@@ -315,3 +317,5 @@ void OpWindowState(Interpreter& in) {
 void OpTopWindowRect(Interpreter& in) {
     BuiltinTopWindowRect(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -49,3 +53,5 @@ void OpPlaceBehind(Interpreter& in);
 void OpBubbleHelp(Interpreter& in);
 void OpWindowState(Interpreter& in);
 void OpTopWindowRect(Interpreter& in);
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 
+namespace engine {
+
 namespace {
 
 // Pops the optional form letter of a built-in that takes at most one argument; false when the
@@ -103,3 +105,5 @@ void OpCurrentTime(Interpreter& in) {
 void OpLastPathSeparator(Interpreter& in) {
     BuiltinLastPathSeparator(in.vm, in.FetchByte());
 }
+
+}  // namespace engine

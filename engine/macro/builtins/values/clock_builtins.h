@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/storage/engine_namespace.h"
 #include "platform/os/clock.h"
+
+namespace engine {
 
 class Interpreter;
 struct ValueMemory;
@@ -30,3 +33,5 @@ int BuiltinLastPathSeparator(ValueMemory* vm, int32_t argc);
 void OpCurrentDate(Interpreter& in);
 void OpCurrentTime(Interpreter& in);
 void OpLastPathSeparator(Interpreter& in);
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/macro_host.h"
 
+namespace engine {
+
 namespace {
 
 // The two states of the search running now (one search runs at a time, on the one
@@ -46,3 +48,5 @@ void InstallLargeSearchQuestion(Interpreter& in) {
     SetSearchMemoryQuestion(LargeSearchQuestion, ResetLargeSearchQuestion, &in);
     SetStringMatcherMemoryHook(LargeSearchQuestion, &in);
 }
+
+}  // namespace engine

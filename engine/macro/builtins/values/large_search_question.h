@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 class Interpreter;
 
 // `context` is the Interpreter whose host asks and whose break key is polled.
@@ -20,3 +24,5 @@ void ResetLargeSearchQuestion();
 // with `in` asking; the buffer search resets it after each search, the string built-ins after
 // each match. Called once at engine start.
 void InstallLargeSearchQuestion(Interpreter& in);
+
+}  // namespace engine

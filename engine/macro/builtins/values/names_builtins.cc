@@ -6,6 +6,8 @@
 #include "common/number_text.h"
 #include "engine/macro/core/eval_stack.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kAllKindsNoCase = 0xFFFFFFFFu;
@@ -259,3 +261,5 @@ int BuiltinNextEnvName(ValueMemory* vm, EnvTable* env) {
     std::string_view name = EnvEntryName(entry);
     return PushBytes(vm, name.data(), int32_t(name.size()));
 }
+
+}  // namespace engine

@@ -9,6 +9,9 @@
 #include "engine/macro/core/environment.h"
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // The prefix walk's position between calls of BuiltinNextNameMatch.
 struct NameMatchCursor {
@@ -42,3 +45,5 @@ extern "C" int NXGETVAR(int index);
 int BuiltinGetEnv(ValueMemory* vm, EnvTable* env);                // 51: (name) -> value
 int BuiltinSetEnv(ValueMemory* vm, EnvTable* env, int32_t argc);  // 52: (name [, value])
 int BuiltinNextEnvName(ValueMemory* vm, EnvTable* env);           // 287: (prefix, restart)
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "platform/os/os_process.h"
 
+namespace engine {
+
 int BuiltinSetMessageLine(ValueMemory* vm, int32_t argc, bool sticky) {
     DropArguments(vm, argc > 1 ? argc - 1 : 0);
     const lstr* text = nullptr;
@@ -98,3 +100,5 @@ void OpSwapTopTwo(Interpreter& in) {
 void OpCopyTopUnderTwo(Interpreter& in) {
     BuiltinCopyTopUnderTwo(in.vm);
 }
+
+}  // namespace engine

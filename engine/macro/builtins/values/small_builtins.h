@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct ValueMemory;
 class Interpreter;
 
@@ -28,3 +32,5 @@ void OpProcessId(Interpreter& in);
 void OpDebugPrint(Interpreter& in);
 void OpSwapTopTwo(Interpreter& in);
 void OpCopyTopUnderTwo(Interpreter& in);
+
+}  // namespace engine

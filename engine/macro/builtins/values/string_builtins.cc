@@ -14,6 +14,8 @@
 #include "engine/macro/builtins/values/large_search_question.h"
 #include "engine/macro/core/eval_stack.h"
 
+namespace engine {
+
 StringBuiltins::~StringBuiltins() {
     FreeRegexState(&search.regex);
     FreeRegexState(&parse.regex);
@@ -742,3 +744,5 @@ int BuiltinParseAbsolutePosition(ValueMemory* vm, StringBuiltins* s) {
     p.pending = false;
     return 0;
 }
+
+}  // namespace engine

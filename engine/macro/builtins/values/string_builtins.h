@@ -19,6 +19,9 @@
 #include "common/regex/regex_state.h"
 #include "common/text_search.h"
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // Search options, read as bits by their position in this alphabet: I case-insensitive, R a
 // regular expression in R syntax, W E V no effect here, U a regular expression in U syntax, Y
@@ -132,3 +135,5 @@ int ParsePieceEnd(ValueMemory* vm, StringBuiltins* s, const int32_t* variables, 
 int BuiltinParsePattern(ValueMemory* vm, StringBuiltins* s);           // 46
 int BuiltinParseRelativePosition(ValueMemory* vm, StringBuiltins* s);  // 47
 int BuiltinParseAbsolutePosition(ValueMemory* vm, StringBuiltins* s);  // 45
+
+}  // namespace engine

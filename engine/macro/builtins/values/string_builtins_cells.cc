@@ -5,6 +5,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/opcode_table.h"
 
+namespace engine {
+
 namespace {
 
 // The string built-ins' state (the last match, the template parse): one for the engine.
@@ -115,3 +117,5 @@ void OpCompareStrings(Interpreter& in) {
     in.FetchByte();
     BuiltinCompareStrings(in.vm);
 }
+
+}  // namespace engine

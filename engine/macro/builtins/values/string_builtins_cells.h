@@ -3,6 +3,10 @@
 // one StringBuiltins (the search and parse states of the interpreter).
 #pragma once
 
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
+
 struct StringBuiltins;
 class Interpreter;
 
@@ -32,3 +36,5 @@ void OpTranslate(Interpreter& in);       // 82: count byte
 void OpCentre(Interpreter& in);          // 86: count byte
 void OpAppend(Interpreter& in);          // 306: variable
 void OpCompareStrings(Interpreter& in);  // 309: count byte
+
+}  // namespace engine

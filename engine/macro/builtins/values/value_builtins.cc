@@ -7,6 +7,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/exports/variable_api.h"
 
+namespace engine {
+
 namespace {
 
 // The cell below the top entry, references followed.
@@ -255,3 +257,5 @@ int BuiltinElementRef(ValueMemory* vm) {
     PopCell(vm);
     return ReportValueError(vm, kErrInvalidArgument);
 }
+
+}  // namespace engine

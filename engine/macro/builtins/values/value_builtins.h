@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "engine/macro/core/value_cell.h"
+#include "engine/storage/engine_namespace.h"
+
+namespace engine {
 
 // ---- Stack-level -----------------------------------------------------------------------------
 
@@ -38,3 +41,5 @@ int BuiltinDeleteElements(ValueMemory* vm, int32_t argc);   // 294
 int BuiltinNextElement(ValueMemory* vm, int32_t iterator);  // 295
 int BuiltinLength(ValueMemory* vm);                         // 299
 int BuiltinElementRef(ValueMemory* vm);                     // 300
+
+}  // namespace engine

@@ -124,9 +124,26 @@ class OutputWriter {
     // not fit (and text at least a block long straight to it); what the sink answered, or 0.
     int Gather(const char* text, int32_t length) {
         if (length > kBlockBytes - block_used_) return GatherPastBlock(text, length);
-        std::memcpy(block_.get() + block_used_, text, size_t(length));
+        CopyPiece(block_.get() + block_used_, text, length);
         block_used_ += length;
         return 0;
+    }
+    // Most pieces are a token or a few blanks: up to 16 bytes are copied by two fixed-size
+    // copies that overlap, without a library call.
+    static void CopyPiece(char* to, const char* from, int32_t length) {
+        if (length >= 8 && length <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + length - 8, from + length - 8, 8);
+        } else if (length >= 4 && length < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + length - 4, from + length - 4, 4);
+        } else if (length > 0 && length < 4) {
+            to[0] = from[0];
+            to[length / 2] = from[length / 2];
+            to[length - 1] = from[length - 1];
+        } else {
+            std::memcpy(to, from, size_t(length));
+        }
     }
     int GatherPastBlock(const char* text, int32_t length);
     int Deliver(const char* text, int32_t length);

@@ -112,6 +112,8 @@ int AddKeyword(LexerState* state, const char* text, int32_t token_kind, int32_t 
     int32_t bucket;
     if (state->classes[first]) {
         bucket = int32_t(sum % uint32_t(state->limits.word_buckets));
+        const uint32_t bit = sum % kWordSumFilterBits;
+        state->word_sum_filter[bit / 64] |= uint64_t(1) << (bit % 64);
     } else {
         bucket = state->limits.word_buckets + (first & 0x7F);
         if (state->handlers[first] == ScannerKind::kSingleCharacter)

@@ -101,6 +101,8 @@ struct CommentPair {
     uint8_t nested;
 };
 
+constexpr uint32_t kWordSumFilterBits = 8192;
+
 struct LexerState {
     ScannerKind handlers[256];
     uint8_t classes[256];  // non-zero for identifier characters: the (folded) character
@@ -113,6 +115,9 @@ struct LexerState {
     uint8_t comment_stops[256];
     uint8_t string_stops[256];
     uint8_t comment_styles;
+    // A bit per value of a word's character sum (modulo kWordSumFilterBits), set for the sums of
+    // the word keywords: a word whose bit is clear is no keyword, without a look at the table.
+    uint64_t word_sum_filter[kWordSumFilterBits / 64];
 };
 
 struct KeywordRow {
@@ -133,6 +138,12 @@ int AddCommentPair(LexerState* state, const char* start, const char* end, bool n
 int AddLineComment(LexerState* state, const char* text);
 // Frees the keyword table (shared by every copy of the state) and clears the state.
 void ReleaseLexerState(LexerState* state);
+
+// False when no word keyword has the (folded) character sum `sum`.
+inline bool MayBeWordKeyword(const LexerState& state, uint32_t sum) {
+    const uint32_t bit = sum % kWordSumFilterBits;
+    return (state.word_sum_filter[bit / 64] >> (bit % 64)) & 1;
+}
 
 // The folded form of a character in the state: upper-cased ASCII unless case-sensitive.
 inline uint8_t FoldChar(const LexerState& state, uint8_t c) {

@@ -16,6 +16,15 @@ bool IsHexDigit(uint8_t c) {
 
 }  // namespace
 
+// Inlined into the scanners that step over line ends: most of them are in per-token paths.
+inline void Scanner::TakeLineEnd() {
+    uint8_t c = At();
+    ++position_;
+    if (c == '\r' && At() == '\n') ++position_;
+    ++line_number_;
+    if (copying_) line_start_ = position_;
+}
+
 int Scanner::BeginLexing(const LexerState* state, ReadCallback read, void* source) {
     copying_ = false;
     buffer_ = fixed_;
@@ -161,7 +170,7 @@ void Scanner::SkipLineEnd() {
 // the hook, which reads it through its line end, and the scan starts again on the next line.
 void Scanner::ScanLineStart() {
     for (;;) {
-        while (At() == ' ' || At() == '\t') ++position_;
+        position_ = BlanksEnd(position_);
         if (At() == 0 && AtBufferEnd()) {
             if (Refill()) break;  // the line goes on in the next read
             continue;
@@ -187,19 +196,17 @@ int Scanner::ScanCopyingComment(const KeywordEntry& opener) {
     return comment_tokens_ ? kCommentToken : -1;
 }
 
-void Scanner::TakeLineEnd() {
-    uint8_t c = At();
-    ++position_;
-    if (c == '\r' && At() == '\n') ++position_;
-    ++line_number_;
-    if (copying_) line_start_ = position_;
-}
-
 bool Scanner::MatchesHere(const char* text, int32_t length) const {
     // The zero at buffer_[valid_] matches no delimiter or keyword character, so a comparison
     // never runs past the valid text.
+    const auto* here = reinterpret_cast<const uint8_t*>(buffer_) + position_;
+    if (state_->case_sensitive) {
+        for (int32_t i = 0; i < length; ++i)
+            if (here[i] != uint8_t(text[i])) return false;
+        return true;
+    }
     for (int32_t i = 0; i < length; ++i)
-        if (FoldChar(*state_, At(i)) != uint8_t(text[i])) return false;
+        if (FoldChar(*state_, here[i]) != uint8_t(text[i])) return false;
     return true;
 }
 
@@ -313,12 +320,21 @@ int Scanner::ScanToken() {
         }
         const uint8_t c = At();
         ++position_;
-        switch (state_->handlers[c]) {
+        const ScannerKind handler = state_->handlers[c];
+        // The commonest tokens are tested first: a test each predicts better than one jump to
+        // any of the scanners.
+        if (handler == ScannerKind::kIdentifier) return ScanIdentifierToken(begin);
+        if (handler == ScannerKind::kBlank) {
+            position_ = BlanksEnd(position_);
+            if (copying_ && blank_tokens_) return kBlankToken;
+            continue;
+        }
+        switch (handler) {
         case ScannerKind::kSingleCharacter:
             character_ = c;
             return kOtherCharacter;
         case ScannerKind::kBlank:
-            while (state_->handlers[At()] == ScannerKind::kBlank) ++position_;
+            position_ = BlanksEnd(position_);
             if (copying_ && blank_tokens_) return kBlankToken;
             continue;
         case ScannerKind::kLineFeed:
@@ -338,11 +354,8 @@ int Scanner::ScanToken() {
             }
             if (Refill()) return kEndOfInput;
             continue;
-        case ScannerKind::kIdentifier: {
-            const int kind = ScanIdentifier(begin);
-            if (kind != kIdentifier || !(state_->options & kRawStrings) || At() != '"') return kind;
-            return ScanRawString(begin);
-        }
+        case ScannerKind::kIdentifier:
+            return ScanIdentifierToken(begin);
         case ScannerKind::kNumber:
             return ScanNumber(begin);
         case ScannerKind::kString:
@@ -356,6 +369,12 @@ int Scanner::ScanToken() {
         character_ = c;
         return kOtherCharacter;
     }
+}
+
+int Scanner::ScanIdentifierToken(int32_t begin) {
+    const int kind = ScanIdentifier(begin);
+    if (kind != kIdentifier || !(state_->options & kRawStrings) || At() != '"') return kind;
+    return ScanRawString(begin);
 }
 
 void Scanner::StartToken(int32_t begin) {
@@ -372,26 +391,41 @@ void Scanner::AppendText(const char* from, int32_t count) {
     token_.text[token_.length] = 0;
 }
 
+// The identifier's characters are all identifier characters, whose classes are their folded
+// selves: the class table folds them for the keyword comparison too.
 int Scanner::ScanIdentifier(int32_t begin) {
-    StartToken(begin);
+    token_start_ = buffer_offset_ + begin;
     const uint8_t* classes = state_->classes;
-    uint32_t sum = classes[uint8_t(buffer_[begin])];
-    while (classes[At()]) {
-        sum += classes[At()];
-        ++position_;
-    }
-    const int32_t length = position_ - begin;
-    AppendText(buffer_ + begin, length);
-    if (!state_->keywords) return kIdentifier;
+    const auto* start = reinterpret_cast<const uint8_t*>(buffer_) + begin;
+    uint32_t sum = classes[*start];
+    const uint8_t* end = start + 1;
+    for (uint8_t folded = classes[*end]; folded != 0; folded = classes[*++end]) sum += folded;
+    const auto length = int32_t(end - start);
+    position_ = begin + length;
+    SetTokenText(begin, length);
+    if (!state_->keywords || !MayBeWordKeyword(*state_, sum)) return kIdentifier;
     const uint32_t bucket = sum % uint32_t(state_->limits.word_buckets);
     for (const KeywordEntry* e = state_->keywords->heads[bucket]; e; e = e->next) {
         if (e->length != length) continue;
         int32_t i = 0;
-        while (i < length && FoldChar(*state_, uint8_t(buffer_[begin + i])) == uint8_t(e->text[i]))
-            ++i;
+        while (i < length && classes[start[i]] == uint8_t(e->text[i])) ++i;
         if (i == length) return e->token_kind;
     }
     return kIdentifier;
+}
+
+// Most token texts are short: when 16 bytes can be read at `begin` and written to the text,
+// one fixed-size copy takes them (the bytes behind the token are cut off by the zero).
+void Scanner::SetTokenText(int32_t begin, int32_t length) {
+    constexpr int32_t kShortText = 16;
+    static_assert(kShortText < kTokenTextCapacity);
+    const int32_t n = std::min(length, state_->limits.max_token_chars);
+    if (n <= kShortText && begin + kShortText <= capacity_)
+        std::memcpy(token_.text, buffer_ + begin, size_t(kShortText));
+    else
+        std::memcpy(token_.text, buffer_ + begin, size_t(n));
+    token_.length = n;
+    token_.text[n] = 0;
 }
 
 int Scanner::ScanNumber(int32_t begin) {

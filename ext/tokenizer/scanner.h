@@ -144,6 +144,8 @@ private:
     // Skips to behind the next line end (counted, line start behind it).
     LineCommentEnd SkipToLineEnd();
     int ScanIdentifier(int32_t begin);
+    // An identifier, or the raw string it prefixes.
+    int ScanIdentifierToken(int32_t begin);
     int ScanNumber(int32_t begin);
     int ScanString(int32_t begin, uint8_t quote);
     // After an identifier ending at the position: a raw string when the identifier is a raw
@@ -160,6 +162,15 @@ private:
     int LineCommentFromSymbol();
     void StartToken(int32_t begin);
     void AppendText(const char* from, int32_t count);
+    // The token text: the `length` bytes at `begin`, cut to the state's max_token_chars.
+    void SetTokenText(int32_t begin, int32_t length);
+    // Where the run of blanks (the characters with the blank handler) from `from` on ends.
+    int32_t BlanksEnd(int32_t from) const {
+        const ScannerKind* handlers = state_->handlers;
+        const char* at = buffer_ + from;
+        while (handlers[uint8_t(*at)] == ScannerKind::kBlank) ++at;
+        return int32_t(at - buffer_);
+    }
 
     const LexerState* state_ = nullptr;
     ReadCallback read_ = nullptr;

@@ -1,7 +1,6 @@
 #include "ext/beautify/output_writer.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace beautify {
@@ -22,54 +21,6 @@ static_assert(sizeof(kBlankRun) == kBlankRunChars + 1);
 
 // Most pieces are a token or two: below this length a plain loop beats a library call.
 constexpr int32_t kShortPiece = 48;
-// Pieces up to this length are looked at a word at a time (PieceWords).
-constexpr int32_t kWordPiece = 16;
-
-uint64_t LoadWord(const char* at) {
-    uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-uint32_t LoadHalfWord(const char* at) {
-    uint32_t half;
-    std::memcpy(&half, at, sizeof half);
-    return half;
-}
-
-// The bytes of a piece of 1 to 16 bytes packed so that a byte value is in the result exactly
-// when it is in the piece, apart from zero bytes: pieces shorter than 8 leave bytes zero, and
-// longer ones give two words that overlap, folded into each other by a check per word.
-struct PieceBytes {
-    uint64_t first;
-    uint64_t second;
-};
-
-PieceBytes PieceWords(const char* text, int32_t length) {
-    if (length >= 8) return {LoadWord(text), LoadWord(text + length - 8)};
-    if (length >= 4) {
-        const uint64_t halves = LoadHalfWord(text) | uint64_t(LoadHalfWord(text + length - 4)) << 32;
-        return {halves, halves};
-    }
-    const uint64_t bytes = uint64_t(uint8_t(text[0])) | uint64_t(uint8_t(text[length / 2])) << 8 |
-                           uint64_t(uint8_t(text[length - 1])) << 16;
-    return {bytes, bytes};
-}
-
-// Nonzero when a word holds the byte `c`: the classic test for a zero byte, on the word with c
-// cleared out. Exact as to whether any byte is zero (a false bit only ever sits above a true
-// one).
-uint64_t ZeroByteBits(uint64_t word, uint8_t c) {
-    constexpr uint64_t kOnes = 0x0101010101010101;
-    constexpr uint64_t kHighs = 0x8080808080808080;
-    const uint64_t x = word ^ (kOnes * c);
-    return (x - kOnes) & ~x & kHighs;
-}
-
-// For a nonzero c.
-bool WordsHold(const PieceBytes& bytes, uint8_t c) {
-    return (ZeroByteBits(bytes.first, c) | ZeroByteBits(bytes.second, c)) != 0;
-}
 
 }  // namespace
 
@@ -162,11 +113,11 @@ int OutputWriter::WriteBuf(const char* text, int32_t length) {
     CloseLineCommentBefore(text[0]);
     // One pass from the end: the last line end, and whether a tab follows it.
     PieceShape shape;
-    if (length <= kWordPiece && line_end_char_ != 0) {
+    if (length <= kWordPieceBytes && line_end_char_ != 0) {
         // Up to 16 bytes are looked at as two words: most hold neither a tab nor a line end.
         const PieceBytes bytes = PieceWords(text, length);
-        const bool has_end = WordsHold(bytes, uint8_t(line_end_char_));
-        shape.has_tab = WordsHold(bytes, '\t');
+        const bool has_end = PieceHolds(bytes, uint8_t(line_end_char_));
+        shape.has_tab = PieceHolds(bytes, '\t');
         if (has_end) {
             shape.has_tab = false;
             shape.last_end = length - 1;

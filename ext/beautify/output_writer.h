@@ -17,11 +17,15 @@
 #include <string_view>
 
 #include "ext/beautify/options.h"
+#include "ext/beautify/piece_bytes.h"
 
 namespace beautify {
 
-// Whether a piece of text holds a tab: a plain loop for the short pieces most are.
+// Whether a piece of text holds a tab: a look at words for the short pieces most are, a plain
+// loop for longer ones that are still short, the library beyond.
 inline bool HoldsTab(const char* text, int64_t length) {
+    if (length <= 0) return false;
+    if (length <= kWordPieceBytes) return PieceHolds(PieceWords(text, length), '\t');
     if (length >= 48) return std::memchr(text, '\t', size_t(length)) != nullptr;
     for (int64_t i = 0; i < length; ++i)
         if (text[i] == '\t') return true;

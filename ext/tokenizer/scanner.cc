@@ -1,6 +1,7 @@
 #include "ext/tokenizer/scanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,7 +15,31 @@ bool IsHexDigit(uint8_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// The high bit of each byte of a word that is not zero, and no other bit.
+uint64_t NonZeroBytes(uint64_t word) {
+    constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
+    return (((word & kLows) + kLows) | word) & ~kLows;
+}
+
 }  // namespace
+
+// Blank runs (indentation above all) are looked at 8 bytes at a time while 8 bytes can be read
+// inside the buffer: the zero behind the valid text ends a run at the latest, and the bytes
+// behind it are read but never used.
+int32_t Scanner::BlanksEnd(int32_t from) const {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    int32_t at = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; at + 8 <= capacity_; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, buffer_ + at, sizeof word);
+            const uint64_t others = NonZeroBytes(word ^ (kOnes * ' ')) & NonZeroBytes(word ^ (kOnes * '\t'));
+            if (others != 0) return at + std::countr_zero(others) / 8;
+        }
+    }
+    while (buffer_[at] == ' ' || buffer_[at] == '\t') ++at;
+    return at;
+}
 
 // Inlined into the scanners that step over line ends: most of them are in per-token paths.
 inline void Scanner::TakeLineEnd() {

@@ -164,13 +164,9 @@ private:
     void AppendText(const char* from, int32_t count);
     // The token text: the `length` bytes at `begin`, cut to the state's max_token_chars.
     void SetTokenText(int32_t begin, int32_t length);
-    // Where the run of blanks (the characters with the blank handler) from `from` on ends.
-    int32_t BlanksEnd(int32_t from) const {
-        const ScannerKind* handlers = state_->handlers;
-        const char* at = buffer_ + from;
-        while (handlers[uint8_t(*at)] == ScannerKind::kBlank) ++at;
-        return int32_t(at - buffer_);
-    }
+    // Where the run of blanks (' ' and '\t', the characters LexerInit gives the blank handler)
+    // from `from` on ends.
+    int32_t BlanksEnd(int32_t from) const;
 
     const LexerState* state_ = nullptr;
     ReadCallback read_ = nullptr;

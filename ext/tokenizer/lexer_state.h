@@ -3,7 +3,8 @@
 //
 // A state owns, through `keywords`, a keyword table created at its first keyword: word chains
 // hashed by the sum of the (folded) characters, and one symbol chain per 7-bit first character.
-// Copies of a state share that table; ReleaseLexerState frees it once, for the last user.
+// Copies of a state share that table; ReleaseLexerState frees it once, for the last user. The
+// filter of keyword sums is the state's own, so keywords are added before a state is copied.
 //
 // The geometry (number of word buckets, characters kept of a token's text) is chosen at
 // LexerInit, so a second build of the tokenizer with a smaller hash and token buffer uses the

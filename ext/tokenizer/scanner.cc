@@ -33,7 +33,8 @@ int32_t Scanner::BlanksEnd(int32_t from) const {
         for (; at + 8 <= capacity_; at += 8) {
             uint64_t word;
             std::memcpy(&word, buffer_ + at, sizeof word);
-            const uint64_t others = NonZeroBytes(word ^ (kOnes * ' ')) & NonZeroBytes(word ^ (kOnes * '\t'));
+            const uint64_t others =
+                NonZeroBytes(word ^ (kOnes * ' ')) & NonZeroBytes(word ^ (kOnes * '\t'));
             if (others != 0) return at + std::countr_zero(others) / 8;
         }
     }
@@ -355,13 +356,12 @@ int Scanner::ScanToken() {
             continue;
         }
         switch (handler) {
+        case ScannerKind::kIdentifier:
+        case ScannerKind::kBlank:
+            break;  // answered above
         case ScannerKind::kSingleCharacter:
             character_ = c;
             return kOtherCharacter;
-        case ScannerKind::kBlank:
-            position_ = BlanksEnd(position_);
-            if (copying_ && blank_tokens_) return kBlankToken;
-            continue;
         case ScannerKind::kLineFeed:
         case ScannerKind::kCarriageReturn:
             position_ = begin;
@@ -379,8 +379,6 @@ int Scanner::ScanToken() {
             }
             if (Refill()) return kEndOfInput;
             continue;
-        case ScannerKind::kIdentifier:
-            return ScanIdentifierToken(begin);
         case ScannerKind::kNumber:
             return ScanNumber(begin);
         case ScannerKind::kString:

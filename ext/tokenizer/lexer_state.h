@@ -4,7 +4,8 @@
 // A state owns, through `keywords`, a keyword table created at its first keyword: word chains
 // hashed by the sum of the (folded) characters, and one symbol chain per 7-bit first character.
 // Copies of a state share that table; ReleaseLexerState frees it once, for the last user. The
-// filter of keyword sums is the state's own, so keywords are added before a state is copied.
+// filter of keyword sums and the lone-symbol answers are the state's own, so keywords are added
+// before a state is copied.
 //
 // The geometry (number of word buckets, characters kept of a token's text) is chosen at
 // LexerInit, so a second build of the tokenizer with a smaller hash and token buffer uses the
@@ -119,6 +120,10 @@ struct LexerState {
     // A bit per value of a word's character sum (modulo kWordSumFilterBits), set for the sums of
     // the word keywords: a word whose bit is clear is no keyword, without a look at the table.
     uint64_t word_sum_filter[kWordSumFilterBits / 64];
+    // Per character that starts symbols: 1 + the token kind of the one-character symbol it
+    // always is, when its symbol chain holds no longer entry starting with it and the entry
+    // that matches is no comment opener; else 0, and the chain is searched.
+    int32_t lone_symbol_kinds[256];
 };
 
 struct KeywordRow {

@@ -384,6 +384,9 @@ int Scanner::ScanToken() {
         case ScannerKind::kString:
             return ScanString(begin, c);
         case ScannerKind::kSymbol: {
+            // Most symbols are one character whatever follows: answered without the chain.
+            const int32_t lone = state_->lone_symbol_kinds[c];
+            if (lone != 0) return lone - 1;
             int kind = 0;
             if (ScanSymbol(begin, &kind)) return kind;
             continue;

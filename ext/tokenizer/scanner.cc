@@ -335,6 +335,9 @@ Scanner::LineCommentEnd Scanner::SkipToLineEnd() {
     }
 }
 
+// The commonest tokens are answered here, each by a test of its own (which predicts better than
+// one jump to any of the scanners); the others, and the line starts, in functions of their own,
+// which keeps this one small enough for its registers.
 int Scanner::ScanToken() {
     for (;;) {
         if (copying_ && at_line_start_) ScanLineStart();
@@ -347,54 +350,60 @@ int Scanner::ScanToken() {
         const uint8_t c = At();
         ++position_;
         const ScannerKind handler = state_->handlers[c];
-        // The commonest tokens are tested first: a test each predicts better than one jump to
-        // any of the scanners.
         if (handler == ScannerKind::kIdentifier) return ScanIdentifierToken(begin);
         if (handler == ScannerKind::kBlank) {
             position_ = BlanksEnd(position_);
             if (copying_ && blank_tokens_) return kBlankToken;
             continue;
         }
-        switch (handler) {
-        case ScannerKind::kIdentifier:
-        case ScannerKind::kBlank:
-            break;  // answered above
-        case ScannerKind::kSingleCharacter:
-            character_ = c;
-            return kOtherCharacter;
-        case ScannerKind::kLineFeed:
-        case ScannerKind::kCarriageReturn:
-            position_ = begin;
-            TakeLineEnd();
-            if (copying_) {
-                at_line_start_ = true;
-                if (line_end_tokens_) return kLineEndToken;
-                continue;
-            }
-            return NextToken();
-        case ScannerKind::kEndOfBuffer:
-            if (begin != valid_) {
-                character_ = 0;
-                return kOtherCharacter;
-            }
-            if (Refill()) return kEndOfInput;
-            continue;
-        case ScannerKind::kNumber:
-            return ScanNumber(begin);
-        case ScannerKind::kString:
-            return ScanString(begin, c);
-        case ScannerKind::kSymbol: {
-            // Most symbols are one character whatever follows: answered without the chain.
-            const int32_t lone = state_->lone_symbol_kinds[c];
-            if (lone != 0) return lone - 1;
-            int kind = 0;
-            if (ScanSymbol(begin, &kind)) return kind;
-            continue;
-        }
-        }
-        character_ = c;
-        return kOtherCharacter;
+        // Most symbols are one character whatever follows: answered without their chain.
+        if (handler == ScannerKind::kSymbol && state_->lone_symbol_kinds[c] != 0)
+            return state_->lone_symbol_kinds[c] - 1;
+        int kind = 0;
+        if (ScanOtherToken(begin, c, handler, &kind)) return kind;
     }
+}
+
+bool Scanner::ScanOtherToken(int32_t begin, uint8_t c, ScannerKind handler, int* kind) {
+    switch (handler) {
+    case ScannerKind::kIdentifier:
+    case ScannerKind::kBlank:
+        break;  // answered by ScanToken
+    case ScannerKind::kSingleCharacter:
+        character_ = c;
+        *kind = kOtherCharacter;
+        return true;
+    case ScannerKind::kLineFeed:
+    case ScannerKind::kCarriageReturn:
+        position_ = begin;
+        TakeLineEnd();
+        if (copying_) {
+            at_line_start_ = true;
+            *kind = kLineEndToken;
+            return line_end_tokens_;
+        }
+        *kind = NextToken();
+        return true;
+    case ScannerKind::kEndOfBuffer:
+        if (begin != valid_) {
+            character_ = 0;
+            *kind = kOtherCharacter;
+            return true;
+        }
+        *kind = kEndOfInput;
+        return Refill() != 0;
+    case ScannerKind::kNumber:
+        *kind = ScanNumber(begin);
+        return true;
+    case ScannerKind::kString:
+        *kind = ScanString(begin, c);
+        return true;
+    case ScannerKind::kSymbol:
+        return ScanSymbol(begin, kind);
+    }
+    character_ = c;
+    *kind = kOtherCharacter;
+    return true;
 }
 
 int Scanner::ScanIdentifierToken(int32_t begin) {

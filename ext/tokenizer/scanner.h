@@ -129,7 +129,7 @@ private:
     int32_t ReadMore(int32_t total, int32_t room);
     // The copying build's line-start scan, and its comments: the comment token when comment
     // tokens are on, else -1 (scanning goes on behind the comment).
-    void ScanLineStart();
+    [[gnu::noinline]] void ScanLineStart();
     int ScanCopyingComment(const KeywordEntry& opener);
     static bool Swap(bool* flag, bool on) {
         bool old = *flag;
@@ -146,6 +146,10 @@ private:
     int ScanIdentifier(int32_t begin);
     // An identifier, or the raw string it prefixes.
     int ScanIdentifierToken(int32_t begin);
+    // The tokens ScanToken does not answer itself: true with the token's kind, false when the
+    // scan goes on behind what was passed over.
+    [[gnu::noinline]] bool ScanOtherToken(int32_t begin, uint8_t c, ScannerKind handler,
+                                          int* kind);
     int ScanNumber(int32_t begin);
     int ScanString(int32_t begin, uint8_t quote);
     // After an identifier ending at the position: a raw string when the identifier is a raw

@@ -291,7 +291,7 @@ int Scanner::SkipBlockComment(int pair_index) {
     const uint8_t* stops = state_->comment_stops;
     int64_t depth = 1;
     for (;;) {
-        while (!stops[At()]) ++position_;
+        position_ = StopAt(stops, position_);
         const uint8_t c = At();
         if (c == 0) {
             if (!AtBufferEnd())
@@ -494,7 +494,7 @@ int Scanner::ScanString(int32_t begin, uint8_t quote) {
     int32_t run = begin;  // start of the text not yet copied to the token text
     int32_t continued_at = -1;
     for (;;) {
-        while (!stops[At()]) ++position_;
+        position_ = StopAt(stops, position_);
         const uint8_t c = At();
         if (c == 0 && AtBufferEnd() && position_ == continued_at) {
             AppendText(buffer_ + run, position_ - run);

@@ -171,6 +171,13 @@ private:
     // Where the run of blanks (' ' and '\t', the characters LexerInit gives the blank handler)
     // from `from` on ends.
     int32_t BlanksEnd(int32_t from) const;
+    // The first position from `from` on whose byte is marked in `stops` (the zero behind the
+    // valid text is marked in every stop table).
+    int32_t StopAt(const uint8_t* stops, int32_t from) const {
+        const char* at = buffer_ + from;
+        while (!stops[uint8_t(*at)]) ++at;
+        return int32_t(at - buffer_);
+    }
 
     const LexerState* state_ = nullptr;
     ReadCallback read_ = nullptr;

@@ -113,7 +113,18 @@ int OutputWriter::WriteBuf(const char* text, int32_t length) {
     CloseLineCommentBefore(text[0]);
     // One pass from the end: the last line end, and whether a tab follows it.
     PieceShape shape;
-    if (length < kShortPiece) {
+    if (length <= kWordPieceBytes && line_end_char_ != 0) {
+        // Up to 16 bytes are looked at as two words: most hold neither a tab nor a line end.
+        const PieceBytes bytes = PieceWords(text, length);
+        const bool has_end = PieceHolds(bytes, uint8_t(line_end_char_));
+        shape.has_tab = PieceHolds(bytes, '\t');
+        if (has_end) {
+            shape.has_tab = false;
+            shape.last_end = length - 1;
+            for (; text[shape.last_end] != line_end_char_; --shape.last_end)
+                shape.has_tab |= text[shape.last_end] == '\t';
+        }
+    } else if (length < kShortPiece) {
         // Most pieces hold no line end: one look at each byte says so, and whether it has a tab.
         uint8_t seen = 0;
         for (int32_t i = 0; i < length; ++i) seen |= piece_bytes_[uint8_t(text[i])];

@@ -17,11 +17,15 @@
 #include <string_view>
 
 #include "ext/beautify/options.h"
+#include "ext/beautify/piece_bytes.h"
 
 namespace beautify {
 
-// Whether a piece of text holds a tab: a plain loop for the short pieces most are.
+// Whether a piece of text holds a tab: a look at words for the short pieces most are, a plain
+// loop for longer ones that are still short, the library beyond.
 inline bool HoldsTab(const char* text, int64_t length) {
+    if (length <= 0) return false;
+    if (length <= kWordPieceBytes) return PieceHolds(PieceWords(text, length), '\t');
     if (length >= 48) return std::memchr(text, '\t', size_t(length)) != nullptr;
     for (int64_t i = 0; i < length; ++i)
         if (text[i] == '\t') return true;
@@ -124,9 +128,26 @@ class OutputWriter {
     // not fit (and text at least a block long straight to it); what the sink answered, or 0.
     int Gather(const char* text, int32_t length) {
         if (length > kBlockBytes - block_used_) return GatherPastBlock(text, length);
-        std::memcpy(block_.get() + block_used_, text, size_t(length));
+        CopyPiece(block_.get() + block_used_, text, length);
         block_used_ += length;
         return 0;
+    }
+    // Most pieces are a token or a few blanks: up to 16 bytes are copied by two fixed-size
+    // copies that overlap, without a library call.
+    static void CopyPiece(char* to, const char* from, int32_t length) {
+        if (length >= 8 && length <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + length - 8, from + length - 8, 8);
+        } else if (length >= 4 && length < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + length - 4, from + length - 4, 4);
+        } else if (length > 0 && length < 4) {
+            to[0] = from[0];
+            to[length / 2] = from[length / 2];
+            to[length - 1] = from[length - 1];
+        } else {
+            std::memcpy(to, from, size_t(length));
+        }
     }
     int GatherPastBlock(const char* text, int32_t length);
     int Deliver(const char* text, int32_t length);

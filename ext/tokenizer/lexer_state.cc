@@ -45,6 +45,24 @@ KeywordTable* MakeKeywordTable(const LexerLimits& limits) {
     return table;
 }
 
+// The lone-symbol answer of a character (LexerState::lone_symbol_kinds) from its symbol chain:
+// the scanner takes the longest entry that matches, the newest of equal length.
+void UpdateLoneSymbol(LexerState* state, int c) {
+    const uint8_t folded = FoldChar(*state, uint8_t(c));
+    const KeywordEntry* newest = nullptr;
+    for (const KeywordEntry* e = state->keywords->heads[state->limits.word_buckets + (c & 0x7F)];
+         e; e = e->next) {
+        if (uint8_t(e->text[0]) != folded) continue;
+        if (e->length > 1) {
+            state->lone_symbol_kinds[c] = 0;  // what follows the character decides
+            return;
+        }
+        if (!newest) newest = e;
+    }
+    state->lone_symbol_kinds[c] =
+        newest && newest->entry_kind != kCommentOpener ? newest->token_kind + 1 : 0;
+}
+
 }  // namespace
 
 int LexerInit(LexerState* state, bool case_sensitive, const char* identifier_chars,
@@ -112,6 +130,8 @@ int AddKeyword(LexerState* state, const char* text, int32_t token_kind, int32_t 
     int32_t bucket;
     if (state->classes[first]) {
         bucket = int32_t(sum % uint32_t(state->limits.word_buckets));
+        const uint32_t bit = sum % kWordSumFilterBits;
+        state->word_sum_filter[bit / 64] |= uint64_t(1) << (bit % 64);
     } else {
         bucket = state->limits.word_buckets + (first & 0x7F);
         if (state->handlers[first] == ScannerKind::kSingleCharacter)
@@ -119,6 +139,10 @@ int AddKeyword(LexerState* state, const char* text, int32_t token_kind, int32_t 
     }
     entry->next = state->keywords->heads[bucket];
     state->keywords->heads[bucket] = entry;
+    if (!state->classes[first]) {
+        UpdateLoneSymbol(state, first & 0x7F);
+        UpdateLoneSymbol(state, (first & 0x7F) | 0x80);
+    }
     return 0;
 }
 

@@ -3,7 +3,9 @@
 //
 // A state owns, through `keywords`, a keyword table created at its first keyword: word chains
 // hashed by the sum of the (folded) characters, and one symbol chain per 7-bit first character.
-// Copies of a state share that table; ReleaseLexerState frees it once, for the last user.
+// Copies of a state share that table; ReleaseLexerState frees it once, for the last user. The
+// filter of keyword sums and the lone-symbol answers are the state's own, so keywords are added
+// before a state is copied.
 //
 // The geometry (number of word buckets, characters kept of a token's text) is chosen at
 // LexerInit, so a second build of the tokenizer with a smaller hash and token buffer uses the
@@ -103,6 +105,8 @@ struct CommentPair {
     uint8_t nested;
 };
 
+constexpr uint32_t kWordSumFilterBits = 8192;
+
 struct LexerState {
     ScannerKind handlers[256];
     uint8_t classes[256];  // non-zero for identifier characters: the (folded) character
@@ -115,6 +119,13 @@ struct LexerState {
     uint8_t comment_stops[256];
     uint8_t string_stops[256];
     uint8_t comment_styles;
+    // A bit per value of a word's character sum (modulo kWordSumFilterBits), set for the sums of
+    // the word keywords: a word whose bit is clear is no keyword, without a look at the table.
+    uint64_t word_sum_filter[kWordSumFilterBits / 64];
+    // Per character that starts symbols: 1 + the token kind of the one-character symbol it
+    // always is, when its symbol chain holds no longer entry starting with it and the entry
+    // that matches is no comment opener; else 0, and the chain is searched.
+    int32_t lone_symbol_kinds[256];
 };
 
 struct KeywordRow {
@@ -135,6 +146,12 @@ int AddCommentPair(LexerState* state, const char* start, const char* end, bool n
 int AddLineComment(LexerState* state, const char* text);
 // Frees the keyword table (shared by every copy of the state) and clears the state.
 void ReleaseLexerState(LexerState* state);
+
+// False when no word keyword has the (folded) character sum `sum`.
+inline bool MayBeWordKeyword(const LexerState& state, uint32_t sum) {
+    const uint32_t bit = sum % kWordSumFilterBits;
+    return (state.word_sum_filter[bit / 64] >> (bit % 64)) & 1;
+}
 
 // The folded form of a character in the state: upper-cased ASCII unless case-sensitive.
 inline uint8_t FoldChar(const LexerState& state, uint8_t c) {

@@ -1,6 +1,7 @@
 #include "ext/tokenizer/scanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,7 +15,41 @@ bool IsHexDigit(uint8_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// The high bit of each byte of a word that is not zero, and no other bit.
+uint64_t NonZeroBytes(uint64_t word) {
+    constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
+    return (((word & kLows) + kLows) | word) & ~kLows;
+}
+
 }  // namespace
+
+// Blank runs (indentation above all) are looked at 8 bytes at a time while 8 bytes can be read
+// inside the buffer: the zero behind the valid text ends a run at the latest, and the bytes
+// behind it are read but never used.
+int32_t Scanner::BlanksEnd(int32_t from) const {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    int32_t at = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; at + 8 <= capacity_; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, buffer_ + at, sizeof word);
+            const uint64_t others =
+                NonZeroBytes(word ^ (kOnes * ' ')) & NonZeroBytes(word ^ (kOnes * '\t'));
+            if (others != 0) return at + std::countr_zero(others) / 8;
+        }
+    }
+    while (buffer_[at] == ' ' || buffer_[at] == '\t') ++at;
+    return at;
+}
+
+// Inlined into the scanners that step over line ends: most of them are in per-token paths.
+inline void Scanner::TakeLineEnd() {
+    uint8_t c = At();
+    ++position_;
+    if (c == '\r' && At() == '\n') ++position_;
+    ++line_number_;
+    if (copying_) line_start_ = position_;
+}
 
 int Scanner::BeginLexing(const LexerState* state, ReadCallback read, void* source) {
     copying_ = false;
@@ -161,7 +196,7 @@ void Scanner::SkipLineEnd() {
 // the hook, which reads it through its line end, and the scan starts again on the next line.
 void Scanner::ScanLineStart() {
     for (;;) {
-        while (At() == ' ' || At() == '\t') ++position_;
+        position_ = BlanksEnd(position_);
         if (At() == 0 && AtBufferEnd()) {
             if (Refill()) break;  // the line goes on in the next read
             continue;
@@ -187,19 +222,17 @@ int Scanner::ScanCopyingComment(const KeywordEntry& opener) {
     return comment_tokens_ ? kCommentToken : -1;
 }
 
-void Scanner::TakeLineEnd() {
-    uint8_t c = At();
-    ++position_;
-    if (c == '\r' && At() == '\n') ++position_;
-    ++line_number_;
-    if (copying_) line_start_ = position_;
-}
-
 bool Scanner::MatchesHere(const char* text, int32_t length) const {
     // The zero at buffer_[valid_] matches no delimiter or keyword character, so a comparison
     // never runs past the valid text.
+    const auto* here = reinterpret_cast<const uint8_t*>(buffer_) + position_;
+    if (state_->case_sensitive) {
+        for (int32_t i = 0; i < length; ++i)
+            if (here[i] != uint8_t(text[i])) return false;
+        return true;
+    }
     for (int32_t i = 0; i < length; ++i)
-        if (FoldChar(*state_, At(i)) != uint8_t(text[i])) return false;
+        if (FoldChar(*state_, here[i]) != uint8_t(text[i])) return false;
     return true;
 }
 
@@ -258,7 +291,7 @@ int Scanner::SkipBlockComment(int pair_index) {
     const uint8_t* stops = state_->comment_stops;
     int64_t depth = 1;
     for (;;) {
-        while (!stops[At()]) ++position_;
+        position_ = StopAt(stops, position_);
         const uint8_t c = At();
         if (c == 0) {
             if (!AtBufferEnd())
@@ -302,6 +335,9 @@ Scanner::LineCommentEnd Scanner::SkipToLineEnd() {
     }
 }
 
+// The commonest tokens are answered here, each by a test of its own (which predicts better than
+// one jump to any of the scanners); the others, and the line starts, in functions of their own,
+// which keeps this one small enough for its registers.
 int Scanner::ScanToken() {
     for (;;) {
         if (copying_ && at_line_start_) ScanLineStart();
@@ -313,49 +349,67 @@ int Scanner::ScanToken() {
         }
         const uint8_t c = At();
         ++position_;
-        switch (state_->handlers[c]) {
-        case ScannerKind::kSingleCharacter:
-            character_ = c;
-            return kOtherCharacter;
-        case ScannerKind::kBlank:
-            while (state_->handlers[At()] == ScannerKind::kBlank) ++position_;
+        const ScannerKind handler = state_->handlers[c];
+        if (handler == ScannerKind::kIdentifier) return ScanIdentifierToken(begin);
+        if (handler == ScannerKind::kBlank) {
+            position_ = BlanksEnd(position_);
             if (copying_ && blank_tokens_) return kBlankToken;
             continue;
-        case ScannerKind::kLineFeed:
-        case ScannerKind::kCarriageReturn:
-            position_ = begin;
-            TakeLineEnd();
-            if (copying_) {
-                at_line_start_ = true;
-                if (line_end_tokens_) return kLineEndToken;
-                continue;
-            }
-            return NextToken();
-        case ScannerKind::kEndOfBuffer:
-            if (begin != valid_) {
-                character_ = 0;
-                return kOtherCharacter;
-            }
-            if (Refill()) return kEndOfInput;
-            continue;
-        case ScannerKind::kIdentifier: {
-            const int kind = ScanIdentifier(begin);
-            if (kind != kIdentifier || !(state_->options & kRawStrings) || At() != '"') return kind;
-            return ScanRawString(begin);
         }
-        case ScannerKind::kNumber:
-            return ScanNumber(begin);
-        case ScannerKind::kString:
-            return ScanString(begin, c);
-        case ScannerKind::kSymbol: {
-            int kind = 0;
-            if (ScanSymbol(begin, &kind)) return kind;
-            continue;
-        }
-        }
-        character_ = c;
-        return kOtherCharacter;
+        // Most symbols are one character whatever follows: answered without their chain.
+        if (handler == ScannerKind::kSymbol && state_->lone_symbol_kinds[c] != 0)
+            return state_->lone_symbol_kinds[c] - 1;
+        int kind = 0;
+        if (ScanOtherToken(begin, c, handler, &kind)) return kind;
     }
+}
+
+bool Scanner::ScanOtherToken(int32_t begin, uint8_t c, ScannerKind handler, int* kind) {
+    switch (handler) {
+    case ScannerKind::kIdentifier:
+    case ScannerKind::kBlank:
+        break;  // answered by ScanToken
+    case ScannerKind::kSingleCharacter:
+        character_ = c;
+        *kind = kOtherCharacter;
+        return true;
+    case ScannerKind::kLineFeed:
+    case ScannerKind::kCarriageReturn:
+        position_ = begin;
+        TakeLineEnd();
+        if (copying_) {
+            at_line_start_ = true;
+            *kind = kLineEndToken;
+            return line_end_tokens_;
+        }
+        *kind = NextToken();
+        return true;
+    case ScannerKind::kEndOfBuffer:
+        if (begin != valid_) {
+            character_ = 0;
+            *kind = kOtherCharacter;
+            return true;
+        }
+        *kind = kEndOfInput;
+        return Refill() != 0;
+    case ScannerKind::kNumber:
+        *kind = ScanNumber(begin);
+        return true;
+    case ScannerKind::kString:
+        *kind = ScanString(begin, c);
+        return true;
+    case ScannerKind::kSymbol:
+        return ScanSymbol(begin, kind);
+    }
+    character_ = c;
+    *kind = kOtherCharacter;
+    return true;
+}
+
+int Scanner::ScanIdentifierToken(int32_t begin) {
+    const int kind = ScanIdentifier(begin);
+    if (kind != kIdentifier || !(state_->options & kRawStrings) || At() != '"') return kind;
+    return ScanRawString(begin);
 }
 
 void Scanner::StartToken(int32_t begin) {
@@ -372,26 +426,41 @@ void Scanner::AppendText(const char* from, int32_t count) {
     token_.text[token_.length] = 0;
 }
 
+// The identifier's characters are all identifier characters, whose classes are their folded
+// selves: the class table folds them for the keyword comparison too.
 int Scanner::ScanIdentifier(int32_t begin) {
-    StartToken(begin);
+    token_start_ = buffer_offset_ + begin;
     const uint8_t* classes = state_->classes;
-    uint32_t sum = classes[uint8_t(buffer_[begin])];
-    while (classes[At()]) {
-        sum += classes[At()];
-        ++position_;
-    }
-    const int32_t length = position_ - begin;
-    AppendText(buffer_ + begin, length);
-    if (!state_->keywords) return kIdentifier;
+    const auto* start = reinterpret_cast<const uint8_t*>(buffer_) + begin;
+    uint32_t sum = classes[*start];
+    const uint8_t* end = start + 1;
+    for (uint8_t folded = classes[*end]; folded != 0; folded = classes[*++end]) sum += folded;
+    const auto length = int32_t(end - start);
+    position_ = begin + length;
+    SetTokenText(begin, length);
+    if (!state_->keywords || !MayBeWordKeyword(*state_, sum)) return kIdentifier;
     const uint32_t bucket = sum % uint32_t(state_->limits.word_buckets);
     for (const KeywordEntry* e = state_->keywords->heads[bucket]; e; e = e->next) {
         if (e->length != length) continue;
         int32_t i = 0;
-        while (i < length && FoldChar(*state_, uint8_t(buffer_[begin + i])) == uint8_t(e->text[i]))
-            ++i;
+        while (i < length && classes[start[i]] == uint8_t(e->text[i])) ++i;
         if (i == length) return e->token_kind;
     }
     return kIdentifier;
+}
+
+// Most token texts are short: when 16 bytes can be read at `begin` and written to the text,
+// one fixed-size copy takes them (the bytes behind the token are cut off by the zero).
+void Scanner::SetTokenText(int32_t begin, int32_t length) {
+    constexpr int32_t kShortText = 16;
+    static_assert(kShortText < kTokenTextCapacity);
+    const int32_t n = std::min(length, state_->limits.max_token_chars);
+    if (n <= kShortText && begin + kShortText <= capacity_)
+        std::memcpy(token_.text, buffer_ + begin, size_t(kShortText));
+    else
+        std::memcpy(token_.text, buffer_ + begin, size_t(n));
+    token_.length = n;
+    token_.text[n] = 0;
 }
 
 int Scanner::ScanNumber(int32_t begin) {
@@ -425,7 +494,7 @@ int Scanner::ScanString(int32_t begin, uint8_t quote) {
     int32_t run = begin;  // start of the text not yet copied to the token text
     int32_t continued_at = -1;
     for (;;) {
-        while (!stops[At()]) ++position_;
+        position_ = StopAt(stops, position_);
         const uint8_t c = At();
         if (c == 0 && AtBufferEnd() && position_ == continued_at) {
             AppendText(buffer_ + run, position_ - run);

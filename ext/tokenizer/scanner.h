@@ -129,7 +129,7 @@ private:
     int32_t ReadMore(int32_t total, int32_t room);
     // The copying build's line-start scan, and its comments: the comment token when comment
     // tokens are on, else -1 (scanning goes on behind the comment).
-    void ScanLineStart();
+    [[gnu::noinline]] void ScanLineStart();
     int ScanCopyingComment(const KeywordEntry& opener);
     static bool Swap(bool* flag, bool on) {
         bool old = *flag;
@@ -144,6 +144,12 @@ private:
     // Skips to behind the next line end (counted, line start behind it).
     LineCommentEnd SkipToLineEnd();
     int ScanIdentifier(int32_t begin);
+    // An identifier, or the raw string it prefixes.
+    int ScanIdentifierToken(int32_t begin);
+    // The tokens ScanToken does not answer itself: true with the token's kind, false when the
+    // scan goes on behind what was passed over.
+    [[gnu::noinline]] bool ScanOtherToken(int32_t begin, uint8_t c, ScannerKind handler,
+                                          int* kind);
     int ScanNumber(int32_t begin);
     int ScanString(int32_t begin, uint8_t quote);
     // After an identifier ending at the position: a raw string when the identifier is a raw
@@ -160,6 +166,18 @@ private:
     int LineCommentFromSymbol();
     void StartToken(int32_t begin);
     void AppendText(const char* from, int32_t count);
+    // The token text: the `length` bytes at `begin`, cut to the state's max_token_chars.
+    void SetTokenText(int32_t begin, int32_t length);
+    // Where the run of blanks (' ' and '\t', the characters LexerInit gives the blank handler)
+    // from `from` on ends.
+    int32_t BlanksEnd(int32_t from) const;
+    // The first position from `from` on whose byte is marked in `stops` (the zero behind the
+    // valid text is marked in every stop table).
+    int32_t StopAt(const uint8_t* stops, int32_t from) const {
+        const char* at = buffer_ + from;
+        while (!stops[uint8_t(*at)]) ++at;
+        return int32_t(at - buffer_);
+    }
 
     const LexerState* state_ = nullptr;
     ReadCallback read_ = nullptr;

@@ -64,7 +64,7 @@ class RecordingEnvironment : public NullCommandEnvironment {
   public:
     bool IsMacroRecording() override { return recording; }
     void RecordExecutedCommandLine(std::string_view command) override {
-        recorded.emplace_back(command);
+        if (recording) recorded.emplace_back(command);
     }
     bool CurrentIsCommandLine() override { return on_command_line; }
     void RefreshScreen(int32_t) override { ++refreshes; }

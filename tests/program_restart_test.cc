@@ -15,6 +15,7 @@
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
+#include "engine/editing/selections/bookmarks.h"
 #include "tests/program_launch.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
@@ -35,8 +36,21 @@ body
 endproc
 )";
 
+// A start module whose main adds one bookmark.
+constexpr char kBookmarkListing[] = R"(listing 1
+entry defmain main
+proc main params 1
+body
+    push_str "start"
+    add_bookmark 1
+    push_short 0
+    return
+endproc
+)";
+
 struct StartedRun {
     std::vector<int32_t> fixed_types;
+    int32_t bookmarks = 0;
 };
 
 // One run of the program: started on a fresh window system, measured, shut down.
@@ -58,6 +72,7 @@ StartedRun StartAndShutDown(const TempDir& dir, const std::string& start_file) {
     }
     EXPECT_NE(CommandBuffer(), nullptr);
     EXPECT_NE(session.frame, 0u);
+    run.bookmarks = BookmarkCount();
     EndLaunchedProgram(session);
     EXPECT_FALSE(winsys::IsInitialized());
     return run;
@@ -79,6 +94,18 @@ TEST(ProgramRestart, ASecondStartFindsWhatTheFirstFoundAndEachShutDownLeavesNoth
     const StartedRun second = StartAndShutDown(dir, start_file);
     EXPECT_EQ(second.fixed_types, first.fixed_types);
     EXPECT_EQ(WindowTableHighWater(), 0);
+}
+
+// The bookmark list lives as long as the program: its entries name marks in the records of
+// their run, which the shut-down frees.
+TEST(ProgramRestart, TheBookmarksEndWithTheProgramThatKeptThem) {
+    TempDir dir{"nxrestart"};
+    const std::string start_file = WriteStartModule(dir, kBookmarkListing);
+    ASSERT_FALSE(start_file.empty());
+    EXPECT_EQ(StartAndShutDown(dir, start_file).bookmarks, 1);
+    EXPECT_EQ(BookmarkCount(), 0);
+    EXPECT_EQ(StartAndShutDown(dir, start_file).bookmarks, 1);
+    EXPECT_EQ(BookmarkCount(), 0);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "desktop/frontend/callback_registry.h"
 #include "desktop/frontend/current_window_keys.h"
+#include "desktop/frontend/deferred_commands.h"
 #include "desktop/frontend/input/focus_events.h"
 #include "desktop/frontend/input/input_wrappers.h"
 #include "desktop/frontend/main_message_loop.h"
@@ -46,6 +48,9 @@ namespace {
 
 // The start module: defmain opens the file arguments; F2 runs "leave", which ends the editor
 // with 3; the command "stamp" types "Z". Printable keys are unbound and type themselves.
+// "record_here" starts recording a keyboard macro into the current file; "record_stamp" runs
+// a stamp line with a quoted argument through the command execution with its recording option.
+// F3 runs "wait_then_w", which waits for the next event and then types "W".
 constexpr char kStartListing[] = R"(listing 1
 entry defmain main
 proc main params 1
@@ -69,7 +74,33 @@ body
     push_short 0
     return
 endproc
-events "default-keys" parent none 355 leave
+proc record_here command
+body
+    push_str "B"
+    macro_recording 1
+    push_short 0
+    return
+endproc
+proc record_stamp command
+body
+    push_str "stamp 'it's'"
+    push_str "M"
+    edit_141 b:2
+    drop
+    push_short 0
+    return
+endproc
+proc wait_then_w command
+body
+    push_str ""
+    wait_event 1
+    drop
+    push_str "W"
+    keyin
+    push_short 0
+    return
+endproc
+events "default-keys" parent none 355 leave 356 wait_then_w
 )";
 
 // The editor started on "notes.txt" (holding "hello") from the start module, with its frame.
@@ -254,6 +285,53 @@ TEST_F(ScriptedKeys, TheDefaultColorsReachTheDisplaysPool) {
     ASSERT_EQ(NXSETDEFAULTCOLOR(13, 0x0000FF, 1, 0, 0, 0, 0), 0);
     GetColorEntry(13, &foreground, &background, &font);
     EXPECT_EQ(foreground, 0x0000FF);
+}
+
+// The boxes the program showed while a test watched; each is answered OK.
+std::vector<std::string> g_boxes;
+int32_t NoteBox(const char* text, const char*, int32_t) {
+    g_boxes.emplace_back(text ? text : "");
+    return winsys::MBID_OK;
+}
+
+TEST_F(ScriptedKeys, CtrlAltBreakWhileAMacroWaitsForAKeyHaltsTheMacro) {
+    g_boxes.clear();
+    NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&NoteBox));
+    Key(winsys::VK_F1 + 2, 61);  // F3: the macro waits for the next event
+    const winsys::KeyEvent modifiers[] = {{winsys::VK_CTRL, 0, 29}, {winsys::VK_ALT, 0, 56}};
+    for (const winsys::KeyEvent& key : modifiers) winsys::InjectKey(key);
+    Key(winsys::VK_BREAK, 70);
+    for (winsys::KeyEvent key : modifiers) {
+        key.release = true;
+        winsys::InjectKey(key);
+    }
+    winsys::InjectChar('x');
+    Drain();
+    NXCALLBACKSET(0, kHookMessageBox, nullptr);
+    // The break halted the macro in its wait, before it typed; the next key types itself.
+    EXPECT_EQ(Text().substr(0, 7), "xhello\n");
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find("Break key pressed"), std::string::npos) << g_boxes[0];
+}
+
+TEST_F(ScriptedKeys, CommandsRunForTheUserAreRecordedSoThatTheyReplayExactlyWhatRan) {
+    TypeOnCommandLine("record_here");
+    Key(winsys::VK_NEWLINE, 28, '\r');
+    Drain();
+    // The command execution with its recording option, and a command run later in the window.
+    TypeOnCommandLine("record_stamp");
+    Key(winsys::VK_NEWLINE, 28, '\r');
+    Drain();
+    PostDeferredCommand("stamp \"q\" 'x\\'");
+    Drain();
+    char text[512] = {};
+    ASSERT_GT(NXGETTEXT(0, int32_t(sizeof text) - 1, 0, text), 0);
+    // Both stamps ran; each quote and backslash inside a recorded literal is escaped, so the
+    // literal ends where the command text does.
+    EXPECT_EQ(std::string(text),
+              "ZZhello\n"
+              "execute('stamp \\'it\\'s\\'');\n"
+              "execute('stamp \"q\" \\'x\\\\\\'');\n");
 }
 
 }  // namespace

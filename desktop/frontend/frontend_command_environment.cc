@@ -131,8 +131,8 @@ bool FrontEndCommandEnvironment::IsMacroRecording() {
     return engine::IsMacroRecording();
 }
 
-void FrontEndCommandEnvironment::AppendRecordedLine(std::string_view line) {
-    engine::AppendRecordedLine(line);
+void FrontEndCommandEnvironment::RecordExecutedCommandLine(std::string_view command) {
+    engine::RecordExecutedCommandLine(command);
 }
 
 void FrontEndCommandEnvironment::ClearMacroRunningFlag() {

@@ -55,7 +55,7 @@ class FrontEndCommandEnvironment final : public CommandEnvironment {
     std::vector<int32_t> EventArguments() override;
     void SetLastEventCode(int32_t code, bool clear_argument_valid) override;
     bool IsMacroRecording() override;
-    void AppendRecordedLine(std::string_view line) override;
+    void RecordExecutedCommandLine(std::string_view command) override;
     void ClearMacroRunningFlag() override;
     // The current window's view top is detached from the cursor; UpdateCursorRow puts the
     // cursor back into the window after a command that moved it.

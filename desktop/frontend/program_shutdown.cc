@@ -26,6 +26,7 @@
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_records_release.h"
+#include "engine/editing/selections/bookmarks.h"
 #include "engine/editing/selections/selections.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/window_close_hooks.h"
@@ -105,6 +106,8 @@ void ShutDownProgram(ProgramSession& program) {
     // A library's own exit routine may still call the engine's functions: the engine and its
     // API stay until every library is gone.
     if (program.in) FreeAllDlls(*program.in);
+    // The bookmark list ends with the program: its entries name marks of this run's records.
+    ClearBookmarks();
     EndSelections();
     InstallApiHost(nullptr);
     InstallProgramHelpServices(nullptr);

@@ -13,6 +13,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/interpreter_services.h"
 #include "platform/os/os_process.h"
 #include "winsys/base/constants.h"
 #include "winsys/core/input.h"
@@ -122,6 +124,16 @@ bool TimerEndsWait(InputState& state, const QueueMessage& m) {
     return false;
 }
 
+// Ctrl+Alt+Break ended an engine's read: the request becomes the running interpreter's, whose
+// next break poll reports it (the macro that waited halts unless its level ignores breaks).
+// Without an interpreter the request stays here for the front end's own poll.
+void HandBreakToInterpreter(InputState& state) {
+    Interpreter* in = InstalledInterpreter();
+    if (in == nullptr || !state.break_requested) return;
+    state.break_requested = false;
+    in->RequestBreak();
+}
+
 // The engine's view of the loop. A quit is "no more input" for the engine, so a macro waiting
 // for a key ends its wait instead of asking again.
 class FrontEndInputSource final : public InputSource {
@@ -152,7 +164,11 @@ class FrontEndInputSource final : public InputSource {
     }
 
   private:
-    static ReadEnd Read() { return ReadMarked(FrontEndInput()); }
+    static ReadEnd Read() {
+        const ReadEnd end = ReadMarked(FrontEndInput());
+        if (end == ReadEnd::kBreak) HandBreakToInterpreter(FrontEndInput());
+        return end;
+    }
 };
 
 ReadEnd ReadLoop(InputState& state) {

@@ -12,9 +12,9 @@
 #include "engine/display/coloring/lexer_registry.h"
 #include "engine/display/screen/color_pool.h"
 #include "engine/editing/modified_range.h"
-#include "engine/editing/search/buffer_search_command.h"
 #include "engine/editing/search/search_colors.h"
 #include "engine/editing/search/search_state.h"
+#include "engine/editing/testing/buffer_search_command_testing.h"
 #include "engine/editing/tests/text_view_fixture.h"
 
 namespace engine {

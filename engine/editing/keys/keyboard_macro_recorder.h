@@ -61,7 +61,8 @@ void AppendRecordedLine(std::string_view line);
 // shorter than 75 characters, else as a new keyin statement. 0 or the error of reading the last
 // line.
 int RecordKeyinChar(uint8_t c);
-// "execute('" + the command text escaped + "');" for a command line run in a window.
+// "execute('" + the command text escaped + "');" for a command line run in a window or by the
+// command execution with its recording option; nothing when not recording.
 void RecordExecutedCommandLine(std::string_view command);
 
 // ---- API exports.

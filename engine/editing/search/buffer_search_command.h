@@ -54,7 +54,4 @@ void RestoreMatchGroups(uint32_t groups_set, const RegexGroupSpan* groups);
 // at engine start; null functions ask nothing (the growth is refused only when memory runs out).
 void SetSearchMemoryQuestion(int (*ask)(void* context), void (*reset)(), void* context);
 
-// Frees the matcher's stack and the compiled expressions (at shutdown, and in tests).
-void ReleaseSearchMemory();
-
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/cursor/view_points.h"
+#include "engine/editing/testing/buffer_search_command_testing.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/text_storage.h"

@@ -1,8 +1,8 @@
 #include "engine/editing/search/search_exports.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/search/buffer_search_command.h"
 #include "engine/editing/search/search_state.h"
+#include "engine/editing/testing/buffer_search_command_testing.h"
 #include "text_view_fixture.h"
 
 namespace engine {

@@ -6,13 +6,13 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/records/engine_block_heap.h"
-#include "engine/editing/search/buffer_search_command.h"
 #include "engine/editing/search/search_colors.h"
 #include "engine/editing/search/search_exports.h"
 #include "engine/editing/search/search_save.h"
 #include "engine/editing/search/search_state.h"
 #include "engine/editing/selections/selections.h"
 #include "engine/editing/settings/buffer_word_chars.h"
+#include "engine/editing/testing/buffer_search_command_testing.h"
 #include "text_view_fixture.h"
 
 namespace engine {

@@ -84,7 +84,9 @@ class CommandEnvironment {
 
     // --- Keyboard macros
     virtual bool IsMacroRecording() = 0;
-    virtual void AppendRecordedLine(std::string_view line) = 0;
+    // A command line run for the user goes into the recording as a statement that executes
+    // it (nothing while no recording is on).
+    virtual void RecordExecutedCommandLine(std::string_view command) = 0;
     virtual void ClearMacroRunningFlag() = 0;
 };
 

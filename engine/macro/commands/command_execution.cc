@@ -95,7 +95,7 @@ CommandOutcome ExecuteCommandWithOptions(Interpreter& in, const std::optional<st
         TheRetrieveList().Record(line);
         SetCmdLineText("", -1, -1);
     }
-    if (record_macro) in.commands->AppendRecordedLine("execute('" + line + "');");
+    if (record_macro) in.commands->RecordExecutedCommandLine(line);
     outcome.status = ExecuteCommandLine(in, line, flags);
     if (bits & kOptRefresh) in.commands->RefreshScreen(0);
     if (bits & (kOptTextZ | kOptTextL)) {

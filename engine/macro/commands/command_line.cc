@@ -225,9 +225,7 @@ int32_t ExecuteCommandInWindow(Interpreter& in, int32_t window, std::string_view
     CommandEnvironment* env = in.commands;
     env->SetLastEventCode(0, false);
     if (env->CurrentWindow() != window) env->SelectWindow(window);
-    if (env->IsMacroRecording()) {
-        env->AppendRecordedLine("execute('" + std::string(line) + "');");
-    }
+    env->RecordExecutedCommandLine(line);
     if (flags & kExecRecordSource) {
         in.last_index->live.pending_record_source = env->IsMacroRecording() ? 1 : 0;
     }

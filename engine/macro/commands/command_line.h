@@ -60,7 +60,7 @@ inline constexpr int32_t kFirstEditWindowId = 5;
 // number in rc (0 when rc holds no number).
 int32_t ExecuteCommandLine(Interpreter& in, std::string line, int32_t flags);
 // The line run with the window current, flags plus 0x1 and 0x2; recorded into a keyboard macro
-// being recorded as "execute('<line>');".
+// being recorded as a statement that executes it, the line escaped inside its literal.
 int32_t ExecuteCommandInWindow(Interpreter& in, int32_t window, std::string_view line,
                                int32_t flags, bool refresh);
 // A program or compiled macro file by name with its arguments; an empty name starts the command

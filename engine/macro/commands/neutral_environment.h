@@ -39,7 +39,7 @@ class NeutralEnvironment : public CommandEnvironment {
     std::vector<int32_t> EventArguments() override { return {}; }
     void SetLastEventCode(int32_t code, bool clear_argument_valid) override {}
     bool IsMacroRecording() override { return false; }
-    void AppendRecordedLine(std::string_view line) override {}
+    void RecordExecutedCommandLine(std::string_view command) override {}
     void ClearMacroRunningFlag() override {}
     std::string CommandProcessor() override { return UserCommandProcessor(); }
 };

@@ -63,7 +63,9 @@ class ScriptedCommandLine : public NullCommandLineControl {
 class RecordingEnvironment : public NullCommandEnvironment {
   public:
     bool IsMacroRecording() override { return recording; }
-    void AppendRecordedLine(std::string_view line) override { recorded.emplace_back(line); }
+    void RecordExecutedCommandLine(std::string_view command) override {
+        if (recording) recorded.emplace_back(command);
+    }
     bool CurrentIsCommandLine() override { return on_command_line; }
     void RefreshScreen(int32_t) override { ++refreshes; }
     bool recording = false;
@@ -138,7 +140,7 @@ TEST_F(CommandExecution, MacroRecordingAndRefreshFollowTheLetters) {
     environment.recording = true;
     ExecuteCommandWithOptions(in, Blank(1), "m");
     ExecuteCommandWithOptions(in, Blank(2), "D");
-    EXPECT_EQ(environment.recorded, (std::vector<std::string>{"execute(' ');"}));
+    EXPECT_EQ(environment.recorded, (std::vector<std::string>{" "}));
     EXPECT_EQ(environment.refreshes, 1);
 }
 

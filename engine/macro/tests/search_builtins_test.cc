@@ -1,9 +1,9 @@
 // The search built-ins that keep state beside the search itself: saving and restoring the
 // search into variables, the default ignore-case letter and the scroll style.
+#include "engine/editing/testing/buffer_search_command_testing.h"
 #include "engine/macro/builtins/editing/search_builtins.h"
 
 #include "common/error_codes.h"
-#include "engine/editing/search/buffer_search_command.h"
 #include "engine/editing/search/search_exports.h"
 #include "engine/editing/search/search_save.h"
 #include "engine/editing/search/search_state.h"

@@ -69,7 +69,7 @@ void NoteFocusGained(const WindowRecord* object);
 // Events suppressed (windows being destroyed, the program ending; the focus source is then
 // destruction) or normal again.
 void SuppressFocusEvents(bool on);
-// Focus events deferred while objects are created or destroyed (nests).
+// Focus events deferred while object windows are created (nests); destruction suppresses them.
 void DeferFocusEvents(bool on);
 
 // An object's window got the focus. Unless a lost-focus command runs or the object's own

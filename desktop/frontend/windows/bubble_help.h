@@ -7,8 +7,9 @@
 // asked with WM_MOUSE_ACTIVATE how to take it (0 or 1: activate and pass on, 2: activate only,
 // 3: pass on only).
 //
-// Whether the user wants bubble help at all is the object model's setting: it reaches this
-// layer through SetBubbleHelpAllowedQuery (none installed: wanted).
+// Whether bubble help may show now is the object model's answer: its menus install the query
+// through SetBubbleHelpAllowedQuery (no bubble while a popup menu is open; none installed:
+// allowed).
 #pragma once
 
 #include <cstdint>

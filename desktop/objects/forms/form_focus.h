@@ -19,9 +19,10 @@ void RememberFormFocus(WindowRecord* object);
 // the form's; nothing when that object has no window.
 void RestoreFormFocus(WindowRecord* object);
 
-// An object's window took the focus (the control window procedures call this): its form
-// remembers it (unless it is an editor window) and its got-focus event waits for the next
-// delivery.
+// An object's window took the focus: its form remembers it (unless it is an editor window) and
+// its got-focus event waits for the next delivery. The control window procedures do not call
+// this: they raise the event at once through ObjectGotFocus (pending only while events are
+// deferred) and remember the control through RememberFormFocus.
 void ObjectWindowGainedFocus(WindowRecord* object);
 
 // The focus API's "focus to the modal form" gives the top modal form its focus back.

@@ -5,6 +5,8 @@
 #include "common/error_codes.h"
 #include "common/lstr.h"
 #include "common/object_types.h"
+#include "desktop/frontend/windows/bubble_help.h"
+#include "desktop/frontend/windows/menu_dispatch.h"
 #include "desktop/objects/menus/menu_api.h"
 #include "desktop/objects/menus/menu_dispatch_host.h"
 #include "desktop/objects/menus/menu_templates.h"
@@ -230,6 +232,9 @@ void InstallMenus() {
     SetMenuBuiltin(kOpMenuMoveItem, MoveItem);
     InstallMenuDispatchHost();
     RegisterMenuApiSlots();
+    // No bubble help while a popup that the menu-show built-in opened is open: the tip would
+    // cover the popup's items.
+    SetBubbleHelpAllowedQuery(&NXGUIBBHELPALLOWED);
 }
 
 }  // namespace desktop

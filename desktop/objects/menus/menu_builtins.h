@@ -6,7 +6,8 @@
 
 namespace desktop {
 
-// Installs the built-in bodies, the dispatch host and the API slots.
+// Installs the built-in bodies, the dispatch host and the API slots, and makes bubble help ask
+// whether a popup is open.
 void InstallMenus();
 
 }  // namespace desktop

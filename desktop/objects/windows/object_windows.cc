@@ -9,6 +9,7 @@
 #include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "desktop/frontend/host_windows.h"
+#include "desktop/frontend/input/focus_events.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/frontend/windows/window_object_geometry.h"
 #include "desktop/objects/object_defaults.h"
@@ -496,12 +497,16 @@ int32_t CreateWindowsOfType(Interpreter& in, WindowRecord* object, WindowRecord*
 }  // namespace
 
 // The geometry a new window gets is the one its properties already hold: the moves, sizes and
-// changes of its creation are the program's own and raise no events.
+// changes of its creation are the program's own and raise no events. A new window that takes
+// the focus on the way only becomes the pending got-focus object: its event goes out with the
+// next delivery, after the object's create events, and not to a half-made object.
 int32_t CreateObjectWindow(Interpreter& in, WindowRecord* object, WindowRecord* parent,
                            uint32_t flags) {
     const auto hold = g_hooks.hold_creation_events;
     const bool held_before = hold != nullptr && hold(true);
+    DeferFocusEvents(true);
     const int32_t rc = CreateWindowsOfType(in, object, parent, flags);
+    DeferFocusEvents(false);
     if (hold != nullptr) hold(held_before);
     return rc;
 }

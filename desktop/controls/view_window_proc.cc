@@ -62,7 +62,8 @@ void TakeFocus(winsys::Hwnd hwnd) {
 
 winsys::MResult CreateView(winsys::WindowProc next, winsys::Hwnd hwnd, winsys::MParam mp1,
                            winsys::MParam mp2) {
-    auto* object = const_cast<WindowRecord*>(static_cast<const WindowRecord*>(CreationData));
+    auto* object =
+        const_cast<WindowRecord*>(static_cast<const WindowRecord*>(g_window_creation.data));
     SetWindowObjectId(hwnd, nullptr);
     if (object == nullptr) return CommonControlWindowProc(next, hwnd, winsys::WM_CREATE, mp1, mp2);
     object->frame_handle = uint32_t(FrameOfClient(hwnd));

@@ -26,15 +26,21 @@ void OutlineRect(PaintContext* c, int32_t left, int32_t top, int32_t right, int3
     SelectPenRecord(c, oldPen);
 }
 
-// The halftone brush is made once: the dialog background color of the first greying is kept.
+// The halftone brush is made once (`made` set from then on): the dialog background color of the
+// first greying is kept.
+struct HalftoneBrushCache {
+    BrushRecord brush;
+    bool made = false;
+};
+HalftoneBrushCache g_halftone;
+
 const BrushRecord& HalftoneBrush() {
-    static BrushRecord brush;
-    static bool made = false;
-    if (!made) {
-        MakePatternBrush(&brush, kBrushHalftone, GetSysColorRef(winsys::SYSCLR_DIALOGBACKGROUND));
-        made = true;
+    if (!g_halftone.made) {
+        MakePatternBrush(&g_halftone.brush, kBrushHalftone,
+                         GetSysColorRef(winsys::SYSCLR_DIALOGBACKGROUND));
+        g_halftone.made = true;
     }
-    return brush;
+    return g_halftone.brush;
 }
 
 }  // namespace

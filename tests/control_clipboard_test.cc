@@ -105,7 +105,7 @@ class ControlClipboard : public ControlProgramTest {
     void SetUp() override {
         // The clipboard formats' atoms belong to the window system the program starts on: an
         // earlier test of this process registered them in a window system that is gone.
-        PrivateClipboardFormats = {};
+        g_clipboard_formats = {};
         Launch(kStartListing);
         if (HasFatalFailure()) return;
         NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&AnswerBox));

@@ -61,7 +61,7 @@ inline int32_t LaunchProgram(ProgramSession& session, ProgramLaunch& launch, con
     ClearProgramExitRequest();
     // The screen's size and font metrics are measured once per process; a start in a test
     // process measures the desktop this test made, as a new process would.
-    ScreenMetrics = ScreenMetricsRecord{};
+    g_screen_metrics = ScreenMetricsRecord{};
     return StartProgram(session, int(launch.argv.size()), launch.argv.data(),
                         launch.environment.data(), true);
 }

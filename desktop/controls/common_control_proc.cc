@@ -44,13 +44,19 @@ constexpr int32_t kAltOpensMenuOption = 14;
 
 ControlProcState g_state;
 ControlProcServices g_hooks;
-Interpreter* g_interpreter = nullptr;
 
 int32_t RunControlCommand(WindowRecord* target, int32_t command) {
     return ExecuteControlKeyCommand(target, TranslatedKeyEvent(), command, true);
 }
 
-ControlCommandRunner g_runner = &RunControlCommand;
+// What runs the controls' commands: the interpreter installed (null: the utility interpreter
+// runs them) and the runner of bound key commands (never null: the control key command unless
+// another is installed).
+struct ControlCommands {
+    Interpreter* interpreter = nullptr;
+    ControlCommandRunner runner = &RunControlCommand;
+};
+ControlCommands g_commands;
 
 // The key that opens a form's or an editor control's menu goes to the window system unless the
 // object's tables bind it. Other controls have no menu of their own: for them the key counts as
@@ -137,7 +143,7 @@ bool RunBoundCommand(WindowRecord* object) {
     const int32_t status = FindEventHandler(*in, object, query, &command, &target);
     if (status < 0) return true;
     if (status != 0 || command == 0) return false;
-    g_runner(target != nullptr ? target : object, command);
+    g_commands.runner(target != nullptr ? target : object, command);
     return true;
 }
 
@@ -334,17 +340,17 @@ ControlProcServices& ControlProcHooks() {
 }
 
 ControlCommandRunner SetControlCommandRunner(ControlCommandRunner runner) {
-    const ControlCommandRunner previous = g_runner;
-    g_runner = runner != nullptr ? runner : &RunControlCommand;
+    const ControlCommandRunner previous = g_commands.runner;
+    g_commands.runner = runner != nullptr ? runner : &RunControlCommand;
     return previous;
 }
 
 void SetControlInterpreter(Interpreter* in) {
-    g_interpreter = in;
+    g_commands.interpreter = in;
 }
 
 Interpreter* ControlInterpreter() {
-    return g_interpreter != nullptr ? g_interpreter : UtilityInterpreter();
+    return g_commands.interpreter != nullptr ? g_commands.interpreter : UtilityInterpreter();
 }
 
 bool ObjectBindsEvent(WindowRecord* object, int32_t code) {
@@ -425,8 +431,7 @@ uint32_t RunMenuItemHelp(uint32_t item_id) {
 void ResetControlProcState() {
     g_state = ControlProcState{};
     g_hooks = ControlProcServices{};
-    g_interpreter = nullptr;
-    g_runner = &RunControlCommand;
+    g_commands = ControlCommands{};
 }
 
 }  // namespace desktop

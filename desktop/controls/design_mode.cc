@@ -40,8 +40,14 @@ bool DialogManagerBinds(Interpreter& in, int32_t code) {
     return data != nullptr && GetEventSlot(data, EventCodeToSlot(code)) != 0;
 }
 
-// Set while handles are drawn: a nested call does nothing.
-bool g_handles_drawing = false;
+// Design mode's own state (user-interface thread only). `handles_drawing` is set only while
+// handles are drawn, so a nested call does nothing. `grid` is the design grid's spacing, kept
+// for the program's life.
+struct DesignMode {
+    bool handles_drawing = false;
+    DesignGrid grid;
+};
+DesignMode g_design_mode;
 
 bool Overlap(const TopDownRect& a, const TopDownRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -140,8 +146,7 @@ bool IsDesignSelected(const WindowRecord* object) {
 }
 
 DesignGrid& DesignGridSpacing() {
-    static DesignGrid grid;
-    return grid;
+    return g_design_mode.grid;
 }
 
 std::optional<GridPixels> VisibleGridPixels(const DesignGrid& grid, int32_t twips_per_pixel_x,
@@ -244,8 +249,8 @@ int32_t HitTestSizingHandle(WindowRecord* form, int32_t x, int32_t y, int32_t* s
 
 void DrawSelectionHandles(WindowRecord* form) {
     if (form == nullptr || !form->design_mode || form->client_handle == 0) return;
-    if (g_handles_drawing || ControlProcGlobals().design_paint_running) return;
-    g_handles_drawing = true;
+    if (g_design_mode.handles_drawing || ControlProcGlobals().design_paint_running) return;
+    g_design_mode.handles_drawing = true;
     const winsys::Hwnd client = form->client_handle;
     // Handles reach over the edges of the selected controls: they are drawn over the child
     // windows, and drawn again whenever a child of the form in design mode has painted.
@@ -259,7 +264,7 @@ void DrawSelectionHandles(WindowRecord* form) {
     FindInWindowTree(form, &c, &DrawObjectHandles, false, false);
     winsys::ReleasePS(hps);
     winsys::SetWindowBits(client, clip_children, winsys::WS_CLIPCHILDREN);
-    g_handles_drawing = false;
+    g_design_mode.handles_drawing = false;
 }
 
 void InvalidateSelectionFrame(WindowRecord* object, WindowRecord* form) {

@@ -41,8 +41,12 @@ constexpr uint32_t kNoInitialRepaint = 0x1;
 constexpr winsys::MResult kActivateClick = 1;
 constexpr winsys::MResult kActivateAndPass = 4;
 
-// The one color entry of the list windows; 0 until made (or when the pool had none).
-int32_t g_list_color_slot = 0;
+// The list windows' colors: `slot` is their one color entry, 0 until made (or when the pool
+// had none).
+struct ListWindowColors {
+    int32_t slot = 0;
+};
+ListWindowColors g_list_colors;
 
 bool IsEditorStyle(const WindowRecord* object) {
     return Property(object, kPropListStyle) == kEditorStyle;
@@ -62,7 +66,8 @@ void TakeFocus(winsys::Hwnd hwnd) {
 
 winsys::MResult CreateView(winsys::WindowProc next, winsys::Hwnd hwnd, winsys::MParam mp1,
                            winsys::MParam mp2) {
-    auto* object = const_cast<WindowRecord*>(static_cast<const WindowRecord*>(CreationData));
+    auto* object =
+        const_cast<WindowRecord*>(static_cast<const WindowRecord*>(g_window_creation.data));
     SetWindowObjectId(hwnd, nullptr);
     if (object == nullptr) return CommonControlWindowProc(next, hwnd, winsys::WM_CREATE, mp1, mp2);
     object->frame_handle = uint32_t(FrameOfClient(hwnd));
@@ -163,14 +168,14 @@ GeometryInputs ViewGeometryInputs(const WindowRecord* object) {
 }
 
 int32_t PrepareListColorSlot(const WindowRecord* object) {
-    if (g_list_color_slot <= 0 || !IsValidColorIndex(g_list_color_slot)) {
-        g_list_color_slot = std::max(AllocColorIndex(), 0);
+    if (g_list_colors.slot <= 0 || !IsValidColorIndex(g_list_colors.slot)) {
+        g_list_colors.slot = std::max(AllocColorIndex(), 0);
     }
-    if (g_list_color_slot > 0) {
-        SetColorEntry(g_list_color_slot, int32_t(GetObjectColor(object, kPropForeground)),
+    if (g_list_colors.slot > 0) {
+        SetColorEntry(g_list_colors.slot, int32_t(GetObjectColor(object, kPropForeground)),
                       int32_t(GetObjectColor(object, kPropBackground)), 0);
     }
-    return g_list_color_slot;
+    return g_list_colors.slot;
 }
 
 uint8_t ListRowColor(WindowRecord* window) {

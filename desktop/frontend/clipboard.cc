@@ -9,7 +9,7 @@
 
 namespace desktop {
 
-PrivateClipboardFormatsRecord PrivateClipboardFormats;
+PrivateClipboardFormatsRecord g_clipboard_formats;
 
 namespace {
 
@@ -20,20 +20,20 @@ constexpr const char* kControlsFormatName = "Norvex Controls";
 // same process (the program started again) numbers anew: numbers kept from an earlier session
 // would name other formats or none, and a copy would then not reach other programs.
 bool StillRegistered() {
-    const PrivateClipboardFormatsRecord& f = PrivateClipboardFormats;
+    const PrivateClipboardFormatsRecord& f = g_clipboard_formats;
     return f.registered && winsys::QueryAtomName(f.text) == kTextFormatName &&
            winsys::QueryAtomName(f.controls) == kControlsFormatName;
 }
 
 void RegisterPrivateFormats() {
     if (StillRegistered()) return;
-    PrivateClipboardFormats.text = AddSystemAtom(kTextFormatName);
-    PrivateClipboardFormats.controls = AddSystemAtom(kControlsFormatName);
-    PrivateClipboardFormats.registered = true;
+    g_clipboard_formats.text = AddSystemAtom(kTextFormatName);
+    g_clipboard_formats.controls = AddSystemAtom(kControlsFormatName);
+    g_clipboard_formats.registered = true;
 }
 
 bool IsTextFormat(uint32_t format) {
-    return format == winsys::CF_TEXT || format == PrivateClipboardFormats.text;
+    return format == winsys::CF_TEXT || format == g_clipboard_formats.text;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void FreeClipboardMemory(void* address, uint32_t) {
 int32_t WriteClipboardData(void* address, uint32_t second, int64_t length, int, int kind,
                            const char* description) {
     RegisterPrivateFormats();
-    uint32_t format = kind == kClipKindText ? winsys::CF_TEXT : PrivateClipboardFormats.controls;
+    uint32_t format = kind == kClipKindText ? winsys::CF_TEXT : g_clipboard_formats.controls;
     if (!OpenClipboard()) {
         FreeClipboardMemory(address, second);
         return kErrUnableToGetClipboardData;
@@ -74,7 +74,7 @@ int32_t WriteClipboardData(void* address, uint32_t second, int64_t length, int, 
             return kErrNotEnoughMemory;
         }
         std::memcpy(block, d, n + 1);
-        ok = SetClipboardData(PrivateClipboardFormats.text, block);
+        ok = SetClipboardData(g_clipboard_formats.text, block);
     }
     CloseClipboard();
     return ok ? 0 : kErrNotEnoughMemory;
@@ -87,9 +87,9 @@ int32_t ReadClipboardData(const void** address, uint32_t* second, int64_t* lengt
     *second = 0;
     *length = 0;
     if (!OpenClipboard()) return kErrUnableToGetClipboardData;
-    uint32_t wanted = kind == kClipKindText       ? (privateText ? PrivateClipboardFormats.text
-                                                                 : winsys::CF_TEXT)
-                      : kind == kClipKindControls ? PrivateClipboardFormats.controls
+    uint32_t wanted = kind == kClipKindText
+                          ? (privateText ? g_clipboard_formats.text : winsys::CF_TEXT)
+                      : kind == kClipKindControls ? g_clipboard_formats.controls
                                                   : format;
     const void* data;
     int64_t size;
@@ -117,19 +117,19 @@ void EndClipboardRead(const void*, uint32_t) {
 int IsClipboardEmpty() {
     RegisterPrivateFormats();
     bool any = HasClipboardFormat(winsys::CF_TEXT) ||
-               (PrivateClipboardFormats.controls && HasClipboardFormat(PrivateClipboardFormats.controls));
+               (g_clipboard_formats.controls && HasClipboardFormat(g_clipboard_formats.controls));
     return any ? 0 : 1;
 }
 
 int QueryClipboardFormat(uint32_t format, int kind, LstrWork* description) {
     RegisterPrivateFormats();
     uint32_t chosen = kind == 0   ? format
-                      : kind == 1 ? PrivateClipboardFormats.text
-                                  : PrivateClipboardFormats.controls;
+                      : kind == 1 ? g_clipboard_formats.text
+                                  : g_clipboard_formats.controls;
     if (kind != 0 && chosen == 0) return 0;
     if (description) description->len = 0;
     int has = HasClipboardFormat(chosen) ? 1 : 0;
-    if (has && description && chosen == PrivateClipboardFormats.text) {
+    if (has && description && chosen == g_clipboard_formats.text) {
         const void* data;
         uint32_t second;
         int64_t length;

@@ -19,7 +19,7 @@ struct PrivateClipboardFormatsRecord {
     uint32_t text = 0;      // "Norvex Text"
     uint32_t controls = 0;  // "Norvex Controls"
 };
-extern PrivateClipboardFormatsRecord PrivateClipboardFormats;
+extern PrivateClipboardFormatsRecord g_clipboard_formats;
 
 inline constexpr int kClipKindText = 1;
 inline constexpr int kClipKindControls = 2;

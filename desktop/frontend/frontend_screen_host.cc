@@ -23,8 +23,12 @@ constexpr int32_t kMeasuredFontId = 200;
 constexpr char kEditorFace[] = "Courier";
 constexpr int32_t kEditorPoints = 12;
 
-// The window whose WM_PAINT is being handled; 0 when none is.
-uint32_t g_window_being_painted = 0;
+// The window whose WM_PAINT is being handled (`window`; 0 when none is): a WindowPaintScope sets
+// it for its life and puts back the one it found.
+struct WindowBeingPainted {
+    uint32_t window = 0;
+};
+WindowBeingPainted g_window_being_painted;
 
 winsys::Hps Space(int32_t context) {
     return winsys::Hps(uint32_t(context));
@@ -56,10 +60,10 @@ int32_t EditorFontIndex() {
 
 ScreenTwips FrontEndScreenHost::Twips() {
     ScreenTwips twips;
-    if (ScreenMetrics.initialised) {
-        twips.layout_x = ScreenMetrics.layoutTwipsX > 0 ? ScreenMetrics.layoutTwipsX : 15;
-        twips.layout_y = ScreenMetrics.layoutTwipsY > 0 ? ScreenMetrics.layoutTwipsY : 15;
-        twips.exact_x = ScreenMetrics.twipsPerPixelX > 0 ? ScreenMetrics.twipsPerPixelX : 15;
+    if (g_screen_metrics.initialised) {
+        twips.layout_x = g_screen_metrics.layoutTwipsX > 0 ? g_screen_metrics.layoutTwipsX : 15;
+        twips.layout_y = g_screen_metrics.layoutTwipsY > 0 ? g_screen_metrics.layoutTwipsY : 15;
+        twips.exact_x = g_screen_metrics.twipsPerPixelX > 0 ? g_screen_metrics.twipsPerPixelX : 15;
     }
     return twips;
 }
@@ -140,15 +144,15 @@ void FrontEndScreenHost::DestroyCursor(uint32_t window) {
 }
 
 bool FrontEndScreenHost::PaintInProgress(uint32_t window) {
-    return window != 0 && window == g_window_being_painted;
+    return window != 0 && window == g_window_being_painted.window;
 }
 
-WindowPaintScope::WindowPaintScope(uint32_t window) : outer_(g_window_being_painted) {
-    g_window_being_painted = window;
+WindowPaintScope::WindowPaintScope(uint32_t window) : outer_(g_window_being_painted.window) {
+    g_window_being_painted.window = window;
 }
 
 WindowPaintScope::~WindowPaintScope() {
-    g_window_being_painted = outer_;
+    g_window_being_painted.window = outer_;
 }
 
 }  // namespace desktop

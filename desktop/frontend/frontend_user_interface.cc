@@ -167,7 +167,7 @@ void FrontEndUserInterface::FreeColorIndex(int32_t index) {
 }
 
 int32_t FrontEndUserInterface::TwipsPerPixel() {
-    return ScreenMetrics.twipsPerPixelX > 0 ? ScreenMetrics.twipsPerPixelX : 15;
+    return g_screen_metrics.twipsPerPixelX > 0 ? g_screen_metrics.twipsPerPixelX : 15;
 }
 
 bool FrontEndUserInterface::HasCommandLine() {

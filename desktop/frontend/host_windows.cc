@@ -94,8 +94,9 @@ winsys::Hwnd MainMdiClient() {
 
 WindowRecord* WindowObjectFromHwnd(winsys::Hwnd window) {
     if (window == 0) return nullptr;
-    if (winsys::IsWindow(window) && winsys::GetWindowWordBytes(window) >= ObjectWordOffset + 4) {
-        const int32_t id = int32_t(GetWindowWord32(window, ObjectWordOffset));
+    if (winsys::IsWindow(window) &&
+        winsys::GetWindowWordBytes(window) >= g_window_words.object_offset + 4) {
+        const int32_t id = int32_t(GetWindowWord32(window, g_window_words.object_offset));
         if (id > 0 && IsWindowIdValid(id)) return WindowRecordByHandle(id);
     }
     // A frame made before its object word was written is still found by its handle.
@@ -104,8 +105,8 @@ WindowRecord* WindowObjectFromHwnd(winsys::Hwnd window) {
 
 void SetWindowObjectId(winsys::Hwnd window, const WindowRecord* object) {
     if (window == 0 || !winsys::IsWindow(window)) return;
-    if (winsys::GetWindowWordBytes(window) < ObjectWordOffset + 4) return;
-    SetWindowWord32(window, ObjectWordOffset, object ? uint32_t(object->id) : 0);
+    if (winsys::GetWindowWordBytes(window) < g_window_words.object_offset + 4) return;
+    SetWindowWord32(window, g_window_words.object_offset, object ? uint32_t(object->id) : 0);
 }
 
 void AttachMdiFrameObject(winsys::Hwnd frame, winsys::Hwnd client, winsys::Hwnd mdi_client) {

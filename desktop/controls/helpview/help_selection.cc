@@ -179,11 +179,17 @@ bool AutoScroll(HelpViewState& state, int32_t anchor, int32_t* end) {
     }
 }
 
+// The help viewers' mouse tracking: `point` is the last mouse position the tracking saw (the
+// origin before any), in the viewer's coordinates.
+struct HelpMouseTracking {
+    winsys::Point point;
+};
+HelpMouseTracking g_help_mouse;
+
 }  // namespace
 
 winsys::Point& HelpMousePoint() {
-    static winsys::Point point;
-    return point;
+    return g_help_mouse.point;
 }
 
 std::optional<int32_t> HitTestHelpText(HelpViewState& state, int32_t x, int32_t y) {

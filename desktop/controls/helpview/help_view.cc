@@ -77,16 +77,22 @@ void PlaceView(HelpViewState& state, int32_t offset_y) {
     Invalidate(state);
 }
 
+// The help viewers' layout guards (process-wide, user-interface thread only): each is set only
+// for the span its name says (see the header), so that painting and sizing wait for the layout.
+struct HelpLayoutGuards {
+    bool painting_suspended = false;
+    bool adjusting_scroll_bars = false;
+};
+HelpLayoutGuards g_help_layout;
+
 }  // namespace
 
 bool& HelpPaintingSuspended() {
-    static bool suspended = false;
-    return suspended;
+    return g_help_layout.painting_suspended;
 }
 
 bool& HelpAdjustingScrollBars() {
-    static bool adjusting = false;
-    return adjusting;
+    return g_help_layout.adjusting_scroll_bars;
 }
 
 void HelpWindowSize(const HelpViewState& state, int32_t* width, int32_t* height) {

@@ -15,10 +15,15 @@ namespace desktop {
 
 namespace {
 
-// The live viewers (user-interface thread only).
+// The live viewers by window (user-interface thread only): an entry from the viewer's
+// creation to its destruction.
+struct HelpViewers {
+    std::unordered_map<winsys::Hwnd, std::unique_ptr<HelpViewState>> by_window;
+};
+HelpViewers g_help_viewers;
+
 std::unordered_map<winsys::Hwnd, std::unique_ptr<HelpViewState>>& Viewers() {
-    static std::unordered_map<winsys::Hwnd, std::unique_ptr<HelpViewState>> viewers;
-    return viewers;
+    return g_help_viewers.by_window;
 }
 
 winsys::MResult Create(winsys::Hwnd hwnd) {

@@ -47,10 +47,15 @@ constexpr HelpKey kHelpKeys[] = {
     {kChar | 'c', winsys::KC_CTRL, "copy"},
 };
 
-// The open help windows by client (user-interface thread only).
+// The open help windows by client (user-interface thread only): an entry while the window is
+// open.
+struct HelpWindows {
+    std::unordered_map<winsys::Hwnd, HelpWindow*> by_client;
+};
+HelpWindows g_help_windows;
+
 std::unordered_map<winsys::Hwnd, HelpWindow*>& Windows() {
-    static std::unordered_map<winsys::Hwnd, HelpWindow*> windows;
-    return windows;
+    return g_help_windows.by_client;
 }
 
 bool SameNoCase(std::string_view a, std::string_view b) {

@@ -80,21 +80,28 @@ int CompareTag(const void* key, const HashEntry* entry) {
     return EqualNoCase(*static_cast<const std::string_view*>(key), kTextTagTable[size_t(e->index)].name);
 }
 
-// The hashed table, filled on the first lookup; lives to the end of the program.
+// The hashed tag table, filled on the first lookup (`filled` set from then on); the table links
+// the entries, and both live to the end of the program.
+struct TagHash {
+    ChainedHashTable table;
+    std::array<TagHashEntry, kTextTagCount> entries;
+    bool filled = false;
+};
+TagHash g_tag_hash;
+
 const ChainedHashTable& TagHashTable() {
-    static ChainedHashTable table;
-    static std::array<TagHashEntry, kTextTagCount> entries;
-    static bool filled = false;
-    if (!filled) {
-        InitHashTable(&table, kTagBuckets, kTagLoadPercent);
+    TagHash& h = g_tag_hash;
+    if (!h.filled) {
+        InitHashTable(&h.table, kTagBuckets, kTagLoadPercent);
         for (int32_t i = 0; i < kTextTagCount; ++i) {
-            entries[size_t(i)].index = i;
+            h.entries[size_t(i)].index = i;
             const std::string_view name = kTextTagTable[size_t(i)].name;
-            InsertHashEntry(&table, &entries[size_t(i)].link, SumBytesNoCase(name.data(), name.size()));
+            InsertHashEntry(&h.table, &h.entries[size_t(i)].link,
+                            SumBytesNoCase(name.data(), name.size()));
         }
-        filled = true;
+        h.filled = true;
     }
-    return table;
+    return h.table;
 }
 
 bool IsLetter(char c) {

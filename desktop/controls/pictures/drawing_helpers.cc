@@ -26,15 +26,21 @@ void OutlineRect(PaintContext* c, int32_t left, int32_t top, int32_t right, int3
     SelectPenRecord(c, oldPen);
 }
 
-// The halftone brush is made once: the dialog background color of the first greying is kept.
+// The halftone brush is made once (`made` set from then on): the dialog background color of the
+// first greying is kept.
+struct HalftoneBrushCache {
+    BrushRecord brush;
+    bool made = false;
+};
+HalftoneBrushCache g_halftone;
+
 const BrushRecord& HalftoneBrush() {
-    static BrushRecord brush;
-    static bool made = false;
-    if (!made) {
-        MakePatternBrush(&brush, kBrushHalftone, GetSysColorRef(winsys::SYSCLR_DIALOGBACKGROUND));
-        made = true;
+    if (!g_halftone.made) {
+        MakePatternBrush(&g_halftone.brush, kBrushHalftone,
+                         GetSysColorRef(winsys::SYSCLR_DIALOGBACKGROUND));
+        g_halftone.made = true;
     }
-    return brush;
+    return g_halftone.brush;
 }
 
 }  // namespace
@@ -115,9 +121,9 @@ void FillHalftone(PaintContext* c, int32_t left, int32_t top, int32_t right, int
 
 void DrawPictureButtonFace(PaintContext* c, const PictureRecord* picture, bool pressed,
                            bool enabled, bool raised, const TopDownRect& rect) {
-    const uint32_t light = ScreenMetrics.buttonLight;
-    const uint32_t dark = ScreenMetrics.buttonDark;
-    const uint32_t face = ScreenMetrics.buttonMiddle;
+    const uint32_t light = g_screen_metrics.buttonLight;
+    const uint32_t dark = g_screen_metrics.buttonDark;
+    const uint32_t face = g_screen_metrics.buttonMiddle;
     SetTextColorRef(c, 0);
     BrushRecord brush;
     FillRectWithBrush(c, rect, *MakeSolidBrush(&brush, face));
@@ -150,8 +156,8 @@ int MapWindowsFontName(uint32_t* flags, char* face, int32_t* size) {
     std::strncpy(mapped, face, kFaceNameBytes - 1);
     bool proportional = false;
     if (!TranslateFontFaceName(mapped, &proportional)) return 0;
-    if (proportional && ScreenMetrics.defaultPointSize > 0)
-        *size = ScreenMetrics.defaultPointSize;
+    if (proportional && g_screen_metrics.defaultPointSize > 0)
+        *size = g_screen_metrics.defaultPointSize;
     std::memcpy(face, mapped, kFaceNameBytes);
     return 1;
 }

@@ -162,7 +162,8 @@ void SelectObjectFont(winsys::Hwnd hwnd, const WindowRecord* object) {
 }
 
 winsys::MResult Create(winsys::Hwnd hwnd, winsys::MParam mp1, winsys::MParam mp2) {
-    auto* object = const_cast<WindowRecord*>(static_cast<const WindowRecord*>(CreationData));
+    auto* object =
+        const_cast<WindowRecord*>(static_cast<const WindowRecord*>(g_window_creation.data));
     SetWindowObjectId(hwnd, nullptr);
     if (object == nullptr) return Base(hwnd, winsys::WM_CREATE, mp1, mp2);
     SetWindowObjectId(hwnd, object);

@@ -39,7 +39,8 @@ class DrawingHelpers : public FrontendTest {
   protected:
     void SetUp() override {
         FrontendTest::SetUp();
-        ASSERT_TRUE(RegisterWindowClass("nx_helper_canvas", Plain, ObjectWordOffset + 4, 0));
+        ASSERT_TRUE(
+            RegisterWindowClass("nx_helper_canvas", Plain, g_window_words.object_offset + 4, 0));
         w = CreateStdWindow(0, 0, "nx_helper_canvas", "", winsys::WS_VISIBLE, 0, 0, kWidth, kHeight,
                             0, 0, nullptr, nullptr);
         ASSERT_NE(w, 0u);
@@ -167,9 +168,9 @@ TEST_F(DrawingHelpers, HalftoneGreysTextAndLeavesTheDotsBetween) {
 
 TEST_F(DrawingHelpers, PictureButtonFaces) {
     ASSERT_NE(MakePicture(), nullptr);
-    const uint32_t light = ScreenMetrics.buttonLight;
-    const uint32_t dark = ScreenMetrics.buttonDark;
-    const uint32_t face = ScreenMetrics.buttonMiddle;
+    const uint32_t light = g_screen_metrics.buttonLight;
+    const uint32_t dark = g_screen_metrics.buttonDark;
+    const uint32_t face = g_screen_metrics.buttonMiddle;
     ASSERT_NE(light, dark);
     // 20 x 16 faces: the 8 x 6 picture's offset is (6, 5).
     const TopDownRect raised{10, 10, 30, 26}, pressed{40, 10, 60, 26}, flat{70, 10, 90, 26},
@@ -228,7 +229,8 @@ TEST(MapWindowsFontName, MapsTheSystemNamesOfOtherPlatforms) {
         EXPECT_EQ(MapWindowsFontName(&flags, face, &size), k.result) << k.face;
         EXPECT_EQ(flags, 0u);
         EXPECT_STREQ(face, k.mapped);
-        if (!k.defaultSize || ScreenMetrics.defaultPointSize <= 0) EXPECT_EQ(size, 123) << k.face;
+        if (!k.defaultSize || g_screen_metrics.defaultPointSize <= 0)
+            EXPECT_EQ(size, 123) << k.face;
     }
 }
 

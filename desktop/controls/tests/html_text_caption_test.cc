@@ -35,7 +35,8 @@ class LabelCaption : public FrontendTest {
         FrontendTest::SetUp();
         ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ResetFontTable();
-        ASSERT_TRUE(RegisterWindowClass("nx_caption_canvas", Plain, ObjectWordOffset + 4, 0));
+        ASSERT_TRUE(
+            RegisterWindowClass("nx_caption_canvas", Plain, g_window_words.object_offset + 4, 0));
         window = CreateStdWindow(0, 0, "nx_caption_canvas", "", winsys::WS_VISIBLE, 0, 0, 200, 60,
                                  0, 0, nullptr, nullptr);
         ASSERT_NE(window, 0u);

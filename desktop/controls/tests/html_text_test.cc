@@ -32,7 +32,8 @@ class HtmlText : public FrontendTest {
     void SetUp() override {
         FrontendTest::SetUp();
         ResetFontTable();
-        ASSERT_TRUE(RegisterWindowClass("nx_text_canvas", Plain, ObjectWordOffset + 4, 0));
+        ASSERT_TRUE(
+            RegisterWindowClass("nx_text_canvas", Plain, g_window_words.object_offset + 4, 0));
         w = CreateStdWindow(0, 0, "nx_text_canvas", "", winsys::WS_VISIBLE, 0, 0, kWidth, kHeight,
                             0, 0, nullptr, nullptr);
         ASSERT_NE(w, 0u);

@@ -76,7 +76,8 @@ class LabelSegments : public FrontendTest {
         ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ResetFontTable();
         InstallControls();
-        ASSERT_TRUE(RegisterWindowClass("nx_segment_canvas", Plain, ObjectWordOffset + 4, 0));
+        ASSERT_TRUE(
+            RegisterWindowClass("nx_segment_canvas", Plain, g_window_words.object_offset + 4, 0));
         window = CreateStdWindow(0, 0, "nx_segment_canvas", "", winsys::WS_VISIBLE, 0, 0, 310,
                                  kLabelHeight, 0, 0, nullptr, nullptr);
         ASSERT_NE(window, 0u);

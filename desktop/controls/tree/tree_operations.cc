@@ -15,9 +15,13 @@ namespace desktop {
 
 namespace {
 
-// The node most recently inserted into any tree: appending many children in a row finds the
-// last child at once. Checked against the tree's own table and parent before use.
-int32_t g_last_inserted = -1;
+// The tree insertions: `last_inserted` is the node most recently inserted into any tree (-1:
+// none yet), so that appending many children in a row finds the last child at once. It is
+// checked against the tree's own table and parent before use.
+struct TreeInsertions {
+    int32_t last_inserted = -1;
+};
+TreeInsertions g_insertions;
 
 constexpr uint32_t kOutOfMemoryBox = 0x10 | 0x1000;  // OK, error icon, system modal
 
@@ -144,8 +148,8 @@ bool TreeShowsRoot(const WindowRecord* object) {
 TreeNode* InsertTreeNode(TreeState* s, TreeNode* parent, TreeNode* relative, int32_t flags,
                          const char* caption) {
     TreeNode* hint = nullptr;
-    if (IsHandleValid(&s->nodes, g_last_inserted)) {
-        hint = static_cast<TreeNode*>(GetHandleRecord(&s->nodes, g_last_inserted));
+    if (IsHandleValid(&s->nodes, g_insertions.last_inserted)) {
+        hint = static_cast<TreeNode*>(GetHandleRecord(&s->nodes, g_insertions.last_inserted));
         if (hint->parent != parent || parent == nullptr || hint->next != nullptr) hint = nullptr;
     }
     auto* node = static_cast<TreeNode*>(AllocHandle(&s->nodes));
@@ -176,7 +180,7 @@ TreeNode* InsertTreeNode(TreeState* s, TreeNode* parent, TreeNode* relative, int
             LinkAfter(node, relative);
         }
     }
-    g_last_inserted = index;
+    g_insertions.last_inserted = index;
     return node;
 }
 

@@ -11,8 +11,12 @@ namespace desktop {
 
 namespace {
 
-// The design-mode sample; made once, never freed (every tree in design mode points to it).
-TreeState* g_sample = nullptr;
+// The design-mode sample tree: `state` is null until first asked for, then made once and never
+// freed (every tree in design mode points to it).
+struct TreeDesignSample {
+    TreeState* state = nullptr;
+};
+TreeDesignSample g_sample;
 
 TreeNode* AddSampleNode(TreeState* s, TreeNode* parent, const char* caption, int8_t state) {
     TreeNode* node = InsertTreeNode(s, parent, nullptr, 0, nullptr);
@@ -77,7 +81,7 @@ void FreeTreeState(TreeState* s) {
 }
 
 TreeState* TreeSampleState() {
-    if (g_sample != nullptr) return g_sample;
+    if (g_sample.state != nullptr) return g_sample.state;
     TreeState* s = NewTreeState(true);
     if (s == nullptr || s->root == nullptr) {
         FreeTreeState(s);
@@ -87,12 +91,12 @@ TreeState* TreeSampleState() {
     AddSampleNode(s, child1, "Child1a", kTreeLeaf);
     AddSampleNode(s, s->root, "Child2", kTreeExpanded);
     s->shown_lines = 4;  // counted with the root: the sample shows it when asked
-    g_sample = s;
+    g_sample.state = s;
     return s;
 }
 
 bool IsTreeSampleState(const TreeState* state) {
-    return state != nullptr && state == g_sample;
+    return state != nullptr && state == g_sample.state;
 }
 
 }  // namespace desktop

@@ -9,16 +9,20 @@
 
 namespace desktop {
 
-FontListsRecord FontLists;
-bool FontTableDirty = true;
+FontListsRecord g_font_lists;
 
 namespace {
 
-// A fallback does not fall back again (process-wide, user-interface thread only).
-bool g_fallbackRunning = false;
-// The last selection of SetCharSetCached.
-const PaintState* g_lastState = nullptr;
-int32_t g_lastId = -1;
+// The font matching's own state (process-wide, user-interface thread only).
+// `fallback_running` is set only while MatchLogicalFont tries its fallback faces, so a fallback
+// does not fall back again. `last_state` and `last_id` are the last selection SetCharSetCached
+// made (none: null and -1); a call without a context forgets it.
+struct FontMatching {
+    bool fallback_running = false;
+    const PaintState* last_state = nullptr;
+    int32_t last_id = -1;
+};
+FontMatching g_font_matching;
 
 FontListEntry EntryFor(const winsys::FontMetrics& m, std::string face) {
     FontListEntry e;
@@ -82,7 +86,7 @@ bool MatchInList(const FontList& list, int32_t resolution, winsys::FontAttrs* ou
             return true;
         }
         if (e.outline) continue;
-        if (e.yRes != resolution && e.match != ScreenMetrics.defaultMatch) continue;
+        if (e.yRes != resolution && e.match != g_screen_metrics.defaultMatch) continue;
         if (!(e.type & 1)) *proportional = true;
         if (LogFontSizeMatches(request, e, *out)) {
             out->match = e.match;
@@ -142,11 +146,11 @@ void InitLogFont(LogFontRecord* r, const char* face, int32_t size, int32_t weigh
 
 const FontList* EnumPSFonts(PaintContext* context) {
     if (IsPrinterContext(context)) return EnumPrinterFonts();
-    if (!FontTableDirty && FontLists.screenBuilt) return &FontLists.screen;
-    FontLists.screen = BuildScreenList();
-    FontLists.screenBuilt = true;
-    FontTableDirty = false;
-    return &FontLists.screen;
+    if (!g_font_lists.dirty && g_font_lists.screenBuilt) return &g_font_lists.screen;
+    g_font_lists.screen = BuildScreenList();
+    g_font_lists.screenBuilt = true;
+    g_font_lists.dirty = false;
+    return &g_font_lists.screen;
 }
 
 bool LogFontSizeMatches(const LogFontRecord& request, const FontListEntry& entry,
@@ -172,8 +176,8 @@ int MatchLogicalFont(winsys::FontAttrs* out, LogFontRecord* request, bool printe
     if (list && MatchInList(*list, winsys::kScreenFontResolution, out, *request, &proportional))
         return 1;
     if (out->height == 0) out->height = out->avgWidth = 16;
-    if (g_fallbackRunning) return 0;
-    g_fallbackRunning = true;
+    if (g_font_matching.fallback_running) return 0;
+    g_font_matching.fallback_running = true;
     const char* chain[2] = {proportional ? "Helv" : "Courier",
                             proportional ? "System Proportional" : "System Monospaced"};
     int found = 0;
@@ -190,20 +194,20 @@ int MatchLogicalFont(winsys::FontAttrs* out, LogFontRecord* request, bool printe
                     0, 0, 0, 0, 1, 0, 0, 0);
         found = MatchLogicalFont(out, &f, printer);
     }
-    g_fallbackRunning = false;
+    g_font_matching.fallback_running = false;
     return found;
 }
 
 void SetCharSetCached(PaintContext* context, int32_t id) {
     if (!context) {
-        g_lastState = nullptr;
-        g_lastId = -1;
+        g_font_matching.last_state = nullptr;
+        g_font_matching.last_id = -1;
         return;
     }
-    if (context->state == g_lastState && id == g_lastId) return;
+    if (context->state == g_font_matching.last_state && id == g_font_matching.last_id) return;
     if (context->state && context->state->ps) winsys::SetCharSet(context->state->ps, id);
-    g_lastState = context->state;
-    g_lastId = id;
+    g_font_matching.last_state = context->state;
+    g_font_matching.last_id = id;
 }
 
 void FontAttrsToLogFont(const winsys::FontAttrs& attrs, LogFontRecord* out, int32_t size) {

@@ -58,16 +58,18 @@ struct FontListEntry {
 };
 using FontList = std::vector<FontListEntry>;
 
-// The two cached lists; a set dirty flag makes the next request rebuild.
+// The two cached font lists, one record for the program. A set `dirty` makes the next request
+// rebuild (of the screen list here, of the printer list in the printer space); it starts set,
+// so the first request builds.
 struct FontListsRecord {
     FontList screen, printer;
     bool screenBuilt = false, printerBuilt = false;
+    bool dirty = true;
 };
-extern FontListsRecord FontLists;
-extern bool FontTableDirty;
+extern FontListsRecord g_font_lists;
 
 // The list of the context's space (the screen's for none; the printer's for a space without
-// window), built once and kept until FontTableDirty.
+// window), built once and kept until the lists are dirty.
 const FontList* EnumPSFonts(PaintContext* context);
 bool LogFontSizeMatches(const LogFontRecord& request, const FontListEntry& entry,
                         const winsys::FontAttrs& attrs);

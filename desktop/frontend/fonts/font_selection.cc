@@ -29,7 +29,7 @@ bool CreateOutlineProbe(winsys::Hps ps, const winsys::FontAttrs& request) {
     probe.height = request.height;
     probe.avgWidth = request.avgWidth;
     probe.outline = true;
-    probe.codePage = uint16_t(ScreenMetrics.defaultCodePage);
+    probe.codePage = uint16_t(g_screen_metrics.defaultCodePage);
     int32_t r = winsys::CreateLogFont(ps, kProbeId, probe);
     if (r != winsys::FONT_MATCH) {
         probe.codePage = winsys::kCodePageFaceOwn;
@@ -43,7 +43,7 @@ bool CreateOutlineProbe(winsys::Hps ps, const winsys::FontAttrs& request) {
 }
 
 bool NamesDefaultFont(const winsys::FontAttrs& a) {
-    return a.face.empty() || SameFaceName(a.face, ScreenMetrics.defaultFace);
+    return a.face.empty() || SameFaceName(a.face, g_screen_metrics.defaultFace);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ winsys::FontAttrs SelectLogicalFont(PaintContext* c, const winsys::FontAttrs& at
     if (!s->ps) return previous;
     if (id < 1) id = 1;
     if (attrs.outline && !CreateOutlineProbe(s->ps, attrs)) return previous;
-    const int32_t defaultMatch = ScreenMetrics.defaultMatch;
+    const int32_t defaultMatch = g_screen_metrics.defaultMatch;
     bool isDefault = NamesDefaultFont(attrs) && attrs.match == defaultMatch;
     if (isDefault && s->font.match == defaultMatch && attrs.selection == 0 &&
         s->font.selection == 0) {
@@ -63,7 +63,7 @@ winsys::FontAttrs SelectLogicalFont(PaintContext* c, const winsys::FontAttrs& at
         return previous;
     }
     winsys::FontAttrs a = attrs;
-    a.codePage = uint16_t(ScreenMetrics.defaultCodePage);
+    a.codePage = uint16_t(g_screen_metrics.defaultCodePage);
     if (isDefault && defaultMatch == 0) {
         winsys::SetCharSet(s->ps, 0);
         winsys::DeleteSetId(s->ps, -1);

@@ -20,7 +20,12 @@ struct FontTranslation {
     int32_t targetSize = 0;
 };
 
-std::array<std::vector<FontTranslation>, 3> g_tables;
+// The translations added, one table per kind (TableOf); each is kept in the order added, until
+// ResetFontTranslations empties them all.
+struct FontTranslations {
+    std::array<std::vector<FontTranslation>, 3> tables;
+};
+FontTranslations g_font_translations;
 
 size_t TableOf(int kind) {
     return kind == 0 ? 0 : kind == 1 ? 1 : 2;
@@ -49,12 +54,13 @@ void Store(char* face, std::string_view name) {
 
 int AddFontTranslation(int kind, const char* sourceFace, int32_t sourceSize,
                        const char* targetFace, int32_t targetSize) {
-    g_tables[TableOf(kind)].push_back({Cut(sourceFace), sourceSize, Cut(targetFace), targetSize});
+    g_font_translations.tables[TableOf(kind)].push_back(
+        {Cut(sourceFace), sourceSize, Cut(targetFace), targetSize});
     return 0;
 }
 
 void TranslateFontBySubstitution(int kind, char* face, int32_t* size) {
-    for (const FontTranslation& row : g_tables[TableOf(kind)]) {
+    for (const FontTranslation& row : g_font_translations.tables[TableOf(kind)]) {
         if (!SameFace(row.sourceFace, face)) continue;
         if (row.sourceSize != 0 && row.sourceSize != *size) continue;
         Store(face, row.targetFace);
@@ -86,7 +92,8 @@ bool TranslateFontFaceName(char* face, bool* proportional) {
 int TranslateFontName(int kind, void*, char* face, int32_t* size, void*, void*, void*, void*) {
     bool proportional = false;
     if (TranslateFontFaceName(face, &proportional)) {
-        if (proportional && ScreenMetrics.defaultPointSize > 0) *size = ScreenMetrics.defaultPointSize;
+        if (proportional && g_screen_metrics.defaultPointSize > 0)
+            *size = g_screen_metrics.defaultPointSize;
         return 0;
     }
     TranslateFontBySubstitution(kind, face, size);
@@ -100,7 +107,7 @@ extern "C" int NXGUIXLATFONT(int kind, void* attrsOut, char* face, int32_t* size
 }
 
 void ResetFontTranslations() {
-    for (auto& t : g_tables) t.clear();
+    for (auto& t : g_font_translations.tables) t.clear();
 }
 
 }  // namespace desktop

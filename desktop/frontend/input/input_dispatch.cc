@@ -41,16 +41,21 @@ namespace {
 
 constexpr int32_t kAltOpensMenuOption = 14;
 
+// The input dispatch's state (one thread). `host`: the host installed (null: none yet).
+// `font_update_running`: set only while a font change is handed to a control's client, a guard
+// against the control's notice coming back here.
+struct InputDispatch {
+    InputDispatchHost* host = nullptr;
+    bool font_update_running = false;
+};
+InputDispatch g_input_dispatch;
+
 InputDispatchHost*& Installed() {
-    static InputDispatchHost* host = nullptr;
-    return host;
+    return g_input_dispatch.host;
 }
 
-// Set while a font change is handed to a control's client (one thread; a guard against the
-// control's notice coming back here).
 bool& FontUpdateRunning() {
-    static bool running = false;
-    return running;
+    return g_input_dispatch.font_update_running;
 }
 
 // Events that arrive all the time and run nothing unless bound.
@@ -228,7 +233,7 @@ winsys::MResult EngineInputDispatch::CommonControlProc(winsys::WindowProc previo
 }
 
 void EngineInputDispatch::SetWindowObjectId(winsys::Hwnd window, int32_t id) {
-    SetWindowWord32(window, ObjectWordOffset, uint32_t(id));
+    SetWindowWord32(window, g_window_words.object_offset, uint32_t(id));
 }
 
 InputDispatchHost* SetInputDispatchHost(InputDispatchHost* host) {

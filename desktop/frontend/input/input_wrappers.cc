@@ -11,9 +11,13 @@ namespace desktop {
 
 namespace {
 
-// The height CreateCursorForWindow gave the cursor last: SetCursorPosTopDown places the
+// The text cursor's shape as the front end last made it: `height` is what
+// CreateCursorForWindow gave the cursor last (0 before), so that SetCursorPosTopDown places the
 // cursor's top edge at the position asked for.
-int32_t CursorHeight = 0;
+struct TextCursorShape {
+    int32_t height = 0;
+};
+TextCursorShape g_cursor_shape;
 
 // The program's own pointer stands in for its pointer resource 16000: the sizing arrow shape.
 constexpr uint32_t kOwnPointerId = 4;
@@ -74,12 +78,12 @@ uint32_t GetSystemPointer(uint32_t id) {
 }
 
 bool CreateCursorForWindow(winsys::Hwnd window, int32_t cx, int32_t cy, uint32_t flags) {
-    CursorHeight = cy;
+    g_cursor_shape.height = cy;
     return winsys::CreateCursor(window, 0, 0, cx, cy, flags);
 }
 
 bool SetCursorPosTopDown(winsys::Hwnd window, int32_t x, int32_t y) {
-    return winsys::MoveCursor(window, x, HeightOf(window) - y - CursorHeight);
+    return winsys::MoveCursor(window, x, HeightOf(window) - y - g_cursor_shape.height);
 }
 
 void PointFromMouseMsg(winsys::Hwnd window, winsys::MParam mp1, int, int32_t* x, int32_t* y) {

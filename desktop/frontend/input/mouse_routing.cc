@@ -26,23 +26,23 @@ winsys::MParam Remap(winsys::Hwnd from, winsys::Hwnd to, winsys::MParam mp1) {
 uint16_t FramePartId(int32_t hit, winsys::WindowProc* proc) {
     switch (hit) {
         case kHitTitleBar:
-            *proc = SavedFrameProcs.titleBar;
+            *proc = g_saved_frame_procs.titleBar;
             return winsys::FID_TITLEBAR;
         case kHitSysMenu:
-            *proc = SavedFrameProcs.sysMenu;
+            *proc = g_saved_frame_procs.sysMenu;
             return winsys::FID_SYSMENU;
         case kHitMenuBar:
-            *proc = SavedFrameProcs.menuBar;
+            *proc = g_saved_frame_procs.menuBar;
             return winsys::FID_MENU;
         case kHitHorzScroll:
-            *proc = SavedFrameProcs.horzScroll;
+            *proc = g_saved_frame_procs.horzScroll;
             return winsys::FID_HORZSCROLL;
         case kHitVertScroll:
-            *proc = SavedFrameProcs.vertScroll;
+            *proc = g_saved_frame_procs.vertScroll;
             return winsys::FID_VERTSCROLL;
         case kHitMinButton:
         case kHitMaxButton:
-            *proc = SavedFrameProcs.minMax;
+            *proc = g_saved_frame_procs.minMax;
             return winsys::FID_MINMAX;
         default:
             return 0;
@@ -66,7 +66,7 @@ winsys::MResult Deliver(winsys::Hwnd source, winsys::Hwnd client, int32_t hit, u
         // A frame's own procedure would route the message here again: the window system's
         // frame procedure takes it, also for a frame subclassed once more (a document's frame),
         // so that its border sizes it; a control frame gets the default procedure.
-        winsys::WindowProc proc = SavedFrameProcs.frame;
+        winsys::WindowProc proc = g_saved_frame_procs.frame;
         if (proc && winsys::QueryClassName(frame) == winsys::kFrameClass)
             return proc(frame, msg, mp1, mp2);
         return winsys::DefWindowProc(frame, msg, mp1, mp2);

@@ -93,9 +93,16 @@ std::string BaseOf(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
+// The printed documents' files: `serial` counts the names made in this process, so that no two
+// documents of the process are named alike; it only grows.
+struct DocumentFiles {
+    std::atomic<unsigned> serial{0};
+};
+DocumentFiles g_document_files;
+
 // A new private file named after `stem` in the directory: its descriptor and path, or -1.
 int CreateDocumentFile(const std::string& directory, const std::string& stem, std::string* path) {
-    static std::atomic<unsigned> serial{0};
+    std::atomic<unsigned>& serial = g_document_files.serial;
     const int fd = OsCreateUnderFreeName(
         [&](int32_t) {
             return directory + "/" + stem + "." + std::to_string(OsProcessId()) + "-" +

@@ -26,7 +26,7 @@ PrinterSpace& Space() {
 winsys::Hps OpenPrinterPS(PaintContext* context) {
     PrinterSpace& space = Space();
     if (space.ps == 0) {
-        FontTableDirty = true;
+        g_font_lists.dirty = true;
         PrintState& printing = Printing();
         if (printing.host == nullptr || !printing.host->UsableQueue(&printing.queue)) return 0;
         const winsys::Hps ps = winsys::CreateMemoryPS(kPdfPageWidth, kPdfPageHeight);
@@ -56,7 +56,7 @@ bool IsPrinterContext(const PaintContext* context) {
 
 const FontList* EnumPrinterFonts() {
     PrinterSpace& space = Space();
-    if (!space.fonts_built || FontTableDirty) {
+    if (!space.fonts_built || g_font_lists.dirty) {
         space.fonts.clear();
         for (const std::string& face : winsys::QueryOutlineFaces()) {
             FontListEntry e;
@@ -66,7 +66,7 @@ const FontList* EnumPrinterFonts() {
             space.fonts.push_back(std::move(e));
         }
         space.fonts_built = true;
-        FontTableDirty = false;
+        g_font_lists.dirty = false;
     }
     return &space.fonts;
 }

@@ -8,7 +8,12 @@ namespace desktop {
 
 namespace {
 
-uint8_t g_menu_help = 1;
+// The host message line's own state: `menu_help` is the menu-help flag passed with every text,
+// 1 except while the help text of a menu item is on the message line.
+struct HostMessageLine {
+    uint8_t menu_help = 1;
+};
+HostMessageLine g_host_message_line;
 
 }  // namespace
 
@@ -38,15 +43,16 @@ void SetHostMessageLine(WindowRecord*, const lstr* text) {
     std::memcpy(copy, text->text(), size_t(n));
     copy[n] = '\0';
     const CurrentHostHooks& hooks = CurrentHooks();
-    if (hooks.set_message_line != nullptr) hooks.set_message_line(hooks.set_owner, copy, g_menu_help);
+    if (hooks.set_message_line != nullptr)
+        hooks.set_message_line(hooks.set_owner, copy, g_host_message_line.menu_help);
 }
 
 uint8_t MenuHelpFlag() {
-    return g_menu_help;
+    return g_host_message_line.menu_help;
 }
 
 void SetMenuHelpFlag(uint8_t flag) {
-    g_menu_help = flag;
+    g_host_message_line.menu_help = flag;
 }
 
 }  // namespace desktop

@@ -88,12 +88,12 @@ StatusLineHost& LineHost() {
 }
 
 int32_t TwipsToPixelsX(int32_t twips) {
-    const int32_t per = std::max(1, ScreenMetrics.twipsPerPixelX);
+    const int32_t per = std::max(1, g_screen_metrics.twipsPerPixelX);
     return twips / per;
 }
 
 int32_t LayoutTwipsToPixelsX(int32_t twips) {
-    const int32_t per = std::max(1, ScreenMetrics.layoutTwipsX);
+    const int32_t per = std::max(1, g_screen_metrics.layoutTwipsX);
     return twips / per;
 }
 
@@ -296,7 +296,7 @@ void SetStatusLineHost(StatusLineHost* host) {
 }
 
 int32_t RegisterStatusLineClass() {
-    RegisterWindowClass(kStatusLineClass, StatusLineWindowProc, ObjectWordOffset + 8,
+    RegisterWindowClass(kStatusLineClass, StatusLineWindowProc, g_window_words.object_offset + 8,
                         kClassPrivatePS | winsys::WS_CLIPCHILDREN);
     return 0;
 }

@@ -56,7 +56,7 @@ class NullInputDispatchHost : public InputDispatchHost {
                         : DefaultWindowProc(window, msg, mp1, mp2);
     }
     void SetWindowObjectId(winsys::Hwnd window, int32_t id) override {
-        SetWindowWord32(window, ObjectWordOffset, uint32_t(id));
+        SetWindowWord32(window, g_window_words.object_offset, uint32_t(id));
     }
     bool CommandLineKey(int32_t code) override { return false; }
 };

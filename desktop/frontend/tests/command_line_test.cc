@@ -61,7 +61,8 @@ class InputFieldTest : public FrontendTest {
   protected:
     void SetUp() override {
         FrontendTest::SetUp();
-        ASSERT_TRUE(RegisterWindowClass("test_client", PlainClient, ObjectWordOffset + 8, 0));
+        ASSERT_TRUE(
+            RegisterWindowClass("test_client", PlainClient, g_window_words.object_offset + 8, 0));
         parent = CreateStdWindow(0, 0, "test_client", "", winsys::WS_VISIBLE, 0, 0, 320, 60, 0, 0,
                                  nullptr, nullptr);
         field = NXGUICREATEINPUTFIELD(10, 10, 120, 20, parent, 2, 4);
@@ -182,7 +183,8 @@ class CommandLineOpsTest : public FrontendTest {
         ResetStatusLine();
         SetStatusLineHost(&host);
         InstallMainCommandLine();
-        ASSERT_TRUE(RegisterWindowClass("test_client", PlainClient, ObjectWordOffset + 8, 0));
+        ASSERT_TRUE(
+            RegisterWindowClass("test_client", PlainClient, g_window_words.object_offset + 8, 0));
         client = CreateStdWindow(0, 0, "test_client", "", winsys::WS_VISIBLE, 0, 0, 640, 100, 0, 0,
                                  nullptr, nullptr);
         CreateStatusLine(client);

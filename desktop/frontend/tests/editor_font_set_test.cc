@@ -27,7 +27,7 @@ class EditorFontSetTest : public FrontendTest {
     void SetUp() override {
         FrontendTest::SetUp();
         ResetFontTable();
-        ASSERT_TRUE(RegisterWindowClass("fs_client", Plain, ObjectWordOffset + 8, 0));
+        ASSERT_TRUE(RegisterWindowClass("fs_client", Plain, g_window_words.object_offset + 8, 0));
         client = CreateStdWindow(0, 0, "fs_client", "", winsys::WS_VISIBLE, 0, 0, 200, 100, 0, 0,
                                  nullptr, nullptr);
         screen.window = client;

@@ -26,8 +26,8 @@ class FontSelectionTest : public FrontendTest {
     }
     winsys::FontAttrs DefaultFont() const {
         winsys::FontAttrs a;
-        a.face = ScreenMetrics.defaultFace;
-        a.match = ScreenMetrics.defaultMatch;
+        a.face = g_screen_metrics.defaultFace;
+        a.match = g_screen_metrics.defaultMatch;
         return a;
     }
     winsys::Hwnd w = 0;
@@ -40,8 +40,8 @@ TEST_F(FontSelectionTest, FacesTakeTheScreenCodePageOrTheirOwn) {
         uint16_t want;
     };
     const Case cases[] = {
-        {"System Monospaced", uint16_t(ScreenMetrics.defaultCodePage)},
-        {"helv", uint16_t(ScreenMetrics.defaultCodePage)},  // any case
+        {"System Monospaced", uint16_t(g_screen_metrics.defaultCodePage)},
+        {"helv", uint16_t(g_screen_metrics.defaultCodePage)},       // any case
         {"No Such Face On Any Machine", winsys::kCodePageFaceOwn},  // only a substitute: its own
     };
     for (const Case& k : cases) {
@@ -55,8 +55,8 @@ TEST_F(FontSelectionTest, FacesTakeTheScreenCodePageOrTheirOwn) {
 
 TEST_F(FontSelectionTest, TheDefaultFontInUseCostsNoCall) {
     // A fresh state holds the default font, on the space's id 0.
-    ASSERT_NE(ScreenMetrics.defaultMatch, 0);
-    ASSERT_EQ(c.state->font.match, ScreenMetrics.defaultMatch);
+    ASSERT_NE(g_screen_metrics.defaultMatch, 0);
+    ASSERT_EQ(c.state->font.match, g_screen_metrics.defaultMatch);
     struct Case {
         const char* face;
         uint16_t selection;
@@ -155,9 +155,9 @@ TEST_F(FontSelectionTest, OutlineFacesAreRealisedAtTheirHeight) {
     EXPECT_TRUE(m.outline);
     EXPECT_NEAR(m.maxAscender + m.maxDescender, 30, 1);  // rounded to whole pixels
     EXPECT_EQ(c.state->maxAscender, m.maxAscender);
-    EXPECT_EQ(c.state->font.codePage,
-              m.codePage == winsys::kCodePageSymbol ? winsys::kCodePageFaceOwn
-                                                : uint16_t(ScreenMetrics.defaultCodePage));
+    EXPECT_EQ(c.state->font.codePage, m.codePage == winsys::kCodePageSymbol
+                                          ? winsys::kCodePageFaceOwn
+                                          : uint16_t(g_screen_metrics.defaultCodePage));
     DrawTextAt(&c, 4, 40, 0, nullptr, "Outline 30px", 12, nullptr);
     winsys::WritePng(::testing::TempDir() + "font_selection.png", winsys::CaptureWindow(w));
 }

@@ -47,20 +47,23 @@ class FontsTest : public FrontendTest {
         ResetFontTable();
         ResetFontTranslations();
         // A fixed list: what matching sees, whatever this machine has.
-        FontLists.screen = {
-            Raster("System Proportional", 100, 1, false), Raster("System Monospaced", 100, 2, true),
-            Raster("Helv", 80, 11, false),                Raster("Helv", 100, 12, false),
-            Raster("Courier", 100, 13, true),             Raster("Tms Rmn", 120, 14, false),
-            Raster("Tms Rmn", 140, 15, false, 120),       Outline("DejaVu Sans"),
+        g_font_lists.screen = {
+            Raster("System Proportional", 100, 1, false),
+            Raster("System Monospaced", 100, 2, true),
+            Raster("Helv", 80, 11, false),
+            Raster("Helv", 100, 12, false),
+            Raster("Courier", 100, 13, true),
+            Raster("Tms Rmn", 120, 14, false),
+            Raster("Tms Rmn", 140, 15, false, 120),
+            Outline("DejaVu Sans"),
         };
-        FontLists.screenBuilt = true;
-        FontTableDirty = false;
+        g_font_lists.screenBuilt = true;
+        g_font_lists.dirty = false;
     }
     void TearDown() override {
         ResetFontTable();
         ResetFontTranslations();
-        FontLists = {};
-        FontTableDirty = true;
+        g_font_lists = {};
         FrontendTest::TearDown();
     }
     static FontKey Key(const char* face, int32_t size, uint32_t style = 0, uint32_t charSet = 0) {
@@ -132,7 +135,7 @@ TEST_F(FontsTest, MatchingPassesAndFallbacks) {
     EXPECT_EQ(o.height, 16);  // 12 points at 96 pixels per inch
     // The winner's code page comes along.
     EXPECT_EQ(Match("helv", 80).codePage, winsys::kCodePageText);
-    FontLists.screen.back().codePage = winsys::kCodePageSymbol;
+    g_font_lists.screen.back().codePage = winsys::kCodePageSymbol;
     EXPECT_EQ(Match("DejaVu Sans", 120, true).codePage, winsys::kCodePageSymbol);
 }
 
@@ -154,7 +157,7 @@ TEST_F(FontsTest, TranslationsAndSystemNames) {
     size = 80;
     TranslateFontName(0, nullptr, face, &size, nullptr, nullptr, nullptr, nullptr);
     EXPECT_STREQ(face, "System Proportional");
-    EXPECT_EQ(size, ScreenMetrics.defaultPointSize) << "the tables are not consulted";
+    EXPECT_EQ(size, g_screen_metrics.defaultPointSize) << "the tables are not consulted";
     std::strcpy(face, "fixed-ansi");
     EXPECT_TRUE(TranslateFontFaceName(face));
     EXPECT_STREQ(face, "System Monospaced");
@@ -195,7 +198,7 @@ TEST_F(FontsTest, LogicalFontSizesAndStyles) {
 
 // Without the fixed list: the screen's own list holds the built-in faces.
 TEST_F(FontsTest, TheScreenListHoldsTheBuiltInFaces) {
-    FontTableDirty = true;
+    g_font_lists.dirty = true;
     const FontList* list = EnumPSFonts(nullptr);
     ASSERT_NE(list, nullptr);
     int builtins = 0;
@@ -220,8 +223,8 @@ TEST_F(FontsTest, FontNamesSizesAndTypes) {
     cell.maxBaselineExt = 16;
     FontListEntry mono = Outline("Mono Outline");
     mono.type = 1;
-    FontLists.screen.push_back(cell);
-    FontLists.screen.push_back(mono);
+    g_font_lists.screen.push_back(cell);
+    g_font_lists.screen.push_back(mono);
     std::vector<std::string> got;
     EnumFontNames(0, "ms sans serif", Collect, &got);
     EXPECT_EQ(got, (std::vector<std::string>{" 8"}));
@@ -285,7 +288,7 @@ TEST_F(FontsTest, ChooseFontAnsweredByAScript) {
             return true;
         });
     };
-    FontLists.screen.push_back(Raster("Helv", 120, 16, false));
+    g_font_lists.screen.push_back(Raster("Helv", 120, 16, false));
     LstrBuf<31> face;
     face.assign("Helv");
     int32_t size = 12;

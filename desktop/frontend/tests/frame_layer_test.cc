@@ -67,7 +67,8 @@ class FrameLayerTest : public FrontendTest {
         g_hit = kHitClient;
         g_activate = 1;
         g_pointerSets = 0;
-        ASSERT_TRUE(RegisterWindowClass("nx_client", ClientProc, ObjectWordOffset + 4, 4));
+        ASSERT_TRUE(
+            RegisterWindowClass("nx_client", ClientProc, g_window_words.object_offset + 4, 4));
     }
     winsys::Hwnd MakeFrame(uint32_t fcf, uint32_t style = winsys::WS_VISIBLE) {
         return CreateStdWindow(kCreateFrame, fcf, "nx_client", "Doc", style, 20, 30, 200, 150, 0,
@@ -111,8 +112,8 @@ TEST_F(FrameLayerTest, CreateStdWindowMakesSubclassedFrames) {
     EXPECT_EQ(r, (TopDownRect{20, 30, 220, 180}));
     EXPECT_EQ(winsys::QueryActiveWindow(), f);
     EXPECT_EQ(winsys::QueryFocus(), Client(f));
-    EXPECT_EQ(CreatingClassEntry, nullptr);
-    EXPECT_EQ(CreationData, nullptr);
+    EXPECT_EQ(g_window_creation.class_entry, nullptr);
+    EXPECT_EQ(g_window_creation.data, nullptr);
     // Invisible: not activated. "Let the system place it": a place and a size of its own.
     winsys::Hwnd hidden = MakeFrame(0x3B, 0);
     EXPECT_NE(winsys::QueryActiveWindow(), hidden);
@@ -129,7 +130,7 @@ TEST_F(FrameLayerTest, CreateStdWindowMakesSubclassedFrames) {
     EXPECT_EQ(QueryWindowState(big), 'M');
     // A ctlframe whose class is missing fails and leaves no slot at its dead record.
     EXPECT_EQ(CreateStdWindow(0, 0, "", "", 0, 0, 0, 10, 10, 0, 0, nullptr, "nx_missing"), 0u);
-    EXPECT_EQ(CreationData, nullptr);
+    EXPECT_EQ(g_window_creation.data, nullptr);
 }
 
 // The real procedure comes from the window's class, whatever the last creation left behind.
@@ -458,7 +459,7 @@ TEST_F(FrameLayerTest, ClipboardRoundTrip) {
     ASSERT_EQ(AllocClipboardMemory(&block, &second, 3), 0);
     std::memcpy(block, "\x01\x02\x03", 3);
     ASSERT_EQ(WriteClipboardData(block, second, 3, 0, kClipKindControls, nullptr), 0);
-    PrivateClipboardFormats = {};
+    g_clipboard_formats = {};
     EXPECT_EQ(IsClipboardEmpty(), 0);
     ASSERT_EQ(ReadClipboardData(&data, &second, &length, 0, kClipKindControls, false), 0);
     EXPECT_EQ(length, 3);

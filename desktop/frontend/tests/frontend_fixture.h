@@ -30,7 +30,7 @@ class FrontendTest : public WinsysTest {
         ResetFontTable();
         WinsysTest::TearDown();
         ResetMdiState();
-        SavedFrameProcs = {};
+        g_saved_frame_procs = {};
     }
     // Pixel of a window at top-down (x, y), as COLORREF.
     uint32_t PixelAt(winsys::Hwnd w, int32_t x, int32_t y) {

@@ -20,7 +20,7 @@ class FrontEndScreenHostTest : public FrontendTest {
     void SetUp() override {
         FrontendTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(RegisterWindowClass("sh_client", Plain, ObjectWordOffset + 8, 0));
+        ASSERT_TRUE(RegisterWindowClass("sh_client", Plain, g_window_words.object_offset + 8, 0));
         client = NewClient();
         other = NewClient();
     }

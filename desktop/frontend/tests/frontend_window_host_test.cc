@@ -25,7 +25,8 @@ class FrontEndWindowHostTest : public FrontendTest {
   protected:
     void SetUp() override {
         FrontendTest::SetUp();
-        ASSERT_TRUE(RegisterWindowClass("nx_main", MainClientProc, ObjectWordOffset + 4, 4));
+        ASSERT_TRUE(
+            RegisterWindowClass("nx_main", MainClientProc, g_window_words.object_offset + 4, 4));
         const winsys::Hwnd main =
             CreateStdWindow(kCreateFrame, 0x3B, "nx_main", "Norvex", winsys::WS_VISIBLE, 0, 0, 320,
                             240, 0, 0, nullptr, nullptr);
@@ -65,7 +66,8 @@ TEST_F(FrontEndWindowHostTest, WithoutTheEditorClassARecordLivesWithoutAWindow) 
 }
 
 TEST_F(FrontEndWindowHostTest, AnEditorWindowGetsACaptionedChildFrameAndLosesItAgain) {
-    ASSERT_TRUE(RegisterWindowClass(kMdiChildClass, EditorClientProc, ObjectWordOffset + 4, 4));
+    ASSERT_TRUE(
+        RegisterWindowClass(kMdiChildClass, EditorClientProc, g_window_words.object_offset + 4, 4));
     host.SetMainClient(main_client);
     BufferRecord buffer{};
     buffer.file_name.assign("/home/u/notes.txt");

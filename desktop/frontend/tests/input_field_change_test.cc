@@ -43,7 +43,8 @@ class FieldChange : public FrontendTest {
   protected:
     void SetUp() override {
         FrontendTest::SetUp();
-        ASSERT_TRUE(RegisterWindowClass("test_client", PlainClient, ObjectWordOffset + 8, 0));
+        ASSERT_TRUE(
+            RegisterWindowClass("test_client", PlainClient, g_window_words.object_offset + 8, 0));
         parent_ = CreateStdWindow(0, 0, "test_client", "", winsys::WS_VISIBLE, 0, 0, 320, 60, 0, 0,
                                   nullptr, nullptr);
         field_ = NXGUICREATEINPUTFIELD(10, 10, 120, 20, parent_, 2, 0);
@@ -143,7 +144,8 @@ class CommandLineChange : public FrontendTest {
         ResetStatusLine();
         SetStatusLineHost(&host_);
         InstallMainCommandLine();
-        ASSERT_TRUE(RegisterWindowClass("test_client", PlainClient, ObjectWordOffset + 8, 0));
+        ASSERT_TRUE(
+            RegisterWindowClass("test_client", PlainClient, g_window_words.object_offset + 8, 0));
         client_ = CreateStdWindow(0, 0, "test_client", "", winsys::WS_VISIBLE, 0, 0, 320, 100, 0, 0,
                                   nullptr, nullptr);
         CreateStatusLine(client_);
@@ -202,7 +204,8 @@ class DeferredEvents : public HostServicesTest {
     void SetUp() override {
         HostServicesTest::SetUp();
         in->commands = &events_;
-        ASSERT_TRUE(RegisterWindowClass("test_client", PlainClient, ObjectWordOffset + 8, 0));
+        ASSERT_TRUE(
+            RegisterWindowClass("test_client", PlainClient, g_window_words.object_offset + 8, 0));
     }
     void TearDown() override {
         in->commands = NeutralCommandEnvironment();
@@ -211,7 +214,7 @@ class DeferredEvents : public HostServicesTest {
     winsys::Hwnd WindowOf(WindowRecord* w) {
         const winsys::Hwnd h =
             CreateStdWindow(0, 0, "test_client", "", 0, 0, 0, 10, 10, 0, 0, nullptr, nullptr);
-        SetWindowWord32(h, ObjectWordOffset, uint32_t(w->id));
+        SetWindowWord32(h, g_window_words.object_offset, uint32_t(w->id));
         w->client_handle = h;
         return h;
     }

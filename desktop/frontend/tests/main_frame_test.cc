@@ -61,7 +61,8 @@ class MainFrameTest : public FrontendTest {
         ResetMainFrame();
         SetMainFrameHost(&host);
         SetStatusLineHost(&status_host);
-        ASSERT_TRUE(RegisterWindowClass("test_input_field", FakeInputField, ObjectWordOffset + 8, 0));
+        ASSERT_TRUE(RegisterWindowClass("test_input_field", FakeInputField,
+                                        g_window_words.object_offset + 8, 0));
         ASSERT_EQ(CreateMainFrames(20, 10, 700, 500, 0, 0, 'N'), 0);
         ASSERT_NE(MainFrame().frame, 0u);
         ShowWindowByCode(MainFrame().frame, 5);
@@ -172,7 +173,7 @@ TEST_F(MainFrameTest, DraggingOnTheBackgroundOpensAWindowOnlyWhenLargeEnough) {
 }
 
 TEST_F(MainFrameTest, TheSmallestWindowIsMeasuredInTwips) {
-    const int32_t px = ScreenMetrics.twipsPerPixelX, py = ScreenMetrics.twipsPerPixelY;
+    const int32_t px = g_screen_metrics.twipsPerPixelX, py = g_screen_metrics.twipsPerPixelY;
     const int32_t w = kNewWindowMinWidthTwips / px, h = kNewWindowMinHeightTwips / py;
     EXPECT_EQ(NewWindowCommand(0, 0, w - 1, h, 0), "");
     EXPECT_EQ(NewWindowCommand(0, 0, w, h - 1, 0), "");

@@ -29,7 +29,7 @@ class ChildHost : public NullMdiChildHost {
         w->object_type = kTypeForm;
         w->frame_handle = frame;
         w->client_handle = client;
-        SetWindowWord32(client, ObjectWordOffset, uint32_t(w->id));
+        SetWindowWord32(client, g_window_words.object_offset, uint32_t(w->id));
         made.push_back(w);
         return w;
     }

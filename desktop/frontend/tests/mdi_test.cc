@@ -37,8 +37,9 @@ class MdiTest : public FrontendTest {
   protected:
     void SetUp() override {
         FrontendTest::SetUp();
-        ASSERT_TRUE(RegisterWindowClass("nx_main", MainClientProc, ObjectWordOffset + 4, 4));
-        ASSERT_TRUE(RegisterWindowClass("nx_doc", DocProc, ObjectWordOffset + 4, 4));
+        ASSERT_TRUE(
+            RegisterWindowClass("nx_main", MainClientProc, g_window_words.object_offset + 4, 4));
+        ASSERT_TRUE(RegisterWindowClass("nx_doc", DocProc, g_window_words.object_offset + 4, 4));
         main = CreateStdWindow(kCreateFrame, 0x3B | winsys::FCF_MENU, "nx_main", "Norvex",
                                winsys::WS_VISIBLE, 0, 0, 320, 240, 0, 0, nullptr, nullptr);
         ASSERT_NE(main, 0u);

@@ -19,7 +19,7 @@ class PaintContextTest : public FrontendTest {
   protected:
     void SetUp() override {
         FrontendTest::SetUp();
-        ASSERT_TRUE(RegisterWindowClass("nx_canvas", Plain, ObjectWordOffset + 4, 0));
+        ASSERT_TRUE(RegisterWindowClass("nx_canvas", Plain, g_window_words.object_offset + 4, 0));
         w = CreateStdWindow(0, 0, "nx_canvas", "", winsys::WS_VISIBLE, 10, 10, 120, 90, 0, 0,
                             nullptr, nullptr);
         ASSERT_NE(w, 0u);
@@ -65,8 +65,8 @@ TEST_F(PaintContextTest, SystemColorsAndRecordMakers) {
     EXPECT_EQ(GetSysColorRef(-5), 0u);
     EXPECT_EQ(GetSysColorRef(winsys::SYSCLR_HILITEBACKGROUND),
               ColorRefToRgb(winsys::QuerySysColor(-32)));
-    EXPECT_EQ(ScreenMetrics.buttonMiddle, GetSysColorRef(winsys::SYSCLR_BUTTONMIDDLE));
-    EXPECT_EQ(ScreenMetrics.twipsPerPixelX, 15);
+    EXPECT_EQ(g_screen_metrics.buttonMiddle, GetSysColorRef(winsys::SYSCLR_BUTTONMIDDLE));
+    EXPECT_EQ(g_screen_metrics.twipsPerPixelX, 15);
 
     struct PenCase {
         int code;

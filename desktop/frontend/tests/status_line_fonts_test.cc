@@ -51,7 +51,8 @@ class StatusFonts : public FrontendTest {
         SetStatusLineHost(&host_);
         InstallMainCommandLine();
         InstallStatusLineCallbacks();
-        ASSERT_TRUE(RegisterWindowClass("test_client", PlainClient, ObjectWordOffset + 8, 0));
+        ASSERT_TRUE(
+            RegisterWindowClass("test_client", PlainClient, g_window_words.object_offset + 8, 0));
         client_ = CreateStdWindow(0, 0, "test_client", "", winsys::WS_VISIBLE, 0, 0, 320, 200, 0, 0,
                                   nullptr, nullptr);
         CreateStatusLine(client_);

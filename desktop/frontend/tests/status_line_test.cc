@@ -78,8 +78,10 @@ class StatusLineTest : public FrontendTest {
         ASSERT_TRUE(winsys::Initialize(std::move(o)));
         ResetStatusLine();
         SetStatusLineHost(&host);
-        ASSERT_TRUE(RegisterWindowClass("test_input_field", FakeInputField, ObjectWordOffset + 8, 0));
-        ASSERT_TRUE(RegisterWindowClass("test_client", PlainClient, ObjectWordOffset + 8, 0));
+        ASSERT_TRUE(RegisterWindowClass("test_input_field", FakeInputField,
+                                        g_window_words.object_offset + 8, 0));
+        ASSERT_TRUE(
+            RegisterWindowClass("test_client", PlainClient, g_window_words.object_offset + 8, 0));
         client = CreateStdWindow(0, 0, "test_client", "", winsys::WS_VISIBLE, 0, 0, kDesktopWidth,
                                  200, 0, 0, nullptr, nullptr);
         ASSERT_NE(client, 0u);

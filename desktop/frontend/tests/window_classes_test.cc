@@ -17,7 +17,7 @@ int32_t g_activateAnswer = 1;
 winsys::MResult RealProc(winsys::Hwnd h, uint32_t msg, winsys::MParam mp1, winsys::MParam mp2) {
     switch (msg) {
         case winsys::WM_CREATE:
-            g_createData = CreationData;
+            g_createData = g_window_creation.data;
             break;
         case WM_FOCUS_GAINED:
             g_log.push_back("gained");
@@ -91,8 +91,10 @@ class WindowClassesTest : public FrontendTest {
         g_log.clear();
         g_hitAnswer = kHitClient;
         g_activateAnswer = 1;
-        ASSERT_TRUE(RegisterWindowClass("nx_test", RealProc, ObjectWordOffset + 4, 0x80000004));
-        ASSERT_TRUE(RegisterWindowClass("nx_plain", OtherProc, ObjectWordOffset + 4, 4));
+        ASSERT_TRUE(
+            RegisterWindowClass("nx_test", RealProc, g_window_words.object_offset + 4, 0x80000004));
+        ASSERT_TRUE(
+            RegisterWindowClass("nx_plain", OtherProc, g_window_words.object_offset + 4, 4));
     }
 };
 
@@ -101,14 +103,14 @@ TEST_F(WindowClassesTest, RegistrationStylesAndPrivateSpaces) {
     ASSERT_TRUE(winsys::QueryClassInfo("nx_test", &info));
     EXPECT_EQ(info.style, 5u);
     EXPECT_EQ(info.proc, CommonWindowProc);
-    EXPECT_EQ(info.wordBytes, LayerWordOffset + kLayerWordBytes);
+    EXPECT_EQ(info.wordBytes, g_window_words.layer_offset + kLayerWordBytes);
     ASSERT_TRUE(winsys::QueryClassInfo("nx_plain", &info));
     EXPECT_EQ(info.style, 5u);
     WindowClassInfo own;
     ASSERT_TRUE(QueryWindowClassInfo("nx_test", &own));
     EXPECT_EQ(own.style, 0x80000004u);
     EXPECT_EQ(own.proc, RealProc);
-    EXPECT_EQ(own.wordBytes, ObjectWordOffset + 4);
+    EXPECT_EQ(own.wordBytes, g_window_words.object_offset + 4);
     EXPECT_EQ(FindWindowClass(winsys::kButtonClass), nullptr);
     ASSERT_TRUE(QueryWindowClassInfo(winsys::kButtonClass, &own));  // built-in classes still answer
 
@@ -117,8 +119,8 @@ TEST_F(WindowClassesTest, RegistrationStylesAndPrivateSpaces) {
     winsys::Hwnd b = CreateStdWindow(0, 0, "nx_plain", "", winsys::WS_VISIBLE, 0, 0, 50, 50, 0, 0,
                                      nullptr, nullptr);
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(GetWindowWord32(a, LayerWordOffset + kPrivateFlagWord), 1u);
-    EXPECT_EQ(GetWindowWord32(b, LayerWordOffset + kPrivateFlagWord), 0u);
+    EXPECT_EQ(GetWindowWord32(a, g_window_words.layer_offset + kPrivateFlagWord), 1u);
+    EXPECT_EQ(GetWindowWord32(b, g_window_words.layer_offset + kPrivateFlagWord), 0u);
     // The private state lives with the window: what one paint selects, the next still has.
     PaintContext c1;
     ASSERT_TRUE(GetWindowPS(&c1, a));
@@ -215,7 +217,7 @@ class MenuAccessTest : public WindowClassesTest {
         menu = winsys::CreateWindow(top, "menu", "", winsys::WS_VISIBLE, 0, 80, 200, 20, top,
                                     winsys::HWND_TOP, winsys::FID_MENU, nullptr);
         // A new frame's client starts "done".
-        SetWindowWord32(client, LayerWordOffset + kMenuInitDoneWord, 1);
+        SetWindowWord32(client, g_window_words.layer_offset + kMenuInitDoneWord, 1);
         g_log.clear();
     }
     void Key(uint16_t flags, uint16_t ch, uint16_t vk) {
@@ -301,8 +303,8 @@ TEST_F(WindowClassesTest, MessageHookSeesAndMayChangeEachFetch) {
 }
 
 TEST_F(WindowClassesTest, ARefusedCreationFreesThePrivateSpace) {
-    ASSERT_TRUE(
-        RegisterWindowClass("nx_refusing", RefusingProc, ObjectWordOffset + 4, kClassPrivatePS));
+    ASSERT_TRUE(RegisterWindowClass("nx_refusing", RefusingProc, g_window_words.object_offset + 4,
+                                    kClassPrivatePS));
     g_stateAtDestroy = -1;
     EXPECT_EQ(CreateStdWindow(0, 0, "nx_refusing", "", winsys::WS_VISIBLE, 0, 0, 50, 50, 0, 0,
                               nullptr, nullptr),
@@ -312,10 +314,10 @@ TEST_F(WindowClassesTest, ARefusedCreationFreesThePrivateSpace) {
 
 TEST_F(WindowClassesTest, Word32KeepsTheHighHalfFirst) {
     winsys::Hwnd w = CreateStdWindow(0, 0, "nx_plain", "", 0, 0, 0, 5, 5, 0, 0, nullptr, nullptr);
-    ASSERT_TRUE(SetWindowWord32(w, ObjectWordOffset, 0x12345678));
-    EXPECT_EQ(winsys::GetWindowUShort(w, ObjectWordOffset), 0x1234);
-    EXPECT_EQ(winsys::GetWindowUShort(w, ObjectWordOffset + 2), 0x5678);
-    EXPECT_EQ(GetWindowWord32(w, ObjectWordOffset), 0x12345678u);
+    ASSERT_TRUE(SetWindowWord32(w, g_window_words.object_offset, 0x12345678));
+    EXPECT_EQ(winsys::GetWindowUShort(w, g_window_words.object_offset), 0x1234);
+    EXPECT_EQ(winsys::GetWindowUShort(w, g_window_words.object_offset + 2), 0x5678);
+    EXPECT_EQ(GetWindowWord32(w, g_window_words.object_offset), 0x12345678u);
 }
 
 struct TimerCase {

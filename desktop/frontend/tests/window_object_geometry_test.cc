@@ -57,7 +57,7 @@ class GeometryTest : public FrontendTest {
     void SetUp() override {
         FrontendTest::SetUp();
         SetObjectGeometryHost(&props);
-        ASSERT_TRUE(RegisterWindowClass("geo_client", Plain, ObjectWordOffset + 8, 0));
+        ASSERT_TRUE(RegisterWindowClass("geo_client", Plain, g_window_words.object_offset + 8, 0));
         frame = CreateStdWindow(kCreateFrame, winsys::FCF_TITLEBAR | winsys::FCF_VERTSCROLL,
                                 "geo_client", "t", winsys::WS_VISIBLE, 10, 10, 200, 150, 0, 0,
                                 nullptr, nullptr);
@@ -123,8 +123,8 @@ TEST_F(GeometryTest, FrameExtentsAndBorderSizesByStyle) {
     props.ints[kPropBorderStyle] = kBorderNone;
     int32_t x = 0, y = 0;
     GetObjectBorderSize(&object, &x, &y);
-    EXPECT_EQ(x, 2 * cxf * ScreenMetrics.twipsPerPixelX);
-    EXPECT_EQ(y, (2 * cyf + cap) * ScreenMetrics.twipsPerPixelY);
+    EXPECT_EQ(x, 2 * cxf * g_screen_metrics.twipsPerPixelX);
+    EXPECT_EQ(y, (2 * cyf + cap) * g_screen_metrics.twipsPerPixelY);
 }
 
 TEST_F(GeometryTest, ScrollBarsComeAndGo) {
@@ -142,7 +142,7 @@ TEST_F(GeometryTest, DockingGoesThroughTheMainFrameCallbackInTheObjectsUnits) {
     EXPECT_EQ(props.ints[kPropWidth], 70);
     props.dock = true;
     props.twips = true;
-    const int32_t tx = ScreenMetrics.twipsPerPixelX, ty = ScreenMetrics.twipsPerPixelY;
+    const int32_t tx = g_screen_metrics.twipsPerPixelX, ty = g_screen_metrics.twipsPerPixelY;
     props.ints[kPropWidth] = 70 * tx;
     FitObjectToDockSide(&object, 2);
     EXPECT_EQ(props.ints[kPropLeft], 0);
@@ -165,7 +165,7 @@ TEST_F(GeometryTest, MeasuringInTheObjectsFontAndUnits) {
     const int32_t pixels = MeasureObjectText(&object, "abcd", 'P');
     ASSERT_GT(pixels, 0);
     props.twips = true;
-    EXPECT_EQ(MeasureObjectText(&object, "abcd", 'M'), pixels * ScreenMetrics.twipsPerPixelX);
+    EXPECT_EQ(MeasureObjectText(&object, "abcd", 'M'), pixels * g_screen_metrics.twipsPerPixelX);
     EXPECT_EQ(MeasureObjectText(&object, "", 'I'), 0);
     EXPECT_EQ(MeasureObjectText(&object, "abcd", 'C'), pixels) << "kept spaces answer pixels";
     MeasureObjectText(&object, "", 'T');

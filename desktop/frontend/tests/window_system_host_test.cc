@@ -35,7 +35,8 @@ class WindowSystemHostTest : public FrontendTest {
     void SetUp() override {
         FrontendTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(RegisterWindowClass("nx_client", DefaultWindowProc, ObjectWordOffset + 4, 4));
+        ASSERT_TRUE(RegisterWindowClass("nx_client", DefaultWindowProc,
+                                        g_window_words.object_offset + 4, 4));
         for (int i = 0; i < 2; ++i) {
             frames[i] = CreateStdWindow(kCreateFrame, 0x3B, "nx_client",
                                         i == 0 ? "First" : "Second", winsys::WS_VISIBLE,

@@ -93,7 +93,7 @@ void MeasureWithFont(std::string_view text, int32_t font, const int32_t* widths,
         if (attrs) SelectLogicalFont(&c, previous, kBubbleFontId);
         ReleasePS(&c);
     }
-    const ScreenMetricsRecord& m = ScreenMetrics;
+    const ScreenMetricsRecord& m = g_screen_metrics;
     *width += 2 * (kMarginTwipsX / std::max(1, m.twipsPerPixelX)) + 2;
     *height += 2 * (kMarginTwipsY / std::max(1, m.twipsPerPixelY)) + 2;
 }
@@ -125,8 +125,8 @@ void PaintBubble(winsys::Hwnd hwnd) {
     DrawRectangle(&c, r.left, r.top, r.right, r.bottom);
     SelectBrushRecord(&c, old_brush);
     SelectPenRecord(&c, old_pen);
-    const int32_t margin_x = kMarginTwipsX / std::max(1, ScreenMetrics.twipsPerPixelX);
-    const int32_t margin_y = kMarginTwipsY / std::max(1, ScreenMetrics.twipsPerPixelY);
+    const int32_t margin_x = kMarginTwipsX / std::max(1, g_screen_metrics.twipsPerPixelX);
+    const int32_t margin_y = kMarginTwipsY / std::max(1, g_screen_metrics.twipsPerPixelY);
     const TopDownRect inside{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     DrawTabbedText(&c, b.text, false, inside, b.widths.empty() ? nullptr : b.widths.data(),
                    int32_t(b.widths.size()), 1 + margin_x, 1 + margin_y);

@@ -38,10 +38,10 @@ bool SetPresColor(winsys::Hwnd window, uint32_t presParamId, uint32_t colorRef) 
 }
 
 void CacheButtonColors() {
-    ScreenMetrics.buttonLight = GetSysColorRef(winsys::SYSCLR_BUTTONLIGHT);
-    ScreenMetrics.buttonDark = GetSysColorRef(winsys::SYSCLR_BUTTONDARK);
-    ScreenMetrics.buttonDefault = GetSysColorRef(winsys::SYSCLR_BUTTONDEFAULT);
-    ScreenMetrics.buttonMiddle = GetSysColorRef(winsys::SYSCLR_BUTTONMIDDLE);
+    g_screen_metrics.buttonLight = GetSysColorRef(winsys::SYSCLR_BUTTONLIGHT);
+    g_screen_metrics.buttonDark = GetSysColorRef(winsys::SYSCLR_BUTTONDARK);
+    g_screen_metrics.buttonDefault = GetSysColorRef(winsys::SYSCLR_BUTTONDEFAULT);
+    g_screen_metrics.buttonMiddle = GetSysColorRef(winsys::SYSCLR_BUTTONMIDDLE);
 }
 
 int MouseModifierCode(int, winsys::MParam mp2) {

@@ -24,7 +24,7 @@ uint32_t GetSysColorRef(int32_t index);
 uint32_t MapSystemColor(uint32_t word);
 // Entry point of this interface; nothing in the editor calls it yet.
 bool SetPresColor(winsys::Hwnd window, uint32_t presParamId, uint32_t colorRef);
-// Refreshes the four cached button colors of `ScreenMetrics` (at start and when the system
+// Refreshes the four cached button colors of `g_screen_metrics` (at start and when the system
 // colors change).
 void CacheButtonColors();
 // From a mouse message's second parameter: 3 with Ctrl, else 2 for Shift plus 1 for Alt.

@@ -149,12 +149,12 @@ winsys::MResult CtlFrameWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPar
     if (RouteFrameMouseMessage(hwnd, msg, mp1, mp2, &routed)) return 0;
     switch (msg) {
         case winsys::WM_CREATE: {
-            auto* rec = static_cast<const CtlFrameCreation*>(CreationData);
-            SetWindowWord32(hwnd, LayerWordOffset + kPrivateFlagWord, 0);
+            auto* rec = static_cast<const CtlFrameCreation*>(g_window_creation.data);
+            SetWindowWord32(hwnd, g_window_words.layer_offset + kPrivateFlagWord, 0);
             if (!rec || !rec->className) return 1;
             const WindowClassEntry* e = FindWindowClass(rec->className);
             if (!e) return 1;
-            CreatingClassEntry = e;
+            g_window_creation.class_entry = e;
             auto* info = reinterpret_cast<const winsys::CreateInfo*>(mp2);
             uint32_t style = info ? info->style & 0xFFFF : 0;
             TopDownRect client, vbar, hbar;
@@ -164,7 +164,7 @@ winsys::MResult CtlFrameWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPar
                 PlaceBar(hwnd, winsys::FID_VERTSCROLL, true, vbar);
             if (!thin && (style & kCtlFrameHorzScroll))
                 PlaceBar(hwnd, winsys::FID_HORZSCROLL, true, hbar);
-            CreationData = rec->creationObject;
+            g_window_creation.data = rec->creationObject;
             int32_t h = WindowRect(hwnd).bottom;
             winsys::Hwnd c = winsys::CreateWindow(
                 hwnd, rec->className, "", winsys::WS_VISIBLE | 0x2000, client.left,

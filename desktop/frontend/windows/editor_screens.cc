@@ -26,11 +26,15 @@ struct EditorScreen {
     WindowPaintTarget target{&screen};
 };
 
-// Keyed by the engine's record; an entry exists exactly while window->edit_screen points to
-// its screen.
+// The editor windows' screens, keyed by the engine's record: an entry exists exactly while
+// window->edit_screen points to its screen.
+struct EditorScreens {
+    std::unordered_map<WindowRecord*, std::unique_ptr<EditorScreen>> by_window;
+};
+EditorScreens g_editor_screens;
+
 std::unordered_map<WindowRecord*, std::unique_ptr<EditorScreen>>& Screens() {
-    static std::unordered_map<WindowRecord*, std::unique_ptr<EditorScreen>> screens;
-    return screens;
+    return g_editor_screens.by_window;
 }
 
 // Editor text views: the space's current font (the editor font) decides the rows.

@@ -230,11 +230,12 @@ class FrameHosts::ChildHost : public MdiChildHost {
     explicit ChildHost(Interpreter& in) : in_(in) {}
     // The record travels as the creation object of the child (CreateMdiChild).
     WindowRecord* AttachCreatedWindow(winsys::Hwnd frame, winsys::Hwnd client) override {
-        auto* window = const_cast<WindowRecord*>(static_cast<const WindowRecord*>(CreationData));
+        auto* window =
+            const_cast<WindowRecord*>(static_cast<const WindowRecord*>(g_window_creation.data));
         if (!window) return nullptr;
         window->frame_handle = frame;
         window->client_handle = client;
-        SetWindowWord32(client, ObjectWordOffset, uint32_t(window->id));
+        SetWindowWord32(client, g_window_words.object_offset, uint32_t(window->id));
         return window;
     }
     // Once the program ends, its editor windows raise nothing.
@@ -387,7 +388,7 @@ int32_t FrameHosts::ChooseInstanceTitle(std::string_view product_title) {
 
 winsys::Hwnd FrameHosts::CreateFrames(const ScreenGeometry& geometry) {
     // The window layer's word sizes come before any class; the screen is measured once.
-    if (ObjectWordOffset == 0) ComputeWindowWordSizes(nullptr, nullptr);
+    if (g_window_words.object_offset == 0) ComputeWindowWordSizes(nullptr, nullptr);
     InitScreenMetrics();
     RegisterMdiChildClass();
     RunClassRegistrations();

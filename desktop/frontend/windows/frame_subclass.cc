@@ -12,7 +12,7 @@
 
 namespace desktop {
 
-SavedFrameProcsRecord SavedFrameProcs;
+SavedFrameProcsRecord g_saved_frame_procs;
 
 namespace {
 
@@ -59,7 +59,7 @@ winsys::MResult CallSaved(winsys::WindowProc saved, winsys::Hwnd hwnd, uint32_t 
 void ClearMenuInitOnPress(winsys::Hwnd part, uint32_t msg) {
     if (!IsPressOrDoubleClick(msg)) return;
     if (winsys::Hwnd client = ClientOfPart(part))
-        SetWindowWord32(client, LayerWordOffset + kMenuInitDoneWord, 0);
+        SetWindowWord32(client, g_window_words.layer_offset + kMenuInitDoneWord, 0);
 }
 
 winsys::MResult SysCommandToClient(winsys::Hwnd frame, winsys::Hwnd client, winsys::MParam mp1,
@@ -83,35 +83,36 @@ winsys::MResult SysCommandToClient(winsys::Hwnd frame, winsys::Hwnd client, wins
 bool SubclassStdFrame(winsys::Hwnd frame) {
     if (winsys::GetWindowProc(frame) == StdFrameSubclassProc) return true;
     winsys::WindowProc previous = winsys::SubclassWindow(frame, StdFrameSubclassProc);
-    if (previous) SavedFrameProcs.frame = previous;
+    if (previous) g_saved_frame_procs.frame = previous;
     return previous != nullptr;
 }
 
 bool SubclassMenuBar(winsys::Hwnd frame) {
-    return SubclassPart(frame, winsys::FID_MENU, MenuBarSubclassProc, &SavedFrameProcs.menuBar);
+    return SubclassPart(frame, winsys::FID_MENU, MenuBarSubclassProc, &g_saved_frame_procs.menuBar);
 }
 bool SubclassMinMax(winsys::Hwnd frame) {
-    return SubclassPart(frame, winsys::FID_MINMAX, MinMaxSubclassProc, &SavedFrameProcs.minMax);
+    return SubclassPart(frame, winsys::FID_MINMAX, MinMaxSubclassProc, &g_saved_frame_procs.minMax);
 }
 bool SubclassSysMenu(winsys::Hwnd frame) {
-    return SubclassPart(frame, winsys::FID_SYSMENU, SysMenuSubclassProc, &SavedFrameProcs.sysMenu);
+    return SubclassPart(frame, winsys::FID_SYSMENU, SysMenuSubclassProc,
+                        &g_saved_frame_procs.sysMenu);
 }
 bool SubclassHorzScroll(winsys::Hwnd frame) {
     return SubclassPart(frame, winsys::FID_HORZSCROLL, HorzScrollSubclassProc,
-                        &SavedFrameProcs.horzScroll);
+                        &g_saved_frame_procs.horzScroll);
 }
 bool SubclassVertScroll(winsys::Hwnd frame) {
     return SubclassPart(frame, winsys::FID_VERTSCROLL, VertScrollSubclassProc,
-                        &SavedFrameProcs.vertScroll);
+                        &g_saved_frame_procs.vertScroll);
 }
 bool SubclassTitleBar(winsys::Hwnd frame) {
     return SubclassPart(frame, winsys::FID_TITLEBAR, TitleBarSubclassProc,
-                        &SavedFrameProcs.titleBar);
+                        &g_saved_frame_procs.titleBar);
 }
 
 winsys::MResult StdFrameSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                      winsys::MParam mp2) {
-    winsys::WindowProc winsys_proc = SavedFrameProcs.frame;
+    winsys::WindowProc winsys_proc = g_saved_frame_procs.frame;
     winsys::Hwnd client = winsys::WindowFromId(hwnd, winsys::FID_CLIENT);
     winsys::MResult routed;
     if (RouteFrameMouseMessage(hwnd, msg, mp1, mp2, &routed)) return 0;
@@ -166,33 +167,33 @@ winsys::MResult MenuBarSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MPa
                                     winsys::MParam mp2) {
     ClearMenuInitOnPress(hwnd, msg);
     return DispatchFrameControlMessage(hwnd, ClientOfPart(hwnd), msg, mp1, mp2, kHitMenuBar,
-                                       SavedFrameProcs.menuBar);
+                                       g_saved_frame_procs.menuBar);
 }
 winsys::MResult SysMenuSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                     winsys::MParam mp2) {
     ClearMenuInitOnPress(hwnd, msg);
     return DispatchFrameControlMessage(hwnd, ClientOfPart(hwnd), msg, mp1, mp2, kHitSysMenu,
-                                       SavedFrameProcs.sysMenu);
+                                       g_saved_frame_procs.sysMenu);
 }
 winsys::MResult MinMaxSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                    winsys::MParam mp2) {
     return DispatchFrameControlMessage(hwnd, ClientOfPart(hwnd), msg, mp1, mp2, kHitMinButton,
-                                       SavedFrameProcs.minMax);
+                                       g_saved_frame_procs.minMax);
 }
 winsys::MResult HorzScrollSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                        winsys::MParam mp2) {
     return DispatchFrameControlMessage(hwnd, ClientOfPart(hwnd), msg, mp1, mp2, kHitHorzScroll,
-                                       SavedFrameProcs.horzScroll);
+                                       g_saved_frame_procs.horzScroll);
 }
 winsys::MResult VertScrollSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                        winsys::MParam mp2) {
     return DispatchFrameControlMessage(hwnd, ClientOfPart(hwnd), msg, mp1, mp2, kHitVertScroll,
-                                       SavedFrameProcs.vertScroll);
+                                       g_saved_frame_procs.vertScroll);
 }
 winsys::MResult TitleBarSubclassProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                      winsys::MParam mp2) {
     return DispatchFrameControlMessage(hwnd, ClientOfPart(hwnd), msg, mp1, mp2, kHitTitleBar,
-                                       SavedFrameProcs.titleBar);
+                                       g_saved_frame_procs.titleBar);
 }
 
 bool RouteFrameMouseMessage(winsys::Hwnd frame, uint32_t msg, winsys::MParam mp1,

@@ -24,8 +24,9 @@ struct SavedFrameProcsRecord {
     winsys::WindowProc horzScroll = nullptr;
     winsys::WindowProc vertScroll = nullptr;
 };
-// The window system's procedures behind the subclasses (user-interface thread only).
-extern SavedFrameProcsRecord SavedFrameProcs;
+// The window system's procedures behind the subclasses (user-interface thread only): each is
+// null until a window of its kind is first subclassed, and set again at each subclassing.
+extern SavedFrameProcsRecord g_saved_frame_procs;
 
 // Private message: lay a control frame out again (mp1 0: answer 0 without default processing).
 inline constexpr uint32_t WM_CTLFRAME_LAYOUT = 0x1000 + 14;

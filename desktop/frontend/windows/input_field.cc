@@ -24,20 +24,26 @@ namespace desktop {
 
 namespace {
 
+// The input fields' state (user-interface thread only). `font_source` and `look_source` are
+// installed by the layers above (null: none). `fields` holds the state of every field window,
+// made at WM_CREATE, dropped at WM_DESTROY.
+struct InputFields {
+    FieldFontSource font_source = nullptr;
+    FieldLookSource look_source = nullptr;
+    std::unordered_map<winsys::Hwnd, FieldState> fields;
+};
+InputFields g_input_fields;
+
 FieldFontSource& FontSource() {
-    static FieldFontSource source = nullptr;
-    return source;
+    return g_input_fields.font_source;
 }
 
 FieldLookSource& LookSource() {
-    static FieldLookSource source = nullptr;
-    return source;
+    return g_input_fields.look_source;
 }
 
-// The state of every field window, made at WM_CREATE, dropped at WM_DESTROY.
 std::unordered_map<winsys::Hwnd, FieldState>& Fields() {
-    static std::unordered_map<winsys::Hwnd, FieldState> fields;
-    return fields;
+    return g_input_fields.fields;
 }
 
 std::string_view View(winsys::MParam text, winsys::MParam length) {
@@ -163,7 +169,8 @@ InputFieldLook FieldLookOf(winsys::Hwnd field) {
 
 int32_t RegisterInputFieldClass() {
     if (FindWindowClass(kInputFieldClass)) return 0;
-    return RegisterWindowClass(kInputFieldClass, InputFieldWindowProc, ObjectWordOffset + 8, 0)
+    return RegisterWindowClass(kInputFieldClass, InputFieldWindowProc,
+                               g_window_words.object_offset + 8, 0)
                ? 0
                : -1;
 }
@@ -221,7 +228,7 @@ winsys::Hwnd NXGUICREATEINPUTFIELD(int32_t x, int32_t y, int32_t width, int32_t 
     if (RegisterInputFieldClass() != 0) return 0;
     const winsys::Hwnd field = CreateStdWindow(kCreateWithParent, 0, kInputFieldClass, "", 0, x, y,
                                                width, height, parent, id, nullptr, nullptr);
-    if (field) SetWindowWord32(field, ObjectWordOffset, uint32_t(window_record));
+    if (field) SetWindowWord32(field, g_window_words.object_offset, uint32_t(window_record));
     return field;
 }
 

@@ -13,10 +13,15 @@ namespace {
 
 constexpr int32_t kComboBoxType = 12;
 
-// How many deferred change events run inside one another (user-interface thread only).
+// The deferred change events that run (user-interface thread only): `depth` is how many run
+// inside one another, 0 when none does.
+struct DeferredChanges {
+    int32_t depth = 0;
+};
+DeferredChanges g_deferred_changes;
+
 int32_t& DeferredChangeDepth() {
-    static int32_t depth = 0;
-    return depth;
+    return g_deferred_changes.depth;
 }
 
 bool IsComboPart(const WindowRecord* object) {

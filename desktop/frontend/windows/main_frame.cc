@@ -280,7 +280,8 @@ void FocusAfterStart() {
 int32_t CreateMainFrames(int32_t x, int32_t y, int32_t width, int32_t height, int32_t icon_x,
                          int32_t icon_y, char state) {
     MainFrameState& m = MainFrame();
-    RegisterWindowClass(kApplicationClass, ApplicationWindowProc, ObjectWordOffset + 8, 0);
+    RegisterWindowClass(kApplicationClass, ApplicationWindowProc, g_window_words.object_offset + 8,
+                        0);
     const int32_t screen_w = winsys::QuerySysValue(winsys::SV_CXSCREEN);
     const int32_t screen_h = winsys::QuerySysValue(winsys::SV_CYSCREEN);
     m.application_frame = CreateStdWindow(kCreateFrame, 0, kApplicationClass, "Norvex", 0,
@@ -294,7 +295,7 @@ int32_t CreateMainFrames(int32_t x, int32_t y, int32_t width, int32_t height, in
     if (uint32_t(x) == kSystemPlacedX || state == 0) {
         x = y = width = height = kSystemPlaced;
     }
-    RegisterWindowClass(m.unique_title, MainFrameClientProc, ObjectWordOffset + 8, 0);
+    RegisterWindowClass(m.unique_title, MainFrameClientProc, g_window_words.object_offset + 8, 0);
     uint32_t flags = kCreateFrame;
     if (state == 'I') flags |= kCreateMinimized;
     if (state == 'M') flags |= kCreateMaximized;
@@ -593,8 +594,8 @@ std::string NewWindowCommand(int32_t left, int32_t top, int32_t right, int32_t b
                              int32_t buffer_id) {
     const int32_t x = std::min(left, right), y = std::min(top, bottom);
     const int32_t w = std::abs(right - left), h = std::abs(bottom - top);
-    if (w < PixelsOfTwips(kNewWindowMinWidthTwips, ScreenMetrics.twipsPerPixelX) ||
-        h < PixelsOfTwips(kNewWindowMinHeightTwips, ScreenMetrics.twipsPerPixelY))
+    if (w < PixelsOfTwips(kNewWindowMinWidthTwips, g_screen_metrics.twipsPerPixelX) ||
+        h < PixelsOfTwips(kNewWindowMinHeightTwips, g_screen_metrics.twipsPerPixelY))
         return {};
     char options[32];
     if (buffer_id > 0) {

@@ -61,7 +61,8 @@ void ArrangeMdiChildren(winsys::Hwnd mdiClient, char mode, char direction) {
         if (winsys::WindowFromId(w, winsys::FID_CLIENT)) order.push_back(w);
     if (mode == 'C') std::reverse(order.begin(), order.end());
     for (winsys::Hwnd w : order) (QueryWindowState(w) == 'I' ? icons : windows).push_back(w);
-    int32_t tx = std::max(1, ScreenMetrics.layoutTwipsX), ty = std::max(1, ScreenMetrics.layoutTwipsY);
+    int32_t tx = std::max(1, g_screen_metrics.layoutTwipsX),
+            ty = std::max(1, g_screen_metrics.layoutTwipsY);
     if (mode == 'A' && !icons.empty()) {
         int32_t cell = std::max(98, 2 * winsys::QuerySysValue(winsys::SV_CXICON));
         int32_t gap = 30 / tx, left = 339 / tx;

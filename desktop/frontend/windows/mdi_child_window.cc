@@ -49,11 +49,6 @@ constexpr SysMenuItemText kSysMenuTexts[] = {
 constexpr uint16_t kRemovedSysItems[] = {0x802A, 0x8011};
 constexpr uint16_t kNextItem = 0x8010;
 
-MdiChildHost*& Installed() {
-    static MdiChildHost* host = nullptr;
-    return host;
-}
-
 // Before the program installs its host no window object is attached to a child.
 class NeutralChildHost final : public MdiChildHost {
   public:
@@ -89,23 +84,37 @@ class NeutralChildHost final : public MdiChildHost {
     int32_t MouseActivateByte(WindowRecord* window) override { return 4; }
 };
 
+// What the editor windows reach: the host installed (null: the neutral one answers).
+struct InstalledChildHost {
+    NeutralChildHost neutral;
+    MdiChildHost* host = nullptr;
+};
+InstalledChildHost g_child_host;
+
+MdiChildHost*& Installed() {
+    return g_child_host.host;
+}
+
 MdiChildHost& TheHost() {
-    static NeutralChildHost neutral;
-    return Installed() ? *Installed() : neutral;
+    return Installed() ? *Installed() : g_child_host.neutral;
 }
 
-// The time of the last focus gain of any editor window (the click that gave the focus is told
-// apart from later clicks by it).
+// The editor windows' own state (user-interface thread only). `last_focus_time`: the time of
+// the last focus gain of any editor window (0 before), by which the click that gave the focus
+// is told apart from later clicks. `states`: the state letter ('I', 'M', 'N') each editor
+// window had at its last WM_SIZE, by client window; an entry lives from WM_CREATE to WM_DESTROY.
+struct EditorChildWindows {
+    uint32_t last_focus_time = 0;
+    std::unordered_map<winsys::Hwnd, char> states;
+};
+EditorChildWindows g_child_windows;
+
 uint32_t& LastFocusTime() {
-    static uint32_t time = 0;
-    return time;
+    return g_child_windows.last_focus_time;
 }
 
-// The state letter ('I', 'M', 'N') each editor window had at its last WM_SIZE, by client
-// window; an entry lives from WM_CREATE to WM_DESTROY.
 std::unordered_map<winsys::Hwnd, char>& StoredStates() {
-    static std::unordered_map<winsys::Hwnd, char> states;
-    return states;
+    return g_child_windows.states;
 }
 
 char& StoredState(winsys::Hwnd client) {
@@ -160,7 +169,8 @@ void SetMdiChildHost(MdiChildHost* host) {
 }
 
 int32_t RegisterMdiChildClass() {
-    return RegisterWindowClass(kMdiChildClass, MdiChildWindowProc, ObjectWordOffset + 8, 0);
+    return RegisterWindowClass(kMdiChildClass, MdiChildWindowProc, g_window_words.object_offset + 8,
+                               0);
 }
 
 void SetUpChildSystemMenu(winsys::Hwnd frame, WindowRecord* window) {

@@ -17,9 +17,15 @@ namespace desktop {
 namespace {
 
 constexpr size_t kMnemonicBufferSize = 9998;
-std::array<char, kMnemonicBufferSize> g_mnemonicBuffer;
-PopupHelpHook g_helpHook = nullptr;
-winsys::WindowProc g_menuProc = nullptr;  // the window system's menu procedure behind the key hook
+// The popup menus' state. `mnemonic_buffer` holds the last text ConvertMnemonics answered (valid
+// until its next call). `help_hook` is what F1 on a highlighted item calls (none: nothing).
+// `menu_proc` is the window system's menu procedure behind the key hook, from the last menu made.
+struct PopupMenus {
+    std::array<char, kMnemonicBufferSize> mnemonic_buffer;
+    PopupHelpHook help_hook = nullptr;
+    winsys::WindowProc menu_proc = nullptr;
+};
+PopupMenus g_popup_menus;
 
 uint16_t AttributesOf(uint32_t flags) {
     uint16_t a = 0;
@@ -42,17 +48,17 @@ const char* ConvertMnemonics(const char* text, int32_t length) {
     for (int32_t i = 0; text && i < length && text[i] && out + 1 < kMnemonicBufferSize; ++i) {
         if (text[i] == '&') {
             if (i + 1 < length && text[i + 1] == '&') {
-                g_mnemonicBuffer[out++] = '&';
+                g_popup_menus.mnemonic_buffer[out++] = '&';
                 ++i;
             } else {
-                g_mnemonicBuffer[out++] = '~';
+                g_popup_menus.mnemonic_buffer[out++] = '~';
             }
             continue;
         }
-        g_mnemonicBuffer[out++] = text[i];
+        g_popup_menus.mnemonic_buffer[out++] = text[i];
     }
-    g_mnemonicBuffer[out] = '\0';
-    return g_mnemonicBuffer.data();
+    g_popup_menus.mnemonic_buffer[out] = '\0';
+    return g_popup_menus.mnemonic_buffer.data();
 }
 
 const char* ConvertMenuText(const char* text) {
@@ -143,12 +149,12 @@ winsys::Hwnd CreatePopupMenuWindow(int kind, int) {
     winsys::Hwnd menu =
         winsys::CreateWindow(winsys::kDesktop, winsys::kMenuClass, "", style, 10, 10, 30, 30, 0,
                              winsys::HWND_TOP, winsys::FID_MENU, nullptr);
-    if (menu) g_menuProc = winsys::SubclassWindow(menu, PopupMenuKeyProc);
+    if (menu) g_popup_menus.menu_proc = winsys::SubclassWindow(menu, PopupMenuKeyProc);
     return menu;
 }
 
 void SetPopupMenuHelpHook(PopupHelpHook hook) {
-    g_helpHook = hook;
+    g_popup_menus.help_hook = hook;
 }
 
 winsys::MResult PopupMenuKeyProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
@@ -160,12 +166,12 @@ winsys::MResult PopupMenuKeyProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam
             uint16_t id = uint16_t(
                 winsys::SendMsg(hwnd, winsys::MM_ITEMIDFROMPOSITION, winsys::MParam(i), 0));
             if (winsys::SendMsg(hwnd, winsys::MM_QUERYITEMATTR, id, winsys::MIA_HILITED)) {
-                if (g_helpHook) g_helpHook(id);
+                if (g_popup_menus.help_hook) g_popup_menus.help_hook(id);
                 break;
             }
         }
     }
-    winsys::WindowProc next = g_menuProc ? g_menuProc : winsys::MenuProc;
+    winsys::WindowProc next = g_popup_menus.menu_proc ? g_popup_menus.menu_proc : winsys::MenuProc;
     return next(hwnd, msg, mp1, mp2);
 }
 

@@ -11,10 +11,11 @@
 namespace desktop {
 
 PaintState* PrivateStateOf(winsys::Hwnd window) {
-    if (window == winsys::kDesktop || !LayerWordOffset) return nullptr;
-    if (GetWindowWord32(window, LayerWordOffset + kPrivateFlagWord) != 1) return nullptr;
+    if (window == winsys::kDesktop || !g_window_words.layer_offset) return nullptr;
+    if (GetWindowWord32(window, g_window_words.layer_offset + kPrivateFlagWord) != 1)
+        return nullptr;
     return reinterpret_cast<PaintState*>(
-        winsys::GetWindowPtr(window, LayerWordOffset + kPrivateStateWord));
+        winsys::GetWindowPtr(window, g_window_words.layer_offset + kPrivateStateWord));
 }
 
 namespace {
@@ -32,8 +33,8 @@ void ApplyDefaults(PaintContext* c) {
     s->backgroundMode = kBackgroundOpaque;
     s->rop = 13;
     s->font = winsys::FontAttrs{};
-    s->font.match =
-        ScreenMetrics.defaultMatch ? ScreenMetrics.defaultMatch : winsys::kMatchSystemProportional;
+    s->font.match = g_screen_metrics.defaultMatch ? g_screen_metrics.defaultMatch
+                                                  : winsys::kMatchSystemProportional;
     PenRecord pen;
     MakePen(&pen, kPenSolid, 1, 0);
     pen.flag = 1;

@@ -14,22 +14,28 @@ namespace desktop {
 
 namespace {
 
-// Points of polylines and polygons, flipped; grows and is reused (user-interface thread only).
+// The drawing calls' own state (user-interface thread only). `polygon_buffer`: the points of
+// polylines and polygons, flipped; it grows and is reused. `entry_field_color`: the entry-field
+// color as COLORREF, read once by the first text drawn (`entry_field_color_cached` set from
+// then on); white and black are kept as "none" (a value no COLORREF has).
+struct PaintDrawing {
+    std::vector<winsys::Point> polygon_buffer;
+    uint32_t entry_field_color = 0;
+    bool entry_field_color_cached = false;
+};
+PaintDrawing g_paint_drawing;
+
 std::vector<winsys::Point>& PolygonBuffer() {
-    static std::vector<winsys::Point> buffer;
-    return buffer;
+    return g_paint_drawing.polygon_buffer;
 }
 
-// The entry-field color as COLORREF, cached by the first text drawn; white and black are kept
-// as "none" (a value no COLORREF has).
 constexpr uint32_t kNoColor = 0x80000000;
 uint32_t& EntryFieldColor() {
-    static uint32_t color = 0;
-    static bool cached = false;
-    if (!cached) {
+    uint32_t& color = g_paint_drawing.entry_field_color;
+    if (!g_paint_drawing.entry_field_color_cached) {
         color = GetSysColorRef(winsys::SYSCLR_ENTRYFIELD);
         if (color == 0xFFFFFF || color == 0) color = kNoColor;
-        cached = true;
+        g_paint_drawing.entry_field_color_cached = true;
     }
     return color;
 }
@@ -307,7 +313,7 @@ void DrawDottedRect(PaintContext* c, const TopDownRect& r) {
 }
 
 void DrawXorFrame(PaintContext* c, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    int32_t twips = ScreenMetrics.twipsPerPixelX > 0 ? ScreenMetrics.twipsPerPixelX : 15;
+    int32_t twips = g_screen_metrics.twipsPerPixelX > 0 ? g_screen_metrics.twipsPerPixelX : 15;
     int32_t g = 60 / twips;
     uint8_t rop = SetDrawMixMode(c, 7);
     int16_t mode = SetBackgroundMode(c, kBackgroundOpaque);

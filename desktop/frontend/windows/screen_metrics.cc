@@ -8,10 +8,10 @@
 
 namespace desktop {
 
-ScreenMetricsRecord ScreenMetrics;
+ScreenMetricsRecord g_screen_metrics;
 
 void InitScreenMetrics() {
-    ScreenMetricsRecord& m = ScreenMetrics;
+    ScreenMetricsRecord& m = g_screen_metrics;
     if (m.initialised) return;
     m.width = winsys::QuerySysValue(winsys::SV_CXSCREEN);
     m.height = winsys::QuerySysValue(winsys::SV_CYSCREEN);

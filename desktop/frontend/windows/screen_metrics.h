@@ -23,8 +23,9 @@ struct ScreenMetricsRecord {
     uint32_t buttonLight = 0, buttonDark = 0, buttonDefault = 0, buttonMiddle = 0;
 };
 
-// The process-wide measurements (user-interface thread only).
-extern ScreenMetricsRecord ScreenMetrics;
+// The process-wide measurements (user-interface thread only): zero until InitScreenMetrics
+// measures them once and sets `initialised`.
+extern ScreenMetricsRecord g_screen_metrics;
 
 // Measures the screen; later calls do nothing.
 void InitScreenMetrics();

@@ -20,19 +20,25 @@
 
 namespace desktop {
 
-uint32_t ObjectWordOffset = 0;
-uint32_t LayerWordOffset = 0;
-const WindowClassEntry* CreatingClassEntry = nullptr;
-const void* CreationData = nullptr;
+WindowWords g_window_words;
+WindowCreation g_window_creation;
 
 namespace {
 
-// The registry: 100 chains, a name's chain the sum of its bytes modulo 100; entries are never
-// removed, so pointers to them stay valid for the process.
 constexpr size_t kChains = 100;
 using Chain = std::vector<std::unique_ptr<WindowClassEntry>>;
-std::unique_ptr<std::array<Chain, kChains>> g_registry;
-MessageHook g_messageHook = nullptr;
+// The front end's class registry. `chains`: 100 chains, a name's chain the sum of its bytes
+// modulo 100, made at the first registration; entries are never removed (until
+// ResetWindowClassRegistry), so pointers to them stay valid. `message_hook` sees every message
+// GetMessageWithHook takes. `layer_registrations`: the classes of the layers above, each added
+// once at program start; ResetWindowClassRegistry keeps them, so a restarted window system
+// registers them again.
+struct WindowClassRegistry {
+    std::unique_ptr<std::array<Chain, kChains>> chains;
+    MessageHook message_hook = nullptr;
+    std::vector<ClassRegistration> layer_registrations;
+};
+WindowClassRegistry g_class_registry;
 
 size_t ChainOf(std::string_view name) {
     uint32_t sum = 0;
@@ -46,24 +52,26 @@ bool IsBuiltinClassName(std::string_view name) {
 
 // Layer words.
 void SetMenuInitDone(winsys::Hwnd w, uint32_t v) {
-    SetWindowWord32(w, LayerWordOffset + kMenuInitDoneWord, v);
+    SetWindowWord32(w, g_window_words.layer_offset + kMenuInitDoneWord, v);
 }
 uint32_t MenuInitDone(winsys::Hwnd w) {
-    return GetWindowWord32(w, LayerWordOffset + kMenuInitDoneWord);
+    return GetWindowWord32(w, g_window_words.layer_offset + kMenuInitDoneWord);
 }
 
 void RegisterCtlFrameOnce() {
     winsys::ClassInfo info;
     if (!winsys::QueryClassInfo("ctlframe", &info))
-        winsys::RegisterClass("ctlframe", CtlFrameWindowProc, 0, LayerWordOffset + kLayerWordBytes);
+        winsys::RegisterClass("ctlframe", CtlFrameWindowProc, 0,
+                              g_window_words.layer_offset + kLayerWordBytes);
 }
 
 int StoreAndRegister(std::string_view name, winsys::WindowProc realProc, uint32_t wordBytes,
                      uint32_t classStyle, uint32_t pmStyle) {
     RegisterCtlFrameOnce();
-    if (!g_registry) g_registry.reset(new (std::nothrow) std::array<Chain, kChains>());
-    if (g_registry) {
-        Chain& chain = (*g_registry)[ChainOf(name)];
+    if (!g_class_registry.chains)
+        g_class_registry.chains.reset(new (std::nothrow) std::array<Chain, kChains>());
+    if (g_class_registry.chains) {
+        Chain& chain = (*g_class_registry.chains)[ChainOf(name)];
         auto entry = std::unique_ptr<WindowClassEntry>(new (std::nothrow) WindowClassEntry);
         if (entry) {
             entry->name = std::string(name);
@@ -73,7 +81,8 @@ int StoreAndRegister(std::string_view name, winsys::WindowProc realProc, uint32_
             chain.insert(chain.begin(), std::move(entry));  // a newer entry hides an older one
         }
     }
-    return winsys::RegisterClass(name, CommonWindowProc, pmStyle, LayerWordOffset + kLayerWordBytes)
+    return winsys::RegisterClass(name, CommonWindowProc, pmStyle,
+                                 g_window_words.layer_offset + kLayerWordBytes)
                ? 1
                : 0;
 }
@@ -85,7 +94,7 @@ void FreePrivateState(winsys::Hwnd w) {
     DestroyPrivatePS(state);
     state->~PaintState();
     PoolFree(state);
-    winsys::SetWindowPtr(w, LayerWordOffset + kPrivateStateWord, 0);
+    winsys::SetWindowPtr(w, g_window_words.layer_offset + kPrivateStateWord, 0);
 }
 
 bool IsTopLevel(winsys::Hwnd w) {
@@ -157,10 +166,10 @@ void ComputeWindowWordSizes(uint32_t* wordOffset, uint32_t* registrySize) {
         winsys::ClassInfo info;
         if (winsys::QueryClassInfo(base, &info)) largest = std::max(largest, info.wordBytes);
     }
-    ObjectWordOffset = largest;
-    LayerWordOffset = largest + 8;
-    if (wordOffset) *wordOffset = ObjectWordOffset;
-    if (registrySize) *registrySize = ObjectWordOffset + 4;
+    g_window_words.object_offset = largest;
+    g_window_words.layer_offset = largest + 8;
+    if (wordOffset) *wordOffset = g_window_words.object_offset;
+    if (registrySize) *registrySize = g_window_words.object_offset + 4;
 }
 
 int RegisterWindowClass(std::string_view name, winsys::WindowProc realProc, uint32_t wordBytes,
@@ -175,8 +184,8 @@ int RegisterDerivedWindowClass(std::string_view, std::string_view name, winsys::
 }
 
 const WindowClassEntry* FindWindowClass(std::string_view name) {
-    if (!g_registry || IsBuiltinClassName(name)) return nullptr;
-    for (const auto& e : (*g_registry)[ChainOf(name)])
+    if (!g_class_registry.chains || IsBuiltinClassName(name)) return nullptr;
+    for (const auto& e : (*g_class_registry.chains)[ChainOf(name)])
         if (e->name == name) return e.get();
     return nullptr;
 }
@@ -189,31 +198,23 @@ int QueryWindowClassInfo(std::string_view name, WindowClassInfo* out) {
     return winsys::QueryClassInfo(name, out) ? 1 : 0;
 }
 
-namespace {
-
-std::vector<ClassRegistration>& ClassRegistrations() {
-    static std::vector<ClassRegistration> registrations;
-    return registrations;
-}
-
-}  // namespace
-
 void AddClassRegistration(ClassRegistration registration) {
-    std::vector<ClassRegistration>& all = ClassRegistrations();
+    std::vector<ClassRegistration>& all = g_class_registry.layer_registrations;
     if (std::find(all.begin(), all.end(), registration) == all.end()) all.push_back(registration);
 }
 
 int RunClassRegistrations() {
     int refused = 0;
-    for (ClassRegistration registration : ClassRegistrations()) refused += registration();
+    for (ClassRegistration registration : g_class_registry.layer_registrations)
+        refused += registration();
     return refused;
 }
 
 void ResetWindowClassRegistry() {
-    g_registry.reset();
-    CreatingClassEntry = nullptr;
-    CreationData = nullptr;
-    g_messageHook = nullptr;
+    g_class_registry.chains.reset();
+    g_window_creation.class_entry = nullptr;
+    g_window_creation.data = nullptr;
+    g_class_registry.message_hook = nullptr;
 }
 
 namespace {
@@ -233,22 +234,22 @@ winsys::Hwnd CreatePlainWindow(uint32_t flags, std::string_view className, std::
     if (clientClass) {
         record.creationObject = creationObject;
         record.className = clientClass;
-        CreationData = &record;
+        g_window_creation.data = &record;
         created = "ctlframe";
     } else {
         const WindowClassEntry* e = FindWindowClass(className);
         if (!e) return 0;
-        CreatingClassEntry = e;
-        CreationData = creationObject;
+        g_window_creation.class_entry = e;
+        g_window_creation.data = creationObject;
     }
     winsys::Hwnd w =
         winsys::CreateWindow(parent, created, title, style, x, parentHeight - y - cy, cx, cy,
-                             parentOrOwner, winsys::HWND_TOP, id, CreationData);
+                             parentOrOwner, winsys::HWND_TOP, id, g_window_creation.data);
     if (!w) return 0;
     winsys::Hwnd target = clientClass ? winsys::WindowFromId(w, winsys::FID_CLIENT) : w;
     if (target) {
         winsys::WindowProc previous = winsys::SubclassWindow(target, CommonSubclassProc);
-        winsys::SetWindowPtr(target, LayerWordOffset + kRealProcWord,
+        winsys::SetWindowPtr(target, g_window_words.layer_offset + kRealProcWord,
                              reinterpret_cast<uintptr_t>(previous));
     }
     return w;
@@ -281,7 +282,7 @@ winsys::Hwnd CreateStdFrameWindow(uint32_t flags, uint32_t frameFlags,
     SubclassTitleBar(frame);
     if (client) {
         winsys::WindowProc previous = winsys::SubclassWindow(client, CommonSubclassProc);
-        winsys::SetWindowPtr(client, LayerWordOffset + kRealProcWord,
+        winsys::SetWindowPtr(client, g_window_words.layer_offset + kRealProcWord,
                              reinterpret_cast<uintptr_t>(previous));
         SetMenuInitDone(client, 1);
     }
@@ -319,8 +320,8 @@ winsys::Hwnd CreateStdWindow(uint32_t flags, uint32_t frameFlags, std::string_vi
     if (flags & kCreateFrame) {
         const WindowClassEntry* e = FindWindowClass(className);
         if (!e) return 0;
-        CreatingClassEntry = e;
-        CreationData = creationObject;
+        g_window_creation.class_entry = e;
+        g_window_creation.data = creationObject;
         made = CreateStdFrameWindow(flags, frameFlags, e, title, style, x, y, cx, cy,
                                     parentOrOwner, id);
     } else {
@@ -329,8 +330,8 @@ winsys::Hwnd CreateStdWindow(uint32_t flags, uint32_t frameFlags, std::string_vi
     }
     // The slots are meaningful only while the window is being made; none of them may point at
     // the record of a creation that has ended (the ctlframe record lives on the stack).
-    CreatingClassEntry = nullptr;
-    CreationData = nullptr;
+    g_window_creation.class_entry = nullptr;
+    g_window_creation.data = nullptr;
     return made;
 }
 
@@ -342,17 +343,17 @@ winsys::MResult CommonWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam
     if (!entry) return winsys::DefWindowProc(hwnd, msg, mp1, mp2);
     if (msg == winsys::WM_CREATE) {
         if (entry->classStyle & kClassPrivatePS) {
-            SetWindowWord32(hwnd, LayerWordOffset + kPrivateFlagWord, 1);
+            SetWindowWord32(hwnd, g_window_words.layer_offset + kPrivateFlagWord, 1);
             void* block = PoolAlloc(sizeof(PaintState));
             if (!block) return 1;  // the window system then fails the creation
             auto* state = new (block) PaintState;
-            winsys::SetWindowPtr(hwnd, LayerWordOffset + kPrivateStateWord,
+            winsys::SetWindowPtr(hwnd, g_window_words.layer_offset + kPrivateStateWord,
                                  reinterpret_cast<uintptr_t>(state));
             PaintContext c;
             c.state = state;
             SetUpPS(&c, 0, hwnd, true);
         } else {
-            SetWindowWord32(hwnd, LayerWordOffset + kPrivateFlagWord, 0);
+            SetWindowWord32(hwnd, g_window_words.layer_offset + kPrivateFlagWord, 0);
         }
         winsys::SubclassWindow(hwnd, entry->realProc);
     }
@@ -436,17 +437,17 @@ winsys::MResult BaseDefWindowProc(winsys::WindowProc fallback, winsys::Hwnd hwnd
 bool GetMessageWithHook(winsys::QueueMessage* msg, winsys::Hwnd filter, uint32_t first,
                         uint32_t last) {
     bool result = winsys::GetMsg(msg, filter, first, last);
-    if (result && g_messageHook) g_messageHook(0, 1, msg);
+    if (result && g_class_registry.message_hook) g_class_registry.message_hook(0, 1, msg);
     return result;
 }
 
 int SetMessageHook(int, MessageHook hook, int) {
-    g_messageHook = hook;
+    g_class_registry.message_hook = hook;
     return 1;
 }
 
 int ClearMessageHook(int) {
-    g_messageHook = nullptr;
+    g_class_registry.message_hook = nullptr;
     return 1;
 }
 
@@ -470,7 +471,7 @@ bool SetWindowLongCompat(winsys::Hwnd window, int index, intptr_t value) {
     switch (index) {
         case 0:
             if (winsys::GetWindowProc(window) == CommonSubclassProc)
-                return winsys::SetWindowPtr(window, LayerWordOffset + kRealProcWord,
+                return winsys::SetWindowPtr(window, g_window_words.layer_offset + kRealProcWord,
                                             uintptr_t(value));
             return winsys::SubclassWindow(window, proc) != nullptr;
         case 1:
@@ -526,7 +527,7 @@ winsys::Hwnd FrameOfClient(winsys::Hwnd window) {
 
 winsys::WindowProc RealProcOf(winsys::Hwnd window) {
     return reinterpret_cast<winsys::WindowProc>(
-        winsys::GetWindowPtr(window, LayerWordOffset + kRealProcWord));
+        winsys::GetWindowPtr(window, g_window_words.layer_offset + kRealProcWord));
 }
 
 winsys::Hwnd TopLevelAncestor(winsys::Hwnd window) {

@@ -14,15 +14,16 @@
 //
 // Window words of an own class, past the window system's own words of its base classes:
 //
-//   offset                   size  meaning
-//   ObjectWordOffset         4     object word: id of the window's WindowRecord (0 none)
-//   LayerWordOffset + 0      8     real procedure of a subclassed window (a native pointer)
-//   LayerWordOffset + 8      4     MenuInitDone
-//   LayerWordOffset + 12     4     private-space flag (1 when the window owns one)
-//   LayerWordOffset + 16     8     the private space's PaintState (a native pointer)
+//   offset              size  meaning
+//   object_offset       4     object word: id of the window's WindowRecord (0 none)
+//   layer_offset + 0    8     real procedure of a subclassed window (a native pointer)
+//   layer_offset + 8    4     MenuInitDone
+//   layer_offset + 12   4     private-space flag (1 when the window owns one)
+//   layer_offset + 16   8     the private space's PaintState (a native pointer)
 //
-// (LayerWordOffset = ObjectWordOffset + 8.) The two pointer slots are eight bytes wide so that
-// procedures and records fit on 64-bit machines; window words never leave the process.
+// (Both offsets are in g_window_words; layer_offset = object_offset + 8.) The two pointer slots
+// are eight bytes wide so that procedures and records fit on 64-bit machines; window words
+// never leave the process.
 #pragma once
 
 #include <cstdint>
@@ -73,19 +74,30 @@ struct WindowClassEntry {
 // Style, procedure and window-word size of a class: the window system's record.
 using WindowClassInfo = winsys::ClassInfo;
 
-// Set by ComputeWindowWordSizes before any class is registered.
-extern uint32_t ObjectWordOffset;
-extern uint32_t LayerWordOffset;
+// Where the front end's words sit in every window of a registered class: the object word at
+// `object_offset`, the layer words from `layer_offset` (see the table above). Both are 0 until
+// ComputeWindowWordSizes sets them, before any class is registered; they do not change after.
+struct WindowWords {
+    uint32_t object_offset = 0;
+    uint32_t layer_offset = 0;
+};
+extern WindowWords g_window_words;
 inline constexpr uint32_t kLayerWordBytes = 24;
-// Offsets of the layer words past LayerWordOffset (see the table above).
+// Offsets of the layer words past g_window_words.layer_offset (see the table above).
 inline constexpr uint32_t kRealProcWord = 0;
 inline constexpr uint32_t kMenuInitDoneWord = 8;
 inline constexpr uint32_t kPrivateFlagWord = 12;
 inline constexpr uint32_t kPrivateStateWord = 16;
 
-// Process-wide slots of window creation (user-interface thread only).
-extern const WindowClassEntry* CreatingClassEntry;
-extern const void* CreationData;
+// The process-wide slots of window creation (user-interface thread only): the class and the
+// creation object of the window being made, read by its procedure's creation messages. Both are
+// set only while a window is being made and are null again once CreateStdWindow returns, so
+// neither points at the record of a creation that has ended.
+struct WindowCreation {
+    const WindowClassEntry* class_entry = nullptr;
+    const void* data = nullptr;
+};
+extern WindowCreation g_window_creation;
 
 void ComputeWindowWordSizes(uint32_t* wordOffset, uint32_t* registrySize);
 int RegisterWindowClass(std::string_view name, winsys::WindowProc realProc, uint32_t wordBytes,

@@ -27,11 +27,6 @@ constexpr int32_t kFallbackLineHeight = 12;
 // Control-frame style bits of its scroll bars.
 constexpr uint32_t kCtlFrameHorzBar = 0x1000, kCtlFrameVertBar = 0x2000;
 
-ObjectGeometryHost*& Installed() {
-    static ObjectGeometryHost* host = nullptr;
-    return host;
-}
-
 // Before the object model installs its host objects have no properties of their own.
 class NeutralGeometryHost final : public ObjectGeometryHost {
   public:
@@ -48,34 +43,46 @@ class NeutralGeometryHost final : public ObjectGeometryHost {
     }
 };
 
-ObjectGeometryHost& GeometryHost() {
-    static NeutralGeometryHost neutral;
-    return Installed() ? *Installed() : neutral;
+// What the object geometry reaches: the host installed (null: the neutral one answers).
+struct InstalledGeometryHost {
+    NeutralGeometryHost neutral;
+    ObjectGeometryHost* host = nullptr;
+};
+InstalledGeometryHost g_geometry_host;
+
+ObjectGeometryHost*& Installed() {
+    return g_geometry_host.host;
 }
 
-// The kept measuring space between an 'I' and a 'T' call, with the font it replaced.
+ObjectGeometryHost& GeometryHost() {
+    return Installed() ? *Installed() : g_geometry_host.neutral;
+}
+
+// The kept measuring space between an 'I' and a 'T' call, with the font it replaced: `held`
+// is set only from the 'I' call to the 'T' call; one space for the program.
 struct MeasuringSpace {
     PaintContext context;
     winsys::FontAttrs previous{};
     bool held = false;
 };
+MeasuringSpace g_measuring_space;
+
 MeasuringSpace& MeasuringPS() {
-    static MeasuringSpace space;
-    return space;
+    return g_measuring_space;
 }
 
 int32_t ToUnitsX(WindowRecord* object, int32_t pixels) {
-    return GeometryHost().UsesTwips(object) ? pixels * ScreenMetrics.twipsPerPixelX : pixels;
+    return GeometryHost().UsesTwips(object) ? pixels * g_screen_metrics.twipsPerPixelX : pixels;
 }
 int32_t ToUnitsY(WindowRecord* object, int32_t pixels) {
-    return GeometryHost().UsesTwips(object) ? pixels * ScreenMetrics.twipsPerPixelY : pixels;
+    return GeometryHost().UsesTwips(object) ? pixels * g_screen_metrics.twipsPerPixelY : pixels;
 }
 int32_t ToPixelsX(WindowRecord* object, int32_t units) {
-    return GeometryHost().UsesTwips(object) ? units / std::max(1, ScreenMetrics.twipsPerPixelX)
+    return GeometryHost().UsesTwips(object) ? units / std::max(1, g_screen_metrics.twipsPerPixelX)
                                             : units;
 }
 int32_t ToPixelsY(WindowRecord* object, int32_t units) {
-    return GeometryHost().UsesTwips(object) ? units / std::max(1, ScreenMetrics.twipsPerPixelY)
+    return GeometryHost().UsesTwips(object) ? units / std::max(1, g_screen_metrics.twipsPerPixelY)
                                             : units;
 }
 

@@ -15,10 +15,15 @@ struct TimerRecord {
     uint32_t start;  // message-clock milliseconds
 };
 
-// The bookkeeping of every running window timer (user-interface thread only).
+// The bookkeeping of every running window timer (user-interface thread only): one entry per
+// timer from its start to its stop.
+struct WindowTimers {
+    std::vector<TimerRecord> running;
+};
+WindowTimers g_window_timers;
+
 std::vector<TimerRecord>& Timers() {
-    static std::vector<TimerRecord> timers;
-    return timers;
+    return g_window_timers.running;
 }
 
 TimerRecord* Find(winsys::Hwnd window, uint32_t id) {

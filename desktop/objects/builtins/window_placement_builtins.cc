@@ -101,7 +101,7 @@ int TwipsPerPixelYBuiltin(Interpreter& in, int32_t argc) {
 }
 
 int FontResolutionBuiltin(Interpreter& in, int32_t argc) {
-    return PushMetric(in, argc, ScreenMetrics.fontResX);
+    return PushMetric(in, argc, g_screen_metrics.fontResX);
 }
 
 int ScreenHeightBuiltin(Interpreter& in, int32_t argc) {

@@ -44,8 +44,12 @@ struct NamedTable {
     std::string_view name;
     int32_t index = 0;
 };
-NamedTable g_form_editor_table{kFormEditorTable};
-NamedTable g_dialog_manager_table{kDialogManagerTable};
+// The two event tables the routing looks for, each remembered once found.
+struct RoutingTables {
+    NamedTable form_editor{kFormEditorTable};
+    NamedTable dialog_manager{kDialogManagerTable};
+};
+RoutingTables g_routing_tables;
 
 int32_t NamedTableIndex(Interpreter& in, NamedTable& table) {
     if (!IsEventTableIndex(in.names, table.index)) {
@@ -91,7 +95,7 @@ int32_t RouteInDesignMode(Interpreter& in, WindowRecord* object, int32_t code, i
         if (status < 0) *keep_staged = false;
         if (status <= 0) return status;
     }
-    const int32_t editor = NamedTableIndex(in, g_form_editor_table);
+    const int32_t editor = NamedTableIndex(in, g_routing_tables.form_editor);
     if (editor == 0) return 1;
     const int32_t status = ResolveKeyInTableChain(in, code, command, editor);
     return status <= 0 ? status : 1;
@@ -144,7 +148,7 @@ int32_t RouteNormally(Interpreter& in, WindowRecord* object, const ObjectEventQu
         }
     }
     if (!query.skip_dialog_manager && IsFormObject(form) && !HasApiHost(form)) {
-        const int32_t manager = NamedTableIndex(in, g_dialog_manager_table);
+        const int32_t manager = NamedTableIndex(in, g_routing_tables.dialog_manager);
         if (manager != 0) {
             status = ResolveKeyInTableChain(in, code, command, manager);
             if (status <= 0) return status;

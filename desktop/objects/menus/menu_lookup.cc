@@ -10,7 +10,12 @@ namespace {
 
 constexpr size_t kLongestTerm = 1023;
 
-uint32_t g_change_count = 1;
+// The menu trees' changes: `count` grows at every change (from 1), and a lookup table built at
+// an earlier count is stale.
+struct MenuTreeChanges {
+    uint32_t count = 1;
+};
+MenuTreeChanges g_menu_tree_changes;
 
 void AddNode(MenuLookupTable* table, std::string_view key, int32_t menu, int32_t position) {
     table->chains[size_t(MenuWordHash(key))].push_back({menu, position});
@@ -75,13 +80,14 @@ bool CategoryExpressionMatches(const MenuItem& item, std::string_view expression
 }
 
 void NoteMenuTreeChanged() {
-    ++g_change_count;
+    ++g_menu_tree_changes.count;
 }
 
 MenuLookupTable* MenuLookup(int32_t menu) {
     MenuRecord* record = GetMenuRecord(menu);
     if (record == nullptr) return nullptr;
-    const bool stale = record->lookup == nullptr || record->lookup->built_at != g_change_count;
+    const bool stale =
+        record->lookup == nullptr || record->lookup->built_at != g_menu_tree_changes.count;
     if (!stale) return record->lookup;
     if (record->lookup == nullptr) {
         record->lookup = new (std::nothrow) MenuLookupTable();
@@ -89,7 +95,7 @@ MenuLookupTable* MenuLookup(int32_t menu) {
     }
     for (auto& chain : record->lookup->chains) chain.clear();
     AddItemsOf(record->lookup, menu);
-    record->lookup->built_at = g_change_count;
+    record->lookup->built_at = g_menu_tree_changes.count;
     record->dirty = 0;
     return record->lookup;
 }

@@ -34,8 +34,12 @@ struct RememberedMacro {
     }
 };
 
-RememberedMacro g_on_update{"_OnUpdate"};
-RememberedMacro g_on_update_init{"_OnUpdateInit"};
+// The two update macros, each remembered with the names table it was found in.
+struct UpdateMacros {
+    RememberedMacro on_update{"_OnUpdate"};
+    RememberedMacro on_update_init{"_OnUpdateInit"};
+};
+UpdateMacros g_update_macros;
 
 void SetElement(ValueMemory* vm, int32_t array, int32_t index, int32_t value) {
     const int32_t cell = GetArrayElement(vm, array, index);
@@ -75,7 +79,7 @@ void UpdateItems(Interpreter& in, int32_t on_update, int32_t menu, int32_t windo
 
 void RunMenuOnUpdate(Interpreter& in, int32_t menu, int32_t window_id, bool run_init,
                      bool submenu_opening) {
-    const int32_t on_update = g_on_update.Find(in);
+    const int32_t on_update = g_update_macros.on_update.Find(in);
     if (on_update == 0 || MenuItemCount(menu) == 0) return;
     const int32_t array = AllocCell(in.vm);
     if (array == 0) return;
@@ -84,7 +88,7 @@ void RunMenuOnUpdate(Interpreter& in, int32_t menu, int32_t window_id, bool run_
     SetElement(in.vm, array, kElementZero, 0);
     if (run_init) {
         SetElement(in.vm, array, kElementPosition, 0);
-        if (const int32_t init = g_on_update_init.Find(in)) {
+        if (const int32_t init = g_update_macros.on_update_init.Find(in)) {
             const CallArgument args[2] = {{kArgReference, array, nullptr},
                                           {kArgInt, window_id, nullptr}};
             CallIndexInWindow(in, kMacroWindowId, init, false, 2, args);

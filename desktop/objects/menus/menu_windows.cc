@@ -16,7 +16,12 @@ namespace desktop {
 
 namespace {
 
-Interpreter* g_popup_interpreter = nullptr;
+// The popup menu being shown: `interpreter` is the one of the macro that shows it, set only
+// while ShowPopupMenuRecord runs (the outer one put back after), null when none is shown.
+struct ShownPopupMenu {
+    Interpreter* interpreter = nullptr;
+};
+ShownPopupMenu g_shown_popup;
 
 void PlaceMenuOnFrame(uint32_t menu_window, uint32_t frame) {
     if (menu_window == 0 || !winsys::IsWindow(menu_window)) return;
@@ -104,10 +109,10 @@ int32_t ShowPopupMenuRecord(Interpreter& in, int32_t window_id, int32_t menu, ui
     const MenuRecord* record = GetMenuRecord(menu);
     if (record == nullptr) return kErrInvalidMenuHandle;
     if (record->kind != kMenuKindPopup) return kErrMenuMustBePopup;
-    Interpreter* outer = g_popup_interpreter;
-    g_popup_interpreter = &in;
+    Interpreter* outer = g_shown_popup.interpreter;
+    g_shown_popup.interpreter = &in;
     const int32_t rc = ShowPopupMenu(window, menu, record->winsys_menu, flags, x, y);
-    g_popup_interpreter = outer;
+    g_shown_popup.interpreter = outer;
     return rc;
 }
 
@@ -136,7 +141,7 @@ void DestroyObjectMenu(WindowRecord* object) {
 }
 
 Interpreter* MenuInterpreter() {
-    return g_popup_interpreter != nullptr ? g_popup_interpreter : UtilityInterpreter();
+    return g_shown_popup.interpreter != nullptr ? g_shown_popup.interpreter : UtilityInterpreter();
 }
 
 }  // namespace desktop

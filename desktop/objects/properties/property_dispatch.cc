@@ -96,9 +96,15 @@ int32_t RunSetter(Interpreter& in, int32_t property, PropertyHandler setter) {
     return status;
 }
 
+// The work string of the API's property values: each value text overwrites it, so a text it
+// answered is valid until the next one (user-interface thread only).
+struct ApiWorkStrings {
+    LstrBuf<kApiWorkStringSize> work;
+};
+ApiWorkStrings g_api_work;
+
 LstrBuf<kApiWorkStringSize>& ApiWorkString() {
-    static LstrBuf<kApiWorkStringSize> work;
-    return work;
+    return g_api_work.work;
 }
 
 // Bytes (cut at 1024) or an integer's decimal text in the work string.

@@ -50,8 +50,8 @@ class AutoSize : public WinsysTest {
     void SetUp() override {
         WinsysTest::SetUp();
         ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
-        ScreenMetrics.twipsPerPixelX = 15;
-        ScreenMetrics.twipsPerPixelY = 15;
+        g_screen_metrics.twipsPerPixelX = 15;
+        g_screen_metrics.twipsPerPixelY = 15;
         previous_lookup_ = SetPictureLookup(&FakePicture);
         // A form in twips holding a frame in pixels: the controls under test are the frame's.
         form_ = Make(kTypeForm, nullptr);
@@ -67,7 +67,7 @@ class AutoSize : public WinsysTest {
             FreeWindowRecord(*it);
         }
         ResetFontTable();
-        ScreenMetrics = ScreenMetricsRecord{};
+        g_screen_metrics = ScreenMetricsRecord{};
         WinsysTest::TearDown();
     }
     WindowRecord* Make(int32_t type, WindowRecord* parent) {

@@ -85,7 +85,8 @@ class CreationTest : public TextViewTest {
              {"nx_form", "nx_editform", "nx_control", "nx_frame", "nx_label", "nx_list",
               "nx_cblist", "nx_scroll", "nx_combo", "nx_picture", "nx_guage", "nx_spin",
               "nx_tree", "nx_sstab", "nx_hthelp_hook", "nx_input_field"}) {
-            ASSERT_TRUE(RegisterWindowClass(name, StandInProc, ObjectWordOffset + 8, 0));
+            ASSERT_TRUE(
+                RegisterWindowClass(name, StandInProc, g_window_words.object_offset + 8, 0));
         }
         g_raised_events.clear();
         g_refused_classes.clear();
@@ -95,8 +96,8 @@ class CreationTest : public TextViewTest {
         InstallEmbeddedFormProperty();
         InstallTemplatePropertyAccess(m.in);
         m.in.commands = &events_;
-        ScreenMetrics.twipsPerPixelX = 15;
-        ScreenMetrics.twipsPerPixelY = 15;
+        g_screen_metrics.twipsPerPixelX = 15;
+        g_screen_metrics.twipsPerPixelY = 15;
         SetCurrentWindow(nullptr);
     }
     void TearDown() override {
@@ -107,7 +108,7 @@ class CreationTest : public TextViewTest {
             FreeObjectStringProperties(w);
             FreeWindowRecord(w);
         }
-        ScreenMetrics = ScreenMetricsRecord{};
+        g_screen_metrics = ScreenMetricsRecord{};
         ResetWindowClassRegistry();
         winsys::Terminate();
         TextViewTest::TearDown();

@@ -42,8 +42,8 @@ class FormTemplates : public PropertyTest {
         ASSERT_TRUE(winsys::Initialize(std::move(o)));
         InstallTemplatePropertyAccess(in);
         InstallObjectGeometryHost();
-        ScreenMetrics.twipsPerPixelX = 15;
-        ScreenMetrics.twipsPerPixelY = 15;
+        g_screen_metrics.twipsPerPixelX = 15;
+        g_screen_metrics.twipsPerPixelY = 15;
     }
     void TearDown() override {
         for (WindowRecord* w : made_) {
@@ -51,7 +51,7 @@ class FormTemplates : public PropertyTest {
             FreeWindowRecord(w);
         }
         SetObjectGeometryHost(nullptr);
-        ScreenMetrics = ScreenMetricsRecord{};
+        g_screen_metrics = ScreenMetricsRecord{};
         winsys::Terminate();
         PropertyTest::TearDown();
     }

@@ -49,13 +49,13 @@ class ObjectCoordinates : public PropertyTest {
         o.height = 240;
         o.clock = &clock_;
         ASSERT_TRUE(winsys::Initialize(std::move(o)));
-        ScreenMetrics.twipsPerPixelX = 15;
-        ScreenMetrics.twipsPerPixelY = 15;
+        g_screen_metrics.twipsPerPixelX = 15;
+        g_screen_metrics.twipsPerPixelY = 15;
         in.commands = &events_;
     }
     void TearDown() override {
         for (WindowRecord* w : made_) FreeWindowRecord(w);
-        ScreenMetrics = ScreenMetricsRecord{};
+        g_screen_metrics = ScreenMetricsRecord{};
         winsys::Terminate();
         PropertyTest::TearDown();
     }

@@ -127,11 +127,11 @@ bool MainFrameMinimised() {
 }  // namespace
 
 int32_t TwipsPerPixelX() {
-    return std::max(1, ScreenMetrics.twipsPerPixelX);
+    return std::max(1, g_screen_metrics.twipsPerPixelX);
 }
 
 int32_t TwipsPerPixelY() {
-    return std::max(1, ScreenMetrics.twipsPerPixelY);
+    return std::max(1, g_screen_metrics.twipsPerPixelY);
 }
 
 int32_t PixelsToTwipsX(int32_t mode, int32_t x) {
@@ -166,9 +166,9 @@ int32_t GetObjectScaleMode(const WindowRecord* object, char which) {
 }
 
 void GetScreenSize(int32_t* width, int32_t* height) {
-    if (ScreenMetrics.initialised) {
-        *width = ScreenMetrics.width;
-        *height = ScreenMetrics.height;
+    if (g_screen_metrics.initialised) {
+        *width = g_screen_metrics.width;
+        *height = g_screen_metrics.height;
         return;
     }
     int32_t left = 0, top = 0;

@@ -5,7 +5,7 @@
 // Positions and sizes are properties 40 (x), 41 (y), 39 (width) and 36 (height), given in the
 // scale mode of the object that holds the object (property 47 of its parent; 1 twips, 3 pixels);
 // the window system wants pixels. Any other scale-mode number leaves values unchanged. The
-// twips-per-pixel factors are measured once at start (ScreenMetrics, 1440 divided by the font
+// twips-per-pixel factors are measured once at start (g_screen_metrics, 1440 divided by the font
 // resolution).
 //
 // Pixels to twips multiplies. Twips to pixels divides with the quotient truncated towards zero

@@ -38,7 +38,12 @@ constexpr uint32_t kPlaceholderWindow = 1;
 
 ObjectDrawHooks g_draw_hooks;
 ObjectEventSink g_event_sink = nullptr;
-int32_t g_click_nesting = 0;
+// The clicks being handled: `nesting` is how many click events run inside one another (a
+// ClickNesting counts each for its life), 0 when none does.
+struct ClickEvents {
+    int32_t nesting = 0;
+};
+ClickEvents g_clicks;
 
 void RaiseThroughInterpreter(int32_t window_id, int32_t code, bool refresh) {
     if (Interpreter* in = InstalledInterpreter()) {
@@ -188,8 +193,8 @@ void ClickRadioButton(WindowRecord* object) {
 // Restores the nesting count however the click leaves.
 class ClickNesting {
   public:
-    ClickNesting() { ++g_click_nesting; }
-    ~ClickNesting() { --g_click_nesting; }
+    ClickNesting() { ++g_clicks.nesting; }
+    ~ClickNesting() { --g_clicks.nesting; }
     ClickNesting(const ClickNesting&) = delete;
     ClickNesting& operator=(const ClickNesting&) = delete;
 };
@@ -382,7 +387,7 @@ void HandleButtonClick(WindowRecord* object, int32_t code) {
     case kTypeRadioButton:
         ClickRadioButton(object);
         if (object->design_mode) return;
-        if (g_click_nesting >= kMostNestedClicks) {
+        if (g_clicks.nesting >= kMostNestedClicks) {
             // Reported; the macro that set a value goes on.
             if (Interpreter* in = InstalledInterpreter()) in->ReportMacroError(kErrRecursionTooDeep);
             return;

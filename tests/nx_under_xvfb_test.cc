@@ -260,6 +260,35 @@ class NxUnderXvfb : public xvfb::NxXvfbFixture {
             << "xclip never took the clipboard";
     }
 
+    // The editor's main window (titled "Norvex", and the document's name while one is
+    // maximized in it); 0 when none is on the screen.
+    Window MainWindow() {
+        Window main = 0, root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
+        for (unsigned int i = 0; i < count; ++i) {
+            char* name = nullptr;
+            if (XFetchName(x_, children[i], &name) && name != nullptr &&
+                std::string(name).rfind("Norvex", 0) == 0)
+                main = children[i];
+            if (name != nullptr) XFree(name);
+        }
+        if (children != nullptr) XFree(children);
+        return main;
+    }
+    // Makes the main window larger and gives it its size back: the window paints all of
+    // itself afresh, and no row it showed had to leave it (the text keeps its place).
+    void RepaintByResizing(Window main) {
+        XWindowAttributes size;
+        ASSERT_TRUE(XGetWindowAttributes(x_, main, &size));
+        XResizeWindow(x_, main, unsigned(size.width + 80), unsigned(size.height + 60));
+        XFlush(x_);
+        Settle();
+        XResizeWindow(x_, main, unsigned(size.width), unsigned(size.height));
+        XFlush(x_);
+        Settle();
+    }
+
     // A part of the screen as it is now.
     winsys::Surface Grab(const Area& area) {
         return GrabScreen(area.x, area.y, area.width, area.height);
@@ -1011,20 +1040,7 @@ TEST_F(NxUnderXvfb, AfterResizingTheTextIsDrawnAsInAFreshWindow) {
                 std::to_string(i) + "(void) { return\n";
     std::ofstream(dir_.File("r.c")) << text;
     ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("r.c"));
-    Window main = 0;
-    {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        ASSERT_TRUE(XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count));
-        for (unsigned int i = 0; i < count; ++i) {
-            char* name = nullptr;
-            if (XFetchName(x_, children[i], &name) && name != nullptr &&
-                std::string(name).rfind("Norvex", 0) == 0)
-                main = children[i];
-            if (name != nullptr) XFree(name);
-        }
-        if (children != nullptr) XFree(children);
-    }
+    const Window main = MainWindow();
     ASSERT_NE(main, Window(0));
     XWindowAttributes fresh_size;
     ASSERT_TRUE(XGetWindowAttributes(x_, main, &fresh_size));
@@ -1054,6 +1070,41 @@ TEST_F(NxUnderXvfb, AfterResizingTheTextIsDrawnAsInAFreshWindow) {
         Screenshot("nx_under_xvfb_resize_" + size + "_next.png");
         Press(XK_Prior);
         Settle();
+    }
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+    editor_ = -1;
+}
+
+// A line at a time the text moves by scrolling the window's rows, not by drawing them again:
+// with the cursor pushed past the last row, and then back past the first, the window shows
+// what a fresh paint of it shows, pixel for pixel, lines inside a comment that spans many
+// lines and the cursor's line colored as they are.
+TEST_F(NxUnderXvfb, RowsScrolledALineAtATimeShowWhatAFreshPaintShows) {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "/* note " + std::to_string(i) + "\n   goes on */ int v" + std::to_string(i) +
+                " = " + std::to_string(i * 7) + "; // " + std::string(size_t(i % 9), 'x') +
+                "\n\tif (v" + std::to_string(i) + ") { return \"s\"; }\n\n";
+    std::ofstream(dir_.File("s.c")) << text;
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("s.c"));
+    const Window main = MainWindow();
+    ASSERT_NE(main, Window(0));
+    const Area rows{kTextArea.x, kTextArea.y, 560, 330};
+    for (const auto& [key, presses] : {std::pair{XK_Down, 45}, std::pair{XK_Up, 40}}) {
+        const std::string keys = std::to_string(presses) + " x " + XKeysymToString(key);
+        for (int i = 0; i < presses; ++i) {
+            Press(key);
+            Settle();
+        }
+        const winsys::Surface scrolled = Grab(rows);
+        Screenshot("nx_under_xvfb_scrolled_" + std::string(XKeysymToString(key)) + ".png");
+        ASSERT_NO_FATAL_FAILURE(RepaintByResizing(main));
+        winsys::Surface fresh;
+        EXPECT_TRUE(WaitFor([&] { return DifferingPixels(fresh = Grab(rows), scrolled) == 0; },
+                            kPatienceMs))
+            << "after " << keys << " the window differs from a fresh paint in "
+            << DifferingPixels(fresh, scrolled) << " pixels";
     }
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);

@@ -1,7 +1,8 @@
 // The program started, shut down and started again in one process: the second start finds
 // everything as the first did (the fixed records take their ids again, the windows' classes
 // and the API library's exports are there), and each shut-down leaves no record, message or
-// terminating mark behind. The sanitizer build checks that nothing of either run leaks.
+// terminating mark behind, nor the default fonts and colors its macros chose. The sanitizer
+// build checks that nothing of either run leaks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
 #include "engine/editing/selections/bookmarks.h"
+#include "engine/macro/modules/default_color_settings.h"
+#include "engine/macro/modules/default_fonts.h"
 #include "tests/program_launch.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
@@ -51,7 +54,12 @@ endproc
 struct StartedRun {
     std::vector<int32_t> fixed_types;
     int32_t bookmarks = 0;
+    std::string status_line_font;  // face and size of default font 6 at the start
+    int32_t color[3] = {};         // default color 13 at the start: foreground, background, flags
 };
+
+constexpr int32_t kStatusLineFontNumber = 6;
+constexpr int32_t kSomeDefaultColor = 13;
 
 // One run of the program: started on a fresh window system, measured, shut down.
 StartedRun StartAndShutDown(const TempDir& dir, const std::string& start_file) {
@@ -73,6 +81,13 @@ StartedRun StartAndShutDown(const TempDir& dir, const std::string& start_file) {
     EXPECT_NE(CommandBuffer(), nullptr);
     EXPECT_NE(session.frame, 0u);
     run.bookmarks = BookmarkCount();
+    const FontChoice* font = FindDefaultFont(kStatusLineFontNumber);
+    run.status_line_font = font != nullptr ? font->face + " " + std::to_string(font->size) : "";
+    EXPECT_EQ(NXGETDEFAULTCOLOR(kSomeDefaultColor, &run.color[0], &run.color[1], &run.color[2]),
+              0);
+    // What the run's macros may choose; the next start does not see it.
+    EXPECT_EQ(NXSETDEFAULTFONT(kStatusLineFontNumber, "Courier", 140, 0, 1), 0);
+    EXPECT_EQ(NXSETDEFAULTCOLOR(kSomeDefaultColor, 0x0000FF, 1, 0x00FF00, 1, 2, 1), 0);
     EndLaunchedProgram(session);
     EXPECT_FALSE(winsys::IsInitialized());
     return run;
@@ -93,6 +108,9 @@ TEST(ProgramRestart, ASecondStartFindsWhatTheFirstFoundAndEachShutDownLeavesNoth
 
     const StartedRun second = StartAndShutDown(dir, start_file);
     EXPECT_EQ(second.fixed_types, first.fixed_types);
+    EXPECT_EQ(second.status_line_font, first.status_line_font);
+    EXPECT_EQ(std::vector<int32_t>(second.color, second.color + 3),
+              std::vector<int32_t>(first.color, first.color + 3));
     EXPECT_EQ(WindowTableHighWater(), 0);
 }
 

@@ -40,6 +40,7 @@ int32_t NXINIT(EngineSession& session, const EngineInitRecord& record) {
     for (int32_t i = 0; i < record.argument_count; ++i) argv.push_back(record.arguments[i]);
     // The idle time counts from the start, and again from the end of the start macros.
     PostToUtilityWindow(WM_UTIL_RESET_IDLE, 0, 0);
+    if (record.product_title != nullptr) session.state.product_title = record.product_title;
     bool started = false;
     const int32_t code = StartEngine(*session.in, &session.state, record.start_host, program_path,
                                      int(argv.size()), argv.data(), &started);

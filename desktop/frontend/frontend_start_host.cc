@@ -12,6 +12,7 @@
 #include "desktop/frontend/windows/message_box_api.h"
 #include "engine/display/coloring/color_maps.h"
 #include "engine/display/coloring/ini_reader.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/messages/message_line.h"
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
@@ -95,6 +96,10 @@ void FrontEndStartHost::SetLexerColorMap(int32_t slot, int32_t color) {
 
 void FrontEndStartHost::SetEmbeddedColorMap(int32_t slot, int32_t color) {
     engine::SetEmbeddedColorMap(slot, color);
+}
+
+void FrontEndStartHost::EnableWindowScrolling() {
+    engine::EnableWindowScrolling();
 }
 
 std::string FrontEndStartHost::ServerName() {

@@ -42,6 +42,7 @@ class FrontEndStartHost : public EngineStartHost {
     bool AppHasFocus() override;
     void SetLexerColorMap(int32_t slot, int32_t color) override;
     void SetEmbeddedColorMap(int32_t slot, int32_t color) override;
+    void EnableWindowScrolling() override;
     std::string ServerName() override;
     ColorPoolSink* ColorPool() override { return &color_pool_; }
     // Nothing on purpose: what the start's options govern (fonts, colors, the screen) is read

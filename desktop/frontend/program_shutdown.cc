@@ -23,6 +23,7 @@
 #include "desktop/frontend/windows/utility_window.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "engine/display/screen/color_pool.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_records_release.h"
@@ -33,6 +34,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/interpreter_services.h"
 #include "engine/macro/modules/default_color_settings.h"
+#include "engine/macro/modules/default_fonts.h"
 #include "engine/macro/modules/dll_loader.h"
 #include "engine/storage/text_storage.h"
 #include "winsys/core/message_loop.h"
@@ -96,13 +98,17 @@ void ShutDownProgram(ProgramSession& program) {
     ResetBubbleHelp();
     RemoveSystemClipboard();
     ReleasePdfFontCaches();
+    // Nothing is left on the screen to scroll; the next start enables scrolling again.
+    DisableWindowScrolling();
     if (program.windowed && winsys::IsInitialized()) winsys::Terminate();
     // The classes were registered with the window system the program started; the next start
     // registers them with its own.
     ResetWindowClassRegistry();
     ResetFontTable();
-    // The next start reads its translations from its own ini file.
+    // The next start reads its translations from its own ini file, and gives its windows the
+    // initial default fonts whatever this run's macros chose.
     ResetFontTranslations();
+    ResetDefaultFonts();
     // A library's own exit routine may still call the engine's functions: the engine and its
     // API stay until every library is gone.
     if (program.in) FreeAllDlls(*program.in);
@@ -112,8 +118,10 @@ void ShutDownProgram(ProgramSession& program) {
     InstallApiHost(nullptr);
     InstallProgramHelpServices(nullptr);
     InstallColorPool(nullptr);
-    // The next start takes the default colors' entries 1 to 70 afresh.
+    // The next start takes the default colors' entries 1 to 70 afresh, and the default color
+    // tables hold the built-in colors again, as the pool it fills from them does.
     ReleaseColorPool();
+    ResetDefaultColorTables();
     // Nothing that points into the engine stays installed once its memory goes: the records
     // (their string properties live in the block heap) go first, the interpreter and its
     // memory after them.

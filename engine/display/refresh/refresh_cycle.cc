@@ -95,6 +95,16 @@ void PrepareWindowPaint(WindowRecord* w) {
     ClampCursorRow(view);
 }
 
+// The lines the text scrolled under an unmoved cursor since the last refresh, which the cursor
+// motion noted on the window, become the screen's scroll amount, anchored at the cursor's row:
+// the painter moves the rows that only moved instead of drawing them again.
+void TakeCursorScroll(WindowRecord* w, EditScreen* s) {
+    if (w->pending_scroll == 0) return;
+    s->scroll_amount += w->pending_scroll;
+    s->scroll_anchor = w->scroll_row;
+    w->pending_scroll = 0;
+}
+
 // The hex offset column stands in for the line-number column while a hex buffer shows; the
 // cursor is located in its own pane and in the other one, scrolling the view so that both
 // show where they can, and the cursor itself last, so that it always shows.
@@ -385,6 +395,7 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
         KnowCursorLineNumber(w);
     }
     PrepareWindowPaint(w);
+    TakeCursorScroll(w, s);
     // Everything above may have marked more: read the buffer's bits only now.
     const uint32_t bits = b->refresh_flags;
     Host()->StatusLine(w, (view->refresh_flags & 0x30) | (bits & 0xE));

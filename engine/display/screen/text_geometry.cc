@@ -21,7 +21,7 @@ constexpr int64_t kCapacityMax = 1 << 20;
 constexpr int32_t kPictureIndexMax = 32000;
 
 // Whether the painter may scroll windows (EnableWindowScrolling): off until the engine has
-// started, then on for good.
+// started, then on until the program shuts down.
 struct WindowScrolling {
     bool enabled = false;
 };
@@ -377,6 +377,9 @@ void GetPictureSize(int32_t picture, int32_t* width, int32_t* height) {
 
 void EnableWindowScrolling() {
     g_window_scrolling.enabled = true;
+}
+void DisableWindowScrolling() {
+    g_window_scrolling.enabled = false;
 }
 bool WindowScrollingEnabled() {
     return g_window_scrolling.enabled;

@@ -57,8 +57,11 @@ int32_t ComputeLineHeight(int32_t context, GeometryInputs inputs, bool column_st
 void GetPictureSize(int32_t picture, int32_t* width, int32_t* height);
 
 // Lets the painter scroll windows instead of repainting moved rows; called once the engine has
-// started (before that nothing on the screen is worth moving).
+// started (before that nothing on the screen is worth moving), unless the command line said
+// "s2". The shut-down takes it back: a start in the same process begins without it, as the
+// first did.
 void EnableWindowScrolling();
+void DisableWindowScrolling();
 bool WindowScrollingEnabled();
 
 // Pixels inset by a border style: 0x2 1, 0x4 or 0x8 2, 0x10 5, 0x20 3.

@@ -2,7 +2,8 @@
 // interface callbacks of the engine init record: handing the command line to an instance that
 // already runs, message boxes, leaving the program, the screen size, font translations,
 // reading ini sections (the ini reader belongs to the display layer, above the interpreter),
-// the lexer color maps, the focus and this instance's server name.
+// the lexer color maps, letting the display scroll windows, the focus and this instance's
+// server name.
 //
 // Without a front end a neutral host answers, so the engine starts headless. Every method is
 // the front end's to define.
@@ -67,6 +68,9 @@ class EngineStartHost {
     // text, is drawn in.
     virtual void SetLexerColorMap(int32_t slot, int32_t color) = 0;
     virtual void SetEmbeddedColorMap(int32_t slot, int32_t color) = 0;
+    // The engine has started far enough that what the windows show is worth moving: from now
+    // on the display may scroll a window's rows instead of repainting them.
+    virtual void EnableWindowScrolling() = 0;
     // The main frames are to be made with the restored geometry, before the engine's buffers and
     // start macros.
     virtual void CreateMainFrames(const ScreenGeometry& geometry) = 0;

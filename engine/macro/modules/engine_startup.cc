@@ -15,6 +15,7 @@
 #include "engine/editing/records/fixed_records.h"
 #include "engine/editing/saving/buffer_save.h"
 #include "engine/editing/settings/default_insert_state.h"
+#include "engine/editing/settings/default_options.h"
 #include "engine/editing/spelling/spell_checker.h"
 #include "engine/macro/builtins/values/large_search_question.h"
 #include "engine/macro/builtins/values/names_builtins.h"
@@ -228,10 +229,17 @@ int32_t StartEditorEngine(Interpreter& in, StartupState* state, EngineStartHost*
     }
     // The session starts in the insert state the state file keeps.
     InsertState() = DefaultInsertState() != 0;
+    // The options the state file brought are in place; the start takes the application name
+    // from the product title, resets option 28 and copies option 6 into the largest tab column.
+    LstrBuf<kAppNameMax> product_title;
+    product_title.assign(state->product_title);
+    StartDefaultOptions(product_title);
     SetIniMacroVariables(in, *state, host);
     state->ini_text.clear();
     host->RefreshAfterOptionChange();
     SetDefaultSpellFileNames();
+    // "s2" keeps the display repainting rows that moved instead of scrolling them.
+    if (!state->scroll_flag) host->EnableWindowScrolling();
     SetLexerColorMaps(host);
     RegisterEngineFunctions(in);
     RegisterHostPrototypes(in);

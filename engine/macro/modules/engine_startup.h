@@ -1,8 +1,9 @@
 // Starting the engine: after ParseCommandLine (startup_options.h), RestoreScreenState reads the
-// saved geometry and StartEditorEngine chooses and reads the state file, starts the interpreter,
-// sets the macro variables of the ini file, the spell checker's default file names and the
-// lexer color maps, registers the engine functions (engine_functions.h), calls "_firstinit"
-// and runs the first macros.
+// saved geometry and StartEditorEngine chooses and reads the state file, starts the interpreter
+// and the default options (the product title names the application), sets the macro variables
+// of the ini file and the spell checker's default file names, lets the display scroll windows
+// (unless "s2"), sets the lexer color maps, registers the engine functions (engine_functions.h),
+// calls "_firstinit" and runs the first macros.
 //
 // Order of the first macros: "_firstinit" runs at once, in a nested run; then the frames that
 // the start pushed run, last pushed first: every module's definit, then the defmain of the first

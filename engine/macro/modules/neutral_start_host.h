@@ -31,6 +31,7 @@ class NeutralStartHost : public EngineStartHost {
     bool AppHasFocus() override { return true; }
     void SetLexerColorMap(int32_t slot, int32_t color) override {}
     void SetEmbeddedColorMap(int32_t slot, int32_t color) override {}
+    void EnableWindowScrolling() override {}
     void CreateMainFrames(const ScreenGeometry& geometry) override {}
     std::string ServerName() override { return {}; }
 };

@@ -32,6 +32,7 @@ inline constexpr int32_t kDefaultModuleCacheBytes = 204800;
 
 // What the start keeps for later.
 struct StartupState {
+    std::string product_title;  // the init record's: the application name (option 1002)
     std::string state_file = "norvex.sta";
     bool named_state_file = false;
     bool quiet = false;

@@ -45,7 +45,12 @@ class CountingTarget : public WinsysPaintTarget {
         ++texts;
         WinsysPaintTarget::DrawText(clip, x, top, text, count, foreground, background, font, fill);
     }
+    PaintRect ScrollRect(const PaintRect& rect, int32_t dy, const PaintRect& clip) override {
+        ++scrolls;
+        return WinsysPaintTarget::ScrollRect(rect, dy, clip);
+    }
     int texts = 0;
+    int scrolls = 0;
 };
 
 class TestRefreshHost : public NullRefreshHost {

@@ -10,6 +10,7 @@
 #include "engine/display/refresh/scroll_messages.h"
 #include "engine/display/testing/scroll_messages_testing.h"
 #include "engine/display/screen/text_cursor.h"
+#include "engine/display/screen/text_geometry.h"
 #include "engine/display/views/view_pixel_position.h"
 #include "engine/display/views/window_top_builtins.h"
 #include "engine/editing/position_updates.h"
@@ -78,6 +79,39 @@ TEST_F(WindowTop, ScrollingDetachesTheTopUntilTheCursorIsPutBackIntoTheWindow) {
     RefreshScreen();
     EXPECT_EQ(Shown(0), "line 3 of the text");
     ExpectFreshWindowLooksTheSame(window_, *target1, "top_attached");
+}
+
+// With window scrolling on, the cursor pushed a line past the last row, and then past the first,
+// moves the text by scrolling the window's rows: only the row that came in is drawn, and the
+// window shows what a fresh one shows.
+TEST_F(WindowTop, ACursorPushedPastAnEdgeScrollsTheRowsOnTheScreen) {
+    struct Scrolling {
+        Scrolling() { EnableWindowScrolling(); }
+        ~Scrolling() { DisableWindowScrolling(); }
+    } scrolling;
+    const int32_t rows = screen1.visible_rows;
+    GoLine(rows, rows - 1, 0);  // the window shows lines 1 .. rows, the cursor on the last
+    MarkViewRefresh(view_, 0x10b0);
+    RefreshScreen();
+    ASSERT_EQ(Shown(0), "line 1 of the text");
+    struct Push {
+        LineStep step;
+        int32_t line, row;  // where the cursor stands before the push
+        const char* first_row;  // what the first row shows after it
+    };
+    for (const Push& push : {Push{LineStep::kNext, rows, rows - 1, "line 2 of the text"},
+                             Push{LineStep::kPrevious, 2, 0, "line 1 of the text"}}) {
+        GoLine(push.line, push.row, 0);
+        target1->scrolls = target1->texts = 0;
+        ASSERT_EQ(MoveCursorLines(push.step, 1), 0);
+        EXPECT_EQ(view_->cursor_row, push.row) << "the text moved under the cursor";
+        MarkViewRefresh(view_, 0x10b0);
+        RefreshScreen();
+        EXPECT_EQ(Shown(0), push.first_row);
+        EXPECT_EQ(target1->scrolls, 1) << push.first_row;
+        EXPECT_LT(target1->texts, rows / 2) << "the rows that only moved were drawn again";
+        ExpectFreshWindowLooksTheSame(window_, *target1, "cursor_pushed");
+    }
 }
 
 TEST_F(WindowTop, AttachingWithTheCursorOutsideScrollsBackToTheCursor) {

@@ -49,7 +49,6 @@ void ReturnFromCommandLine(Interpreter& in);
 // leaves with code 0. Returns only when none took it.
 void ForwardCommandLine(const char* text);
 // The host's engine-ready notice with 0, when the host has one.
-// Entry point of this interface; nothing in the editor calls it yet.
 void NotifyHostEngineReady();
 
 // Installs the front end's services with the engine: the API slots of the front end's

@@ -75,6 +75,9 @@ bool FrontEndRefreshHost::HasKeyboardFocus(WindowRecord* window) {
 }
 
 void FrontEndRefreshHost::StatusLine(WindowRecord* window, uint32_t bits) {
+    // A host's or a library's status-line hook hears of the change first; the editor's own
+    // status line follows.
+    CallStatusLineHook(window, int32_t(bits));
     if (window != nullptr) {
         if (bits & kCaptionBit) UpdateEditorCaption(window);
         if ((bits & kStatusFieldBits) && window == StatusWindow()) ShowWindowStatus(window);

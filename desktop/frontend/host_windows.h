@@ -83,7 +83,8 @@ bool HostChildBeingMade();
 // Groups and remembered rectangles.
 int32_t GetHostWindowGroup(WindowRecord* object);
 void SetHostWindowGroup(WindowRecord* object, int32_t key);
-// Entry point of this interface; so far only its tests call it.
+// The remembered rectangle, values 133-136 (x, y, width, height); other values read 0 and are
+// not kept.
 int32_t GetWindowSavedRect(WindowRecord* object, int32_t value);
 void SetWindowSavedRect(WindowRecord* object, int32_t value, int32_t number);
 void RaiseHostWindowGroup(WindowRecord* object);
@@ -94,7 +95,6 @@ void GroupMdiChildren(bool numbering);
 
 // The status-line hook of the window (null: the active child's, through the host's
 // UpdateStatusFields) with the change flags.
-// Entry point of this interface; nothing in the editor calls it yet.
 void CallStatusLineHook(WindowRecord* object, int32_t change_flags);
 
 // Forgets the process-wide state (tests).

@@ -128,6 +128,8 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
     }
     program.frame = program.frames->CreateFrames(program.start_host.SavedGeometry());
     if (!program.frame) return 1;
+    // The MDI frame object stands for the main frame now: a host that asked to be told hears it.
+    NotifyHostEngineReady();
     program.ui->SetMainFrame(program.frame);
     SetMessageHook(0, InputHook, 0);
     const winsys::Hwnd client = winsys::WindowFromId(program.frame, winsys::FID_CLIENT);

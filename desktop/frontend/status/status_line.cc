@@ -322,7 +322,7 @@ void ComputeFrameLayout(winsys::Hwnd client, FrameLayout* out, bool with_status,
         if (first) {
             BuildLabels();
             EnsureStatusField(&s.fields, kStatusFieldCount - 1);
-            s.values = StatusValues{};
+            ResetStatusFieldValues(false);
         }
         SetUpFields(&c, first);
         LayoutStatusFields(&s.fields, &c);

@@ -139,7 +139,8 @@ winsys::MResult StatusLineWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MP
 void PaintStatusLine(bool whole);
 void PaintMessageLine(PaintContext* c, bool skip_update);
 void RepaintStatusFieldsArea();
-// Entry point of this interface; so far only its tests call it.
+// Shown and pending values made to differ, so that the next paint rebuilds every field (the
+// first layout does so); with `repaint` the fields' area is repainted first.
 void ResetStatusFieldValues(bool repaint);
 void SetStatusLineColors(uint32_t text, uint32_t back);
 // The status line's font (null: the default font again): selected into the status window's

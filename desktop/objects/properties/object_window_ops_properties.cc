@@ -1,8 +1,10 @@
 #include "desktop/objects/properties/object_window_ops_properties.h"
 
 #include "common/error_codes.h"
+#include "common/lstr.h"
 #include "common/object_types.h"
 #include "common/property_numbers.h"
+#include "desktop/frontend/host_windows.h"
 #include "desktop/frontend/windows/window_object_geometry.h"
 #include "desktop/objects/object_roles.h"
 #include "desktop/objects/properties/editor_property_target.h"
@@ -11,6 +13,7 @@
 #include "desktop/objects/property_block.h"
 #include "desktop/objects/string_properties.h"
 #include "desktop/objects/windows/object_window_ops.h"
+#include "desktop/objects/windows/object_window_ops_geometry.h"
 #include "desktop/objects/windows/object_window_state.h"
 #include "engine/display/refresh/buffer_caption.h"
 #include "engine/editing/macro_services.h"
@@ -166,7 +169,62 @@ int SetMouseActivation(Interpreter&) {
     return 0;
 }
 
+// Row 23: a template or an object in design mode answers the letter it keeps; a displayed
+// object in run mode answers the state its window is in.
+int GetWindowState(Interpreter& in) {
+    const PropertyAccess access = g_property_access;
+    const WindowRecord* object = access.target_object;
+    const char letter = object == nullptr || object->design_mode
+                            ? char(GetPropertyField(access.target_block, kPropWindowState))
+                            : GetWindowStateLetter(object);
+    return PushBytes(in.vm, &letter, 1);
+}
+
+// Only editor windows, forms and editor controls of an API host have a window state. A
+// displayed object in run mode is put into the state (and, as the host's active child, its
+// window group comes to the top); the letter is kept in every case.
+int SetWindowState(Interpreter& in) {
+    const PropertyAccess access = g_property_access;
+    WindowRecord* object = access.target_object;
+    const int32_t type = BlockObjectType(access.target_block);
+    const bool has_state =
+        type == kTypeForm ||
+        (type == kTypeEditorControl && object != nullptr && object->api_host != nullptr);
+    if (!has_state) return HaltPropertyError(in, kErrNotAllowedOnObject);
+    LstrWork text;
+    if (access.string_value != nullptr) text.assign(access.string_value->view());
+    char letter = 0;
+    if (MatchOptionLetter(&letter, "MINR", text) != 0 || letter == 0)
+        return HaltPropertyError(in, kErrInvalidArgument);
+    if (object != nullptr && !object->design_mode) SetWindowStateLetter(object, letter);
+    SetPropertyField(access.target_block, kPropWindowState, uint8_t(letter));
+    if (object != nullptr && !object->design_mode && IsHostActiveChild(object) != 0)
+        RaiseHostWindowGroup(object);
+    return 0;
+}
+
+// Rows 133-136: the rectangle the window remembers (x, y, width, height); the host keeps it for
+// a window it hosts.
+int GetSavedRect(Interpreter& in) {
+    const PropertyAccess access = g_property_access;
+    const int32_t value =
+        access.target_object ? GetWindowSavedRect(access.target_object, access.property) : 0;
+    return PushInt(in.vm, value);
+}
+
+int SetSavedRect(Interpreter&) {
+    const PropertyAccess access = g_property_access;
+    if (access.target_object != nullptr)
+        SetWindowSavedRect(access.target_object, access.property, access.integer_value);
+    return 0;
+}
+
 constexpr PropertyHandlerRow kRows[] = {
+    {kPropWindowState, GetWindowState, SetWindowState},
+    {kPropSavedRectX, GetSavedRect, SetSavedRect},
+    {kPropSavedRectY, GetSavedRect, SetSavedRect},
+    {kPropSavedRectWidth, GetSavedRect, SetSavedRect},
+    {kPropSavedRectHeight, GetSavedRect, SetSavedRect},
     {kPropEnabled, GetStoredProperty, SetEnabled},
     {kPropVisible, GetStoredProperty, SetVisible},
     {kPropCaption, GetCaption, SetCaption},

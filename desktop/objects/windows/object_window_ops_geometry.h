@@ -21,12 +21,10 @@ namespace desktop {
 // 'N', 'I' or 'M': 'N' for an object hidden by its window flags (bit 0 of property 101) or
 // without a frame window, and for an editor control hosted by an extension library or without
 // parent (the host's callbacks offer no window state); otherwise the frame window's state.
-// Entry point of this interface; so far only its tests call it.
 char GetWindowStateLetter(const WindowRecord* object);
 // Puts the frame window into the state of the letter ('M', 'I', 'N' or 'R'; 'R' and 'N'
 // restore). Nothing for an object hidden by its window flags, for a hosted or parentless
 // editor control, or without a frame window.
-// Entry point of this interface; so far only its tests call it.
 void SetWindowStateLetter(WindowRecord* object, char letter);
 
 // The frame window's rectangle (0, 0, its width, its height) mapped from the object's client

@@ -13,6 +13,7 @@
 #include "desktop/frontend/input/focus_events.h"
 #include "desktop/frontend/program_session.h"
 #include "desktop/frontend/program_termination.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/fixed_records.h"
@@ -54,6 +55,7 @@ endproc
 struct StartedRun {
     std::vector<int32_t> fixed_types;
     int32_t bookmarks = 0;
+    bool recording = false;  // a keyboard macro being recorded at the start
     std::string status_line_font;  // face and size of default font 6 at the start
     int32_t color[3] = {};         // default color 13 at the start: foreground, background, flags
 };
@@ -81,6 +83,9 @@ StartedRun StartAndShutDown(const TempDir& dir, const std::string& start_file) {
     EXPECT_NE(CommandBuffer(), nullptr);
     EXPECT_NE(session.frame, 0u);
     run.bookmarks = BookmarkCount();
+    run.recording = IsMacroRecording();
+    // A keyboard macro this run's user left recording; the next start does not record into it.
+    EXPECT_EQ(NXMACROSTARTRECORDING(0), 0);
     const FontChoice* font = FindDefaultFont(kStatusLineFontNumber);
     run.status_line_font = font != nullptr ? font->face + " " + std::to_string(font->size) : "";
     EXPECT_EQ(NXGETDEFAULTCOLOR(kSomeDefaultColor, &run.color[0], &run.color[1], &run.color[2]),
@@ -105,9 +110,11 @@ TEST(ProgramRestart, ASecondStartFindsWhatTheFirstFoundAndEachShutDownLeavesNoth
     EXPECT_EQ(MessageLine().current.len, 0);
     EXPECT_FALSE(IsTerminating());
     EXPECT_EQ(FocusEvents().state, kFocusEventsNormal);
+    EXPECT_FALSE(IsMacroRecording());
 
     const StartedRun second = StartAndShutDown(dir, start_file);
     EXPECT_EQ(second.fixed_types, first.fixed_types);
+    EXPECT_FALSE(second.recording);
     EXPECT_EQ(second.status_line_font, first.status_line_font);
     EXPECT_EQ(std::vector<int32_t>(second.color, second.color + 3),
               std::vector<int32_t>(first.color, first.color + 3));

@@ -24,6 +24,7 @@
 #include "desktop/frontend/windows/window_classes.h"
 #include "engine/display/screen/color_pool.h"
 #include "engine/display/screen/text_geometry.h"
+#include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/messages/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_records_release.h"
@@ -114,6 +115,8 @@ void ShutDownProgram(ProgramSession& program) {
     if (program.in) FreeAllDlls(*program.in);
     // The bookmark list ends with the program: its entries name marks of this run's records.
     ClearBookmarks();
+    // So does a keyboard macro still being recorded: its buffer is one of this run's records.
+    if (IsMacroRecording()) EndMacroRecording();
     EndSelections();
     InstallApiHost(nullptr);
     InstallProgramHelpServices(nullptr);

@@ -36,8 +36,8 @@ class MenuItemHelp : public DefaultMacros {
         const auto count = int32_t(winsys::SendMsg(bar, winsys::MM_QUERYITEMCOUNT, 0, 0));
         uint16_t title = 0;
         for (int32_t i = 0; i < count && title == 0; ++i) {
-            const auto id = uint16_t(
-                winsys::SendMsg(bar, winsys::MM_ITEMIDFROMPOSITION, winsys::MParam(i), 0));
+            const auto id =
+                uint16_t(winsys::SendMsg(bar, winsys::MM_ITEMIDFROMPOSITION, winsys::MParam(i), 0));
             winsys::MenuItem item;
             winsys::SendMsg(bar, winsys::MM_QUERYITEM, id, winsys::MParam(&item));
             if (item.submenu == pull_down) title = id;

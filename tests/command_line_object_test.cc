@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "desktop/frontend/callback_registry.h"
 #include "desktop/frontend/fonts/font_table.h"
 #include "desktop/frontend/input/input_wrappers.h"
 #include "desktop/frontend/status/status_line.h"
@@ -103,6 +105,14 @@ endproc
 events "default-keys" parent none 356 focus_line 357 fill_line 358 widen 359 copy_line
 )";
 
+// What the host's command-line update (operation 0 of its table) was called with.
+std::vector<int32_t> g_updated_owners;
+
+int32_t RecordCommandLineUpdate(int32_t owner) {
+    g_updated_owners.push_back(owner);
+    return 0;
+}
+
 class CommandLineObject : public ProgramTest {
   protected:
     void SetUp() override {
@@ -139,6 +149,30 @@ TEST_F(CommandLineObject, TheFixedRecordsCarryTheFrontEndsWindows) {
 
 // From the start the status line draws in default font 6 and is high enough for the command
 // line's row.
+// The host's command line is brought up to date (operation 0 of its table, with the owner of
+// the table in force) whenever the command line's object is refreshed; a refresh that only
+// invalidates ('R') or skips the window ('F') leaves it alone, and other windows' refreshes are
+// not the command line's.
+TEST_F(CommandLineObject, ARefreshOfTheCommandLineAsksItsHostToUpdateIt) {
+    g_updated_owners.clear();
+    CommandLineOpsTable table = *CurrentHostCallbacks().command_line_ops;
+    table.ops[0] = reinterpret_cast<CommandLineOp>(&RecordCommandLineUpdate);
+    const HostCallbacks saved = CurrentHostCallbacks();
+    HostCallbacks host = saved;
+    host.command_line_ops = &table;
+    SetHostCallbacks(host);
+    ASSERT_EQ(NXCALLBACKACTIVATE(0), 0);  // the program's own table, owner 0
+    NXREFRESH(kCommandLineRecordId, 'R');
+    NXREFRESH(kCommandLineRecordId, 'F');
+    EXPECT_TRUE(g_updated_owners.empty());
+    NXREFRESH(kCommandLineRecordId, 'A');
+    EXPECT_EQ(g_updated_owners, std::vector<int32_t>{0});
+    NXREFRESH(kStatusLineRecordId, 'A');
+    EXPECT_EQ(g_updated_owners, std::vector<int32_t>{0});
+    SetHostCallbacks(saved);
+    ASSERT_EQ(NXCALLBACKACTIVATE(0), 0);
+}
+
 TEST_F(CommandLineObject, TheStatusLineStartsWithItsOwnFont) {
     EXPECT_TRUE(StatusLine().has_font);
     const int32_t font = NXGUIQSTATUSHFONT();

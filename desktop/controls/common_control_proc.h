@@ -99,14 +99,13 @@ winsys::MResult CommonControlWindowProc(winsys::WindowProc next, winsys::Hwnd hw
                                         winsys::MParam mp1, winsys::MParam mp2);
 
 // The window procedure of the focus window when it is an editor view's (the MDI child's or a
-// list's), else null.
-// Entry point of this interface; nothing in the editor calls it yet.
+// list's), else null. Keystroke macros play back only while it answers one.
 winsys::WindowProc IsFocusOnEditorView();
 // Entry point of this interface; nothing in the editor calls it yet.
 void HideMousePointer();
 // F1 on a highlighted item of the main menu: the item's help command runs in the MDI frame's
-// first child. An id with bit 15 set is answered unchanged and nothing runs; else 0.
-// Entry point of this interface; nothing in the editor calls it yet.
+// first child. An id with bit 15 set is answered unchanged and nothing runs; else 0. The
+// controls install it as the pop-up menus' F1 hook.
 uint32_t RunMenuItemHelp(uint32_t item_id);
 // A click on a control that does not take the focus: brings the focus back into the object's
 // form when it is elsewhere.

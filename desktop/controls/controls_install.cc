@@ -1,5 +1,8 @@
 #include "desktop/controls/controls_install.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "desktop/controls/common_control_proc.h"
 #include "desktop/controls/control_window_classes.h"
 #include "desktop/controls/design_mode.h"
@@ -24,10 +27,15 @@
 #include "desktop/controls/tree/tree_builtins.h"
 #include "desktop/controls/view_window_proc.h"
 #include "desktop/frontend/input/drop_files.h"
+#include "desktop/frontend/input/input_loop.h"
 #include "desktop/frontend/windows/colors.h"
+#include "desktop/frontend/windows/main_frame.h"
+#include "desktop/frontend/windows/menu_dispatch.h"
+#include "desktop/frontend/windows/menus.h"
 #include "desktop/frontend/windows/resize_events.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/objects/forms/form_focus.h"
+#include "desktop/objects/menus/menu_api.h"
 #include "desktop/objects/object_tree.h"
 #include "desktop/objects/windows/auto_size.h"
 #include "desktop/objects/windows/object_window_ops.h"
@@ -35,6 +43,7 @@
 #include "desktop/objects/windows/windowless_objects.h"
 #include "engine/display/painting/list_color.h"
 #include "engine/macro/modules/engine_functions.h"
+#include "winsys/core/input.h"
 
 namespace desktop {
 
@@ -126,10 +135,37 @@ void ConnectControlWindows() {
     SetObjectDrawHooks(drawing);
 }
 
+// The help command of an item of the menu the main frame shows: false when the item is not
+// there or has none. The command is cut to `size` - 1 bytes.
+bool MainMenuItemHelp(uint32_t id, char* command, int32_t size) {
+    if (size <= 0) return false;
+    const char* help = nullptr;
+    const int found =
+        NXGUIFINDMENUINFO(MainFrameMenuHandle(), int(id), 0, nullptr, nullptr, &help, nullptr);
+    if (found != 0 || help == nullptr) return false;
+    const size_t length = std::min(std::strlen(help), size_t(size - 1));
+    std::memcpy(command, help, length);
+    command[length] = '\0';
+    return true;
+}
+
+// An editor view: an MDI editor window or a list, or the main frame's client while it shows the
+// editor window that has no frame of its own.
+bool FocusIsOnEditorView() {
+    if (IsFocusOnEditorView() != nullptr) return true;
+    return ActiveEditorFrame() == 0 && winsys::QueryFocus() == MainFrameClient();
+}
+
+// F1 on a highlighted menu item runs the main menu item's help command.
+void RunHighlightedItemHelp(uint16_t id) {
+    RunMenuItemHelp(id);
+}
+
 // The control procedures reach the object model's form focus and sizes, the object model the
 // renderer's label sizes.
 void ConnectControlsToObjects() {
     ControlProcServices& hooks = ControlProcHooks();
+    hooks.main_menu_item_help = &MainMenuItemHelp;
     hooks.remember_form_focus = &RememberFormFocus;
     hooks.restore_form_focus = &RestoreFormFocus;
     hooks.auto_size_height = &AutoSizeHeight;
@@ -161,6 +197,9 @@ void InstallControls() {
     AddClassRegistration(&RegisterObjectWindowClasses);
     ConnectControlsToObjects();
     ConnectControlWindows();
+    SetPopupMenuHelpHook(&RunHighlightedItemHelp);
+    // A keystroke macro plays into the MDI editor windows and the list views.
+    SetEditorViewFocusQuery(&FocusIsOnEditorView);
     // Drag messages on the main frame reach the "_os2drop_..." macros before the drop layer.
     SetDragMessageMacros(&DragMessageToMacros);
 }

@@ -16,6 +16,7 @@
 #include "desktop/frontend/processes/concurrent_process.h"
 #include "desktop/frontend/program_exit_request.h"
 #include "desktop/frontend/program_termination.h"
+#include "desktop/frontend/status/command_line_ops.h"
 #include "desktop/frontend/status/host_message_line.h"
 #include "desktop/frontend/status/status_line_fonts.h"
 #include "desktop/frontend/text_width_export.h"
@@ -204,11 +205,13 @@ int NXQUERYENDSESSION() {
 }
 
 void UpdateHostCommandLine() {
-    const CurrentHostHooks& hooks = CurrentHooks();
-    if (hooks.command_line == nullptr) return;
-    auto update =
-        reinterpret_cast<CommandLineUpdateOp>(hooks.command_line->ops[kUpdateCommandLineOp]);
-    if (update) update(hooks.command_line_owner);
+    // The table in force: the selected window's, else the program's own (owner 0).
+    const CommandLineOpsTable* table = CommandLineTableInForce();
+    if (table == nullptr) return;
+    const int32_t owner =
+        CurrentHooks().command_line == table ? CurrentHooks().command_line_owner : 0;
+    auto update = reinterpret_cast<CommandLineUpdateOp>(table->ops[kUpdateCommandLineOp]);
+    if (update) update(owner);
 }
 
 void ReturnFromCommandLine(Interpreter& in) {

@@ -38,8 +38,9 @@ int NXGETEDITORNAME(int kind, char* buffer, int size, int* length);
 // "-on-exit" runs in window 1 with a refresh: 0 lets the session end, non-zero refuses.
 int NXQUERYENDSESSION();
 
-// Slot 0 of the current command-line operations table with its owner, when set.
-// Entry point of this interface; nothing in the editor calls it yet.
+// Slot 0 of the command-line operations table in force, when set: the selected window's table
+// with its owner, else the program's own with owner 0. A refresh of the command line's object
+// calls it.
 void UpdateHostCommandLine();
 // From the command line back to the window its host names (nothing when it names none): that
 // window gets the focus and becomes the current window.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desktop/frontend/api_host.h"
 #include "desktop/frontend/callback_registry.h"
 #include "desktop/frontend/host_windows.h"
 #include "desktop/frontend/input/focus_events.h"
@@ -19,6 +20,7 @@
 #include "engine/editing/keys/keyboard_macro_recorder.h"
 #include "engine/editing/keys/keystroke_recorder.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/records/fixed_records.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/windows/mdi_windows.h"
 #include "engine/macro/core/interpreter.h"
@@ -95,6 +97,11 @@ void FrontEndRefreshHost::InvalidateWindow(WindowRecord* window) {
 }
 
 void FrontEndRefreshHost::UpdateWindowTree(WindowRecord* window) {
+    // The command line belongs to its host: the host brings it up to date.
+    if (IsCommandLineRecord(window)) {
+        UpdateHostCommandLine();
+        return;
+    }
     const winsys::Hwnd frame = window != nullptr ? winsys::Hwnd(window->frame_handle) : 0;
     if (frame != 0 && winsys::IsWindow(frame)) winsys::UpdateWindow(frame);
 }

@@ -29,6 +29,8 @@ namespace {
 // What one pass of the reading loop ended with.
 enum class ReadEnd { kEvent, kQueueEnded, kBreak };
 
+EditorViewFocusQuery g_editor_view_focus = nullptr;
+
 ReadEnd ReadLoop(InputState& state);
 
 // The reading loop with the "reading input" flag set around it.
@@ -159,6 +161,7 @@ class FrontEndInputSource final : public InputSource {
     // The key hook a host program or extension library set (callback type 18).
     void CallKeyHook(int32_t code) override { desktop::CallKeyHook(code); }
     bool FocusOnEditorView() override {
+        if (g_editor_view_focus != nullptr) return g_editor_view_focus();
         const WindowRecord* w = CurrentWindow();
         return w != nullptr && IsEditorTextWindow(w) && TextView(w) != nullptr;
     }
@@ -285,6 +288,10 @@ int32_t DelayWithInput(InputState& state, int32_t hundredths, bool stop_on_input
         if (break_check && break_check()) return 1;
         clock.sleep_ms(5);
     }
+}
+
+void SetEditorViewFocusQuery(EditorViewFocusQuery query) {
+    g_editor_view_focus = query;
 }
 
 void InstallFrontEndInputSource() {

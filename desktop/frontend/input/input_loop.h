@@ -48,6 +48,12 @@ int32_t DelayWithInput(InputState& state, int32_t hundredths, bool stop_on_input
                        const std::function<bool()>& break_check,
                        const DelayClock& clock = SystemDelayClock());
 
+// A recorded keystroke macro plays on only while the focus is on an editor view. The controls,
+// which own the list views, install the question; without it the current window must be an
+// editor window with a view.
+using EditorViewFocusQuery = bool (*)();
+void SetEditorViewFocusQuery(EditorViewFocusQuery query);
+
 // The engine's input (engine/editing/keys/key_reading.h) over this loop and FrontEndInput(): reads
 // answer kNoMoreInput once the queue ended. Program start installs it.
 void InstallFrontEndInputSource();

@@ -17,6 +17,7 @@ namespace desktop {
 namespace {
 
 constexpr size_t kMnemonicBufferSize = 9998;
+constexpr int kMaxMenuDepth = 16;  // bounds the walk down the open pull-downs
 // The popup menus' state. `mnemonic_buffer` holds the last text ConvertMnemonics answered (valid
 // until its next call). `help_hook` is what F1 on a highlighted item calls (none: nothing).
 // `menu_proc` is the window system's menu procedure behind the key hook, from the last menu made.
@@ -26,6 +27,37 @@ struct PopupMenus {
     winsys::WindowProc menu_proc = nullptr;
 };
 PopupMenus g_popup_menus;
+
+// The highlighted item of the menu (false when none is).
+bool HighlightedItem(winsys::Hwnd menu, uint16_t* id) {
+    const int32_t count = GetMenuItemCount(menu);
+    for (int32_t i = 0; i < count; ++i) {
+        const auto item =
+            uint16_t(winsys::SendMsg(menu, winsys::MM_ITEMIDFROMPOSITION, winsys::MParam(i), 0));
+        if (winsys::SendMsg(menu, winsys::MM_QUERYITEMATTR, item, winsys::MIA_HILITED)) {
+            *id = item;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The item highlighted in the deepest open menu below `menu`: in menu mode every key reaches
+// the menu that started it (the menu bar), while the highlight sits in the pull-down it opened.
+// A highlighted pull-down title whose pull-down shows no highlight answers for itself.
+bool DeepestHighlightedItem(winsys::Hwnd menu, uint16_t* id) {
+    if (!HighlightedItem(menu, id)) return false;
+    for (int depth = 0; depth < kMaxMenuDepth; ++depth) {
+        winsys::MenuItem item;
+        if (!winsys::SendMsg(menu, winsys::MM_QUERYITEM, *id, winsys::MParam(&item)) ||
+            item.submenu == 0 || !winsys::IsWindowVisible(item.submenu) ||
+            !HighlightedItem(item.submenu, id)) {
+            return true;
+        }
+        menu = item.submenu;
+    }
+    return true;
+}
 
 uint16_t AttributesOf(uint32_t flags) {
     uint16_t a = 0;
@@ -161,14 +193,9 @@ winsys::MResult PopupMenuKeyProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam
                                  winsys::MParam mp2) {
     if (msg == winsys::WM_CHAR && !(winsys::LowWord(mp1) & winsys::KC_KEYUP) &&
         (winsys::LowWord(mp1) & winsys::KC_VIRTUALKEY) && winsys::HighWord(mp2) == winsys::VK_F1) {
-        int32_t count = GetMenuItemCount(hwnd);
-        for (int32_t i = 0; i < count; ++i) {
-            uint16_t id = uint16_t(
-                winsys::SendMsg(hwnd, winsys::MM_ITEMIDFROMPOSITION, winsys::MParam(i), 0));
-            if (winsys::SendMsg(hwnd, winsys::MM_QUERYITEMATTR, id, winsys::MIA_HILITED)) {
-                if (g_popup_menus.help_hook) g_popup_menus.help_hook(id);
-                break;
-            }
+        uint16_t id = 0;
+        if (g_popup_menus.help_hook && DeepestHighlightedItem(hwnd, &id)) {
+            g_popup_menus.help_hook(id);
         }
     }
     winsys::WindowProc next = g_popup_menus.menu_proc ? g_popup_menus.menu_proc : winsys::MenuProc;

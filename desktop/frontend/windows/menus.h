@@ -29,7 +29,8 @@ int32_t GetMenuItemCount(winsys::Hwnd menu);
 // Kind 0 a pull-down, 1 an action bar, other kinds a pull-down that saves what it covers.
 winsys::Hwnd CreatePopupMenuWindow(int kind, int ignored);
 using PopupHelpHook = void (*)(uint16_t itemId);
-// Entry point of this interface; so far only its tests call it.
+// F1 on a pop-up menu hands the highlighted item's id to the hook (the controls install the
+// main menu's item help at start).
 void SetPopupMenuHelpHook(PopupHelpHook hook);
 // Shows `menu` with its top at y (desktop, counted from the top); flag 4 centres it on x, 8
 // puts its right edge at x, else its left edge is there; 2 and 0x1000 let a held button 2 or 3

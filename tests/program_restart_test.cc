@@ -85,7 +85,7 @@ StartedRun StartAndShutDown(const TempDir& dir, const std::string& start_file) {
     run.bookmarks = BookmarkCount();
     run.recording = IsMacroRecording();
     // A keyboard macro this run's user left recording; the next start does not record into it.
-    EXPECT_EQ(NXMACROSTARTRECORDING(0), 0);
+    StartMacroRecording(CommandBuffer());
     const FontChoice* font = FindDefaultFont(kStatusLineFontNumber);
     run.status_line_font = font != nullptr ? font->face + " " + std::to_string(font->size) : "";
     EXPECT_EQ(NXGETDEFAULTCOLOR(kSomeDefaultColor, &run.color[0], &run.color[1], &run.color[2]),

@@ -29,6 +29,8 @@ namespace {
 // What one pass of the reading loop ended with.
 enum class ReadEnd { kEvent, kQueueEnded, kBreak };
 
+// Whether the focus is on an editor view, as the controls answer it (installed once at their
+// start); until then the current window stands for the focus.
 EditorViewFocusQuery g_editor_view_focus = nullptr;
 
 ReadEnd ReadLoop(InputState& state);

@@ -15,7 +15,7 @@
 #include "common/file_info.h"
 #include "common/file_io.h"
 #include "desktop/frontend/files/buffered_file.h"
-#include "desktop/frontend/files/directory_walk.h"
+#include "common/directory_walk.h"
 #include "desktop/frontend/files/find_files.h"
 #include "desktop/frontend/files/path_pieces.h"
 #include "desktop/frontend/processes/program_search.h"

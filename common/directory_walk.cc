@@ -1,4 +1,4 @@
-#include "desktop/frontend/files/directory_walk.h"
+#include "common/directory_walk.h"
 
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "common/error_codes.h"
 #include "platform/os/os_path.h"
 
-namespace desktop {
+namespace common {
 
 namespace {
 
@@ -193,4 +193,4 @@ int WalkDirectory(const lstr* directory, const lstr* pattern, int32_t flags,
     return matched ? 0 : kErrFileNotFound;
 }
 
-}  // namespace desktop
+}  // namespace common

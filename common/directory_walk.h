@@ -19,9 +19,9 @@
 
 #include "common/file_info.h"
 #include "common/lstr.h"
-#include "desktop/frontend/desktop_namespace.h"
+#include "common/common_namespace.h"
 
-namespace desktop {
+namespace common {
 
 inline constexpr int32_t kWalkRecursive = 0x1;
 inline constexpr int32_t kWalkWithDirectory = 0x2;
@@ -45,4 +45,4 @@ int WalkDirectory(const lstr* directory, const lstr* pattern, int32_t flags,
 void FormatListingLine(const FileInfoRecord& entry, const lstr* directory, int32_t flags, lstr* out,
                        int32_t capacity);
 
-}  // namespace desktop
+}  // namespace common

@@ -79,7 +79,7 @@ int ListOneDirectory(const std::string& path, std::string_view pattern, int32_t 
     while (rc == 0) {
         *matched = true;
         FormatListingLine(entry, directory.get(), flags, line.get(), line.capacity());
-        if (per_line) per_line(line.get());
+        if (per_line) per_line(line.get(), entry);
         rc = NextDirSearch(slot, &entry);
     }
     CloseDirSearch(slot);

@@ -28,7 +28,8 @@ inline constexpr int32_t kWalkWithDirectory = 0x2;
 inline constexpr int32_t kWalkLongForm = 0x4;
 inline constexpr int32_t kWalkLeadingBlank = 0x40;
 
-using WalkLineFunction = std::function<void(const lstr* line)>;
+// The per-line function gets the listing line and the entry it was made from.
+using WalkLineFunction = std::function<void(const lstr* line, const FileInfoRecord& entry)>;
 using WalkDirectoryFunction = std::function<void(const lstr* directory)>;
 
 // Lists the entries of `directory` (empty: the current one) that match `pattern` and pass the

@@ -1,5 +1,6 @@
 // The file listing into a buffer, run from a macro in the program as nx starts it: the lines of
-// the directory walk go in after the cursor line, a tree walk lists a directory's files before
+// the directory walk go in after the cursor line (folders alone when asked, each ending with
+// "/", as the open form's list shows them), a tree walk lists a directory's files before
 // its subdirectories', and a pattern that matches nothing leaves the text as it was.
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,7 @@ class FileListingProgram : public FilesProgram {
         DrainMessages();
         *rc = NXHVARGETI(NXGETVAR(NXFINDINDEX("fl_rc", kNameGlobal)));
         std::string text(8192, '\0');
-        const int n = NXGETTEXT(0, int32_t(text.size()) - 1, 0, text.data());
+        const int n = NXGETTEXT(window, int32_t(text.size()) - 1, 0, text.data());
         text.resize(n > 0 ? size_t(n) : 0);
         std::vector<std::string> lines;
         for (size_t at = 0; at < text.size();) {
@@ -82,6 +83,15 @@ TEST_F(FileListingProgram, TheWalksLinesGoInAfterTheCursorLine) {
     int32_t rc = -1;
     EXPECT_EQ(List("-V " + root + "*.c", &rc), (std::vector<std::string>{
                                                    "first", " a.c", " b.c", "last"}));
+    EXPECT_EQ(rc, 0);
+}
+
+// The open form's list of folders: folders alone, "." and ".." left out, each name ending
+// with "/".
+TEST_F(FileListingProgram, FoldersAloneEndWithASlash) {
+    int32_t rc = -1;
+    EXPECT_EQ(List("+D +X -V " + root + "*", &rc),
+              (std::vector<std::string>{"first", " sub/", "last"}));
     EXPECT_EQ(rc, 0);
 }
 

@@ -169,7 +169,7 @@ TEST_F(TempFolders, WalkListsALinkLoopOnce) {
     LstrWork pattern = Text("*.txt");
     const int rc = WalkDirectory(
         directory.get(), pattern.get(), kWalkRecursive | kWalkWithDirectory,
-        [&](const lstr* line) { lines.emplace_back(line->view()); }, 0,
+        [&](const lstr* line, const FileInfoRecord&) { lines.emplace_back(line->view()); }, 0,
         [&](const lstr* dir) { entered.emplace_back(dir->view()); });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(lines, (std::vector<std::string>{dir_ + "/a/one.txt", dir_ + "/a/b/two.txt"}));

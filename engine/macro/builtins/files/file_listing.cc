@@ -363,9 +363,17 @@ void OpInsertFileListing(Interpreter& in) {
     int32_t insert_error = 0;
     int32_t rc = WalkDirectory(
         directory.get(), pattern.get(), options.options | kWalkLeadingBlank,
-        [&](const lstr* line) {
+        [&](const lstr* line, const FileInfoRecord& entry) {
             if (insert_error != 0) return;  // the first failed insert ends the listing
-            insert_error = InsertLineAfterCursor(line->text(), int64_t(line->len));
+            const bool is_directory = entry.attributes & kAttrDirectory;
+            if ((options.options & kListDirectoriesOnly) && !is_directory) return;
+            const std::string_view name = entry.name;
+            if (name == "." || name == "..") return;  // the folder itself and its parent
+            // A folder's name ends with "/", as the listing built-in gives it, so that a list
+            // of names tells folders from files.
+            std::string text(line->view());
+            if (is_directory) text += '/';
+            insert_error = InsertLineAfterCursor(text.data(), int64_t(text.size()));
             if (insert_error == 0) ++row;
         },
         options.attributes);

@@ -76,7 +76,8 @@ void OpListFiles(Interpreter& in);
 // 240: (file pattern with option words) inserts the directory walk's listing lines after the
 // current line of the current view, the cursor on the last line inserted. "*.*" by default;
 // attributes R H S D A select files besides normal ones (none by default); T walks the
-// subdirectories, P puts the directory before each name, V (the default) gives the long line.
+// subdirectories, P puts the directory before each name, V (the default) gives the long line,
+// X lists only the folders; a folder's name ends with "/", and "." and ".." are left out.
 // rc is the walk's result (0, -2 when nothing matched), -3030 for a bad option letter, or the
 // first failed insert, which ends the listing. Without a view the macro halts with -2073.
 void OpInsertFileListing(Interpreter& in);

@@ -75,7 +75,6 @@ void DestroyHostMdiChild(WindowRecord* object);
 int32_t StepHostMdiChild(WindowRecord* object, bool forward);
 // Entry point of this interface; nothing in the editor calls it yet.
 int32_t ActivateHostMdiChild(int32_t window_id, bool forward);
-// Entry point of this interface; nothing in the editor calls it yet.
 int32_t IsHostActiveChild(const WindowRecord* object);
 // True while CreateHostMdiChild lets the host make a frame: the new window does not paint.
 bool HostChildBeingMade();

@@ -15,7 +15,7 @@
 #include "common/file_info.h"
 #include "common/file_io.h"
 #include "desktop/frontend/files/buffered_file.h"
-#include "desktop/frontend/files/directory_walk.h"
+#include "common/directory_walk.h"
 #include "desktop/frontend/files/find_files.h"
 #include "desktop/frontend/files/path_pieces.h"
 #include "desktop/frontend/processes/program_search.h"
@@ -169,7 +169,7 @@ TEST_F(TempFolders, WalkListsALinkLoopOnce) {
     LstrWork pattern = Text("*.txt");
     const int rc = WalkDirectory(
         directory.get(), pattern.get(), kWalkRecursive | kWalkWithDirectory,
-        [&](const lstr* line) { lines.emplace_back(line->view()); }, 0,
+        [&](const lstr* line, const FileInfoRecord&) { lines.emplace_back(line->view()); }, 0,
         [&](const lstr* dir) { entered.emplace_back(dir->view()); });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(lines, (std::vector<std::string>{dir_ + "/a/one.txt", dir_ + "/a/b/two.txt"}));

@@ -32,10 +32,9 @@ int RelexModifiedRange(WindowRecord* window);
 // For buffers that are not color-coded: only the callbacks, then the range is reset.
 void FlushModifiedRange(WindowRecord* window);
 
-// A function called with (buffer id, window id, first offset, last offset) after each update.
-// The callbacks' offsets are 32-bit (an extension library's interface): offsets past that are
-// handed on as the largest 32-bit offset.
-int RegisterModifiedRangeCallback(BufferRecord* buffer, ModifiedRangeCallback callback);
+// Calls the buffer's range callbacks (an extension library registers them through the callback
+// list of type 3) with (buffer id, window id, first offset, last offset). Their offsets are
+// 32-bit: offsets past that are handed on as the largest 32-bit offset.
 void CallModifiedRangeCallbacks(BufferRecord* buffer, int32_t window_id, int64_t first,
                                 int64_t last);
 

@@ -1,4 +1,5 @@
 #include "engine/display/coloring/recolor.h"
+#include "engine/display/testing/recolor_testing.h"
 
 #include <random>
 #include <string>

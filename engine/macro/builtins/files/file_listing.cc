@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "common/date_time.h"
 #include "common/dir_paths.h"
+#include "common/directory_walk.h"
 #include "common/error_codes.h"
 #include "common/file_info.h"
 #include "common/file_names.h"
@@ -21,6 +23,10 @@ namespace engine {
 namespace {
 
 constexpr size_t kResultMax = kLstrWorkSize;  // longer paths are refused, never cut
+
+// The listing into a buffer hands its option bits to the directory walk as they are.
+static_assert(kListTree == kWalkRecursive && kListPrefix == kWalkWithDirectory &&
+              kListVerbose == kWalkLongForm);
 
 // Result of one step of a listing.
 constexpr int32_t kEndLeaveRc = 1;
@@ -221,15 +227,16 @@ class Listing {
 
     int32_t Format(const FileSearchRecord& level, const FileInfoRecord& info,
                    std::string* result) {
-        std::string path = (level.options & kListNamesOnly) ? info.name : level.dir + info.name;
-        if (info.attributes & 0x10) path += '/';
-        if ((level.options & kListBlankFirst) && !(level.options & kListVerbose)) {
-            path.insert(0, 1, ' ');
-        }
+        std::string path = level.dir + info.name;
+        if (info.attributes & kAttrDirectory) path += '/';
         if (level.options & kListVerbose) {
-            path = LongListingLine(path, info.size, info.attributes, info.written.year,
-                                   info.written.month, info.written.day, info.written.hour,
-                                   info.written.minute);
+            // The long line of the listing into a buffer, with the whole path for the name.
+            FileInfoRecord whole = info;
+            if (path.size() >= sizeof whole.name) return kErrInvalidArgumentValue;
+            std::memcpy(whole.name, path.c_str(), path.size() + 1);
+            LstrBuf<kResultMax * 2> line;
+            FormatListingLine(whole, nullptr, kWalkLongForm, line.get(), line.capacity());
+            path.assign(line.view());
         }
         if (path.size() > kResultMax) return kErrInvalidArgumentValue;
         *result = std::move(path);
@@ -274,34 +281,6 @@ int32_t ParseFileMatchOptions(std::string_view text, ParsedOptions* out) {
     return 0;
 }
 
-std::string LongListingLine(const std::string& path, int64_t size, int32_t attributes,
-                            int32_t year, int32_t month, int32_t day, int32_t hour,
-                            int32_t minute) {
-    LstrBuf<kDateTextCapacity> date;
-    LstrBuf<kTimeTextCapacity> time;
-    FormatDateTime(date.get(), time.get(), year, month, day, hour, minute, 0, "-", true);
-    char size_text[32];
-    if (attributes & 0x10) {
-        std::snprintf(size_text, sizeof size_text, " <DIR>   ");
-    } else {
-        std::snprintf(size_text, sizeof size_text, "%9lld", static_cast<long long>(size));
-    }
-    char letters[6] = "-----";
-    static constexpr struct {
-        int32_t bit;
-        char letter;
-    } kLetters[] = {{0x1, 'R'}, {0x2, 'H'}, {0x4, 'S'}, {0x10, 'D'}, {0x20, 'A'}};
-    for (int i = 0; i < 5; ++i) {
-        if (attributes & kLetters[i].bit) letters[i] = kLetters[i].letter;
-    }
-    char line[128];
-    std::snprintf(line, sizeof line, "  %s%12.*s%8.*s%6s", size_text, int(date.len), date.bytes,
-                  int(time.len), time.bytes, letters);
-    std::string out = line;
-    if (out.size() < 39) out.resize(39, ' ');
-    return out + path;
-}
-
 void OpListFiles(Interpreter& in) {
     const int32_t argc = in.FetchByte();
     for (int32_t extra = argc; extra > 2; --extra) PopCell(in.vm);
@@ -341,45 +320,6 @@ void OpListFiles(Interpreter& in) {
     }
 }
 
-int32_t WalkFileListing(std::string_view argument,
-                        const std::function<int32_t(const std::string& line)>& insert) {
-    ParsedOptions options;
-    options.attributes = 0;
-    options.options = kListVerbose;
-    if (const int32_t rc = ParseFileMatchOptions(argument, &options); rc != 0) return rc;
-    if (options.file_pattern.empty()) options.file_pattern = "*.*";
-    char absolute[kResultMax];
-    if (const int32_t rc = MakeAbsolutePath(absolute, int(sizeof absolute), options.file_pattern); rc != 0) {
-        return rc;
-    }
-    // P puts the directory before each name; without it only the name is listed.
-    options.options = (options.options & kListPrefix) ? (options.options & ~kListPrefix)
-                                                      : (options.options | kListNamesOnly);
-    options.options |= kListBlankFirst;
-    options.file_pattern = absolute;
-    std::vector<FileSearchRecord> records;
-    Listing listing(records);
-    listing.PushMarker(options);
-    listing.PushLevel(options.file_pattern, options.attributes);
-    int32_t listed = 0;
-    for (;;) {
-        std::string line;
-        const int32_t rc = listing.Next(&line);
-        if (rc == kErrFileNotFound || rc == kEndLeaveRc) break;
-        if (rc != 0) {
-            listing.Close(false);
-            return rc;
-        }
-        if (const int32_t status = insert(line); status != 0) {
-            listing.Close(false);
-            return status;
-        }
-        ++listed;
-    }
-    listing.Close(false);
-    return listed > 0 ? 0 : kErrFileNotFound;
-}
-
 void OpInsertFileListing(Interpreter& in) {
     const int32_t argc = in.FetchByte();
     for (int32_t extra = argc; extra > 1; --extra) PopCell(in.vm);
@@ -396,12 +336,48 @@ void OpInsertFileListing(Interpreter& in) {
         return;
     }
     MarkViewRefresh(view, 3);
+    ParsedOptions options;
+    options.attributes = 0;
+    options.options = kListVerbose;
+    if (const int32_t rc = ParseFileMatchOptions(argument, &options); rc != 0) {
+        SetMacroRc(in.vm, rc);
+        return;
+    }
+    if (options.file_pattern.empty()) options.file_pattern = "*.*";
+    char absolute[kResultMax];
+    if (const int32_t rc = MakeAbsolutePath(absolute, int(sizeof absolute), options.file_pattern);
+        rc != 0) {
+        SetMacroRc(in.vm, rc);
+        return;
+    }
+    // The walk takes the directory (up to its last separator) and the name part apart; the
+    // option letters T, P and V are its flags for the subdirectories, the directory before
+    // each name and the long line.
+    const std::string_view path = absolute;
+    const size_t cut = path.rfind('/') + 1;
+    LstrBuf<kResultMax> directory;
+    LstrBuf<kResultMax> pattern;
+    directory.assign(path.substr(0, cut));
+    pattern.assign(path.substr(cut));
     int32_t row = view->cursor_row;
-    const int32_t rc = WalkFileListing(argument, [&](const std::string& line) {
-        const int status = InsertLineAfterCursor(line.data(), int64_t(line.size()));
-        if (status == 0) ++row;
-        return int32_t(status);
-    });
+    int32_t insert_error = 0;
+    int32_t rc = WalkDirectory(
+        directory.get(), pattern.get(), options.options | kWalkLeadingBlank,
+        [&](const lstr* line, const FileInfoRecord& entry) {
+            if (insert_error != 0) return;  // the first failed insert ends the listing
+            const bool is_directory = entry.attributes & kAttrDirectory;
+            if ((options.options & kListDirectoriesOnly) && !is_directory) return;
+            const std::string_view name = entry.name;
+            if (name == "." || name == "..") return;  // the folder itself and its parent
+            // A folder's name ends with "/", as the listing built-in gives it, so that a list
+            // of names tells folders from files.
+            std::string text(line->view());
+            if (is_directory) text += '/';
+            insert_error = InsertLineAfterCursor(text.data(), int64_t(text.size()));
+            if (insert_error == 0) ++row;
+        },
+        options.attributes);
+    if (insert_error != 0) rc = insert_error;
     SetCursorRow(window, row, 0);
     SetMacroRc(in.vm, rc);
 }

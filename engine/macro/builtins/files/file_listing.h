@@ -54,11 +54,6 @@ inline constexpr int32_t kListTree = 0x1;
 inline constexpr int32_t kListPrefix = 0x2;
 inline constexpr int32_t kListVerbose = 0x4;
 inline constexpr int32_t kListDirectoriesOnly = 0x8;
-// Bits of the listing into a buffer: a line without the long details begins with one blank;
-// only the name is listed (no P).
-inline constexpr int32_t kListBlankFirst = 0x40;
-inline constexpr int32_t kListNamesOnly = 0x80;
-
 // The option words of a listing or a file-match argument: blank-separated words (double quotes
 // group); "+LETTERS" sets, "-LETTERS" clears attribute or option letters, any other word is the
 // file pattern (the last one wins). Attributes start as D, options as P.
@@ -78,20 +73,13 @@ int32_t ParseFileMatchOptions(std::string_view text, ParsedOptions* out);
 // that does not fit; the listing goes on at the next call).
 void OpListFiles(Interpreter& in);
 
-// The long listing line of an entry (size or <DIR>, date, time, attribute letters, the path).
-std::string LongListingLine(const std::string& path, int64_t size, int32_t attributes,
-                            int32_t year, int32_t month, int32_t day, int32_t hour,
-                            int32_t minute);
-
-// Lists the files of a pattern with option words ("*.*" by default; attributes R H S D A select
-// files besides normal ones, none by default; T walks subdirectories, P puts the directory
-// before each name, V (the default) adds size, date, time and attributes, X lists directories
-// only), calling `insert` with each line in name order. 0 when at least one file was listed,
-// -2 when none matched, -3030 for a bad option, or the first error of the walk or of `insert`.
-int32_t WalkFileListing(std::string_view argument,
-                        const std::function<int32_t(const std::string& line)>& insert);
-// 240: inserts the listing after the current line of the current view, the cursor on the last
-// line inserted; rc is the walk's result. Without a view the macro halts with -2073.
+// 240: (file pattern with option words) inserts the directory walk's listing lines after the
+// current line of the current view, the cursor on the last line inserted. "*.*" by default;
+// attributes R H S D A select files besides normal ones (none by default); T walks the
+// subdirectories, P puts the directory before each name, V (the default) gives the long line,
+// X lists only the folders; a folder's name ends with "/", and "." and ".." are left out.
+// rc is the walk's result (0, -2 when nothing matched), -3030 for a bad option letter, or the
+// first failed insert, which ends the listing. Without a view the macro halts with -2073.
 void OpInsertFileListing(Interpreter& in);
 
 }  // namespace engine

@@ -19,16 +19,17 @@
 
 #include "common/file_info.h"
 #include "common/lstr.h"
-#include "desktop/frontend/desktop_namespace.h"
+#include "common/common_namespace.h"
 
-namespace desktop {
+namespace common {
 
 inline constexpr int32_t kWalkRecursive = 0x1;
 inline constexpr int32_t kWalkWithDirectory = 0x2;
 inline constexpr int32_t kWalkLongForm = 0x4;
 inline constexpr int32_t kWalkLeadingBlank = 0x40;
 
-using WalkLineFunction = std::function<void(const lstr* line)>;
+// The per-line function gets the listing line and the entry it was made from.
+using WalkLineFunction = std::function<void(const lstr* line, const FileInfoRecord& entry)>;
 using WalkDirectoryFunction = std::function<void(const lstr* directory)>;
 
 // Lists the entries of `directory` (empty: the current one) that match `pattern` and pass the
@@ -45,4 +46,4 @@ int WalkDirectory(const lstr* directory, const lstr* pattern, int32_t flags,
 void FormatListingLine(const FileInfoRecord& entry, const lstr* directory, int32_t flags, lstr* out,
                        int32_t capacity);
 
-}  // namespace desktop
+}  // namespace common

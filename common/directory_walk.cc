@@ -1,4 +1,4 @@
-#include "desktop/frontend/files/directory_walk.h"
+#include "common/directory_walk.h"
 
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "common/error_codes.h"
 #include "platform/os/os_path.h"
 
-namespace desktop {
+namespace common {
 
 namespace {
 
@@ -79,7 +79,7 @@ int ListOneDirectory(const std::string& path, std::string_view pattern, int32_t 
     while (rc == 0) {
         *matched = true;
         FormatListingLine(entry, directory.get(), flags, line.get(), line.capacity());
-        if (per_line) per_line(line.get());
+        if (per_line) per_line(line.get(), entry);
         rc = NextDirSearch(slot, &entry);
     }
     CloseDirSearch(slot);
@@ -193,4 +193,4 @@ int WalkDirectory(const lstr* directory, const lstr* pattern, int32_t flags,
     return matched ? 0 : kErrFileNotFound;
 }
 
-}  // namespace desktop
+}  // namespace common

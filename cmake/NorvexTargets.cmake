@@ -238,7 +238,8 @@ endfunction()
 #   programs, the test doubles, the benchmarks) are few files and compile without. The headers
 #   come before a file's own includes, so a file that misses one of them still compiles here:
 #   the default is on only in the batched build, where the batches share their includes too,
-#   and the unbatched build still finds such a file. Call it when every target is in.
+#   and the unbatched build still finds such a file. Call it when every target is in (the donors,
+#   which hold no code of the project, come after the layer check has listed the targets).
 set(NX_PCH_LIBRARY_HEADERS <algorithm> <cstdint> <cstdlib> <cstring> <functional> <map> <memory>
     <string> <string_view> <utility> <vector>)
 set(NX_PCH_TEST_HEADERS <gtest/gtest.h> ${NX_PCH_LIBRARY_HEADERS} <fstream> <random> <set>)
@@ -255,7 +256,6 @@ function(nx_precompiled_headers)
   list(TRANSFORM NX_PCH_TEST_HEADERS REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>"
        OUTPUT_VARIABLE test_headers)
   target_precompile_headers(nx_library_headers PRIVATE ${library_headers})
-  set(donors nx_library_headers)
   if(NX_TESTS)
     find_package(GTest REQUIRED)
     add_library(nx_test_headers OBJECT ${source})
@@ -266,10 +266,11 @@ function(nx_precompiled_headers)
     target_link_libraries(nx_test_headers PRIVATE GTest::gtest)
     target_precompile_headers(nx_test_headers PRIVATE ${test_headers})
   endif()
+  set(donors nx_library_headers nx_test_headers)
   nx_targets_of_folder(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(target MATCHES "_testing$" OR target MATCHES "_headers$")
+    if(target MATCHES "_testing$" OR target IN_LIST donors)
       continue()
     elseif(type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$")
       set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nx_library_headers)

@@ -36,7 +36,8 @@ deps:
 	    DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
 	fi
 
-# The full build compiles in batches, and the test programs whose tests may share a process run
+# The full build compiles in batches, with the standard and GoogleTest headers precompiled once
+# (nx_precompiled_headers), and the test programs whose tests may share a process run
 # in a few processes rather than one per test (NX_UNITY, NX_TEST_SHARDS and SHARDED_TESTS in
 # cmake/NorvexTargets.cmake), with debug information for file and line only (NX_DEBUG_INFO), the
 # libraries at -Og and the tests' own code unoptimised (nx_test_code_unoptimised): every test

@@ -160,11 +160,14 @@ function(nx_library target)
       # its own subsystem's replay (one shared name would merge the labels of every folder).
       target_compile_definitions(${target}_tests PRIVATE NX_REPLAY_SUITE=FuzzCorpus_${target})
       # Each fuzz entry point is renamed so several can share one test binary; the replay
-      # test finds them through the registry in fuzz/replay.h.
+      # test finds them through the registry in fuzz/replay.h. An entry point is no test and
+      # does not read GoogleTest, whose namespace testing would clash with the test fixtures' own
+      # (nx_precompiled_headers).
       foreach(f ${fuzzers})
         get_filename_component(name ${f} NAME_WE)
         set_source_files_properties(${f} PROPERTIES COMPILE_DEFINITIONS
-          "NX_FUZZ_NAME=${name};NX_FUZZ_CORPUS=\"${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}_corpus\"")
+          "NX_FUZZ_NAME=${name};NX_FUZZ_CORPUS=\"${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}_corpus\""
+          SKIP_PRECOMPILE_HEADERS ON)
       endforeach()
       set(environment "")
       if(ARG_TEST_ENVIRONMENT)
@@ -203,6 +206,10 @@ endfunction()
 #   of every pointer use. At -O0 they took half the compile of the test files; the libraries keep
 #   them, so every pointer the engine uses is still checked wherever a test drives it, and the
 #   address sanitizer still checks every access of the tests' code.
+set(NX_TEST_CODE_OPTIONS "")
+if(NX_SANITIZE)
+  set(NX_TEST_CODE_OPTIONS -O0 -fno-sanitize=vptr,alignment,null)
+endif()
 function(nx_test_code_unoptimised directory)
   if(NOT NX_SANITIZE)
     return()
@@ -210,12 +217,66 @@ function(nx_test_code_unoptimised directory)
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     if(target MATCHES "_(tests|testing)$")
-      target_compile_options(${target} PRIVATE -O0 -fno-sanitize=vptr,alignment,null)
+      target_compile_options(${target} PRIVATE ${NX_TEST_CODE_OPTIONS})
     endif()
   endforeach()
   get_property(folders DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
   foreach(folder IN LISTS folders)
     nx_test_code_unoptimised(${folder})
+  endforeach()
+endfunction()
+
+# nx_precompiled_headers()
+#   With NX_PCH the standard headers that most files read, and GoogleTest in the test programs,
+#   are parsed once per build instead of once per batch: every library, and every test
+#   program, compiles with the precompiled headers of one donor target (NX_PCH_LIBRARY_HEADERS
+#   and NX_PCH_TEST_HEADERS). GCC uses a precompiled header only in a compile of the same code
+#   generation options (-fPIC or -fPIE, the optimisation level, the sanitizers; -Winvalid-pch
+#   warns when it does not), so there is a donor for each of the two option sets: the
+#   libraries', position-independent code at the build's level, and the test programs',
+#   position-independent executables with NX_TEST_CODE_OPTIONS. The other targets (the
+#   programs, the test doubles, the benchmarks) are few files and compile without. The headers
+#   come before a file's own includes, so a file that misses one of them still compiles here:
+#   the default is on only in the batched build, where the batches share their includes too,
+#   and the unbatched build still finds such a file. Call it when every target is in (the donors,
+#   which hold no code of the project, come after the layer check has listed the targets).
+set(NX_PCH_LIBRARY_HEADERS <algorithm> <cstdint> <cstdlib> <cstring> <functional> <map> <memory>
+    <string> <string_view> <utility> <vector>)
+set(NX_PCH_TEST_HEADERS <gtest/gtest.h> ${NX_PCH_LIBRARY_HEADERS} <fstream> <random> <set>)
+function(nx_precompiled_headers)
+  if(NOT NX_PCH)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/precompiled_headers.cc)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the precompiled headers the targets share.\n")
+  add_library(nx_library_headers OBJECT ${source})
+  # C++ only: a C file of a library compiles without.
+  list(TRANSFORM NX_PCH_LIBRARY_HEADERS REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>"
+       OUTPUT_VARIABLE library_headers)
+  list(TRANSFORM NX_PCH_TEST_HEADERS REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>"
+       OUTPUT_VARIABLE test_headers)
+  target_precompile_headers(nx_library_headers PRIVATE ${library_headers})
+  if(NX_TESTS)
+    find_package(GTest REQUIRED)
+    add_library(nx_test_headers OBJECT ${source})
+    # An object library compiles as a library would (-fPIC); this one compiles as the test
+    # programs do.
+    set_target_properties(nx_test_headers PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(nx_test_headers PRIVATE -fPIE ${NX_TEST_CODE_OPTIONS})
+    target_link_libraries(nx_test_headers PRIVATE GTest::gtest)
+    target_precompile_headers(nx_test_headers PRIVATE ${test_headers})
+  endif()
+  set(donors nx_library_headers nx_test_headers)
+  nx_targets_of_folder(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(target MATCHES "_testing$" OR target IN_LIST donors)
+      continue()
+    elseif(type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$")
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nx_library_headers)
+    elseif(type STREQUAL "EXECUTABLE" AND target MATCHES "_tests$" AND NX_TESTS)
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM nx_test_headers)
+    endif()
   endforeach()
 endfunction()
 

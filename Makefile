@@ -9,6 +9,9 @@
 #   make fuzz   build the libFuzzer targets with clang (not part of CI)
 
 JOBS ?= $(shell nproc)
+# The tests run two more at once than there are cores: many of them spend their time waiting
+# (for a child program, a display, a timer), and a core left idle by one is work for another.
+TEST_JOBS ?= $(shell expr $(JOBS) + 2)
 TEST_DIR  := build/test
 RUN_DIR   := build/run
 BENCH_DIR := build/bench
@@ -55,7 +58,7 @@ test: deps
 	sh cmake/test_leftovers.sh snapshot $(TEST_DIR)/leftovers.before
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --output-on-failure -j $(JOBS) --timeout 600; status=$$?; \
+	    ctest --output-on-failure -j $(TEST_JOBS) --timeout 600; status=$$?; \
 	    cd $(CURDIR) && sh cmake/test_leftovers.sh compare $(TEST_DIR)/leftovers.before \
 	        $(TEST_DIR)/test-tmp && exit $$status
 

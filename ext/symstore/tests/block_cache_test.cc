@@ -19,6 +19,7 @@
 #include "ext/symstore/blocks/block_kind.h"
 #include "ext/symstore/blocks/database_handle.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/testing/block_cache_testing.h"
 #include "test_database.h"
 
 using namespace ::common;

@@ -16,7 +16,8 @@ void nxDllExit();
 // or when memory runs out; nxXfree accepts null.
 void* nxXalloc(int64_t size);
 void nxXfree(void* block);
-// Entry point of this interface; so far only its tests call it.
+// Part of the frame's allocator for the libraries built on it, beside the two above; none of
+// this program's libraries grows a block yet.
 void* nxXRealloc(void* block, int64_t size);
 
 extern "C" {

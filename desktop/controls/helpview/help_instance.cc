@@ -109,12 +109,6 @@ bool EditorHelpViewer::ShowHelpPanelNamed(std::string_view name) {
     return w != nullptr && w->ShowNamed(name);
 }
 
-void EditorHelpViewer::DestroyHelpInstance() {
-    instance_.Close();
-    library_.clear();
-    title_.clear();
-}
-
 EditorHelpViewer& ProgramHelpViewer() {
     static EditorHelpViewer viewer;
     return viewer;

@@ -34,8 +34,6 @@ class EditorHelpViewer final : public HelpViewerServices {
     bool ShowHelpIndex() override;
     bool ShowHelpPanel(int32_t number) override;
     bool ShowHelpPanelNamed(std::string_view name) override;
-    // Entry point of this interface; so far only its tests call it.
-    void DestroyHelpInstance() override;
 
     HelpWindow& book_window() { return books_; }
     HelpWindow& instance_window() { return instance_; }

@@ -16,7 +16,7 @@ namespace {
 class HelpInstance : public HelpViewer {
   protected:
     void TearDown() override {
-        viewer.DestroyHelpInstance();
+        viewer.instance_window().Close();
         viewer.book_window().Close();
         HelpViewer::TearDown();
     }
@@ -119,8 +119,6 @@ TEST_F(HelpInstance, TheInstanceShowsItsLibrarysContentsIndexAndPanels) {
     EXPECT_FALSE(viewer.CreateHelpInstance(HelpTestPath("missing.hlp"), "Norvex"));
     EXPECT_FALSE(viewer.ShowHelpContents());
     EXPECT_TRUE(viewer.CreateHelpInstance(library, "Norvex"));
-    viewer.DestroyHelpInstance();
-    EXPECT_FALSE(w.IsOpen());
 }
 
 TEST(HelpCoverPage, ThePlaceFollowsTheScreenWidth) {

@@ -354,9 +354,6 @@ void CacheNode::MarkDirty() {
 }
 
 // Block bytes from FetchCacheBlock; null is ignored by all of these.
-void PinBlock(uint8_t* block);
-// Entry point of this interface; so far only its tests call it.
-void UnpinBlock(uint8_t* block);
 void MarkBlockDirty(uint8_t* block);
 void KeepBlock(uint8_t* block);
 void ReleaseKeep(uint8_t* block);

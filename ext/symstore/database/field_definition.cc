@@ -154,18 +154,6 @@ int FieldDefinition::Searchable() const {
     return info ? (info->searchable ? 1 : 0) : kErrDbFieldInvalid;
 }
 
-int FieldDefinition::ValidateField() const {
-    if (Name().empty()) return kErrDbFieldUnnamed;
-    const FieldTypeInfo* info = FieldTypeOf(TypeCode());
-    if (!info) return kErrDbFieldInvalid;
-    // A negative length would make a negative share of the fixed part.
-    if (Length() < 0 || (info->length_limit != 0 && info->length_limit < Length()))
-        return kErrDbFieldInvalid;
-    if (!info->searchable && (Flags() & (field_flags::kIndexFlag2 | field_flags::kIndexFlag4)))
-        return kErrDbFieldInvalid;
-    return kOk;
-}
-
 int FieldDefinition::CompareFieldValues(const uint8_t* a, const uint8_t* b, int mode) const {
     if (a == b) return 0;
     if (!a) return -1;

@@ -76,10 +76,6 @@ public:
     std::string_view TypeName() const;
     // 1 or 0, or -3934.
     int Searchable() const;
-    // 0, -3930 for an empty name, -3934 for a bad type, a length past the type's limit or an
-    // index flag on a type that cannot be a key.
-    // Entry point of this interface; so far only its tests call it.
-    int ValidateField() const;
     // -1, 0 or 1 for two stored values of this field (prefixes included; null = absent).
     int CompareFieldValues(const uint8_t* a, const uint8_t* b, int mode) const;
 

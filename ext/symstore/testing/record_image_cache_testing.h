@@ -1,5 +1,5 @@
 // The functions of record_image_cache.h that only tests call: kept out of that header, so that it
-// declares only what the editor uses. They are defined beside the others.
+// declares only what the library uses. They are defined beside the others.
 #pragma once
 
 #include <cstdint>

@@ -114,4 +114,14 @@ EditorHelpViewer& ProgramHelpViewer() {
     return viewer;
 }
 
+// The test-support functions (testing/help_instance_testing.h).
+
+HelpWindow& BookWindow(EditorHelpViewer& viewer) {
+    return viewer.books_;
+}
+
+HelpWindow& InstanceWindow(EditorHelpViewer& viewer) {
+    return viewer.instance_;
+}
+
 }  // namespace desktop

@@ -24,6 +24,7 @@
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tags/tag_insertion.h"
 #include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
 #include "ext/symstore/testing/tag_partner_cache_testing.h"
 
 using namespace ::common;
@@ -58,7 +59,7 @@ struct Side {
     std::string path;
     bool cached;
 
-    TagDatabaseState& State() { return *databases.CurrentState(); }
+    TagDatabaseState& State() { return *CurrentState(databases); }
     void Configure() {
         if (cached)
             SetPartnerCacheSlots(State().partners, 32);

@@ -144,11 +144,6 @@ int32_t FieldDefinition::FixedSize() const {
     return info->variable ? 0 : info->fixed_size;
 }
 
-std::string_view FieldDefinition::TypeName() const {
-    const FieldTypeInfo* info = FieldTypeOf(TypeCode());
-    return info ? info->name : std::string_view();
-}
-
 int FieldDefinition::Searchable() const {
     const FieldTypeInfo* info = FieldTypeOf(TypeCode());
     return info ? (info->searchable ? 1 : 0) : kErrDbFieldInvalid;
@@ -203,6 +198,17 @@ int FieldDefinition::CompareFieldValues(const uint8_t* a, const uint8_t* b, int 
     }
     }
     return 0;
+}
+
+// The test-support functions (testing/field_definition_testing.h).
+
+const uint8_t* FieldImage(const FieldDefinition& field) {
+    return field.image_;
+}
+
+std::string_view FieldTypeName(const FieldDefinition& field) {
+    const FieldTypeInfo* info = FieldTypeOf(field.TypeCode());
+    return info ? info->name : std::string_view();
 }
 
 }  // namespace symstore

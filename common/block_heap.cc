@@ -90,12 +90,21 @@ char* BlockHeap::Data(int32_t handle) const {
     return HasBlock(handle) ? Block(cells_[handle]) + kHeader : nullptr;
 }
 
-int32_t BlockHeap::Length(int32_t handle) const {
-    return HasBlock(handle) ? Field(Block(cells_[handle]), kLengthAt) : 0;
+int64_t ArenaUsed(const BlockHeap& heap) {
+    return heap.top_;
 }
 
-int32_t BlockHeap::Capacity(int32_t handle) const {
-    return HasBlock(handle) ? Field(Block(cells_[handle]), kCapacityAt) : 0;
+int32_t CellCapacity(const BlockHeap& heap) {
+    return heap.cell_capacity_;
+}
+
+int32_t BlockCapacity(const BlockHeap& heap, int32_t handle) {
+    return heap.HasBlock(handle) ? BlockHeap::Field(heap.Block(heap.cells_[handle]), kCapacityAt)
+                                 : 0;
+}
+
+int32_t BlockLength(const BlockHeap& heap, int32_t handle) {
+    return heap.HasBlock(handle) ? BlockHeap::Field(heap.Block(heap.cells_[handle]), kLengthAt) : 0;
 }
 
 int32_t BlockHeap::FindBlockOfPointer(const void* address, int32_t* offset) const {

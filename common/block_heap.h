@@ -55,20 +55,19 @@ class BlockHeap {
     int32_t Alloc(const void* bytes, int32_t length, int32_t prefix, int32_t suffix);
     // Data address of the handle's block; null for 0 and for a handle without a block.
     char* Data(int32_t handle) const;
-    // Bytes in use of the handle's block (0 without a block).
-    int32_t Length(int32_t handle) const;
     // The handle whose block data (within its length) contains the address, with the offset
     // into the data; 0 when none.
     int32_t FindBlockOfPointer(const void* address, int32_t* offset) const;
     // Slides all live blocks to the arena start, each with capacity = length.
     void Compact();
 
-    // For tests: bytes below the arena's top, the capacity of a handle's block.
-    int64_t ArenaUsed() const { return top_; }
-    int32_t Capacity(int32_t handle) const;
-    int32_t CellCapacity() const { return cell_capacity_; }
-
   private:
+    // The test-support header (testing/block_heap_testing.h) reads the arena and the cells.
+    friend int64_t ArenaUsed(const BlockHeap& heap);
+    friend int32_t CellCapacity(const BlockHeap& heap);
+    friend int32_t BlockCapacity(const BlockHeap& heap, int32_t handle);
+    friend int32_t BlockLength(const BlockHeap& heap, int32_t handle);
+
     // Cell values below 0: kNoBlock, or a free cell linking to handle -(value + 2).
     static constexpr int64_t kNoBlock = -1;
 

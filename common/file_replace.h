@@ -54,7 +54,6 @@ class FileReplacement {
     // Seals when not yet sealed, then renames the new file over the target. 0 or an error.
     int32_t Commit();
     void Discard();
-    const std::string& target() const { return target_; }
 
   private:
     std::string target_;

@@ -87,22 +87,6 @@ bool SizeClassPool::NewChunk() {
     return true;
 }
 
-void SizeClassPool::ReleaseChunks() {
-    for (char* c = chunk_; c;) {
-        char* next = NextChunk(c);
-        std::free(c);
-        c = next;
-    }
-    std::free(heads_);
-    heads_ = nullptr;
-    quick_ = nullptr;
-    quick_count_ = nullptr;
-    bitmap_ = nullptr;
-    class_count_ = 0;
-    bitmap_words_ = 0;
-    chunk_ = chunk_next_ = chunk_end_ = nullptr;
-}
-
 bool SizeClassPool::HoldsQuickBlocks() const {
     for (int32_t k = 0; k < class_count_; ++k) {
         if (quick_[k]) return true;
@@ -121,80 +105,103 @@ void SizeClassPool::FlushQuickLists() {
     }
 }
 
-int SizeClassPool::ChunkCount() const {
+// The test-support functions (testing/size_class_pool_testing.h).
+
+void ReleaseChunks(SizeClassPool& pool) {
+    for (char* c = pool.chunk_; c;) {
+        char* next = NextChunk(c);
+        std::free(c);
+        c = next;
+    }
+    std::free(pool.heads_);
+    pool.heads_ = nullptr;
+    pool.quick_ = nullptr;
+    pool.quick_count_ = nullptr;
+    pool.bitmap_ = nullptr;
+    pool.class_count_ = 0;
+    pool.bitmap_words_ = 0;
+    pool.chunk_ = pool.chunk_next_ = pool.chunk_end_ = nullptr;
+}
+
+int ChunkCount(const SizeClassPool& pool) {
     int n = 0;
-    for (const char* c = chunk_; c; c = NextChunk(c)) ++n;
+    for (const char* c = pool.chunk_; c; c = NextChunk(c)) ++n;
     return n;
 }
 
-int SizeClassPool::CountFree(int32_t block_size) const {
-    if (!heads_ || block_size < min_block_ || block_size > max_block_) return 0;
+int CountFree(const SizeClassPool& pool, int32_t block_size) {
+    using Links = SizeClassPool::FreeLinks;
+    if (!pool.heads_ || block_size < pool.min_block_ || block_size > pool.max_block_) return 0;
     int n = 0;
-    for (const FreeLinks* l = heads_[ClassOf(uint32_t(block_size))]; l; l = l->next) ++n;
+    for (const Links* l = pool.heads_[pool.ClassOf(uint32_t(block_size))]; l; l = l->next) ++n;
     return n;
 }
 
-bool SizeClassPool::CheckInvariants() const {
-    if (!heads_) return chunk_ == nullptr;
+bool CheckInvariants(const SizeClassPool& pool) {
+    using Pool = SizeClassPool;
+    using Links = Pool::FreeLinks;
+    constexpr auto Word = &Pool::Word;
+    if (!pool.heads_) return pool.chunk_ == nullptr;
     // Every free block met in the chunks must be on its list; count them against the lists.
     long free_in_chunks = 0;
     long quick_in_chunks = 0;
-    for (const char* c = chunk_; c; c = NextChunk(c)) {
+    for (const char* c = pool.chunk_; c; c = NextChunk(c)) {
         const char* begin = c + kChunkBlocksAt;
-        const char* end = c == chunk_ ? chunk_next_ : begin + Word(c + kChunkUsedAt);
-        if ((Word(begin + chunk_size_) & ~kPrevFreeBit) != kSentinel) return false;
+        const char* end = c == pool.chunk_ ? pool.chunk_next_ : begin + Word(c + kChunkUsedAt);
+        if ((Word(begin + pool.chunk_size_) & ~Pool::kPrevFreeBit) != kSentinel) return false;
         bool prev_free = false;
         for (const char* h = begin; h < end;) {
             const uint32_t word = Word(h);
-            const uint32_t size = word & ~kFlagBits;
-            if (size < uint32_t(min_block_) || size > uint32_t(max_block_)) return false;
-            if (size % uint32_t(granularity_) != 0 || h + size > end) return false;
-            if (bool(word & kPrevFreeBit) != prev_free) return false;
+            const uint32_t size = word & ~Pool::kFlagBits;
+            if (size < uint32_t(pool.min_block_) || size > uint32_t(pool.max_block_)) return false;
+            if (size % uint32_t(pool.granularity_) != 0 || h + size > end) return false;
+            if (bool(word & Pool::kPrevFreeBit) != prev_free) return false;
             if (reinterpret_cast<uintptr_t>(h + 4) % 16 != 0) return false;
-            if ((word & kFreeBit) && (word & kQuickBit)) return false;
-            if (word & kQuickBit) {
+            if ((word & Pool::kFreeBit) && (word & Pool::kQuickBit)) return false;
+            if (word & Pool::kQuickBit) {
                 ++quick_in_chunks;
                 bool found = false;
-                for (const FreeLinks* l = quick_[ClassOf(size)]; l && !found; l = l->next) {
-                    found = l == reinterpret_cast<const FreeLinks*>(h + 4);
+                for (const Links* l = pool.quick_[pool.ClassOf(size)]; l && !found; l = l->next) {
+                    found = l == reinterpret_cast<const Links*>(h + 4);
                 }
                 if (!found) return false;
             }
-            prev_free = word & kFreeBit;
+            prev_free = word & Pool::kFreeBit;
             if (prev_free) {
                 ++free_in_chunks;
                 if (Word(h + size - 4) != size) return false;
                 bool found = false;
-                for (const FreeLinks* l = heads_[ClassOf(size)]; l && !found; l = l->next) {
-                    found = l == reinterpret_cast<const FreeLinks*>(h + 4);
+                for (const Links* l = pool.heads_[pool.ClassOf(size)]; l && !found; l = l->next) {
+                    found = l == reinterpret_cast<const Links*>(h + 4);
                 }
                 if (!found) return false;
             }
             h += size;
         }
         const uint32_t tail = Word(end);
-        if ((tail & ~kPrevFreeBit) != kSentinel || bool(tail & kPrevFreeBit) != prev_free) {
+        if ((tail & ~Pool::kPrevFreeBit) != kSentinel ||
+            bool(tail & Pool::kPrevFreeBit) != prev_free) {
             return false;
         }
     }
     long free_in_lists = 0;
-    for (int32_t k = 0; k < class_count_; ++k) {
-        const bool bit = (bitmap_[k / kBitsPerWord] >> (k % kBitsPerWord)) & 1;
-        if (bit != (heads_[k] != nullptr)) return false;
-        const uint32_t size = uint32_t(min_block_) + (uint32_t(k) << shift_);
-        const FreeLinks* prev = nullptr;
-        for (const FreeLinks* l = heads_[k]; l; prev = l, l = l->next) {
+    for (int32_t k = 0; k < pool.class_count_; ++k) {
+        const bool bit = (pool.bitmap_[k / Pool::kBitsPerWord] >> (k % Pool::kBitsPerWord)) & 1;
+        if (bit != (pool.heads_[k] != nullptr)) return false;
+        const uint32_t size = uint32_t(pool.min_block_) + (uint32_t(k) << pool.shift_);
+        const Links* prev = nullptr;
+        for (const Links* l = pool.heads_[k]; l; prev = l, l = l->next) {
             if (l->prev != prev) return false;
             const uint32_t word = Word(reinterpret_cast<const char*>(l) - 4);
-            if ((word & ~kPrevFreeBit) != (size | kFreeBit)) return false;
+            if ((word & ~Pool::kPrevFreeBit) != (size | Pool::kFreeBit)) return false;
             ++free_in_lists;
         }
     }
     long quick_in_lists = 0;
-    for (int32_t k = 0; k < class_count_; ++k) {
+    for (int32_t k = 0; k < pool.class_count_; ++k) {
         int32_t n = 0;
-        for (const FreeLinks* l = quick_[k]; l; l = l->next) ++n;
-        if (CountsHeld() && (n != quick_count_[k] || n > quick_limit_)) return false;
+        for (const Links* l = pool.quick_[k]; l; l = l->next) ++n;
+        if (pool.CountsHeld() && (n != pool.quick_count_[k] || n > pool.quick_limit_)) return false;
         quick_in_lists += n;
     }
     return free_in_lists == free_in_chunks && quick_in_lists == quick_in_chunks;

@@ -7,8 +7,8 @@
 // a word scan, so every fit is a best fit and, within a size, the most recently freed block is
 // reused first. A free block larger than the request is split when the rest is at least the
 // minimum block. When no list helps, the block is carved from the end of the current chunk.
-// Chunks are never given back to the C heap (only `ReleaseChunks` does, for pools with a
-// bounded life such as in tests).
+// Chunks are never given back to the C heap (only the tests' `ReleaseChunks` does, for pools
+// with a bounded life).
 //
 // Speed: a pool may hold back up to `quick_limit` freed blocks per class in a singly linked
 // quick list, unmerged, and hand them out again first to requests of exactly their size; a
@@ -101,22 +101,16 @@ class SizeClassPool {
         return Word(static_cast<const char*>(block) - 4) & ~kFlagBits;
     }
 
-    // Gives every chunk back to the C heap; all blocks of the pool become invalid and the
-    // pool starts over. Only for pools whose blocks are all dead (tests, benchmarks).
-    void ReleaseChunks();
-
-    // Walks every chunk and checks the tags, lists and bitmap; returns false on the first
-    // inconsistency. For tests.
-    bool CheckInvariants() const;
-    // Number of free blocks of exactly `block_size` bytes in the lists (quick lists not
-    // counted). For tests.
-    int CountFree(int32_t block_size) const;
-    // Merges every block held in a quick list as if freed now. For tests.
+    // Merges every block held in a quick list as if freed now.
     void FlushQuickLists();
-    // Number of chunks taken from the C heap. For tests.
-    int ChunkCount() const;
 
   private:
+    // The test-support header (testing/size_class_pool_testing.h) walks the chunks and lists.
+    friend void ReleaseChunks(SizeClassPool& pool);
+    friend bool CheckInvariants(const SizeClassPool& pool);
+    friend int CountFree(const SizeClassPool& pool, int32_t block_size);
+    friend int ChunkCount(const SizeClassPool& pool);
+
     struct FreeLinks {
         FreeLinks* next;
         FreeLinks* prev;

@@ -78,12 +78,6 @@ void SubAllocator::FreeOutOfLine(void* block) {
     }
 }
 
-void* SubAllocator::Realloc(void* block, int64_t size) {
-    return MovingRealloc(
-        block, size, [this](int64_t n) { return Alloc(n); }, [this](void* b) { Free(b); },
-        UsableSize);
-}
-
 size_t SubAllocator::UsableSize(const void* block) {
     const uint32_t size = BlockSize(block);
     if (size <= kLargeMax) return size - SizeClassPool::kOverhead;
@@ -117,6 +111,27 @@ size_t PoolUsableSize(const void* block) {
 
 void* PoolRealloc(void* block, int64_t size) {
     return MovingRealloc(block, size, PoolAlloc, PoolFree, PoolUsableSize);
+}
+
+// The test-support functions (testing/suballoc_testing.h).
+
+void* Realloc(SubAllocator& allocator, void* block, int64_t size) {
+    return MovingRealloc(
+        block, size, [&allocator](int64_t n) { return allocator.Alloc(n); },
+        [&allocator](void* b) { allocator.Free(b); }, SubAllocator::UsableSize);
+}
+
+SizeClassPool& SmallPool(SubAllocator& allocator) {
+    return allocator.small_;
+}
+
+SizeClassPool& LargePool(SubAllocator& allocator) {
+    return allocator.large_;
+}
+
+void ReleaseChunks(SubAllocator& allocator) {
+    ReleaseChunks(SmallPool(allocator));
+    ReleaseChunks(LargePool(allocator));
 }
 
 }  // namespace common

@@ -55,8 +55,6 @@ class SubAllocator {
         }
         return AllocOutOfLine(size);
     }
-    // Always moves the block (see PoolRealloc).
-    void* Realloc(void* block, int64_t size);
     void Free(void* block) {
         if (block) {
             const uint32_t size = BlockSize(block);
@@ -69,15 +67,11 @@ class SubAllocator {
     // and for C-heap blocks (header and data, capped at 0xFFFFFC00).
     static uint32_t BlockSize(const void* block) { return SizeClassPool::BlockSize(block); }
 
-    // Gives the pools' chunks back; every block of this allocator becomes invalid. For tests.
-    void ReleaseChunks() {
-        small_.ReleaseChunks();
-        large_.ReleaseChunks();
-    }
-    SizeClassPool& small_pool() { return small_; }
-    SizeClassPool& large_pool() { return large_; }
-
   private:
+    // The test-support header (testing/suballoc_testing.h) reaches the two pools.
+    friend SizeClassPool& SmallPool(SubAllocator& allocator);
+    friend SizeClassPool& LargePool(SubAllocator& allocator);
+
     // The small pool's shape, as constants so that the inline paths find a class in two
     // instructions: blocks of kSmallMinBlock + c * kSmallGranularity bytes for class c.
     static constexpr uint32_t kSmallGranularity = 16;

@@ -223,8 +223,10 @@ TEST_F(ScriptedKeys, EnterRunsTheCommandLineInTheEditorWindowAndKeepsItForRetrie
     EXPECT_EQ(QueryFocus(), TextWindow());     // the text has the focus again
     EXPECT_FALSE(winsys::IsWindowVisible(StatusLine().command_line));
     EXPECT_EQ(CommandLineText(), "");
-    ASSERT_GE(TheRetrieveList().size(), 1u);
-    EXPECT_EQ(TheRetrieveList().line(TheRetrieveList().size() - 1), "stamp");
+    CommandRetrieveList kept = TheRetrieveList();
+    const std::string* latest = kept.Previous();  // the first step after a recording: the latest
+    ASSERT_NE(latest, nullptr);
+    EXPECT_EQ(*latest, "stamp");
     // Up on the command line fetches it back.
     ShowCommandLine();
     Key(winsys::VK_UP, 72);

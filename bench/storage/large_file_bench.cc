@@ -23,6 +23,7 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/tab_columns.h"
+#include "engine/storage/testing/block_cache_testing.h"
 #include "engine/storage/text_store.h"
 
 using namespace ::engine;
@@ -93,7 +94,7 @@ void BM_GotoBottomShortLines(benchmark::State& state) {
         if (GotoBottom(cache, &position, store) != 0) std::abort();
         benchmark::DoNotOptimize(position.line_number);
         state.PauseTiming();
-        state.counters["resident_blocks"] = cache.resident_count();
+        state.counters["resident_blocks"] = ResidentCount(cache);
         FreeBufferText(cache, store);
         state.ResumeTiming();
     }

@@ -114,6 +114,7 @@
 #include "ext/symstore/tags/tag_insertion.h"
 #include "ext/symstore/tags/tag_queries.h"
 #include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
 
 using namespace ::engine;
 using namespace ::common;
@@ -322,7 +323,7 @@ std::vector<std::string> RetagSample() {
 
 int FillOurs(TagDatabases& databases, const std::string& path, const Load& load) {
     int rc = databases.Create(path.c_str(), 0);
-    TagDatabaseState* state = databases.CurrentState();
+    TagDatabaseState* state = CurrentState(databases);
     for (const TagInput& tag : load.tags) {
         if (rc != 0) break;
         rc = InsertTag(*state, tag);
@@ -350,7 +351,7 @@ std::string OursFileContents(const std::string& path, const std::vector<std::str
     TagDatabases databases;
     if (int rc = databases.Open(path.c_str(), true); rc != 0)
         return "nothing readable (" + std::to_string(rc) + ");";
-    return OursContents(*databases.CurrentState(), sample);
+    return OursContents(*CurrentState(databases), sample);
 }
 
 TagDatabases& FilledOurs(LoadId id) {
@@ -405,7 +406,7 @@ void InsertOursBench(benchmark::State& state, LoadId id) {
 // Every tag of each name (exact) or prefix, counting those with a line.
 void ScanOurs(benchmark::State& state, LoadId id, const char* case_name, bool exact) {
     const Load& load = LoadOf(id);
-    TagDatabaseState& tags = *FilledOurs(id).CurrentState();
+    TagDatabaseState& tags = *CurrentState(FilledOurs(id));
     const std::vector<std::string>& keys = exact ? load.lookups : load.prefixes;
     const int32_t line_field = tags.Tags().Field(tag_field::kLine);
     int64_t found = 0;
@@ -422,7 +423,7 @@ void ScanOurs(benchmark::State& state, LoadId id, const char* case_name, bool ex
 
 void RetagOursBench(benchmark::State& state) {
     TagDatabases& databases = FilledOurs(LoadId::kGenerated);
-    TagDatabaseState& tags = *databases.CurrentState();
+    TagDatabaseState& tags = *CurrentState(databases);
     for (auto _ : state) {
         for (int f = 0; f < kRetagFiles; ++f) {
             const size_t first = RetaggedFileStart(f);

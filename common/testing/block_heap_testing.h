@@ -10,4 +10,11 @@ namespace common {
 int32_t AllocBlockHandle();
 void CompactBlockHeap();
 
+// What a heap holds: the bytes below the arena's top, the cells allocated, and the capacity and
+// the bytes in use of a handle's block (0 without a block).
+int64_t ArenaUsed(const BlockHeap& heap);
+int32_t CellCapacity(const BlockHeap& heap);
+int32_t BlockCapacity(const BlockHeap& heap, int32_t handle);
+int32_t BlockLength(const BlockHeap& heap, int32_t handle);
+
 }  // namespace common

@@ -17,17 +17,17 @@ namespace {
 
 std::string Text(const BlockHeap& heap, int32_t h) {
     const char* data = heap.Data(h);
-    return data ? std::string(data, size_t(heap.Length(h))) : std::string();
+    return data ? std::string(data, size_t(BlockLength(heap, h))) : std::string();
 }
 
 // Every live block is compact after compaction: capacity equals length and nothing is between.
 void ExpectCompact(const BlockHeap& heap, const std::map<int32_t, std::string>& model) {
     int64_t used = 0;
     for (const auto& [h, text] : model) {
-        EXPECT_EQ(heap.Capacity(h), heap.Length(h));
-        used += BlockHeap::kHeader + heap.Length(h);
+        EXPECT_EQ(BlockCapacity(heap, h), BlockLength(heap, h));
+        used += BlockHeap::kHeader + BlockLength(heap, h);
     }
-    EXPECT_EQ(heap.ArenaUsed(), used);
+    EXPECT_EQ(ArenaUsed(heap), used);
 }
 
 TEST(BlockHeap, HandleZeroMeansNoHandle) {
@@ -52,11 +52,11 @@ TEST(BlockHeap, StoresReuseALargeEnoughBlockAndPlacePrefixAndSuffixRoom) {
     char* first = heap.Data(h);
     ASSERT_EQ(heap.Store(h, "xyz", 3, 2, 1), 0);  // 6 bytes fit the 8-byte block
     EXPECT_EQ(heap.Data(h), first);
-    EXPECT_EQ(heap.Length(h), 6);
+    EXPECT_EQ(BlockLength(heap, h), 6);
     EXPECT_EQ(std::string(first, 6), "abxyzf");      // prefix and suffix room left as found
     ASSERT_EQ(heap.Store(h, nullptr, 10, 0, 0), 0);  // larger: a new block, nothing copied
     EXPECT_NE(heap.Data(h), first);
-    EXPECT_EQ(heap.Length(h), 10);
+    EXPECT_EQ(BlockLength(heap, h), 10);
     // A store from the handle's own data into a new block of itself.
     std::memcpy(heap.Data(h), "0123456789", 10);
     ASSERT_EQ(heap.Store(h, heap.Data(h) + 2, 8, 4, 0), 0);
@@ -106,10 +106,10 @@ TEST(BlockHeap, CompactionDropsGarbageAndShrinksBlocksToTheirLength) {
 TEST(BlockHeap, CellArrayTriplesWhileSmallThenGrowsByOneAndAQuarter) {
     BlockHeap heap;
     ASSERT_EQ(heap.Init(20, 2), 0);
-    std::vector<int32_t> capacities{heap.CellCapacity()};
+    std::vector<int32_t> capacities{CellCapacity(heap)};
     for (int i = 0; i < 130; ++i) {
         ASSERT_EQ(heap.AllocHandle(), i + 1);
-        if (heap.CellCapacity() != capacities.back()) capacities.push_back(heap.CellCapacity());
+        if (CellCapacity(heap) != capacities.back()) capacities.push_back(CellCapacity(heap));
     }
     EXPECT_EQ(capacities, (std::vector<int32_t>{2, 6, 18, 54, 121, 272}));
 }

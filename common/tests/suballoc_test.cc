@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "common/size_class_pool.h"
+#include "common/testing/size_class_pool_testing.h"
+#include "common/testing/suballoc_testing.h"
 
 namespace common {
 
@@ -19,14 +21,14 @@ struct ScopedAllocator {
     SubAllocator alloc;
     ScopedAllocator() = default;
     ScopedAllocator(int32_t small_quick, int32_t large_quick) : alloc(small_quick, large_quick) {}
-    ~ScopedAllocator() { alloc.ReleaseChunks(); }
+    ~ScopedAllocator() { ReleaseChunks(alloc); }
 };
 
 struct ScopedPool {
     SizeClassPool pool;
     explicit ScopedPool(int32_t chunk, int32_t gran, int32_t min, int32_t max)
         : pool(chunk, gran, min, max) {}
-    ~ScopedPool() { pool.ReleaseChunks(); }
+    ~ScopedPool() { ReleaseChunks(pool); }
 };
 
 bool Aligned16(const void* p) {
@@ -57,19 +59,18 @@ TEST(SubAllocator, RequestsGoToTheirSizeClass) {
         EXPECT_EQ(SubAllocator::UsableSize(p), c.block_size - overhead);
         std::memset(p, 0xAB, size_t(c.request));
         if (c.owner != Case::kHeap) {
-            SizeClassPool& pool =
-                c.owner == Case::kSmall ? s.alloc.small_pool() : s.alloc.large_pool();
+            SizeClassPool& pool = c.owner == Case::kSmall ? SmallPool(s.alloc) : LargePool(s.alloc);
             void* guard = s.alloc.Alloc(c.owner == Case::kSmall ? 0 : 505);
-            const int before = pool.CountFree(int32_t(c.block_size));
+            const int before = CountFree(pool, int32_t(c.block_size));
             s.alloc.Free(p);
             pool.FlushQuickLists();
-            EXPECT_EQ(pool.CountFree(int32_t(c.block_size)), before + 1);
+            EXPECT_EQ(CountFree(pool, int32_t(c.block_size)), before + 1);
             s.alloc.Free(guard);
         } else {
             s.alloc.Free(p);
         }
-        EXPECT_TRUE(s.alloc.small_pool().CheckInvariants());
-        EXPECT_TRUE(s.alloc.large_pool().CheckInvariants());
+        EXPECT_TRUE(CheckInvariants(SmallPool(s.alloc)));
+        EXPECT_TRUE(CheckInvariants(LargePool(s.alloc)));
     }
 }
 
@@ -101,17 +102,17 @@ TEST(SubAllocator, HeldSmallBlocksServeExactlyTheirClass) {
         ASSERT_EQ(s.alloc.Alloc(n), p);
         s.alloc.Free(p);
     }
-    EXPECT_TRUE(s.alloc.small_pool().CheckInvariants());
+    EXPECT_TRUE(CheckInvariants(SmallPool(s.alloc)));
 }
 
 TEST(SubAllocator, NegativeSizesAndNullBlocks) {
     ScopedAllocator s;
     EXPECT_EQ(s.alloc.Alloc(-1), nullptr);
     s.alloc.Free(nullptr);
-    void* p = s.alloc.Realloc(nullptr, 10);
+    void* p = Realloc(s.alloc, nullptr, 10);
     ASSERT_NE(p, nullptr);
     std::memcpy(p, "0123456789", 10);
-    EXPECT_EQ(s.alloc.Realloc(p, -5), nullptr);
+    EXPECT_EQ(Realloc(s.alloc, p, -5), nullptr);
     EXPECT_EQ(std::memcmp(p, "0123456789", 10), 0);  // the old block is untouched
     s.alloc.Free(p);
 }
@@ -125,7 +126,7 @@ TEST(SubAllocator, ReallocKeepsTheBytesWithinAndAcrossPools) {
     unsigned char next = 1;
     for (int64_t size : sizes) {
         SCOPED_TRACE(size);
-        void* moved = s.alloc.Realloc(p, size);
+        void* moved = Realloc(s.alloc, p, size);
         ASSERT_NE(moved, nullptr);
         const size_t kept = std::min(model.size(), size_t(size));
         if (kept) {
@@ -137,8 +138,8 @@ TEST(SubAllocator, ReallocKeepsTheBytesWithinAndAcrossPools) {
         p = moved;
     }
     s.alloc.Free(p);
-    EXPECT_TRUE(s.alloc.small_pool().CheckInvariants());
-    EXPECT_TRUE(s.alloc.large_pool().CheckInvariants());
+    EXPECT_TRUE(CheckInvariants(SmallPool(s.alloc)));
+    EXPECT_TRUE(CheckInvariants(LargePool(s.alloc)));
 }
 
 TEST(SizeClassPool, FreedNeighboursMergeUpToTheMaximum) {
@@ -151,22 +152,22 @@ TEST(SizeClassPool, FreedNeighboursMergeUpToTheMaximum) {
     void* guard = pool.Alloc(24);
     pool.Free(a);
     pool.Free(b);  // merges with a in front
-    EXPECT_EQ(pool.CountFree(32), 0);
-    EXPECT_EQ(pool.CountFree(64), 1);
+    EXPECT_EQ(CountFree(pool, 32), 0);
+    EXPECT_EQ(CountFree(pool, 64), 1);
     pool.Free(c);  // merges with a+b
-    EXPECT_EQ(pool.CountFree(96), 1);
-    EXPECT_TRUE(pool.CheckInvariants());
+    EXPECT_EQ(CountFree(pool, 96), 1);
+    EXPECT_TRUE(CheckInvariants(pool));
     // A block between two free ones merges with both.
     void* x = pool.Alloc(24);  // best fit: split from the 96-byte block
     EXPECT_EQ(x, a);
     void* y = pool.Alloc(24);
     void* z = pool.Alloc(24);
-    EXPECT_EQ(pool.CountFree(32) + pool.CountFree(64) + pool.CountFree(96), 0);
+    EXPECT_EQ(CountFree(pool, 32) + CountFree(pool, 64) + CountFree(pool, 96), 0);
     pool.Free(x);
     pool.Free(z);
     pool.Free(y);
-    EXPECT_EQ(pool.CountFree(96), 1);
-    EXPECT_TRUE(pool.CheckInvariants());
+    EXPECT_EQ(CountFree(pool, 96), 1);
+    EXPECT_TRUE(CheckInvariants(pool));
     pool.Free(guard);
 }
 
@@ -182,11 +183,11 @@ TEST(SizeClassPool, MergingStopsAtTheMaximumBlock) {
     pool.Free(p);
     pool.Free(r);
     pool.Free(q);
-    EXPECT_EQ(pool.CountFree(256), 1);
-    EXPECT_EQ(pool.CountFree(512), 1);
-    EXPECT_TRUE(pool.CheckInvariants());
+    EXPECT_EQ(CountFree(pool, 256), 1);
+    EXPECT_EQ(CountFree(pool, 512), 1);
+    EXPECT_TRUE(CheckInvariants(pool));
     pool.Free(guard2);
-    EXPECT_TRUE(pool.CheckInvariants());
+    EXPECT_TRUE(CheckInvariants(pool));
 }
 
 TEST(SizeClassPool, ChunkRestBecomesAFreeBlockOfItsClass) {
@@ -195,17 +196,17 @@ TEST(SizeClassPool, ChunkRestBecomesAFreeBlockOfItsClass) {
     for (int i = 0; i < 19; ++i) ASSERT_NE(pool.Alloc(504), nullptr);  // 9728 bytes
     void* small = pool.Alloc(104);                                     // 112; 400 left
     ASSERT_NE(small, nullptr);
-    EXPECT_EQ(pool.ChunkCount(), 1);
+    EXPECT_EQ(ChunkCount(pool), 1);
     void* big = pool.Alloc(504);  // does not fit: the 400 left become a free block
     ASSERT_NE(big, nullptr);
-    EXPECT_EQ(pool.ChunkCount(), 2);
-    EXPECT_EQ(pool.CountFree(400), 1);
-    EXPECT_TRUE(pool.CheckInvariants());
+    EXPECT_EQ(ChunkCount(pool), 2);
+    EXPECT_EQ(CountFree(pool, 400), 1);
+    EXPECT_TRUE(CheckInvariants(pool));
     void* rest = pool.Alloc(392);  // exactly 400: served from the rest
     EXPECT_EQ(static_cast<char*>(rest), static_cast<char*>(small) + 112);
-    EXPECT_EQ(pool.CountFree(400), 0);
-    EXPECT_EQ(pool.ChunkCount(), 2);
-    EXPECT_TRUE(pool.CheckInvariants());
+    EXPECT_EQ(CountFree(pool, 400), 0);
+    EXPECT_EQ(ChunkCount(pool), 2);
+    EXPECT_TRUE(CheckInvariants(pool));
 }
 
 TEST(SizeClassPool, BestFitTakesTheSmallestLargeEnoughBlock) {
@@ -219,7 +220,7 @@ TEST(SizeClassPool, BestFitTakesTheSmallestLargeEnoughBlock) {
     pool.Free(blocks[4]);
     EXPECT_EQ(pool.Alloc(90), blocks[2]);   // 98 rounds to 112: an exact fit
     EXPECT_EQ(pool.Alloc(150), blocks[0]);  // 208 is the smallest that fits 158
-    EXPECT_TRUE(pool.CheckInvariants());
+    EXPECT_TRUE(CheckInvariants(pool));
 }
 
 TEST(SizeClassPool, QuickListsHoldFreedBlocksBackUpToTheLimit) {
@@ -230,11 +231,11 @@ TEST(SizeClassPool, QuickListsHoldFreedBlocksBackUpToTheLimit) {
     void* guard = held.Alloc(24);
     held.Free(a);
     held.Free(b);  // both held back, unmerged
-    EXPECT_EQ(held.CountFree(32) + held.CountFree(64), 0);
-    EXPECT_TRUE(held.CheckInvariants());
+    EXPECT_EQ(CountFree(held, 32) + CountFree(held, 64), 0);
+    EXPECT_TRUE(CheckInvariants(held));
     held.Free(c);  // the quick list is full: c merges, but not with the held blocks
-    EXPECT_EQ(held.CountFree(32), 1);
-    EXPECT_TRUE(held.CheckInvariants());
+    EXPECT_EQ(CountFree(held, 32), 1);
+    EXPECT_TRUE(CheckInvariants(held));
     EXPECT_EQ(held.Alloc(20), b);  // exact size, most recently held first
     EXPECT_EQ(held.Alloc(20), a);
     EXPECT_EQ(held.Alloc(20), c);  // then the lists
@@ -242,10 +243,10 @@ TEST(SizeClassPool, QuickListsHoldFreedBlocksBackUpToTheLimit) {
     held.Free(b);
     held.Free(c);
     held.FlushQuickLists();
-    EXPECT_EQ(held.CountFree(96), 1);
-    EXPECT_TRUE(held.CheckInvariants());
+    EXPECT_EQ(CountFree(held, 96), 1);
+    EXPECT_TRUE(CheckInvariants(held));
     held.Free(guard);
-    held.ReleaseChunks();
+    ReleaseChunks(held);
 }
 
 TEST(SizeClassPool, HeldBlocksMergeBeforeTheNextChunk) {
@@ -254,22 +255,22 @@ TEST(SizeClassPool, HeldBlocksMergeBeforeTheNextChunk) {
     std::vector<void*> blocks;
     for (int i = 0; i < 20; ++i) blocks.push_back(held.Alloc(504));
     for (void* b : blocks) held.Free(b);
-    EXPECT_EQ(held.CountFree(512), 0);
+    EXPECT_EQ(CountFree(held, 512), 0);
     // No list holds a 32-byte block and the chunk is full: the held blocks merge (each stays
     // a 512-byte block, the maximum) and one of them is split instead of taking a chunk.
     void* small = held.Alloc(24);
-    EXPECT_EQ(held.ChunkCount(), 1);
-    EXPECT_EQ(held.CountFree(512), 19);
-    EXPECT_EQ(held.CountFree(480), 1);
-    EXPECT_TRUE(held.CheckInvariants());
+    EXPECT_EQ(ChunkCount(held), 1);
+    EXPECT_EQ(CountFree(held, 512), 19);
+    EXPECT_EQ(CountFree(held, 480), 1);
+    EXPECT_TRUE(CheckInvariants(held));
     held.Free(small);
     // With nothing held and nothing free that fits, the pool grows.
     held.FlushQuickLists();
     std::vector<void*> again;
     for (int i = 0; i < 21; ++i) again.push_back(held.Alloc(504));
-    EXPECT_EQ(held.ChunkCount(), 2);
-    EXPECT_TRUE(held.CheckInvariants());
-    held.ReleaseChunks();
+    EXPECT_EQ(ChunkCount(held), 2);
+    EXPECT_TRUE(CheckInvariants(held));
+    ReleaseChunks(held);
 }
 
 // Random allocations, frees and reallocations of the pools and the C heap, each block filled
@@ -331,7 +332,7 @@ TEST(SubAllocator, RandomizedAgainstAModelOfLiveBlocks) {
                 auto it = pick();
                 const Live old = it->second;
                 const int64_t n = random_size();
-                void* p = s.alloc.Realloc(it->first, n);
+                void* p = Realloc(s.alloc, it->first, n);
                 ASSERT_NE(p, nullptr);
                 live.erase(it);
                 ASSERT_TRUE(check(p, std::min(old.size, size_t(n)), old.seed));
@@ -340,12 +341,12 @@ TEST(SubAllocator, RandomizedAgainstAModelOfLiveBlocks) {
                 live[p] = {size_t(n), seed};
             }
             if (step % 3001 == 0) {
-                s.alloc.small_pool().FlushQuickLists();
-                s.alloc.large_pool().FlushQuickLists();
+                SmallPool(s.alloc).FlushQuickLists();
+                LargePool(s.alloc).FlushQuickLists();
             }
             if (step % 997 == 0) {
-                ASSERT_TRUE(s.alloc.small_pool().CheckInvariants());
-                ASSERT_TRUE(s.alloc.large_pool().CheckInvariants());
+                ASSERT_TRUE(CheckInvariants(SmallPool(s.alloc)));
+                ASSERT_TRUE(CheckInvariants(LargePool(s.alloc)));
                 for (auto& [p, l] : live) ASSERT_TRUE(check(p, l.size, l.seed));
             }
         }
@@ -353,8 +354,8 @@ TEST(SubAllocator, RandomizedAgainstAModelOfLiveBlocks) {
             ASSERT_TRUE(check(p, l.size, l.seed));
             s.alloc.Free(p);
         }
-        ASSERT_TRUE(s.alloc.small_pool().CheckInvariants());
-        ASSERT_TRUE(s.alloc.large_pool().CheckInvariants());
+        ASSERT_TRUE(CheckInvariants(SmallPool(s.alloc)));
+        ASSERT_TRUE(CheckInvariants(LargePool(s.alloc)));
     }
 }
 

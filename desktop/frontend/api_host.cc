@@ -1,7 +1,5 @@
 #include "desktop/frontend/api_host.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "common/error_codes.h"
@@ -41,13 +39,11 @@ namespace desktop {
 
 namespace {
 
-constexpr size_t kProductTitleMax = 79;
 constexpr int32_t kProductTitleKind = 6;
 constexpr int32_t kUpdateCommandLineOp = 0;
 
 struct ApiHostState {
     EditorNames names;
-    char product_title[kProductTitleMax + 1] = "Norvex";
     Interpreter* in = nullptr;
 };
 
@@ -178,19 +174,13 @@ std::string EditorNameText(int32_t kind) {
         case 3: return n.state_file;
         case 4: return n.restore_file;
         case 5: return n.instance_title;
-        case kProductTitleKind: return g_api_host.product_title;
+        case kProductTitleKind: return kProductTitle;
         default: return {};
     }
 }
 
 const char* GetProductTitle() {
-    return g_api_host.product_title;
-}
-
-void SetProductTitle(std::string_view title) {
-    const size_t n = std::min(title.size(), kProductTitleMax);
-    std::memcpy(g_api_host.product_title, title.data(), n);
-    g_api_host.product_title[n] = '\0';
+    return kProductTitle;
 }
 
 int NXGETEDITORNAME(int kind, char* buffer, int size, int* length) {

@@ -26,10 +26,8 @@ void SetEditorNames(EditorNames names);
 // The text of a kind 1-6; empty for others.
 std::string EditorNameText(int32_t kind);
 
-// The product title (at most 79 characters; "Norvex" until set).
+// The product title, "Norvex".
 const char* GetProductTitle();
-// Entry point of this interface; so far only its tests call it.
-void SetProductTitle(std::string_view title);
 
 // Copies the kind's text into the buffer (when given, bounded by the size and always
 // terminated); the length (when given) gets its length + 1. Another kind gives an empty

@@ -228,12 +228,6 @@ void DestroyHostMdiChild(WindowRecord* object) {
     if (auto destroy = CurrentHostCallbacks().DestroyMdiChildFrame) destroy(object->id);
 }
 
-int32_t StepHostMdiChild(WindowRecord* object, bool forward) {
-    const HostCallbacks& host = CurrentHostCallbacks();
-    auto step = forward ? host.NextMdiChild : host.PreviousMdiChild;
-    return step ? step(object->id) : 0;
-}
-
 int32_t ActivateHostMdiChild(int32_t window_id, bool forward) {
     const HostCallbacks& host = CurrentHostCallbacks();
     auto activate = forward ? host.ActivateNextMdiChild : host.ActivatePreviousMdiChild;
@@ -343,23 +337,6 @@ void CallStatusLineHook(WindowRecord* object, int32_t change_flags) {
     const std::string mode_name = buffer ? std::string(buffer->mode_name.view()) : std::string();
     hook(window->id, change_flags, line, view ? CursorCharacterColumn(view) : 1, buffer_name.c_str(),
          mode_name.c_str(), state, 0);
-}
-
-void ShowObjectFrame(WindowRecord* object, int show_code) {
-    if (object->frame_handle == 0) return;
-    if (object == MdiFrameObject() && IsTopLevelWindow(object->frame_handle)) return;
-    ShowWindowByCode(object->frame_handle, show_code);
-}
-
-void SendMenuKeyToObject(WindowRecord* object, uint16_t character) {
-    if (!IsHostMdiChild(object) && object != MdiFrameObject()) {
-        if (object->frame_handle != 0)
-            SendMenuKey(object->frame_handle, winsys::FID_MENU, character);
-        return;
-    }
-    if (g_host.mdi_client != 0 && g_host.main_frame != 0) {
-        SendMenuKey(g_host.main_frame, winsys::FID_MENU, character);
-    }
 }
 
 void ResetHostWindows() {

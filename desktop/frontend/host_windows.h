@@ -72,8 +72,6 @@ int32_t CreateHostMdiChild(WindowRecord* object, const lstr* title, int32_t x, i
 void ReleaseHostMdiChild(WindowRecord* object);
 void DestroyHostMdiChild(WindowRecord* object);
 // Entry point of this interface; nothing in the editor calls it yet.
-int32_t StepHostMdiChild(WindowRecord* object, bool forward);
-// Entry point of this interface; nothing in the editor calls it yet.
 int32_t ActivateHostMdiChild(int32_t window_id, bool forward);
 int32_t IsHostActiveChild(const WindowRecord* object);
 // True while CreateHostMdiChild lets the host make a frame: the new window does not paint.
@@ -98,14 +96,5 @@ void CallStatusLineHook(WindowRecord* object, int32_t change_flags);
 
 // Forgets the process-wide state (tests).
 void ResetHostWindows();
-
-// Shows or hides the object's frame by a show code; the program's own main window is left
-// alone.
-// Entry point of this interface; nothing in the editor calls it yet.
-void ShowObjectFrame(WindowRecord* object, int show_code);
-// The character to the menu bar of the object's own frame, or for hosted windows and the MDI
-// frame object to the main frame's.
-// Entry point of this interface; nothing in the editor calls it yet.
-void SendMenuKeyToObject(WindowRecord* object, uint16_t character);
 
 }  // namespace desktop

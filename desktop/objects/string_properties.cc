@@ -112,12 +112,6 @@ int32_t AssignStringHandle(int32_t* handle, const lstr* text) {
     return StoreBlockData(*handle, text, size, 0, 0) == 0 ? 0 : kErrNotEnoughMemory;
 }
 
-int32_t AssignStringHandleFromText(int32_t* handle, const char* text) {
-    LstrWork copy;
-    CopyZToLstrBounded(copy, text, kLstrWorkSize);
-    return AssignStringHandle(handle, copy);
-}
-
 void FreeObjectStringProperties(WindowRecord* object) {
     for (int32_t property : kStringFields) {
         SetPropertyBytes(object->property_words, property, nullptr, 0);

@@ -54,8 +54,6 @@ int32_t SetPropertyBytes(uint32_t* block, int32_t property, const char* bytes, i
 // Replaces the plain string of a handle variable (allocating a block when it is 0), or with
 // null frees the block and sets the variable to 0. 0 or -2029.
 int32_t AssignStringHandle(int32_t* handle, const lstr* text);
-// Entry point of this interface; so far only its tests call it.
-int32_t AssignStringHandleFromText(int32_t* handle, const char* text);
 
 // Frees the blocks of all ten string fields of the object and clears the fields.
 void FreeObjectStringProperties(WindowRecord* object);

@@ -104,15 +104,23 @@ int32_t BlockCache::SetCacheSize(int32_t kilobytes) {
     return int32_t(result);
 }
 
-int32_t BlockCache::resident_count() const {
-    int32_t n = walk_count_;
-    if (ring_head_ == nullptr) return n;
-    const BlockNode* node = ring_head_;
+int32_t NodeCount(const BlockCache& cache) {
+    return cache.node_count_;
+}
+
+int32_t ResidentCount(const BlockCache& cache) {
+    int32_t n = cache.walk_count_;
+    if (cache.ring_head_ == nullptr) return n;
+    const BlockNode* node = cache.ring_head_;
     do {
         ++n;
         node = node->next;
-    } while (node != ring_head_);
+    } while (node != cache.ring_head_);
     return n;
+}
+
+void SetStorageFaults(BlockCache& cache, StorageFaults* faults) {
+    cache.faults_ = faults;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -135,16 +135,12 @@ class BlockCache {
     // The nodes the cache may hold now: max_nodes less the nodes' worth of bytes the block
     // table's entries take (up to the highest index), never fewer than kMinNodes.
     int32_t NodeBudget() const;
-    int32_t node_count() const { return node_count_; }
-    int32_t resident_count() const;
     SpillFile& spill() { return spill_; }
     // After a spill file could not be made, every later try fails at once with the same code and
     // shows nothing, until the user starts another operation (or names another directory): one
     // question per operation, never a box for each block that needs a place.
     void AllowSpillRetry() { spill_create_error_ = 0; }
     StorageCallbacks& callbacks() { return callbacks_; }
-    // Faults a test injects (storage_faults.h); null, the program's state, injects none.
-    void set_faults(StorageFaults* faults) { faults_ = faults; }
     CacheStats& stats() { return stats_; }
     int32_t highest_index() const { return high_; }
     // A work buffer for bulk reads, kept between calls so that its pages are not faulted in
@@ -243,6 +239,12 @@ class BlockCache {
     void DebugCheck() const;
 
   private:
+    // The test-support header (testing/block_cache_testing.h) counts the nodes and puts faults
+    // in.
+    friend int32_t NodeCount(const BlockCache& cache);
+    friend int32_t ResidentCount(const BlockCache& cache);
+    friend void SetStorageFaults(BlockCache& cache, StorageFaults* faults);
+
     static constexpr size_t kMadePageBits = 4096;
     struct ChunkRun {
         int32_t base;
@@ -380,7 +382,7 @@ class BlockCache {
     bool spill_warned_ = false;
     int spill_create_error_ = 0;  // why the last try to make the spill file failed, or 0
     StorageCallbacks callbacks_;
-    StorageFaults* faults_ = nullptr;
+    StorageFaults* faults_ = nullptr;  // what a test injects (storage_faults.h); null injects none
     int64_t reports_ = 0;  // failures shown (or shown by the recovery callback)
     CacheStats stats_;
     std::vector<uint8_t> scratch_;

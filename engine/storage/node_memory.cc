@@ -183,9 +183,9 @@ void NodeMemory::ReleaseAll() {
     ReleaseSpare();
 }
 
-int32_t NodeMemory::chunk_count() const {
-    int32_t n = (spare_ != nullptr ? 1 : 0) + int32_t(kept_.size());
-    for (const Chunk* c = all_; c != nullptr; c = c->all_next) ++n;
+int32_t ChunkCount(const NodeMemory& memory) {
+    int32_t n = (memory.spare_ != nullptr ? 1 : 0) + int32_t(memory.kept_.size());
+    for (const NodeMemory::Chunk* c = memory.all_; c != nullptr; c = c->all_next) ++n;
     return n;
 }
 

@@ -58,10 +58,10 @@ class NodeMemory {
     // nodes (0, the default: never); kept chunks beyond a lower limit go back at once.
     void SetKeepLimit(int64_t nodes);
 
-    // Chunks mapped, the spare and the lazily given-back ones included.
-    int32_t chunk_count() const;
-
   private:
+    // The test-support header (testing/node_memory_testing.h) counts the chunks.
+    friend int32_t ChunkCount(const NodeMemory& memory);
+
     struct Chunk {
         Chunk* all_next;
         Chunk* all_prev;

@@ -149,4 +149,12 @@ void SpillFile::Delete() {
     OsUnmapFileView(&view_);
 }
 
+const std::string& SpillFileName(const SpillFile& spill) {
+    return spill.name_;
+}
+
+void SkipSpillFileTo(SpillFile& spill, int64_t end) {
+    spill.end_ = end;
+}
+
 }  // namespace engine

@@ -46,7 +46,6 @@ class SpillFile {
     const std::string& directory() const { return directory_; }
 
     bool created() const { return handle_ >= 0; }
-    const std::string& name() const { return name_; }  // full name once created
     int64_t end() const { return end_; }
     const std::vector<int64_t>& free_slots() const { return free_slots_; }
 
@@ -86,14 +85,14 @@ class SpillFile {
 
     void FreeSlot(int64_t slot);
 
-    // For tests: new slots start at `end` of an already created file, as if it held that
-    // much (the file stays sparse).
-    void SkipTo(int64_t end) { end_ = end; }
-
     // Closes and removes the file; the spill state starts over.
     void Delete();
 
   private:
+    // The test-support header (testing/spill_file_testing.h) reads the name and moves the end.
+    friend const std::string& SpillFileName(const SpillFile& spill);
+    friend void SkipSpillFileTo(SpillFile& spill, int64_t end);
+
     // Makes the view cover [0, end); false when it cannot.
     bool ViewCovers(int64_t end);
 

@@ -150,7 +150,6 @@ class RecordWriter {
     }
     const uint8_t* data() const { return bytes_; }
     int32_t size() const { return size_; }
-    bool complete() const { return at_ <= size_; }
 
   private:
     uint8_t bytes_[kMaxRecordSize];

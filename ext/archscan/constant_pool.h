@@ -67,10 +67,6 @@ class ConstantPool {
     // count already read, the entries keep the ids given to them (the second walk of a class).
     // 0, -4128 for an unknown tag or a Long or Double in the last slot, or a read error.
     int Read(ClassFileBuffer& image, bool keep_ids);
-    void Clear() {
-        entries_.clear();
-        joined_texts_.clear();
-    }
 
     // Number of slots (the class file's constant_pool_count); entries 1 .. Count() - 1.
     uint16_t Count() const { return uint16_t(entries_.size()); }

@@ -81,7 +81,6 @@ class OutputWriter {
     // More than indentation on the line.
     bool HoldsText() const { return width_ > indent_; }
     int OutputLine() const { return output_line_; }
-    std::string_view LineEnd() const { return line_end_; }
 
     void SetSuspended(bool on) { suspended_ = on; }
     // Width, indentation, the trailing-blank flag and the byte count back to 0.

@@ -77,7 +77,6 @@ class Gauge {
     void Set(int32_t value);          // value and repaint when it differs
     void Force(int32_t value);        // value and repaint always
     void SetTop(int32_t top);
-    int32_t value() const { return value_; }
 
   private:
     int32_t window_;

@@ -50,7 +50,6 @@ class CommentRule {
     // skips to behind the comment's close. Answers false when the input ends inside it.
     bool Skip(int opener, tokenizer::Scanner* scanner, tokenizer::LexerState* bound);
 
-    Nesting nesting() const { return nesting_; }
     // The conditional directive the comment last skipped was, kNone for any other comment.
     Conditional conditional() const { return conditional_; }
 

@@ -49,8 +49,6 @@ class TagOutput : public DeclarationSink {
     // context stack is cleared by ClearContexts).
     void Begin(OutputSettings settings);
     void ClearContexts() { contexts_.Clear(); }
-    const OutputSettings& settings() const { return settings_; }
-    const ContextStack& contexts() const { return contexts_; }
 
     bool Found() const override { return found_; }
     const std::string& answer() const { return answer_; }

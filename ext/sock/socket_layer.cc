@@ -261,10 +261,6 @@ int nxsockSocketSend(int* socket, const char* bytes, int length) {
     return 0;
 }
 
-int nxsockSocketSendZ(int* socket, const char* text) {
-    return nxsockSocketSend(socket, text, text == nullptr ? 0 : static_cast<int>(std::strlen(text)));
-}
-
 int nxsockSocketRecv(int* socket, char* buffer, int size, int* received, int wait_seconds,
                      int peek) {
     *received = 0;

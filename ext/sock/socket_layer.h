@@ -33,8 +33,6 @@ int nxsockSocketClose(int socket);
 // Sends `length` bytes; a listening socket first accepts its connection (waiting for it),
 // which replaces *socket.
 int nxsockSocketSend(int* socket, const char* bytes, int length);
-// Entry point of this interface; so far only its tests call it.
-int nxsockSocketSendZ(int* socket, const char* text);
 
 // Receives up to `size` bytes into `buffer`, waiting up to `wait_seconds` for data (0: only
 // what is there now); peek leaves the data queued. *received is the count. With a wait above 0,

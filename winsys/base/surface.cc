@@ -7,12 +7,6 @@ Surface::Surface(int32_t width, int32_t height, uint32_t fill)
       height_(height > 0 ? height : 0),
       pixels_(size_t(width_) * size_t(height_), fill) {}
 
-void Surface::Fill(const Rect& r, uint32_t argb) {
-    Rect c = r.Intersect(Bounds());
-    for (int32_t y = c.bottom; y < c.top; ++y)
-        for (int32_t x = c.left; x < c.right; ++x) Set(x, y, argb);
-}
-
 void Surface::CopyFrom(const Surface& src, const Rect& from, Point to) {
     Rect s = from.Intersect(src.Bounds());
     for (int32_t y = s.bottom; y < s.top; ++y) {

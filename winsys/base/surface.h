@@ -30,7 +30,6 @@ class Surface {
     const uint32_t* Row(int32_t rowFromTop) const { return &pixels_[size_t(rowFromTop) * width_]; }
     uint32_t* Row(int32_t rowFromTop) { return &pixels_[size_t(rowFromTop) * width_]; }
 
-    void Fill(const Rect& r, uint32_t argb);
     // Copies `from` (in `src` coordinates) so that its bottom-left lands on `to`.
     void CopyFrom(const Surface& src, const Rect& from, Point to);
     // A new surface holding the pixels of `r` (clipped to this surface).

@@ -109,15 +109,19 @@ bool EditorHelpViewer::ShowHelpPanelNamed(std::string_view name) {
     return w != nullptr && w->ShowNamed(name);
 }
 
-void EditorHelpViewer::DestroyHelpInstance() {
-    instance_.Close();
-    library_.clear();
-    title_.clear();
-}
-
 EditorHelpViewer& ProgramHelpViewer() {
     static EditorHelpViewer viewer;
     return viewer;
+}
+
+// The test-support functions (testing/help_instance_testing.h).
+
+HelpWindow& BookWindow(EditorHelpViewer& viewer) {
+    return viewer.books_;
+}
+
+HelpWindow& InstanceWindow(EditorHelpViewer& viewer) {
+    return viewer.instance_;
 }
 
 }  // namespace desktop

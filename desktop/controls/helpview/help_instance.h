@@ -34,13 +34,12 @@ class EditorHelpViewer final : public HelpViewerServices {
     bool ShowHelpIndex() override;
     bool ShowHelpPanel(int32_t number) override;
     bool ShowHelpPanelNamed(std::string_view name) override;
-    // Entry point of this interface; so far only its tests call it.
-    void DestroyHelpInstance() override;
-
-    HelpWindow& book_window() { return books_; }
-    HelpWindow& instance_window() { return instance_; }
 
   private:
+    // The test-support header (testing/help_instance_testing.h) reaches the two windows.
+    friend HelpWindow& BookWindow(EditorHelpViewer& viewer);
+    friend HelpWindow& InstanceWindow(EditorHelpViewer& viewer);
+
     // The instance's window, made again from the library when the user closed it.
     HelpWindow* Instance();
 

@@ -70,7 +70,6 @@ class TabFontMeasurer : public TabMeasurer {
     void PictureSize(int32_t picture, int32_t* width, int32_t* height) override;
     // Selects the normal or bold font into the context.
     void Select(bool bold);
-    PaintContext* context() { return c_; }
 
   private:
     PaintContext* c_ = nullptr;

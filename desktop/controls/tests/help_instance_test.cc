@@ -5,6 +5,7 @@
 #include "desktop/controls/helpview/help_instance.h"
 
 #include "common/error_codes.h"
+#include "desktop/controls/testing/help_instance_testing.h"
 #include "desktop/controls/tests/help_viewer_fixture.h"
 #include "winsys/core/input.h"
 #include "winsys/testing/png_io.h"
@@ -16,8 +17,8 @@ namespace {
 class HelpInstance : public HelpViewer {
   protected:
     void TearDown() override {
-        viewer.DestroyHelpInstance();
-        viewer.book_window().Close();
+        InstanceWindow(viewer).Close();
+        BookWindow(viewer).Close();
         HelpViewer::TearDown();
     }
     // A book whose topics are titled as given, each with a keyword "k-<title>".
@@ -48,27 +49,27 @@ TEST_F(HelpInstance, BooksOpenAtTheTopicAskedFor) {
     const std::string other = Book("other.inf", {"Other", "Printing"});
     // By keyword, then by title, without regard to case; the window is titled after the book.
     EXPECT_EQ(viewer.ShowBookTopic({guide}, "K-SAVING"), 0);
-    EXPECT_EQ(Title(viewer.book_window()), "Saving");
-    EXPECT_EQ(WindowText(viewer.book_window()), "Guide");
-    EXPECT_TRUE(winsys::IsWindowVisible(viewer.book_window().frame()));
+    EXPECT_EQ(Title(BookWindow(viewer)), "Saving");
+    EXPECT_EQ(WindowText(BookWindow(viewer)), "Guide");
+    EXPECT_TRUE(winsys::IsWindowVisible(BookWindow(viewer).frame()));
     EXPECT_EQ(viewer.ShowBookTopic({guide}, "editing"), 0);
-    EXPECT_EQ(Title(viewer.book_window()), "Editing");
+    EXPECT_EQ(Title(BookWindow(viewer)), "Editing");
     // A topic the book lacks: its contents, and -3022.
     EXPECT_EQ(viewer.ShowBookTopic({guide}, "nowhere"), kErrStringNotFound);
-    EXPECT_EQ(Title(viewer.book_window()), "Guide");
+    EXPECT_EQ(Title(BookWindow(viewer)), "Guide");
     // The shelf: the first book that has the topic.
     EXPECT_EQ(viewer.ShowBookTopic({guide, other}, "printing"), 0);
-    EXPECT_EQ(Title(viewer.book_window()), "Printing");
-    EXPECT_EQ(WindowText(viewer.book_window()), "Other");
+    EXPECT_EQ(Title(BookWindow(viewer)), "Printing");
+    EXPECT_EQ(WindowText(BookWindow(viewer)), "Other");
     EXPECT_EQ(viewer.ShowBookTopic({guide, other}, "nowhere"), kErrStringNotFound);
-    EXPECT_EQ(Title(viewer.book_window()), "Printing");  // nothing else shown
+    EXPECT_EQ(Title(BookWindow(viewer)), "Printing");  // nothing else shown
     // A book that is no help file.
     const std::string bad = HelpTestPath("bad.inf");
     ASSERT_TRUE(HelpFileWriter::WriteBytes(bad, {1, 2, 3}));
     EXPECT_EQ(viewer.ShowBookTopic({bad}, ""), kErrFileNotFound);
     // An empty topic: the contents.
     EXPECT_EQ(viewer.ShowBookTopic({other}, ""), 0);
-    EXPECT_EQ(Title(viewer.book_window()), "Other");
+    EXPECT_EQ(Title(BookWindow(viewer)), "Other");
 }
 
 TEST_F(HelpInstance, TheInstanceShowsItsLibrarysContentsIndexAndPanels) {
@@ -76,7 +77,7 @@ TEST_F(HelpInstance, TheInstanceShowsItsLibrarysContentsIndexAndPanels) {
         Book("lib.hlp", {"Welcome", "Using Help", "Keys", "Index"});
     EXPECT_FALSE(viewer.ShowHelpContents());  // no instance yet
     ASSERT_TRUE(viewer.CreateHelpInstance(library, "Norvex"));
-    HelpWindow& w = viewer.instance_window();
+    HelpWindow& w = InstanceWindow(viewer);
     ASSERT_TRUE(w.IsOpen());
     EXPECT_FALSE(winsys::IsWindowVisible(w.frame()));  // made, not yet shown
     EXPECT_EQ(WindowText(w), "Norvex");
@@ -119,8 +120,6 @@ TEST_F(HelpInstance, TheInstanceShowsItsLibrarysContentsIndexAndPanels) {
     EXPECT_FALSE(viewer.CreateHelpInstance(HelpTestPath("missing.hlp"), "Norvex"));
     EXPECT_FALSE(viewer.ShowHelpContents());
     EXPECT_TRUE(viewer.CreateHelpInstance(library, "Norvex"));
-    viewer.DestroyHelpInstance();
-    EXPECT_FALSE(w.IsOpen());
 }
 
 TEST(HelpCoverPage, ThePlaceFollowsTheScreenWidth) {

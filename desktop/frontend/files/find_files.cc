@@ -30,15 +30,6 @@ int FindFirstFileLstr(int* handle, lstr* pattern, int32_t mask) {
     return 0;
 }
 
-int FindNextFileLstr(int handle, lstr* name) {
-    char path[kShortNameSize + 1];
-    NXZLSTRCPY(path, name, sizeof path);
-    const int rc = FindNextFile(handle, path, sizeof path);
-    if (rc != 0) return SearchError(rc);
-    CopyZToLstr(name, path, kShortNameSize);
-    return 0;
-}
-
 int FileSystemOp(int operation, const lstr* name) {
     std::string_view text = name->view();
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {

@@ -1,4 +1,4 @@
-// Find-first and find-next over length-prefixed names, and the four directory operations of
+// Find-first over length-prefixed names, and the four directory operations of
 // the file-system command (delete a file, make, change to and remove a directory).
 #pragma once
 
@@ -15,10 +15,6 @@ namespace desktop {
 // are mapped with -18 "No more files" as default.
 // Entry point of this interface; so far only its tests call it.
 int FindFirstFileLstr(int* handle, lstr* pattern, int32_t mask);
-// The next match of the search: `name` keeps its directory part and gets the match's name
-// (and "/" for a directory). At the end -18.
-// Entry point of this interface; so far only its tests call it.
-int FindNextFileLstr(int handle, lstr* name);
 
 // Operations of FileSystemOp.
 inline constexpr int kFsDeleteFile = 0;

@@ -43,20 +43,8 @@ int ChangeDriveAndDirLstr(const lstr* path) {
     return ChangeDirectory(NXZLSTRCPY(z, path, kChangeDirNameSize));
 }
 
-int PathRootLengthLstr(const lstr* path) {
-    return PathRootLength(path->view());
-}
-
-bool HasWildcardsLstr(const lstr* name) {
-    return HasWildcards(name->view()) != 0;
-}
-
 void LowerCaseFatPathLstr(lstr* path) {
     LowerCaseIfFat(path->text(), path->len);
-}
-
-bool LstrEqualsStr(const lstr* a, const lstr* b) {
-    return LstrEqualNoCase(a, b);
 }
 
 }  // namespace desktop

@@ -2,8 +2,7 @@
 // copies its lstr into a zero-terminated buffer of a fixed work size (names longer than it are
 // the caller's to avoid) and calls the common library.
 //
-// There are no drives: a drive number names the one file system, and a path's root part is
-// always empty.
+// There are no drives: a drive number names the one file system.
 #pragma once
 
 #include <cstdint>
@@ -31,17 +30,8 @@ int GetCurrentDirLstr(lstr* out, int drive);
 // Makes the path the current directory; errors mapped with -3 "Path not found" as default.
 // Entry point of this interface; nothing in the editor calls it yet.
 int ChangeDriveAndDirLstr(const lstr* path);
-// Length of the path's root part: always 0, there are no drive or share prefixes.
-// Entry point of this interface; nothing in the editor calls it yet.
-int PathRootLengthLstr(const lstr* path);
-// True when the name holds "*" or "?".
-// Entry point of this interface; nothing in the editor calls it yet.
-bool HasWildcardsLstr(const lstr* name);
 // Names keep their case on every file system here: nothing changes.
 // Entry point of this interface; nothing in the editor calls it yet.
 void LowerCaseFatPathLstr(lstr* path);
-// Equality of two strings without regard to case.
-// Entry point of this interface; nothing in the editor calls it yet.
-bool LstrEqualsStr(const lstr* a, const lstr* b);
 
 }  // namespace desktop

@@ -23,15 +23,6 @@ std::string_view Unquoted(std::string_view text) {
 
 }  // namespace
 
-int FindLastPathSeparator(const lstr* path) {
-    return PathPartLength(path->view());
-}
-
-void GetPathExtension(const lstr* path, lstr* out, int32_t max) {
-    const std::string_view extension = GetExtension(path->view());
-    CopyBytesToLstr(out, extension.data(), int32_t(extension.size()), max);
-}
-
 void StripPathParts(lstr* path, char letter) {
     const char option = letter == 'E' || letter == 'e' ? 'E' : letter == 'P' || letter == 'p' ? 'P' : 'B';
     const std::string_view kept = StripFileName(path->view(), option);
@@ -54,15 +45,6 @@ void TakeFirstWord(lstr* line, lstr* out, int32_t capacity) {
     size_t rest = close == std::string_view::npos ? text.size() : close + 1;
     while (rest < text.size() && IsBlank(text[rest])) ++rest;
     DeleteFromLstr(line, 1, int32_t(rest));
-}
-
-int QuoteLstr(lstr* text, int32_t capacity) {
-    if (text->len + 2 > capacity) return -1;
-    std::memmove(text->text() + 1, text->text(), size_t(text->len));
-    text->text()[0] = '"';
-    text->text()[text->len + 1] = '"';
-    text->len += 2;
-    return 0;
 }
 
 void RelativePathLstr(lstr* out, const lstr* path) {

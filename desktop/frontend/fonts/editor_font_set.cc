@@ -100,11 +100,6 @@ FontSet* SetupEditorWindowFonts(WindowRecord* window, const FontKey& key) {
     return &set;
 }
 
-EditScreen* EditScreenFromHwnd(winsys::Hwnd window) {
-    WindowRecord* object = WindowObjectFromHwnd(window);
-    return object ? object->edit_screen : nullptr;
-}
-
 int32_t PaintEditorWindow(winsys::Hwnd window, bool terminating) {
     WindowRecord* object = WindowObjectFromHwnd(window);
     if (!object) return 0;

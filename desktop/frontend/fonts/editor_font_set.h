@@ -37,8 +37,6 @@ FontSet* SetupEditorWindowFonts(WindowRecord* window, const FontKey& key);
 // font cannot be realised (the set keeps what it had). *height is its character height.
 bool BuildFontSetVariant(EditScreen* screen, const FontKey& key, int32_t variant,
                          uint32_t extra_style, int32_t* height);
-// Entry point of this interface; nothing in the editor calls it yet.
-EditScreen* EditScreenFromHwnd(winsys::Hwnd window);
 // 0 when the window has no object, else 1.
 int32_t PaintEditorWindow(winsys::Hwnd window, bool terminating);
 

@@ -78,15 +78,6 @@ int EnumFontNames(uint32_t flags, const char* face, FontNameCallback callback, v
     return 0;
 }
 
-int IsOutlineFontFace(const char* face, uint32_t flags) {
-    std::string f = TranslatedFace(face, flags);
-    const FontList* list = (flags & 2) ? EnumPrinterFonts() : EnumPSFonts(nullptr);
-    if (!list) return 0;
-    for (const FontListEntry& e : *list)
-        if (e.outline && SameFaceName(e.face, f)) return 1;
-    return 0;
-}
-
 uint32_t FontTypeFlags(const char* face, uint32_t flags) {
     std::string f = TranslatedFace(face, flags);
     const FontList* list = (flags & 2) ? EnumPrinterFonts() : EnumPSFonts(nullptr);

@@ -18,8 +18,6 @@ using FontNameCallback = void (*)(const lstr* text, void* context);
 // Every text starts with one blank. Answers 0.
 int EnumFontNames(uint32_t flags, const char* face, FontNameCallback callback, void* context);
 // Flags: 1 translate system names first, 2 printer.
-// Entry point of this interface; so far only its tests call it.
-int IsOutlineFontFace(const char* face, uint32_t flags);
 // 0x100 outline, 1 raster, 8 fixed pitch, 0x200 an outline face with kerning pairs.
 uint32_t FontTypeFlags(const char* face, uint32_t flags);
 // Entry point of this interface; nothing in the editor calls it yet.

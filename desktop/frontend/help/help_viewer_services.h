@@ -21,14 +21,14 @@ class HelpViewerServices {
     // of a one-book request is shown at its contents all the same); -2 when no book opens.
     virtual int32_t ShowBookTopic(const std::vector<std::string>& books, std::string_view topic) = 0;
     // The help instance: made with a library (a full name) and a window title; true when it
-    // exists afterwards. The requests answer false when the instance refuses them.
+    // exists afterwards; it lives until the process ends. The requests answer false when the
+    // instance refuses them.
     virtual bool CreateHelpInstance(std::string_view library, std::string_view title) = 0;
     virtual bool ShowHelpContents() = 0;
     virtual bool ShowHelpForHelp() = 0;
     virtual bool ShowHelpIndex() = 0;
     virtual bool ShowHelpPanel(int32_t number) = 0;
     virtual bool ShowHelpPanelNamed(std::string_view name) = 0;
-    virtual void DestroyHelpInstance() = 0;
 };
 
 // The installed viewer (none: null). Not owned.

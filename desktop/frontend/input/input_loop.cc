@@ -261,14 +261,6 @@ int32_t ReadNextInputEvent(InputState& state) {
     return ReadMarked(state) == ReadEnd::kEvent ? state.last.code : 0;
 }
 
-int32_t WaitForInputEvent(InputState& state) {
-    for (;;) {
-        const ReadEnd end = ReadMarked(state);
-        if (end == ReadEnd::kQueueEnded) return 0;
-        if (end == ReadEnd::kEvent && state.last.code != 0) return state.last.code;
-    }
-}
-
 DelayClock SystemDelayClock() {
     return {MonotonicMilliseconds, [](int64_t ms) { OsSleepMilliseconds(ms); }};
 }

@@ -28,9 +28,6 @@ int32_t TestPendingInputEvent(InputState& state);
 // current editor window; losing that capture to another window ends the wait with Esc.
 // Entry point of this interface; so far only its tests call it.
 int32_t ReadNextInputEvent(InputState& state);
-// Reads until an event comes: the next non-zero code, 0 only when the queue ended.
-// Entry point of this interface; so far only its tests call it.
-int32_t WaitForInputEvent(InputState& state);
 
 // The clock of DelayWithInput: the monotonic clock and a plain sleep by default; tests pass
 // their own.

@@ -91,10 +91,6 @@ void PointFromMouseMsg(winsys::Hwnd window, winsys::MParam mp1, int, int32_t* x,
     *y = HeightOf(window) - winsys::HighWord(mp1) - 1;
 }
 
-void PackPointTopDown(winsys::Hwnd window, winsys::MParam* mp, int, int32_t x, int32_t y) {
-    *mp = winsys::MakeParam(uint16_t(x), uint16_t(HeightOf(window) - y - 1));
-}
-
 bool IsVirtualKeyPress(uint32_t msg, uint16_t flags, winsys::MParam mp2) {
     uint16_t vk = winsys::HighWord(mp2);
     return msg == winsys::WM_CHAR && (flags & winsys::KC_VIRTUALKEY) &&

@@ -26,8 +26,6 @@ bool CreateCursorForWindow(winsys::Hwnd window, int32_t cx, int32_t cy, uint32_t
 bool SetCursorPosTopDown(winsys::Hwnd window, int32_t x, int32_t y);
 void PointFromMouseMsg(winsys::Hwnd window, winsys::MParam mp1, int ignored, int32_t* x,
                        int32_t* y);
-// Entry point of this interface; so far only its tests call it.
-void PackPointTopDown(winsys::Hwnd window, winsys::MParam* mp, int ignored, int32_t x, int32_t y);
 // WM_CHAR with KC_VIRTUALKEY, without KC_KEYUP, and not Shift, Ctrl or Alt.
 bool IsVirtualKeyPress(uint32_t msg, uint16_t flags, winsys::MParam mp2);
 bool IsModifierKeyMsg(uint32_t msg, winsys::MParam mp1, winsys::MParam mp2);

@@ -38,25 +38,6 @@ StatusField* TouchField(StatusFieldList* list, int32_t index) {
 
 }  // namespace
 
-StatusFieldList* InitStatusFieldList(StatusFieldList* list) {
-    *list = StatusFieldList{};
-    return list;
-}
-
-void SetStatusFieldBorders(StatusFieldList* list, int32_t border_x, int32_t border_y) {
-    list->border_x = border_x;
-    list->border_y = border_y;
-}
-
-void SetStatusFieldGap(StatusFieldList* list, int32_t gap) {
-    list->gap = gap;
-}
-
-void FreeStatusFieldList(StatusFieldList* list) {
-    list->fields.clear();
-    list->fields.shrink_to_fit();
-}
-
 int32_t EnsureStatusField(StatusFieldList* list, int32_t n) {
     if (n < 0 || n >= kStatusFieldLimit) return 1;
     if (n >= int32_t(list->fields.size())) list->fields.resize(size_t(n) + 1);

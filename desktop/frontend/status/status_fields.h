@@ -46,15 +46,6 @@ inline constexpr int32_t kStatusHitBetween = -2;
 // The largest index a list takes; a larger one is ignored by every setter.
 inline constexpr int32_t kStatusFieldLimit = 64;
 
-// Entry point of this interface; nothing in the editor calls it yet.
-StatusFieldList* InitStatusFieldList(StatusFieldList* list);
-// Entry point of this interface; nothing in the editor calls it yet.
-void SetStatusFieldBorders(StatusFieldList* list, int32_t border_x, int32_t border_y);
-// Entry point of this interface; nothing in the editor calls it yet.
-void SetStatusFieldGap(StatusFieldList* list, int32_t gap);
-// Empties the list (the list object itself belongs to the caller).
-// Entry point of this interface; nothing in the editor calls it yet.
-void FreeStatusFieldList(StatusFieldList* list);
 // 0, or 1 when the index cannot be taken (negative or beyond the limit). Count = max(count, n+1).
 int32_t EnsureStatusField(StatusFieldList* list, int32_t n);
 

@@ -152,8 +152,10 @@ TEST_F(InputFieldTest, AClickPutsTheCursorBetweenTheNearestCharacters) {
     ASSERT_TRUE(GetWindowPS(&c, field));
     const int32_t two = GetTextWidth(&c, "ii", 2);
     ReleasePS(&c);
-    winsys::MParam mp1 = 0;
-    PackPointTopDown(field, &mp1, 0, 1 + 3 + two, 10);  // border, inset, then two characters
+    winsys::Rect r;
+    winsys::QueryWindowRect(field, &r);
+    // Border, inset, then two characters; 10 pixels below the top edge.
+    const winsys::MParam mp1 = winsys::MakeParam(uint16_t(1 + 3 + two), uint16_t(r.Height() - 11));
     winsys::SendMsg(field, winsys::WM_BUTTON1DOWN, mp1, 0);
     EXPECT_EQ(Text().cursor(), 2);
     EXPECT_EQ(QueryFocus(), field);

@@ -135,17 +135,15 @@ TEST_F(TempFolders, DirectoryOperationsReportTheirErrors) {
     EXPECT_EQ(FileSystemOp(kFsChangeDirectory, file.get()), kErrPathNotFound);
 }
 
-TEST_F(TempFolders, FindFirstAndNextGiveFullNames) {
+TEST_F(TempFolders, FindFirstGivesTheFullName) {
     Touch("a.c");
     Touch("b.c");
     ASSERT_EQ(mkdir((dir_ + "/d.c").c_str(), 0700), 0);
     int handle = kNewDirSearchSlot;
     LstrWork name = Text(dir_ + "/*.c");
     ASSERT_EQ(FindFirstFileLstr(&handle, name.get(), 0), 0);
-    std::vector<std::string> names{std::string(name.view())};
-    while (FindNextFileLstr(handle, name.get()) == 0) names.emplace_back(name.view());
     CloseDirSearch(handle);
-    EXPECT_EQ(names, (std::vector<std::string>{dir_ + "/a.c", dir_ + "/b.c"}));
+    EXPECT_EQ(name.view(), dir_ + "/a.c");
     LstrWork dirs = Text(dir_ + "/*.c");
     handle = kNewDirSearchSlot;
     ASSERT_EQ(FindFirstFileLstr(&handle, dirs.get(), kAttrDirectory), 0);

@@ -245,9 +245,8 @@ TEST_F(FontsTest, FontNamesSizesAndTypes) {
     EXPECT_EQ(FontTypeFlags("Courier", 0), 9u);
     EXPECT_EQ(FontTypeFlags("Helv", 0), 1u);
     EXPECT_EQ(FontTypeFlags("Missing", 0), 0u);
-    EXPECT_EQ(IsOutlineFontFace("dejavu sans", 0), 1);
-    EXPECT_EQ(IsOutlineFontFace("Helv", 0), 0);
-    EXPECT_EQ(IsOutlineFontFace("Fixed-OEM", 1), 0);  // System Monospaced: raster
+    EXPECT_EQ(FontTypeFlags("dejavu sans", 0) & 0x100, 0x100u);  // the face without regard to case
+    EXPECT_EQ(FontTypeFlags("Fixed-OEM", 1) & 0x100, 0u);  // System Monospaced: raster
 }
 
 // The font presentation parameter: "points.face", parsed and printed back.

@@ -8,6 +8,7 @@
 #include "desktop/frontend/clipboard.h"
 #include "desktop/frontend/clipboard_access.h"
 #include "desktop/frontend/input/input_wrappers.h"
+#include "desktop/frontend/testing/menus_testing.h"
 #include "desktop/frontend/windows/frame_subclass.h"
 #include "desktop/frontend/windows/menus.h"
 #include "desktop/frontend/windows/message_boxes.h"
@@ -305,9 +306,9 @@ TEST_F(FrameLayerTest, ControlFrameBordersAndScrollBars) {
     winsys::Hwnd bars = CreateStdWindow(0, 0, "", "", winsys::WS_VISIBLE | 0x1000 | 0x2000, 10, 10,
                                         120, 90, 0, 0, nullptr, "nx_client");
     vbar = winsys::WindowFromId(bars, winsys::FID_VERTSCROLL);
-    TopDownRect client, v, h;
-    GetCtlFrameLayout(bars, &client, &v, &h);
-    int32_t before = client.right - client.left;
+    TopDownRect client;
+    GetWindowRectInParent(winsys::WindowFromId(bars, winsys::FID_CLIENT), &client);
+    const int32_t before = client.right - client.left;
     winsys::SetWindowBits(bars, 0, 0x2000);
     winsys::SendMsg(bars, WM_CTLFRAME_LAYOUT, 0, 0);
     EXPECT_FALSE(winsys::IsWindow(vbar));
@@ -359,7 +360,11 @@ TEST_F(FrameLayerTest, WrapperEdgeCases) {
 
 TEST_F(FrameLayerTest, ScrollBarWrappersAddressTheFramesBars) {
     winsys::Hwnd f = MakeFrame(0x3B | winsys::FCF_VERTSCROLL);
-    SetScrollBarBounds(f, 1, 50, 'V');
+    ScrollInfoRecord range;
+    range.flags = 1;
+    range.minimum = 1;
+    range.maximum = 50;
+    ApplyScrollInfo(f, range, 'V');
     SetScrollBarPos(f, 20, 'V');
     int32_t first, last;
     GetScrollBarRange(f, &first, &last, 'V');

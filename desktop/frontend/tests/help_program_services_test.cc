@@ -116,7 +116,6 @@ class RecordingViewer final : public HelpViewerServices {
     bool ShowHelpPanelNamed(std::string_view name) override {
         return Call("panel " + std::string(name));
     }
-    void DestroyHelpInstance() override { Call("destroy"); }
 
     std::vector<std::string> calls;
     bool accept_instance = true;

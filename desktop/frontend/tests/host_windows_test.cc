@@ -141,14 +141,12 @@ TEST_F(HostWindows, TilingGroupsAndCascadingNumbersTheShownChildren) {
 }
 
 TEST_F(HostWindows, EditorNamesAreCopiedBoundedWithTheirLengthPlusOne) {
-    const std::string title_before = GetProductTitle();
     SetEditorNames({"nx", "/usr/bin/nx", "norvex.sta", "", "Norvex-1"});
-    SetProductTitle("Norvex Editor");
-    char buffer[8];
+    char buffer[5];
     int length = -1;
     NXGETEDITORNAME(6, buffer, sizeof buffer, &length);
-    EXPECT_STREQ(buffer, "Norvex ");
-    EXPECT_EQ(length, 14);
+    EXPECT_STREQ(buffer, "Norv");
+    EXPECT_EQ(length, 7);
     NXGETEDITORNAME(7, buffer, sizeof buffer, &length);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(length, 0);
@@ -157,7 +155,7 @@ TEST_F(HostWindows, EditorNamesAreCopiedBoundedWithTheirLengthPlusOne) {
     // Built-in 361 by letter.
     const std::pair<const char*, const char*> cases[] = {
         {nullptr, "nx"},   {"P", "/usr/bin/nx"},   {"s", "norvex.sta"},
-        {"V", "Norvex-1"}, {"A", "Norvex Editor"}, {"X", ""}};
+        {"V", "Norvex-1"}, {"A", "Norvex"}, {"X", ""}};
     for (const auto& [letter, want] : cases) {
         if (letter) PushZString(&vm, letter);
         RunBuiltin(361, letter ? 1 : 0);
@@ -165,10 +163,7 @@ TEST_F(HostWindows, EditorNamesAreCopiedBoundedWithTheirLengthPlusOne) {
         ASSERT_EQ(PopString(&vm, &text), 0);
         EXPECT_EQ(text->view(), want) << (letter ? letter : "none");
     }
-    SetProductTitle(std::string(100, 'x'));
-    EXPECT_EQ(std::string(GetProductTitle()).size(), 79u);
     // The names are the program's: the next test starts without them.
-    SetProductTitle(title_before);
     SetEditorNames({});
 }
 

@@ -94,8 +94,7 @@ TEST_F(InputLoop, APushedBackEventIsReadOnceBeforeTheQueue) {
 
 TEST_F(InputLoop, AQuitEndsTheReadWithNoEventAndReachesTheMainLoop) {
     winsys::PostMsg(0, winsys::WM_QUIT, 0, 0);
-    EXPECT_EQ(ReadNextInputEvent(state), 0);
-    EXPECT_EQ(WaitForInputEvent(state), 0);  // the quit is still there for the main loop
+    EXPECT_EQ(ReadNextInputEvent(state), 0);  // the quit is still there for the main loop
     winsys::QueueMessage m;
     EXPECT_FALSE(winsys::GetMsg(&m, 0, 0, 0));
 }

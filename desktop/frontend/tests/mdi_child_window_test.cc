@@ -9,6 +9,7 @@
 #include "desktop/frontend/testing/null_input_dispatch_host.h"
 #include "desktop/frontend/testing/null_mdi_child_host.h"
 #include "desktop/frontend/windows/main_frame.h"
+#include "desktop/frontend/testing/menus_testing.h"
 #include "desktop/frontend/windows/menus.h"
 #include "desktop/frontend/windows/window_state.h"
 #include "engine/editing/record_tables.h"

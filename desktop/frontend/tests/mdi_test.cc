@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desktop/frontend/input/input_wrappers.h"
+#include "desktop/frontend/testing/menus_testing.h"
 #include "desktop/frontend/windows/mdi.h"
 #include "desktop/frontend/windows/menus.h"
 #include "desktop/frontend/windows/window_geometry.h"

@@ -8,6 +8,7 @@
 #include "desktop/frontend/input/input_dispatch.h"
 #include "desktop/frontend/status/command_line_ops.h"
 #include "desktop/frontend/testing/null_menu_dispatch_host.h"
+#include "desktop/frontend/testing/menus_testing.h"
 #include "desktop/frontend/windows/menus.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/exports/api_table.h"

@@ -50,14 +50,10 @@ class PaintContextTest : public FrontendTest {
     PaintContext c;
 };
 
-TEST(ColorsTest, ConversionsAndSystemColors) {
+TEST(ColorsTest, ColorRefsSwapRedAndBlue) {
     EXPECT_EQ(ColorRefToRgb(0x0000FF), 0xFF0000u);
     EXPECT_EQ(ColorRefToRgb(0xFFFFFF), 0xFFFFFFu);
     EXPECT_EQ(ColorRefToRgb(ColorRefToRgb(0xAB123456)), 0x00123456u);
-    EXPECT_EQ(MouseModifierCode(0, winsys::MParam(winsys::KC_CTRL | winsys::KC_SHIFT) << 16), 3);
-    EXPECT_EQ(MouseModifierCode(0, winsys::MParam(winsys::KC_SHIFT | winsys::KC_ALT) << 16), 3);
-    EXPECT_EQ(MouseModifierCode(0, winsys::MParam(winsys::KC_ALT) << 16), 1);
-    EXPECT_EQ(MouseModifierCode(0, 0), 0);
 }
 
 TEST_F(PaintContextTest, SystemColorsAndRecordMakers) {

@@ -425,8 +425,8 @@ TEST_F(PrinterHostTest, ThePrinterSpaceAndItsFonts) {
         static_cast<std::vector<std::string>*>(out)->emplace_back(text->view());
     }, &names);
     for (const std::string& name : names) EXPECT_NE(name, " System Monospaced");
-    if (!fonts->empty()) EXPECT_EQ(IsOutlineFontFace(fonts->front().face.c_str(), 2), 1);
-    EXPECT_EQ(IsOutlineFontFace("System Monospaced", 2), 0);
+    if (!fonts->empty()) EXPECT_EQ(FontTypeFlags(fonts->front().face.c_str(), 2) & 0x100, 0x100u);
+    EXPECT_EQ(FontTypeFlags("System Monospaced", 2) & 0x100, 0u);
     host->QueueChanged();
     EXPECT_FALSE(IsPrinterContext(&context));
     // Without any queue there is no printer space.

@@ -30,19 +30,8 @@ class MapProperties : public NullObjectGeometryHost {
         return true;
     }
     bool font = false;
-    bool QueryDockRect(int32_t id, int32_t side, int32_t* x, int32_t* y, int32_t* w,
-                       int32_t* h) override {
-        if (!dock) return false;
-        EXPECT_EQ(id, 3);
-        *x = 0;
-        *y = side * 10;
-        *w += 1;
-        *h = 50;
-        return true;
-    }
     std::map<int32_t, int32_t> ints;
     bool twips = false;
-    bool dock = false;
 };
 
 int g_setpos = 0;
@@ -125,30 +114,6 @@ TEST_F(GeometryTest, FrameExtentsAndBorderSizesByStyle) {
     GetObjectBorderSize(&object, &x, &y);
     EXPECT_EQ(x, 2 * cxf * g_screen_metrics.twipsPerPixelX);
     EXPECT_EQ(y, (2 * cyf + cap) * g_screen_metrics.twipsPerPixelY);
-}
-
-TEST_F(GeometryTest, ScrollBarsComeAndGo) {
-    SetObjectScrollBars(&object, false, true);
-    EXPECT_EQ(winsys::WindowFromId(frame, winsys::FID_VERTSCROLL), 0u);
-    EXPECT_NE(winsys::WindowFromId(frame, winsys::FID_HORZSCROLL), 0u);
-    SetObjectScrollBars(&object, true, false);
-    EXPECT_NE(winsys::WindowFromId(frame, winsys::FID_VERTSCROLL), 0u);
-    EXPECT_EQ(winsys::WindowFromId(frame, winsys::FID_HORZSCROLL), 0u);
-}
-
-TEST_F(GeometryTest, DockingGoesThroughTheMainFrameCallbackInTheObjectsUnits) {
-    props.ints = {{kPropLeft, 5}, {kPropTop, 6}, {kPropWidth, 70}, {kPropHeight, 80}};
-    FitObjectToDockSide(&object, 2);  // no callback: nothing changes
-    EXPECT_EQ(props.ints[kPropWidth], 70);
-    props.dock = true;
-    props.twips = true;
-    const int32_t tx = g_screen_metrics.twipsPerPixelX, ty = g_screen_metrics.twipsPerPixelY;
-    props.ints[kPropWidth] = 70 * tx;
-    FitObjectToDockSide(&object, 2);
-    EXPECT_EQ(props.ints[kPropLeft], 0);
-    EXPECT_EQ(props.ints[kPropTop], 20 * ty);
-    EXPECT_EQ(props.ints[kPropWidth], 71 * tx);
-    EXPECT_EQ(props.ints[kPropHeight], 50 * ty);
 }
 
 TEST_F(GeometryTest, WithoutAFontMeasuringGivesZeroAndTheLineHeightFallsBack) {

@@ -44,9 +44,4 @@ void CacheButtonColors() {
     g_screen_metrics.buttonMiddle = GetSysColorRef(winsys::SYSCLR_BUTTONMIDDLE);
 }
 
-int MouseModifierCode(int, winsys::MParam mp2) {
-    if (mp2 & (1u << 20)) return 3;
-    return ((mp2 & (1u << 19)) ? 2 : 0) + ((mp2 & (1u << 21)) ? 1 : 0);
-}
-
 }  // namespace desktop

@@ -27,8 +27,5 @@ bool SetPresColor(winsys::Hwnd window, uint32_t presParamId, uint32_t colorRef);
 // Refreshes the four cached button colors of `g_screen_metrics` (at start and when the system
 // colors change).
 void CacheButtonColors();
-// From a mouse message's second parameter: 3 with Ctrl, else 2 for Shift plus 1 for Alt.
-// Entry point of this interface; so far only its tests call it.
-int MouseModifierCode(int ignored, winsys::MParam mp2);
 
 }  // namespace desktop

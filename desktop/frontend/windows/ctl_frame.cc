@@ -137,12 +137,6 @@ void ComputeCtlFrameLayout(const TopDownRect& window, uint32_t style, TopDownRec
     }
 }
 
-void GetCtlFrameLayout(winsys::Hwnd ctlframe, TopDownRect* client, TopDownRect* vertBar,
-                       TopDownRect* horzBar) {
-    ComputeCtlFrameLayout(WindowRect(ctlframe), winsys::GetWindowStyle(ctlframe) & 0xFFFF, client,
-                          vertBar, horzBar);
-}
-
 winsys::MResult CtlFrameWindowProc(winsys::Hwnd hwnd, uint32_t msg, winsys::MParam mp1,
                                    winsys::MParam mp2) {
     winsys::MResult routed;

@@ -74,8 +74,5 @@ winsys::Hwnd GetFrameMdiClient(winsys::Hwnd frame);
 // Control frame layout: top-down rectangles inside a ctlframe of `window` with `style`.
 void ComputeCtlFrameLayout(const TopDownRect& window, uint32_t style, TopDownRect* client,
                            TopDownRect* vertBar, TopDownRect* horzBar);
-// Entry point of this interface; so far only its tests call it.
-void GetCtlFrameLayout(winsys::Hwnd ctlframe, TopDownRect* client, TopDownRect* vertBar,
-                       TopDownRect* horzBar);
 
 }  // namespace desktop

@@ -22,9 +22,6 @@ bool SetMenuItem(winsys::Hwnd menu, int ignored, uint16_t id, winsys::Hwnd subme
                  const char* text, uint32_t flags);
 bool RemoveMenuItem(winsys::Hwnd menu, int32_t idOrPosition, bool byPosition);
 int32_t SetMenuItemText(winsys::Hwnd menu, int32_t idOrPosition, const char* text, bool byPosition);
-// Entry point of this interface; so far only its tests call it.
-int32_t GetMenuItemText(winsys::Hwnd menu, int32_t idOrPosition, char* buffer, int32_t size,
-                        bool byPosition);
 int32_t GetMenuItemCount(winsys::Hwnd menu);
 // Kind 0 a pull-down, 1 an action bar, other kinds a pull-down that saves what it covers.
 winsys::Hwnd CreatePopupMenuWindow(int kind, int ignored);

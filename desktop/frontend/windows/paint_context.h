@@ -161,9 +161,6 @@ void FillRectWithBrush(PaintContext* c, const TopDownRect& r, const BrushRecord&
 void DrawRectangle(PaintContext* c, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int DrawPolyline(PaintContext* c, const TopDownPoint* points, int32_t count);
 int DrawPolygon(PaintContext* c, const TopDownPoint* points, int32_t count);
-// Entry point of this interface; nothing in the editor calls it yet.
-int DrawPolyPolygon(PaintContext* c, const TopDownPoint* points, const int32_t* counts,
-                    int32_t shapes);
 // Text whose cell top is at y. `options` are CHS_* flags; `increments` adds CHS_VECTOR.
 bool DrawTextAt(PaintContext* c, int32_t x, int32_t y, uint32_t options, const TopDownRect* clip,
                 const char* text, int32_t length, const int32_t* increments);
@@ -182,9 +179,6 @@ bool BitBltRect(PaintContext* c, winsys::Hbitmap picture, int32_t x, int32_t y, 
 // Entry point of this interface; nothing in the editor calls it yet.
 winsys::Hrgn MakeRectRegion(PaintContext* c, int32_t left, int32_t top, int32_t right,
                             int32_t bottom);
-// Entry point of this interface; nothing in the editor calls it yet.
-void IntersectClipRectTopDown(PaintContext* c, int32_t left, int32_t top, int32_t right,
-                              int32_t bottom);
 void ExcludeClipRectTopDown(PaintContext* c, int32_t left, int32_t top, int32_t right,
                             int32_t bottom);
 

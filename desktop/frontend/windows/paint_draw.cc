@@ -185,16 +185,6 @@ int DrawPolygon(PaintContext* c, const TopDownPoint* points, int32_t count) {
     return DrawPolyShape(c, points, count, true);
 }
 
-int DrawPolyPolygon(PaintContext* c, const TopDownPoint* points, const int32_t* counts,
-                    int32_t shapes) {
-    int result = 1;
-    for (int32_t i = 0; i < shapes; ++i) {
-        if (!DrawPolyShape(c, points, counts[i], true)) result = 0;
-        points += counts[i];
-    }
-    return result;
-}
-
 bool DrawTextAt(PaintContext* c, int32_t x, int32_t y, uint32_t options, const TopDownRect* clip,
                 const char* text, int32_t length, const int32_t* increments) {
     PaintState* s = c->state;
@@ -361,11 +351,6 @@ winsys::Hrgn MakeRectRegion(PaintContext* c, int32_t left, int32_t top, int32_t 
                             int32_t bottom) {
     winsys::Rect r = BottomUp(c, {left, top, right, bottom});
     return winsys::CreateRegion(c->state->ps, &r, 1);
-}
-
-void IntersectClipRectTopDown(PaintContext* c, int32_t left, int32_t top, int32_t right,
-                              int32_t bottom) {
-    winsys::IntersectClipRect(c->state->ps, BottomUp(c, {left, top, right, bottom}));
 }
 
 void ExcludeClipRectTopDown(PaintContext* c, int32_t left, int32_t top, int32_t right,

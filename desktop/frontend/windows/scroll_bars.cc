@@ -15,21 +15,9 @@ winsys::Hwnd BarOf(winsys::Hwnd window, char bar) {
 
 }  // namespace
 
-bool SetScrollBarBounds(winsys::Hwnd window, int32_t first, int32_t last, char bar) {
-    winsys::Hwnd b = BarOf(window, bar);
-    return b && winsys::SendMsg(b, winsys::SBM_SETSCROLLBAR, winsys::MParam(uint16_t(first)),
-                                winsys::MakeParam(uint16_t(first), uint16_t(last)));
-}
-
 bool SetScrollBarPos(winsys::Hwnd window, int32_t position, char bar) {
     winsys::Hwnd b = BarOf(window, bar);
     return b && winsys::SendMsg(b, winsys::SBM_SETPOS, winsys::MParam(uint16_t(position)), 0);
-}
-
-bool SetScrollBarThumb(winsys::Hwnd window, int32_t visible, int32_t total, char bar) {
-    winsys::Hwnd b = BarOf(window, bar);
-    return b && winsys::SendMsg(b, winsys::SBM_SETTHUMBSIZE,
-                                winsys::MakeParam(uint16_t(visible), uint16_t(total)), 0);
 }
 
 void GetScrollBarRange(winsys::Hwnd window, int32_t* first, int32_t* last, char bar) {

@@ -17,11 +17,7 @@ struct ScrollInfoRecord {
     int32_t position = 0;
 };
 
-// Entry point of this interface; so far only its tests call it.
-bool SetScrollBarBounds(winsys::Hwnd window, int32_t first, int32_t last, char bar);
 bool SetScrollBarPos(winsys::Hwnd window, int32_t position, char bar);
-// Entry point of this interface; nothing in the editor calls it yet.
-bool SetScrollBarThumb(winsys::Hwnd window, int32_t visible, int32_t total, char bar);
 void GetScrollBarRange(winsys::Hwnd window, int32_t* first, int32_t* last, char bar);
 int32_t GetScrollBarPos(winsys::Hwnd window, char bar);
 // Range, then thumb (page of page + maximum - minimum), then position, as the flags ask;

@@ -190,14 +190,6 @@ const WindowClassEntry* FindWindowClass(std::string_view name) {
     return nullptr;
 }
 
-int QueryWindowClassInfo(std::string_view name, WindowClassInfo* out) {
-    if (const WindowClassEntry* e = FindWindowClass(name)) {
-        *out = {e->classStyle, e->realProc, e->wordBytes};
-        return 1;
-    }
-    return winsys::QueryClassInfo(name, out) ? 1 : 0;
-}
-
 void AddClassRegistration(ClassRegistration registration) {
     std::vector<ClassRegistration>& all = g_class_registry.layer_registrations;
     if (std::find(all.begin(), all.end(), registration) == all.end()) all.push_back(registration);
@@ -483,21 +475,6 @@ bool SetWindowLongCompat(winsys::Hwnd window, int index, intptr_t value) {
     }
 }
 
-winsys::Hwnd GetRelatedWindow(winsys::Hwnd window, int relation) {
-    switch (relation) {
-        case 2:
-            return winsys::QueryWindow(window, winsys::Relation::kNext);
-        case 3:
-            return winsys::QueryWindow(window, winsys::Relation::kPrev);
-        case 4:
-            return winsys::QueryWindow(window, winsys::Relation::kOwner);
-        case 5:
-            return winsys::QueryWindow(window, winsys::Relation::kTop);
-        default:
-            return 0;
-    }
-}
-
 uint32_t GetWindowWord32(winsys::Hwnd window, uint32_t offset) {
     return (uint32_t(winsys::GetWindowUShort(window, offset)) << 16) |
            winsys::GetWindowUShort(window, offset + 2);
@@ -506,14 +483,6 @@ uint32_t GetWindowWord32(winsys::Hwnd window, uint32_t offset) {
 bool SetWindowWord32(winsys::Hwnd window, uint32_t offset, uint32_t value) {
     return winsys::SetWindowUShort(window, offset, uint16_t(value >> 16)) &&
            winsys::SetWindowUShort(window, offset + 2, uint16_t(value));
-}
-
-winsys::MResult SendMenuKey(winsys::Hwnd frame, uint16_t controlId, uint16_t character) {
-    winsys::Hwnd control = winsys::WindowFromId(frame, controlId);
-    if (!control) return 0;
-    SetMenuInitDone(winsys::WindowFromId(frame, winsys::FID_CLIENT), 0);
-    uint16_t upper = character < 256 ? UpperByte(uint8_t(character)) : character;
-    return winsys::SendMsg(control, winsys::WM_CHAR, 0x00010001, upper);
 }
 
 winsys::MResult SetFrameIcon(winsys::Hwnd frame, uint32_t iconId) {

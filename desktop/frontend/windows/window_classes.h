@@ -71,8 +71,6 @@ struct WindowClassEntry {
     uint32_t wordBytes = 0;   // as the caller passed it
 };
 
-// Style, procedure and window-word size of a class: the window system's record.
-using WindowClassInfo = winsys::ClassInfo;
 
 // Where the front end's words sit in every window of a registered class: the object word at
 // `object_offset`, the layer words from `layer_offset` (see the table above). Both are 0 until
@@ -108,8 +106,6 @@ int RegisterDerivedWindowClass(std::string_view base, std::string_view name,
                                winsys::WindowProc realProc, uint32_t wordBytes,
                                uint32_t classStyle);
 const WindowClassEntry* FindWindowClass(std::string_view name);
-// Entry point of this interface; so far only its tests call it.
-int QueryWindowClassInfo(std::string_view name, WindowClassInfo* out);
 // Empties the registry (for tests that start the window system again; classes are otherwise
 // never removed).
 void ResetWindowClassRegistry();
@@ -167,13 +163,9 @@ int ClearMessageHook(int ignored);
 // 2), 1 the window id, 2 the window system's procedure; others 0.
 intptr_t GetWindowLongCompat(winsys::Hwnd window, int index);
 bool SetWindowLongCompat(winsys::Hwnd window, int index, intptr_t value);
-// 2 next sibling, 3 previous, 4 owner, 5 top child; others 0.
-// Entry point of this interface; so far only its tests call it.
-winsys::Hwnd GetRelatedWindow(winsys::Hwnd window, int relation);
 // A 32-bit value in two 16-bit window words, high half at `offset`.
 uint32_t GetWindowWord32(winsys::Hwnd window, uint32_t offset);
 bool SetWindowWord32(winsys::Hwnd window, uint32_t offset, uint32_t value);
-winsys::MResult SendMenuKey(winsys::Hwnd frame, uint16_t controlId, uint16_t character);
 winsys::MResult SetFrameIcon(winsys::Hwnd frame, uint32_t iconId);
 
 // The window itself, or its parent when it is a frame's client.

@@ -95,10 +95,6 @@ bool MapPointsTopDown(winsys::Hwnd from, winsys::Hwnd to, TopDownPoint* points, 
     return true;
 }
 
-winsys::Hwnd WindowFromPointTopDown(int32_t x, int32_t y) {
-    return winsys::WindowFromPoint(winsys::kDesktop, {x, FlipScreenY(y)}, true);
-}
-
 bool PointInRect(const TopDownRect& r, const TopDownPoint& p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }

@@ -24,8 +24,6 @@ bool GetTopLevelScreenRect(winsys::Hwnd window, TopDownRect* out);
 void GetScreenRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 bool MapPointsTopDown(winsys::Hwnd from, winsys::Hwnd to, TopDownPoint* points, int32_t count);
 // Entry point of this interface; nothing in the editor calls it yet.
-winsys::Hwnd WindowFromPointTopDown(int32_t x, int32_t y);
-// Entry point of this interface; nothing in the editor calls it yet.
 bool PointInRect(const TopDownRect& r, const TopDownPoint& p);
 // Includes the children; `rect` none: the whole window.
 bool InvalidateWindowRect(winsys::Hwnd window, const TopDownRect* rect);

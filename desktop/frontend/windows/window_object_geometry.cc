@@ -24,8 +24,6 @@ constexpr int kCyCaption = 4, kCxBorder = 5, kCyBorder = 6, kCxDlgFrame = 7, kCy
 constexpr int kCxFrame = 32, kCyFrame = 33;
 constexpr int32_t kMeasuringFontId = 1;
 constexpr int32_t kFallbackLineHeight = 12;
-// Control-frame style bits of its scroll bars.
-constexpr uint32_t kCtlFrameHorzBar = 0x1000, kCtlFrameVertBar = 0x2000;
 
 // Before the object model installs its host objects have no properties of their own.
 class NeutralGeometryHost final : public ObjectGeometryHost {
@@ -77,14 +75,6 @@ int32_t ToUnitsX(WindowRecord* object, int32_t pixels) {
 int32_t ToUnitsY(WindowRecord* object, int32_t pixels) {
     return GeometryHost().UsesTwips(object) ? pixels * g_screen_metrics.twipsPerPixelY : pixels;
 }
-int32_t ToPixelsX(WindowRecord* object, int32_t units) {
-    return GeometryHost().UsesTwips(object) ? units / std::max(1, g_screen_metrics.twipsPerPixelX)
-                                            : units;
-}
-int32_t ToPixelsY(WindowRecord* object, int32_t units) {
-    return GeometryHost().UsesTwips(object) ? units / std::max(1, g_screen_metrics.twipsPerPixelY)
-                                            : units;
-}
 
 // Takes a space for the object's client (the screen without a frame) with the object's font
 // selected; false when there is no space. *realised is false when the font could not be made
@@ -112,25 +102,6 @@ void CloseObjectSpace(PaintContext* c, const winsys::FontAttrs& previous, bool r
 
 winsys::Hwnd FrameOf(WindowRecord* object) {
     return object ? winsys::Hwnd(object->frame_handle) : 0;
-}
-
-// Makes or destroys one frame scroll bar.
-void EnsureFrameScrollBar(winsys::Hwnd frame, uint16_t id, bool wanted, bool vertical) {
-    const winsys::Hwnd bar = winsys::WindowFromId(frame, id);
-    if (wanted && !bar) {
-        const uint32_t style =
-            winsys::WS_VISIBLE | winsys::SBS_AUTOSIZE | (vertical ? winsys::SBS_VERT : 0);
-        if (winsys::CreateWindow(frame, winsys::kScrollBarClass, "", style, 0, 0, 10, 10, frame,
-                                 winsys::HWND_TOP, id, nullptr)) {
-            if (vertical) {
-                SubclassVertScroll(frame);
-            } else {
-                SubclassHorzScroll(frame);
-            }
-        }
-    } else if (!wanted && bar) {
-        winsys::DestroyWindow(bar);
-    }
 }
 
 }  // namespace
@@ -241,20 +212,6 @@ void SetObjectFontProps(const FontKey& key, WindowRecord* object) {
     host.SetIntProperty(object, kPropPrinterFont, (key.style & 0x200) ? 1 : 0);
 }
 
-void FitObjectToDockSide(WindowRecord* object, int32_t side) {
-    ObjectGeometryHost& host = GeometryHost();
-    int32_t x = ToPixelsX(object, host.GetIntProperty(object, kPropLeft));
-    int32_t y = ToPixelsY(object, host.GetIntProperty(object, kPropTop));
-    int32_t width = ToPixelsX(object, host.GetIntProperty(object, kPropWidth));
-    int32_t height = ToPixelsY(object, host.GetIntProperty(object, kPropHeight));
-    constexpr int32_t kMainFrameWindowId = 3;
-    if (!host.QueryDockRect(kMainFrameWindowId, side, &x, &y, &width, &height)) return;
-    host.SetIntProperty(object, kPropLeft, ToUnitsX(object, x));
-    host.SetIntProperty(object, kPropTop, ToUnitsY(object, y));
-    host.SetIntProperty(object, kPropWidth, ToUnitsX(object, width));
-    host.SetIntProperty(object, kPropHeight, ToUnitsY(object, height));
-}
-
 void NotifyFontChanged(WindowRecord* object) {
     if (!FrameOf(object)) return;
     if (object->object_type != kTypeCombo) {
@@ -274,46 +231,6 @@ int32_t GetObjectScrollMax(WindowRecord* object, char letter) {
     int32_t first = 0, last = 0;
     if (const winsys::Hwnd frame = FrameOf(object)) GetScrollBarRange(frame, &first, &last, letter);
     return last;
-}
-
-winsys::MResult SetObjectScrollBars(WindowRecord* object, bool vertical, bool horizontal) {
-    const winsys::Hwnd frame = FrameOf(object);
-    if (!frame) return 0;
-    EnsureFrameScrollBar(frame, winsys::FID_VERTSCROLL, vertical, true);
-    EnsureFrameScrollBar(frame, winsys::FID_HORZSCROLL, horizontal, false);
-    return winsys::SendMsg(frame, winsys::WM_UPDATEFRAME, 0, 0);
-}
-
-winsys::MResult SetControlFrameScrollBars(WindowRecord* object) {
-    const winsys::Hwnd frame = FrameOf(object);
-    if (!frame) return 0;
-    uint32_t bits = 0;
-    switch (GeometryHost().GetIntProperty(object, kPropScrollBars)) {
-    case 1: bits = kCtlFrameHorzBar; break;
-    case 2: bits = kCtlFrameVertBar; break;
-    case 3: bits = kCtlFrameHorzBar | kCtlFrameVertBar; break;
-    default: break;
-    }
-    winsys::SetWindowBits(frame, bits, kCtlFrameHorzBar | kCtlFrameVertBar);
-    return winsys::SendMsg(frame, WM_CTLFRAME_RELAYOUT, 0, 0);
-}
-
-int32_t GetObjectClientWidth(WindowRecord* object) {
-    TopDownRect r;
-    if (!object || !GetWindowSizeRect(object->client_handle, &r)) return 0;
-    return r.right - r.left;
-}
-
-int32_t GetObjectClientHeight(WindowRecord* object) {
-    TopDownRect r;
-    if (!object || !GetWindowSizeRect(object->client_handle, &r)) return 0;
-    return r.bottom - r.top;
-}
-
-int32_t ActivateObjectFrame(WindowRecord* object) {
-    const winsys::Hwnd frame = FrameOf(object);
-    if (!frame || !winsys::IsWindow(frame) || !ActivateFrame(frame)) return kErrSystemCallFailed;
-    return 0;
 }
 
 void InvalidateChildWindows(WindowRecord* object) {

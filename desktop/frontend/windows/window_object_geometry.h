@@ -68,22 +68,10 @@ void GetObjectBorderSize(WindowRecord* object, int32_t* x, int32_t* y);
 void FrameExtentPixels(int32_t border_style, int32_t* x, int32_t* y);
 bool BorderSizePixels(int32_t border_style, int32_t* x, int32_t* y);
 void SetObjectFontProps(const FontKey& key, WindowRecord* object);
-// Entry point of this interface; so far only its tests call it.
-void FitObjectToDockSide(WindowRecord* object, int32_t side);
 void NotifyFontChanged(WindowRecord* object);
 // An equal position sends nothing to the scroll bar.
 void SetObjectScrollPos(WindowRecord* object, int32_t position, char letter);
 int32_t GetObjectScrollMax(WindowRecord* object, char letter);
-// Entry point of this interface; so far only its tests call it.
-winsys::MResult SetObjectScrollBars(WindowRecord* object, bool vertical, bool horizontal);
-// Entry point of this interface; nothing in the editor calls it yet.
-winsys::MResult SetControlFrameScrollBars(WindowRecord* object);
-// Entry point of this interface; nothing in the editor calls it yet.
-int32_t GetObjectClientWidth(WindowRecord* object);
-// Entry point of this interface; nothing in the editor calls it yet.
-int32_t GetObjectClientHeight(WindowRecord* object);
-// Entry point of this interface; nothing in the editor calls it yet.
-int32_t ActivateObjectFrame(WindowRecord* object);
 // Entry point of this interface; nothing in the editor calls it yet.
 void InvalidateChildWindows(WindowRecord* object);
 // The default-font hooks: no face, size 80, style 0; setting does nothing.

@@ -85,23 +85,6 @@ winsys::Hwnd QuerySystemMenu(winsys::Hwnd frame) {
     return item.submenu;
 }
 
-winsys::Hwnd GetNonScrollChild(winsys::Hwnd frame, uint16_t id) {
-    if (id == winsys::FID_HORZSCROLL || id == winsys::FID_VERTSCROLL) return 0;
-    return winsys::WindowFromId(frame, id);
-}
-
-bool FindChildById(winsys::Hwnd window, uint32_t* idWord, winsys::Hwnd* child) {
-    uint16_t id = uint16_t(*idWord & 0xFFFF);
-    for (winsys::Hwnd c = winsys::QueryWindow(window, winsys::Relation::kTop); c;
-         c = winsys::QueryWindow(c, winsys::Relation::kNext)) {
-        if (winsys::GetWindowId(c) != id) continue;
-        *idWord = uint32_t(id) + 0x10000;
-        *child = c;
-        return true;
-    }
-    return false;
-}
-
 winsys::MResult SendUpdateFrame(winsys::Hwnd frame) {
     return winsys::SendMsg(frame, winsys::WM_UPDATEFRAME, 0, 0);
 }

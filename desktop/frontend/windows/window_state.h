@@ -22,13 +22,6 @@ winsys::Hwnd GetTopChildWindow(winsys::Hwnd window);
 winsys::Hwnd GetFrameMenu(winsys::Hwnd frame);
 // The submenu of the system menu's first item.
 winsys::Hwnd QuerySystemMenu(winsys::Hwnd frame);
-// The child with `id`, but 0 for the scroll bars.
-// Entry point of this interface; nothing in the editor calls it yet.
-winsys::Hwnd GetNonScrollChild(winsys::Hwnd frame, uint16_t id);
-// The first child (top to bottom) whose id is the low word of *idWord; on success *idWord
-// becomes that id + 0x10000 and *child the window.
-// Entry point of this interface; nothing in the editor calls it yet.
-bool FindChildById(winsys::Hwnd window, uint32_t* idWord, winsys::Hwnd* child);
 winsys::MResult SendUpdateFrame(winsys::Hwnd frame);
 // The first desktop child (in z-order) that matches: with no class, one whose owner is
 // top-level; an empty or equal class name otherwise; and, when a title is given, that text.

@@ -14,6 +14,7 @@
 #include "common/suballoc.h"
 #include "desktop/frontend/windows/menu_dispatch.h"
 #include "desktop/frontend/testing/menu_dispatch_testing.h"
+#include "desktop/frontend/testing/menus_testing.h"
 #include "desktop/frontend/windows/menus.h"
 #include "desktop/frontend/windows/utility_window.h"
 #include "desktop/objects/menus/menu_api.h"

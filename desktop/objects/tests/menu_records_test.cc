@@ -11,6 +11,7 @@
 #include "common/error_codes.h"
 #include "common/object_types.h"
 #include "common/property_numbers.h"
+#include "desktop/frontend/testing/menus_testing.h"
 #include "desktop/frontend/windows/menus.h"
 #include "desktop/objects/menus/menu_api.h"
 #include "desktop/objects/menus/menu_fonts.h"

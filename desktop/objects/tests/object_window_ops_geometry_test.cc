@@ -1,5 +1,4 @@
-// Window operations over the headless window system: points converted between a form, a
-// control, a windowless image and the screen (a table), the window state letters going round,
+// Window operations over the headless window system: the window state letters going round,
 // and scroll-bar ranges that are not sent again when unchanged.
 #include "desktop/objects/windows/object_window_ops_geometry.h"
 
@@ -47,51 +46,7 @@ class ObjectWindowGeometry : public WinsysTest {
         AppendChildObject(w, parent);
         return w;
     }
-    // A window placed top-down in its parent (the desktop when 0).
-    static winsys::Hwnd Window(winsys::Hwnd parent, int32_t x, int32_t y, int32_t cx, int32_t cy) {
-        winsys::Rect area;
-        winsys::QueryWindowRect(parent != 0 ? parent : winsys::kDesktop, &area);
-        return winsys::CreateWindow(parent != 0 ? parent : winsys::kDesktop, "geometry_stand_in",
-                                    "", winsys::WS_VISIBLE, x, area.Height() - y - cy, cx, cy, 0,
-                                    winsys::HWND_TOP, 0, nullptr);
-    }
 };
-
-TEST_F(ObjectWindowGeometry, PointsConvertBetweenFormControlImageAndScreen) {
-    WindowRecord* form = Make(kTypeForm, nullptr);
-    form->frame_handle = form->client_handle = Window(0, 50, 40, 200, 150);
-    SetPropertyField(form->property_words, kPropScaleMode, kScaleModePixels);
-    WindowRecord* control = Make(kTypeCommandButton, form);
-    control->frame_handle = control->client_handle = Window(form->client_handle, 10, 20, 40, 30);
-    WindowRecord* image = Make(kTypeImage, form);  // windowless, at (60, 70) in the form
-    SetPropertyField(image->property_words, kPropLeft, 60);
-    SetPropertyField(image->property_words, kPropTop, 70);
-
-    struct Case {
-        WindowRecord* from;
-        WindowRecord* to;  // null: the screen
-        int32_t x, y, out_x, out_y;
-    };
-    const Case cases[] = {
-        {control, form, 1, 2, 11, 22},    {form, control, 11, 22, 1, 2},
-        {image, form, 1, 2, 61, 72},      {form, image, 61, 72, 1, 2},
-        {image, control, 0, 0, 50, 50},   {control, image, 50, 50, 0, 0},
-        {control, nullptr, 0, 0, 60, 60}, {nullptr, image, 110, 110, 0, 0},
-        {nullptr, form, 50, 40, 0, 0},
-    };
-    for (const Case& c : cases) {
-        int32_t x = c.x, y = c.y;
-        ConvertPointBetweenObjects(c.from, c.to, &x, &y);
-        EXPECT_EQ(x, c.out_x) << "case from " << (c.from ? c.from->id : 0);
-        EXPECT_EQ(y, c.out_y) << "case from " << (c.from ? c.from->id : 0);
-    }
-
-    int32_t rect[4] = {};
-    ASSERT_TRUE(GetWindowRectInForm(control, rect, true, nullptr));
-    EXPECT_EQ((std::vector<int32_t>(rect, rect + 4)), (std::vector<int32_t>{10, 20, 40, 30}));
-    ASSERT_TRUE(GetWindowRectInForm(control, rect, false, nullptr));
-    EXPECT_EQ((std::vector<int32_t>(rect, rect + 4)), (std::vector<int32_t>{60, 60, 40, 30}));
-}
 
 TEST_F(ObjectWindowGeometry, WindowStateLettersGoRound) {
     WindowRecord* form = Make(kTypeForm, nullptr);

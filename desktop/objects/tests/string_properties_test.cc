@@ -106,11 +106,14 @@ TEST_F(StringPropertyTest, TheRowHandlersReadAndWriteTheObjectsString) {
 TEST_F(StringPropertyTest, PlainStringHandlesHoldAWholeLstr) {
     int32_t handle = 0;
     EXPECT_EQ(StringHandleText(handle), "");
-    ASSERT_EQ(AssignStringHandleFromText(&handle, "A-Z"), 0);
+    LstrWork text;
+    text.assign("A-Z");
+    ASSERT_EQ(AssignStringHandle(&handle, text), 0);
     EXPECT_NE(handle, 0);
     EXPECT_EQ(StringHandleText(handle), "A-Z");
     const int32_t first = handle;
-    ASSERT_EQ(AssignStringHandleFromText(&handle, "a much longer text than before"), 0);
+    text.assign("a much longer text than before");
+    ASSERT_EQ(AssignStringHandle(&handle, text), 0);
     EXPECT_EQ(handle, first);
     EXPECT_EQ(StringHandleText(handle), "a much longer text than before");
     ASSERT_EQ(AssignStringHandle(&handle, nullptr), 0);

@@ -262,8 +262,4 @@ void HandleObjectMove(Interpreter& in, winsys::Hwnd client) {
     if (object != nullptr) RelayoutCombo(object);
 }
 
-bool IsObjectFocused(const WindowRecord* object) {
-    return object->client_handle != 0 && QueryFocus() == winsys::Hwnd(object->client_handle);
-}
-
 }  // namespace desktop

@@ -78,8 +78,4 @@ void HandleObjectMove(Interpreter& in, winsys::Hwnd client);
 // again after a size or font change; nothing for an object without a view.
 void LayoutObjectView(WindowRecord* object);
 
-// True when the object's client window has the keyboard focus.
-// Entry point of this interface; nothing in the editor calls it yet.
-bool IsObjectFocused(const WindowRecord* object);
-
 }  // namespace desktop

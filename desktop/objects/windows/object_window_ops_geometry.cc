@@ -52,10 +52,6 @@ winsys::Hwnd ParentClient(const WindowRecord* object) {
     return client != 0 ? client : winsys::kDesktop;
 }
 
-bool IsScreenObject(const WindowRecord* object) {
-    return object->object_type == kTypeFixedEngine && object->client_handle == winsys::kDesktop;
-}
-
 }  // namespace
 
 char GetWindowStateLetter(const WindowRecord* object) {
@@ -69,58 +65,6 @@ void SetWindowStateLetter(WindowRecord* object, char letter) {
     if ((object->window_flags & kWindowHidden) != 0 || IsStatelessEditorControl(object)) return;
     const winsys::Hwnd frame = LiveWindow(object->frame_handle);
     if (frame != 0) SetWindowState(frame, letter);
-}
-
-bool GetWindowRectInForm(WindowRecord* object, int32_t rect[4], bool in_form,
-                         WindowRecord* form) {
-    const winsys::Hwnd frame = LiveWindow(object->frame_handle);
-    const winsys::Hwnd client = LiveWindow(object->client_handle);
-    if (frame == 0 || client == 0) return false;
-    winsys::Rect size;
-    winsys::QueryWindowRect(frame, &size);
-    winsys::Hwnd target = winsys::kDesktop;
-    if (in_form) {
-        if (form == nullptr) form = FindObjectForm(object);
-        if (form == nullptr || LiveWindow(form->client_handle) == 0) return false;
-        target = winsys::Hwnd(form->client_handle);
-    }
-    TopDownPoint corner{0, 0};
-    if (!MapPointsTopDown(client, target, &corner, 1)) return false;
-    rect[0] = corner.x;
-    rect[1] = corner.y;
-    rect[2] = size.Width();
-    rect[3] = size.Height();
-    return true;
-}
-
-void ConvertPointBetweenObjects(WindowRecord* from, WindowRecord* to, int32_t* x, int32_t* y) {
-    TopDownPoint p{*x, *y};
-    winsys::Hwnd source = winsys::kDesktop;
-    if (from != nullptr) {
-        if (LiveWindow(from->client_handle) == 0 && from->object_type != kTypeMdiEditor) {
-            const TopDownPoint at = PositionPixels(from);
-            p.x += at.x;
-            p.y += at.y;
-            source = ParentClient(from);
-        } else {
-            source = LiveWindow(from->client_handle) != 0 ? winsys::Hwnd(from->client_handle)
-                                                          : winsys::kDesktop;
-        }
-    }
-    if (to == nullptr || LiveWindow(to->client_handle) != 0 || IsScreenObject(to) ||
-        to->object_type == kTypeMdiEditor) {
-        const winsys::Hwnd target = to != nullptr && LiveWindow(to->client_handle) != 0
-                                    ? winsys::Hwnd(to->client_handle)
-                                    : winsys::kDesktop;
-        MapPointsTopDown(source, target, &p, 1);
-    } else {
-        MapPointsTopDown(source, ParentClient(to), &p, 1);
-        const TopDownPoint at = PositionPixels(to);
-        p.x -= at.x;
-        p.y -= at.y;
-    }
-    *x = p.x;
-    *y = p.y;
 }
 
 int32_t SetScrollBarRange(WindowRecord* object, int32_t minimum, int32_t maximum, char which,

@@ -27,19 +27,6 @@ char GetWindowStateLetter(const WindowRecord* object);
 // editor control, or without a frame window.
 void SetWindowStateLetter(WindowRecord* object, char letter);
 
-// The frame window's rectangle (0, 0, its width, its height) mapped from the object's client
-// window into the client of `form` (null: the object's own form) when `in_form` is set, else
-// onto the screen. False when the object has no window or the points cannot be mapped.
-// Entry point of this interface; so far only its tests call it.
-bool GetWindowRectInForm(WindowRecord* object, int32_t rect[4], bool in_form,
-                         WindowRecord* form);
-
-// Maps a point from one object's client space into another's; a null object stands for the
-// screen. A windowless source adds its position and speaks for its parent's client; a
-// windowless target is reached through its parent's client, its position taken off.
-// Entry point of this interface; so far only its tests call it.
-void ConvertPointBetweenObjects(WindowRecord* from, WindowRecord* to, int32_t* x, int32_t* y);
-
 // The range of the frame's horizontal ('H') or vertical ('V') scroll bar, or (any other
 // letter) of the object's own window, a scroll-bar control. A maximum below the minimum
 // becomes the minimum; an unchanged range is not sent again and the bar's position is kept.

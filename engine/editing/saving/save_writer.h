@@ -75,7 +75,6 @@ class SaveOutput {
     // `may_end_early`: then what the file has is written.
     int32_t PutFromFile(int fd, int64_t offset, int64_t count, bool may_end_early = false);
     int32_t Flush();
-    int64_t written() const { return written_; }
 
   private:
     void Wrote(int64_t count);

@@ -56,4 +56,14 @@ int MemoryClipboard::Read(int32_t format, std::string* out) {
     return 0;
 }
 
+// The test-support functions (testing/clipboard_testing.h).
+
+void PutClipboardData(MemoryClipboard& clipboard, int32_t format, std::string_view data) {
+    clipboard.data_[format] = std::string(data);
+}
+
+void EmptyClipboard(MemoryClipboard& clipboard) {
+    clipboard.data_.clear();
+}
+
 }  // namespace engine

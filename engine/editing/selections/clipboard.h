@@ -49,14 +49,16 @@ class MemoryClipboard final : public ClipboardPort {
     int32_t QueryFormat(int32_t format) override;
     int WriteText(std::string_view text, std::string_view header) override;
     int Read(int32_t format, std::string* out) override;
-    // Puts data of one format without emptying the others (what another program can do).
-    void Put(int32_t format, std::string_view data) { data_[format] = std::string(data); }
-    void Empty() { data_.clear(); }
 
     bool fail_writes = false;
     bool fail_reads = false;
 
   private:
+    // The test-support header (testing/clipboard_testing.h) changes the data as another program
+    // can.
+    friend void PutClipboardData(MemoryClipboard& clipboard, int32_t format, std::string_view data);
+    friend void EmptyClipboard(MemoryClipboard& clipboard);
+
     std::map<std::string, int32_t, std::less<>> formats_;
     std::map<int32_t, std::string> data_;
 };

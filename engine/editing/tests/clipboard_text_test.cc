@@ -10,6 +10,7 @@
 #include "engine/editing/cursor/text_insertion.h"
 #include "engine/editing/selections/clipboard.h"
 #include "engine/editing/selections/selection_text.h"
+#include "engine/editing/testing/clipboard_testing.h"
 #include "selection_fixture.h"
 
 namespace engine {
@@ -32,8 +33,8 @@ class ClipboardText : public SelectionTest {
     }
     std::string Header() { return Clip(clipboard_.PrivateFormat(kNorvexTextFormat)); }
     int Paste(const char* text) {
-        clipboard_.Empty();
-        clipboard_.Put(kClipboardTextFormat, text);
+        EmptyClipboard(clipboard_);
+        PutClipboardData(clipboard_, kClipboardTextFormat, text);
         return PasteClipboardText();
     }
     // A new document (no file: the empty buffer a load makes, with LF line ends and no file
@@ -108,18 +109,18 @@ TEST_F(ClipboardText, PastingInsertsLinesAndMovesTheCursor) {
     for (const Case& c : cases) {
         Load(c.buffer);
         GoLine(c.line, 5, c.column);
-        clipboard_.Empty();
-        clipboard_.Put(kClipboardTextFormat, c.paste);
+        EmptyClipboard(clipboard_);
+        PutClipboardData(clipboard_, kClipboardTextFormat, c.paste);
         ASSERT_EQ(PasteClipboardText(), 0) << c.paste;
         EXPECT_EQ(Text(), c.expected) << c.paste;
         EXPECT_EQ(ViewLine(), c.cursor_line) << c.paste;
         EXPECT_EQ(view_->column, c.cursor_column) << c.paste;
         EXPECT_EQ(view_->cursor_row, 5 + c.rows_down) << c.paste;
     }
-    clipboard_.Empty();
+    EmptyClipboard(clipboard_);
     EXPECT_EQ(PasteClipboardText(), kErrUnableToGetClipboardData);
     EXPECT_EQ(ClipboardEmptyForPaste(), 1);
-    clipboard_.Put(clipboard_.PrivateFormat(kNorvexControlsFormat), "x");
+    PutClipboardData(clipboard_, clipboard_.PrivateFormat(kNorvexControlsFormat), "x");
     EXPECT_EQ(ClipboardEmptyForPaste(), 0);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/editing/testing/scripted_user_interface.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/testing/spill_file_testing.h"
 #include "engine/storage/testing/text_storage_testing.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/os_fault.h"
@@ -85,7 +86,7 @@ TEST_F(StorageReporting, AFailedSpillReadAsksThenShowsOneError) {
     int32_t last = -1;
     for (const char* text : {"b", "c", "d"}) ASSERT_GE(last = NewBlock(text), 0);
     GlobalBlockCache().FreeBlockEntry(last);  // room to load without writing
-    ASSERT_EQ(truncate(GlobalBlockCache().spill().name().c_str(), 0), 0);
+    ASSERT_EQ(truncate(SpillFileName(GlobalBlockCache().spill()).c_str(), 0), 0);
     ui.retry_answers = {true};  // retry once, then cancel
     BlockNode* node = nullptr;
     EXPECT_EQ(GlobalBlockCache().FetchBlock(first, store, &node), -33);

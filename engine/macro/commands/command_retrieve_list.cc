@@ -32,12 +32,6 @@ const std::string* CommandRetrieveList::Next() {
     return &lines_[cursor_ - 1];
 }
 
-void CommandRetrieveList::Clear() {
-    lines_.clear();
-    cursor_ = 0;
-    stepped_ = false;
-}
-
 namespace {
 
 // The command line's one retrieve list.

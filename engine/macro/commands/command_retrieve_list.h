@@ -29,11 +29,6 @@ class CommandRetrieveList {
     // Retrieve next: one newer, wrapping past the latest to the oldest. Null when empty.
     const std::string* Next();
 
-    bool stepped() const { return stepped_; }
-    size_t size() const { return lines_.size(); }
-    const std::string& line(size_t index) const { return lines_[index]; }
-    void Clear();
-
   private:
     std::deque<std::string> lines_;
     size_t cursor_ = 0;

@@ -540,16 +540,6 @@ bool PcodeTarget(NamesTable* names, int32_t index, int32_t* module, int32_t* off
     return EnterProcedureInline(argc, offset, image, 0);
 }
 
-int32_t Interpreter::CheckCallableIndex(int32_t index, bool record_as_last) {
-    const NameEntry* entry = CallableEntry(names, index);
-    if (!entry) return kErrInvalidArgument;
-    if (record_as_last) RecordIfCommand(entry, index);
-    // Calling DLL functions comes with the extension-library binding.
-    int32_t module = 0, offset = 0;
-    if (!PcodeTarget(entry, &module, &offset)) return kErrInvalidArgument;
-    return module > 0 ? 0 : kErrInvalidArgument;
-}
-
 int32_t Interpreter::CallIndexFromPcode(int32_t index, bool record_as_last, int32_t argc) {
     const NameEntry* entry = CallableEntry(names, index);
     if (!entry) return kErrInvalidArgument;

@@ -120,7 +120,6 @@ class Interpreter {
     void ReturnIntoRc();
     void ReturnWithoutValue();
     int32_t CallIndexFromPcode(int32_t index, bool record_as_last, int32_t argc);
-    int32_t CheckCallableIndex(int32_t index, bool record_as_last);
     int32_t CallCommandIndex(int32_t argc, int32_t index);
     int32_t GetDefiningModule(int32_t index);
     // A nested run of a procedure by names index from outside p-code, with an int and a

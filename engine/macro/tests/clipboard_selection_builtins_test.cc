@@ -5,6 +5,7 @@
 #include "common/file_info.h"
 #include "engine/editing/selections/clipboard.h"
 #include "engine/editing/selections/selections.h"
+#include "engine/editing/testing/clipboard_testing.h"
 #include "engine/macro/builtins/selections/clipboard_builtins.h"
 #include "engine/macro/builtins/selections/selection_edit_builtins.h"
 #include "engine/macro/builtins/selections/selection_query_builtins.h"
@@ -106,7 +107,7 @@ TEST_F(ClipboardSelectionBuiltins, CopyQueryAndPaste) {
     const uint8_t* text = nullptr;
     const int64_t n = GetLineText(TextCache(), &text, false, Line(3), store_);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), size_t(n)), "ne o");
-    clipboard_.Empty();
+    EmptyClipboard(clipboard_);
     EXPECT_EQ(BuiltinPasteClipboard(&vm, 0), kErrClipboardFormatNotSupported);
 }
 

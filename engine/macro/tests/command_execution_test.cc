@@ -14,6 +14,7 @@
 #include "engine/macro/core/names_heap.h"
 #include "engine/macro/core/opcode_table.h"
 #include "engine/macro/exports/api_table.h"
+#include "engine/macro/testing/command_retrieve_list_testing.h"
 #include "engine/macro/testing/null_command_environment.h"
 #include "engine/macro/testing/null_command_line_control.h"
 #include "engine/macro/testing/scripted_macro_host.h"
@@ -23,6 +24,20 @@ namespace engine {
 
 namespace {
 
+// The lines of a list just recorded into, oldest first, read by stepping a copy: the first
+// step after a recording goes to the oldest line, and the steps go round back to it.
+std::vector<std::string> Lines(const CommandRetrieveList& list) {
+    CommandRetrieveList copy = list;
+    std::vector<std::string> lines;
+    const std::string* oldest = copy.Next();
+    for (const std::string* line = oldest; line != nullptr;) {
+        lines.push_back(*line);
+        line = copy.Next();
+        if (line == oldest) break;
+    }
+    return lines;
+}
+
 TEST(CommandRetrieveList, KeepsTheLatest300AndARepeatedTextOnce) {
     CommandRetrieveList list;
     for (int i = 1; i <= 301; ++i) {
@@ -30,11 +45,12 @@ TEST(CommandRetrieveList, KeepsTheLatest300AndARepeatedTextOnce) {
         list.Record("cmd " + std::to_string(i));
     }
     list.Record("");
-    ASSERT_EQ(list.size(), 300u);
-    EXPECT_EQ(list.line(0), "cmd 2");
-    EXPECT_EQ(list.line(299), "cmd 301");
+    const std::vector<std::string> lines = Lines(list);
+    ASSERT_EQ(lines.size(), 300u);
+    EXPECT_EQ(lines.front(), "cmd 2");
+    EXPECT_EQ(lines.back(), "cmd 301");
     list.Record("cmd 300");  // not the same as the last one: kept again
-    EXPECT_EQ(list.line(299), "cmd 300");
+    EXPECT_EQ(Lines(list).back(), "cmd 300");
 }
 
 TEST(CommandRetrieveList, StepsWrapAtBothEnds) {
@@ -48,9 +64,10 @@ TEST(CommandRetrieveList, StepsWrapAtBothEnds) {
     EXPECT_EQ(*list.Previous(), "c");  // past the oldest: the newest
     EXPECT_EQ(*list.Next(), "a");
     list.Record("d");
-    EXPECT_FALSE(list.stepped());
     EXPECT_EQ(*list.Next(), "a");  // right after an execution: the oldest
-    EXPECT_TRUE(list.stepped());
+    list.Record("e");
+    EXPECT_EQ(*list.Previous(), "e");  // a recording ends the stepping: the first step stays
+    EXPECT_EQ(*list.Previous(), "d");  // and counts as one, so the next goes older
 }
 
 class ScriptedCommandLine : public NullCommandLineControl {
@@ -82,10 +99,10 @@ class CommandExecution : public ViewBuiltins {
         ASSERT_EQ(InitNamesTable(&names, &heap), 0);
         in.commands = &environment;
         previous_control = InstallCommandLineControl(&command_line);
-        TheRetrieveList().Clear();
+        ResetRetrieveList();
     }
     void TearDown() override {
-        TheRetrieveList().Clear();
+        ResetRetrieveList();
         InstallCommandLineControl(previous_control);
         DestroyNamesTable(&names);
         DestroyNameHeap(&heap);
@@ -114,24 +131,24 @@ TEST_F(CommandExecution, RecordedRunsAreKeptAndEmptyTheCommandLine) {
     EXPECT_EQ(ExecuteCommandWithOptions(in, Blank(1), "r").status, 0);
     EXPECT_EQ(ExecuteCommandWithOptions(in, Blank(1), "R").status, 0);
     EXPECT_EQ(ExecuteCommandWithOptions(in, Blank(2), nullptr).status, 0);  // no R: not kept
-    ASSERT_EQ(TheRetrieveList().size(), 1u);
+    ASSERT_EQ(Lines(TheRetrieveList()).size(), 1u);
     EXPECT_EQ(command_line.text, "");
     const CommandOutcome outcome = ExecuteCommandWithOptions(in, Blank(3), "rz");
     EXPECT_TRUE(outcome.answers_text);
     EXPECT_EQ(outcome.text, "0");
-    EXPECT_EQ(TheRetrieveList().size(), 2u);
+    EXPECT_EQ(Lines(TheRetrieveList()).size(), 2u);
 }
 
 TEST_F(CommandExecution, BadLettersAndBadWindowsRunNothing) {
     EXPECT_EQ(ExecuteCommandWithOptions(in, Blank(1), "RQ").status, kErrInvalidArgument);
     EXPECT_EQ(reports, (std::vector<int32_t>{kErrInvalidArgument}));
-    EXPECT_EQ(TheRetrieveList().size(), 0u);
+    EXPECT_EQ(Lines(TheRetrieveList()).size(), 0u);
     {
         ApiInterpreterScope scope(in);
         EXPECT_EQ(NXEXECUTE(987654, " ", "R"), kErrInvalidObjectHandle);
-        EXPECT_EQ(TheRetrieveList().size(), 0u);
+        EXPECT_EQ(Lines(TheRetrieveList()).size(), 0u);
         EXPECT_EQ(NXEXECUTE(0, " ", "R"), 0);
-        EXPECT_EQ(TheRetrieveList().size(), 1u);
+        EXPECT_EQ(Lines(TheRetrieveList()).size(), 1u);
     }
     EXPECT_EQ(NXEXECUTE(0, " ", "R"), kErrNotAllowedOnObject);  // no library call running
 }
@@ -147,8 +164,8 @@ TEST_F(CommandExecution, MacroRecordingAndRefreshFollowTheLetters) {
 TEST_F(CommandExecution, NoTextRunsTheCommandLine) {
     command_line.text = Blank(4);
     EXPECT_EQ(ExecuteCommandWithOptions(in, std::nullopt, "R").status, 0);
-    ASSERT_EQ(TheRetrieveList().size(), 1u);
-    EXPECT_EQ(TheRetrieveList().line(0), Blank(4));
+    ASSERT_EQ(Lines(TheRetrieveList()).size(), 1u);
+    EXPECT_EQ(Lines(TheRetrieveList())[0], Blank(4));
 }
 
 }  // namespace

@@ -76,14 +76,14 @@ TEST_F(LastIndexTest, CommandCallsRecordTheLastCommand) {
 
     EXPECT_EQ(in.CallIndexFromPcode(other_command, false, 0), kErrInvalidArgument);
     EXPECT_EQ(in.CallIndexFromPcode(procedure, true, 0), kErrInvalidArgument);
-    EXPECT_EQ(in.CheckCallableIndex(table, true), kErrInvalidArgument);
+    EXPECT_EQ(in.CallIndexFromPcode(table, true, 0), kErrInvalidArgument);
     EXPECT_EQ(state.live.command, command);
 
     EXPECT_EQ(in.CallCommandIndex(0, other_command), kErrProcedureNotFound);
     EXPECT_EQ(state.live.command, other_command);
     EXPECT_EQ(state.live.previous_command, command);
     EXPECT_EQ(state.live.w, 0);
-    EXPECT_EQ(in.CheckCallableIndex(command, true), kErrInvalidArgument);
+    EXPECT_EQ(in.CallIndexFromPcode(command, true, 0), kErrInvalidArgument);
     EXPECT_EQ(state.live.command, command);
     EXPECT_EQ(state.live.previous_command, other_command);
 }

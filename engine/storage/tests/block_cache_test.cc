@@ -5,6 +5,8 @@
 #include <map>
 #include <random>
 
+#include "engine/storage/testing/block_cache_testing.h"
+#include "engine/storage/testing/spill_file_testing.h"
 #include "platform/os/os_fault.h"
 #include "platform/os/testing/os_fault_testing.h"
 #include "storage_fixture.h"
@@ -79,7 +81,7 @@ TEST_F(CacheTest, CleanEvictionsWriteNothingAndDirtyOnesSpillReusingFreedSlots) 
         ASSERT_EQ(cache_.FetchBlock(block, store_, &node), 0);
         ExpectConsistent(cache_);
     }
-    EXPECT_EQ(cache_.node_count(), 3);
+    EXPECT_EQ(NodeCount(cache_), 3);
     EXPECT_EQ(cache_.stats().spill_writes, 0);
     EXPECT_FALSE(cache_.spill().created());
     EXPECT_TRUE(IsSourceCopy(cache_.Entry(store_.first_block).copy));  // unread again
@@ -95,7 +97,7 @@ TEST_F(CacheTest, CleanEvictionsWriteNothingAndDirtyOnesSpillReusingFreedSlots) 
     EXPECT_TRUE(cache_.spill().created());
     EXPECT_EQ(cache_.stats().spill_writes, 1);
     EXPECT_EQ(cache_.Entry(store_.first_block).copy, 0);
-    EXPECT_EQ(cache_.spill().name(), dir_.File("$nrv.0"));
+    EXPECT_EQ(SpillFileName(cache_.spill()), dir_.File("$nrv.0"));
     ExpectConsistent(cache_);
 
     int32_t d = NewBlockWith(cache_, "D");  // evicts A, never stored: slot 2
@@ -118,7 +120,7 @@ TEST_F(CacheTest, SpillFileIsPrivateNumberedAndDeleted) {
     WriteFile(dir_.File("$nrv.0"), "taken");
     for (int i = 0; i < 4; ++i) ASSERT_GE(NewBlockWith(cache_, Pattern(i, 100)), 0);
     ASSERT_TRUE(cache_.spill().created());
-    std::string name = cache_.spill().name();
+    std::string name = SpillFileName(cache_.spill());
     EXPECT_EQ(name, dir_.File("$nrv.1"));
     struct stat st;
     ASSERT_EQ(lstat(name.c_str(), &st), 0);
@@ -131,9 +133,9 @@ TEST_F(CacheTest, UnusableSpillDirectoryFallsBackToThePerUserDirectory) {
     cache_.spill().SetDirectory(dir_.File("missing"));
     for (int i = 0; i < 4; ++i) ASSERT_GE(NewBlockWith(cache_, Pattern(i, 100)), 0);
     ASSERT_TRUE(cache_.spill().created());
-    EXPECT_NE(cache_.spill().name().find("/norvex-" + std::to_string(getuid()) + "/$nrv."),
+    EXPECT_NE(SpillFileName(cache_.spill()).find("/norvex-" + std::to_string(getuid()) + "/$nrv."),
               std::string::npos);
-    std::string name = cache_.spill().name();
+    std::string name = SpillFileName(cache_.spill());
     cache_.Shutdown();  // deletes it
     struct stat st;
     EXPECT_NE(lstat(name.c_str(), &st), 0);
@@ -215,7 +217,7 @@ TEST_F(CacheTest, RandomOperationsAgreeWithAModel) {
             }
         }
         ExpectConsistent(cache_);
-        ASSERT_LE(cache_.node_count(), 3);
+        ASSERT_LE(NodeCount(cache_), 3);
     }
     for (auto& [index, text] : model) EXPECT_EQ(BlockText(cache_, index, store_), text);
     // Slots were reused: the file never held more than the blocks alive at its peak.
@@ -255,7 +257,7 @@ TEST_F(CacheTest, EvictionsWritingRunsAgreeWithAModel) {
             }
         }
         if (step % 200 == 0) ExpectConsistent(cache);
-        ASSERT_LE(cache.node_count(), kSpillRunMinNodes + 1);
+        ASSERT_LE(NodeCount(cache), kSpillRunMinNodes + 1);
     }
     ExpectConsistent(cache);
     for (auto& [index, text] : model) EXPECT_EQ(BlockText(cache, index, store_), text);
@@ -325,7 +327,7 @@ TEST_F(CacheTest, AllocOrEvictGivesMemoryBack) {
 // The bytes the cache holds for text: its nodes and its block table's entries up to the highest
 // index.
 int64_t TextBytesHeld(const BlockCache& cache) {
-    return int64_t(cache.node_count()) * cache.sizes().node_size +
+    return int64_t(NodeCount(cache)) * cache.sizes().node_size +
            (int64_t(cache.highest_index()) + 1) * int64_t(sizeof(BlockEntry));
 }
 
@@ -363,7 +365,7 @@ TEST(CacheMemoryTest, TheBlockTableCountsAgainstTheLimit) {
         // The first block holds the byte before line 1 as well.
         EXPECT_TRUE(texts[f].ends_with(text)) << cases[f].name;
         ExpectConsistent(cache);
-        EXPECT_EQ(cache.node_count(), cache.NodeBudget()) << cases[f].name;
+        EXPECT_EQ(NodeCount(cache), cache.NodeBudget()) << cases[f].name;
         EXPECT_GT(TextBytesHeld(cache) + sizes.node_size, limit)
             << cases[f].name << ": a node more would not have fitted";
     }
@@ -386,7 +388,7 @@ TEST_F(CacheTest, SpillOffsetsPastTwoGigabytesWork) {
     ASSERT_EQ(cache_.spill().Create(), 0);
     const int64_t image = cache_.sizes().image_size;
     const int64_t far = ((int64_t(3) << 30) / image) * image;
-    cache_.spill().SkipTo(far);
+    SkipSpillFileTo(cache_.spill(), far);
     std::map<int32_t, std::string> model;
     for (int i = 0; i < 8; ++i) {
         std::string text = Pattern(200 + i, 3000);
@@ -414,14 +416,14 @@ TEST_F(CacheTest, AnUnreadableSlotAsksAndFailsCleanly) {
     for (int i = 0; i < 3; ++i) ASSERT_GE(last = NewBlockWith(cache_, Pattern(i, 10)), 0);
     ASSERT_TRUE(IsSpillCopy(cache_.Entry(first).copy));
     cache_.FreeBlockEntry(last);  // a spare node, so that loading writes nothing
-    ASSERT_EQ(truncate(cache_.spill().name().c_str(), 0), 0);  // the slot is gone
+    ASSERT_EQ(truncate(SpillFileName(cache_.spill()).c_str(), 0), 0);  // the slot is gone
 
     BlockNode* node;
     EXPECT_EQ(cache_.FetchBlock(first, store_, &node), -33);
     EXPECT_EQ(asked, std::vector<int>{-2031});  // "Spill file I/O error"
     EXPECT_EQ(errors, std::vector<int>{-33});
     EXPECT_TRUE(IsSpillCopy(cache_.Entry(first).copy));
-    EXPECT_LE(cache_.node_count(), 3);
+    EXPECT_LE(NodeCount(cache_), 3);
     ExpectConsistent(cache_);
 }
 
@@ -475,7 +477,7 @@ TEST_F(CacheTest, SpillFileCreationGoesThroughTheRecovery) {
         EXPECT_EQ(asked, std::vector<int>{-5});
         if (recover) {
             EXPECT_GE(fourth, 0);
-            EXPECT_EQ(cache.spill().name(), dir_.File("$nrv.0"));
+            EXPECT_EQ(SpillFileName(cache.spill()), dir_.File("$nrv.0"));
             EXPECT_TRUE(errors.empty());
         } else {
             EXPECT_EQ(fourth, -5);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/storage/testing/block_cache_testing.h"
 #include "storage_fixture.h"
 
 namespace engine {
@@ -149,7 +150,7 @@ TEST_F(LoadTest, OpeningAHugeFileReadsOneChunkAndItsLastBytes) {
 
     EXPECT_LE(cache_.stats().source_bytes, S + 3);
     EXPECT_EQ(cache_.stats().source_reads, 1);  // the chunk; the last bytes are not a chunk
-    EXPECT_EQ(cache_.resident_count(), 1);
+    EXPECT_EQ(ResidentCount(cache_), 1);
     EXPECT_EQ(store_.size, 200 << 20);
     EXPECT_EQ(LineText(cache_, position_, store_), "line 0" + std::string(60, '.') + "\n");
     EXPECT_EQ(cache_.highest_index() + 1, ((200 << 20) + S) / S);

@@ -6,15 +6,16 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/engine_namespace.h"
 #include "engine/storage/storage_faults.h"
+#include "engine/storage/testing/block_cache_testing.h"
 
 namespace engine {
 
 class NewBlocksRunOut final : public StorageFaults {
   public:
     NewBlocksRunOut(BlockCache& cache, int allowed) : cache_(cache), allowed_(allowed) {
-        cache_.set_faults(this);
+        SetStorageFaults(cache_, this);
     }
-    ~NewBlocksRunOut() override { cache_.set_faults(nullptr); }
+    ~NewBlocksRunOut() override { SetStorageFaults(cache_, nullptr); }
     NewBlocksRunOut(const NewBlocksRunOut&) = delete;
     NewBlocksRunOut& operator=(const NewBlocksRunOut&) = delete;
 

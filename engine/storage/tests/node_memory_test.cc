@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/storage/testing/node_memory_testing.h"
 #include "gtest/gtest.h"
 
 namespace engine {
@@ -53,9 +54,9 @@ TEST(NodeMemory, NodesAreDisjointReusedAndTheirChunksGiveBack) {
             EXPECT_EQ(given.count(taken.back()), 1u);
         }
         while (!taken.empty()) give(rng() % taken.size());
-        EXPECT_LE(memory.chunk_count(), 1);
+        EXPECT_LE(ChunkCount(memory), 1);
         memory.ReleaseSpare();
-        EXPECT_EQ(memory.chunk_count(), 0);
+        EXPECT_EQ(ChunkCount(memory), 0);
     }
 }
 
@@ -85,28 +86,28 @@ TEST(NodeMemory, EmptiedChunksAreKeptUpToTheLimitAndUsedFirst) {
         return chunks;
     };
     take(1000);  // about 6 chunks
-    const int32_t mapped = memory.chunk_count();
+    const int32_t mapped = ChunkCount(memory);
     give_all();
-    EXPECT_LE(memory.chunk_count(), 1);  // no limit: all but the spare went back
+    EXPECT_LE(ChunkCount(memory), 1);  // no limit: all but the spare went back
 
     memory.SetKeepLimit(1000);
     take(1000);
     const std::set<uintptr_t> second = chunks_of(nodes);
     give_all();
-    EXPECT_EQ(memory.chunk_count(), mapped);  // every emptied chunk kept
+    EXPECT_EQ(ChunkCount(memory), mapped);  // every emptied chunk kept
     take(1000);
     EXPECT_EQ(chunks_of(nodes), second);  // and used again, nothing new mapped
-    EXPECT_EQ(memory.chunk_count(), mapped);
+    EXPECT_EQ(ChunkCount(memory), mapped);
     give_all();
 
     memory.SetKeepLimit(400);  // about 3 chunks
-    EXPECT_LE(memory.chunk_count(), 3);
+    EXPECT_LE(ChunkCount(memory), 3);
     memory.ReleaseSpare();
-    EXPECT_EQ(memory.chunk_count(), 0);
+    EXPECT_EQ(ChunkCount(memory), 0);
     take(10);
     give_all();
     memory.ReleaseAll();
-    EXPECT_EQ(memory.chunk_count(), 0);
+    EXPECT_EQ(ChunkCount(memory), 0);
 }
 
 TEST(NodeMemory, RefusesNodesLargerThanAChunk) {

@@ -10,6 +10,7 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
+#include "engine/storage/testing/spill_file_testing.h"
 
 namespace engine {
 
@@ -66,7 +67,7 @@ TEST(SpillFileTest, ASlotTheFileNoLongerHoldsFailsToRead) {
         ASSERT_EQ(spill.Write(int64_t(i) * kSlot, Image(i).data(), kSlot), 0);
     std::vector<uint8_t> got(kSlot);
     ASSERT_EQ(spill.Read(3 * kSlot, got.data(), kSlot), 0);  // the view is made
-    ASSERT_EQ(truncate(spill.name().c_str(), kSlot), 0);
+    ASSERT_EQ(truncate(SpillFileName(spill).c_str(), kSlot), 0);
     EXPECT_EQ(spill.Read(3 * kSlot, got.data(), kSlot), kErrReadingFile);
     EXPECT_EQ(spill.Read(2 * kSlot, got.data(), kSlot), kErrReadingFile);
     ASSERT_EQ(spill.Read(0, got.data(), kSlot), 0);

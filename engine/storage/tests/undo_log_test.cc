@@ -1,5 +1,6 @@
 // The undo log against a model buffer: recording, blocks in the cache and spill file, step
 // boundaries, the step limit, runs of undo and redo, and the error codes.
+#include "engine/storage/testing/block_cache_testing.h"
 #include "engine/storage/undo_log.h"
 #include "engine/storage/testing/undo_log_testing.h"
 
@@ -559,7 +560,7 @@ TEST_F(UndoLogTest, BlocksSpillAndAreFreed) {
     }
     FreeUndoChain(log);
     EXPECT_EQ(log.undoOldest, kNoUndoBlock);
-    EXPECT_EQ(cache_.resident_count(), 0);
+    EXPECT_EQ(ResidentCount(cache_), 0);
     EXPECT_EQ(int64_t(cache_.spill().free_slots().size()) * cache_.sizes().image_size,
               cache_.spill().end());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/storage/engine_namespace.h"
+#include "engine/storage/testing/block_cache_testing.h"
 #include "storage_fixture.h"
 
 namespace engine {
@@ -119,7 +120,7 @@ TEST_F(WalkEvictionTest, RandomWalksReadWhatTheModelHolds) {
                 }
             }
             ExpectConsistent(cache_);
-            ASSERT_LE(cache_.node_count(), cache_.max_nodes());
+            ASSERT_LE(NodeCount(cache_), cache_.max_nodes());
         }
         EXPECT_EQ(AllLines(cache_, store_).size(), ExpectedLines(buffer_, '\n').size());
         ASSERT_EQ(ReadBackward(), buffer_);

@@ -250,4 +250,10 @@ void DifferenceColoring::TextChanged(int32_t buffer_id, int32_t window_id, int32
     NXRESTOREPOS(window_id, position);
 }
 
+// The test-support function (testing/difference_coloring_testing.h).
+
+int32_t PartnerOf(const DifferenceColoring& coloring, int32_t buffer_id) {
+    return coloring.pairs_.PartnerOf(buffer_id);
+}
+
 }  // namespace nxvcs

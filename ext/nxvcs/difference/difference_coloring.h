@@ -45,9 +45,11 @@ class DifferenceColoring {
                      bool difference_done);
 
     const ColorInfoStore& store() const { return store_; }
-    int32_t PartnerOf(int32_t buffer_id) const { return pairs_.PartnerOf(buffer_id); }
 
   private:
+    // The test-support header (testing/difference_coloring_testing.h) reads the pairs.
+    friend int32_t PartnerOf(const DifferenceColoring& coloring, int32_t buffer_id);
+
     void NodeMade(int32_t buffer_id);
 
     ColorInfoStore store_;

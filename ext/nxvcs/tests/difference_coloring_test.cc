@@ -11,6 +11,7 @@
 #include "ext/nxvcs/difference/color_info_store.h"
 #include "ext/nxvcs/difference/difference_coloring.h"
 #include "ext/nxvcs/difference/nxvcs_exports.h"
+#include "ext/nxvcs/testing/difference_coloring_testing.h"
 #include "vcs_stand_in.h"
 
 namespace nxvcs {
@@ -121,8 +122,8 @@ TEST_F(DifferenceColoringTest, PairedBuffersKnowTheirPartnersWindows) {
     const int b = editor().AddView("b", "2\n");
     EXPECT_EQ(Color(a, b), 0);
     DifferenceColoring& coloring = *TheDifferenceColoring();
-    EXPECT_EQ(coloring.PartnerOf(editor().BufferOfView(a).id), b);
-    EXPECT_EQ(coloring.PartnerOf(editor().BufferOfView(b).id), a);
+    EXPECT_EQ(PartnerOf(coloring, editor().BufferOfView(a).id), b);
+    EXPECT_EQ(PartnerOf(coloring, editor().BufferOfView(b).id), a);
     // The text-change callback is added once however often it is asked for, and removed.
     const int buffer = editor().BufferOfView(a).id;
     const size_t registered = editor().BufferOfView(a).lists[3].size();

@@ -159,11 +159,6 @@ TEST_F(HistoryListings, AUtf8UserIsUpperCasedWholeAndKnowsTheLocksAnOlderEditorW
     EXPECT_EQ(Lines()[0].rfind("4\tJOSÉ MÜLLER\t", 0), 0u) << Lines()[0];
 }
 
-TEST(RegexEscape, EverySpecialCharacterGetsABackslash) {
-    EXPECT_EQ(EscapeRegex("a#$(*+:?@[\\]^{|}~z", 100), "a\\#\\$\\(\\*\\+\\:\\?\\@\\[\\\\\\]\\^\\{\\|\\}\\~z");
-    EXPECT_EQ(EscapeRegex("ab*", 4), "ab");  // no half escape at the limit
-}
-
 TEST_F(HistoryListings, AMissingArchiveIsReported) {
     EXPECT_EQ(DumpHistory(root_ + "p/none.c", view_, "", 0xff), kVcNewFile);
     EXPECT_TRUE(Lines().empty() || Lines() == std::vector<std::string>{""});

@@ -233,8 +233,7 @@ TEST_F(Semaphore, AHoldReleasesAtTheEndOfItsScope) {
     {
         SemaphoreHold hold;
         ASSERT_EQ(hold.Take(path), 0);
-        EXPECT_TRUE(hold.held());
-        EXPECT_EQ(AcquireSemaphore(path), kVcSemaphoreTimeout);
+        EXPECT_EQ(AcquireSemaphore(path), kVcSemaphoreTimeout);  // held
     }
     EXPECT_EQ(AcquireSemaphore(path), 0);
 }

@@ -162,18 +162,6 @@ int ListVersions(const std::string& path, int view, bool with_comments) {
     return 0;
 }
 
-std::string EscapeRegex(const std::string& text, size_t size) {
-    static constexpr std::string_view kSpecial = "#$(*+:?@[\\]^{|}~";
-    std::string out;
-    for (const char c : text) {
-        const size_t need = kSpecial.find(c) != std::string_view::npos ? 2 : 1;
-        if (out.size() + need > size - 1) break;
-        if (need == 2) out.push_back('\\');
-        out.push_back(c);
-    }
-    return out;
-}
-
 int LabelArchive(const std::string& path, const std::string& label, const std::string& comment, bool recurse) {
     SystemTime date{};
     get_system_time(&date);

@@ -34,10 +34,6 @@ int DumpHistory(const std::string& server_path, int view, const std::string& pre
 // comments, "   " and each comment record after ".N" below its version. 0 or the error.
 int ListVersions(const std::string& path, int view, bool with_comments);
 
-// A backslash before each of # $ ( * + : ? @ [ \ ] ^ { | } ~; at most size-1 bytes.
-// Entry point of this interface; so far only its tests call it.
-std::string EscapeRegex(const std::string& text, size_t size);
-
 // Labels an archive (a record ".B" and the comment, in one replacement under the archive's
 // semaphore, after an interrupted check-in is finished), or a folder (a path ending with "/"): the
 // label goes into the folder's nxlabel.nrv once (compared without regard to ASCII case), every

@@ -74,7 +74,6 @@ class SemaphoreHold {
     ~SemaphoreHold() { Release(); }
     int Take(const std::string& path, const SemaphoreWait& wait = SemaphoreWait());
     void Release();
-    bool held() const { return !path_.empty(); }
 
   private:
     std::string path_;

@@ -40,8 +40,6 @@ class ReplacementFile {
     // The same under the fixed name `temporary` (in the target's folder): a file already there
     // is deleted first. For a change staged by a caller that holds the target's semaphore.
     int BeginAt(const std::string& target, const std::string& temporary);
-    bool active() const { return fd_ >= 0; }
-    const std::string& target() const { return target_; }
     // Appends bytes; 0, or the write's error (kept: later writes and Commit fail with it).
     int Write(std::string_view bytes);
     // Appends the first `count` bytes of the file `source` (all of it when negative), copied by

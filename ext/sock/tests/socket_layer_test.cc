@@ -114,7 +114,7 @@ TEST_F(SocketLayer, ServerAcceptsOnFirstUseAndBothSidesTalk) {
     EXPECT_EQ(nxsockIsSocketListening(client, &pending), 0);
     EXPECT_EQ(pending, 0);
 
-    EXPECT_EQ(nxsockSocketSendZ(&client, "hello there"), 0);
+    EXPECT_EQ(nxsockSocketSend(&client, "hello there", 11), 0);
     char buffer[64] = {};
     int received = -1;
     EXPECT_EQ(nxsockSocketRecv(&server, buffer, 5, &received, 2, 1), 0);  // peek
@@ -220,7 +220,7 @@ TEST_F(SocketLayer, SendingToAClosedPeerIsAnErrorNotASignal) {
     std::string port;
     int server = Keep(Listen(&port));
     int client = Connect(port);
-    EXPECT_EQ(nxsockSocketSendZ(&client, "x"), 0);
+    EXPECT_EQ(nxsockSocketSend(&client, "x", 1), 0);
     char byte;
     int received = 0;
     ASSERT_EQ(nxsockSocketRecv(&server, &byte, 1, &received, 1, 0), 0);
@@ -239,7 +239,7 @@ TEST_F(SocketLayer, AConnectionThePeerResetIsNeitherAliveNorListening) {
     std::string port;
     int server = Listen(&port);
     int client = Keep(Connect(port));
-    EXPECT_EQ(nxsockSocketSendZ(&client, "x"), 0);
+    EXPECT_EQ(nxsockSocketSend(&client, "x", 1), 0);
     char byte;
     int received = 0;
     ASSERT_EQ(nxsockSocketRecv(&server, &byte, 1, &received, 1, 0), 0);  // accepts
@@ -252,7 +252,7 @@ TEST_F(SocketLayer, AConnectionThePeerResetIsNeitherAliveNorListening) {
     open_.erase(std::find(open_.begin(), open_.end(), client));
     int sent = 0;
     for (int i = 0; i < 50 && sent == 0; ++i) {
-        sent = nxsockSocketSendZ(&server, "y");
+        sent = nxsockSocketSend(&server, "y", 1);
         if (sent == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_LT(sent, 0);
@@ -260,7 +260,7 @@ TEST_F(SocketLayer, AConnectionThePeerResetIsNeitherAliveNorListening) {
     int pending = 7;
     EXPECT_EQ(nxsockIsSocketListening(server, &pending), 0);
     EXPECT_EQ(pending, 0);
-    EXPECT_LT(nxsockSocketSendZ(&server, "z"), 0);
+    EXPECT_LT(nxsockSocketSend(&server, "z", 1), 0);
 }
 
 // A peer sends 100,000 bytes and then resets the connection: every byte still arrives, in
@@ -309,7 +309,7 @@ TEST_F(SocketLayer, ASendCutShortBySignalsStillDeliversEveryByteInOrder) {
     std::string port;
     int server = Keep(Listen(&port));
     int client = Keep(Connect(port));
-    ASSERT_EQ(nxsockSocketSendZ(&client, "x"), 0);
+    ASSERT_EQ(nxsockSocketSend(&client, "x", 1), 0);
     char byte = 0;
     int received = 0;
     ASSERT_EQ(nxsockSocketRecv(&server, &byte, 1, &received, 2, 0), 0);  // accepts

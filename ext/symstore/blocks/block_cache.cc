@@ -333,11 +333,6 @@ bool DatabaseCache::GrowTable(int32_t index) {
     return true;
 }
 
-const CacheNode* DatabaseCache::CachedNode(int32_t position) const {
-    int32_t index = position / pool_->block_size_;
-    return index < capacity_ ? table_[index] : nullptr;
-}
-
 CacheNode* DatabaseCache::FetchCacheNode(int32_t position, bool load, int* error) {
     int scratch = 0;
     if (!error) error = &scratch;
@@ -589,6 +584,25 @@ void KeepBlock(uint8_t* block) {
 
 void ReleaseKeep(uint8_t* block) {
     if (block) CacheNode::OfBytes(block)->kept = 0;
+}
+
+// The test-support functions (testing/block_cache_testing.h).
+
+int32_t TableCapacity(const DatabaseCache& cache) {
+    return cache.capacity_;
+}
+
+const CacheNode* CachedNode(const DatabaseCache& cache, int32_t position) {
+    int32_t index = position / cache.BlockSize();
+    return index < cache.capacity_ ? cache.table_[index] : nullptr;
+}
+
+const BlockCopies& EvictedCopies(const DatabaseCache& cache) {
+    return cache.block_copies_;
+}
+
+void LimitBlockCopies(DatabaseCache& cache, int64_t bytes) {
+    cache.block_copies_.SetLimitBytes(bytes);
 }
 
 }  // namespace symstore

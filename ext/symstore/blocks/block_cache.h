@@ -272,26 +272,23 @@ public:
     }
 
     int32_t BlockSize() const { return pool_->block_size_; }
-    int32_t TableCapacity() const { return capacity_; }
     NodePool& Pool() const { return *pool_; }
-    // The node holding the block at `position`, or null (for tests and invariants).
-    const CacheNode* CachedNode(int32_t position) const;
     // Copies of this database's records for key comparisons (record_image_cache.h); dropped
     // when the cache closes.
     RecordImageCache& RecordImages() { return record_images_; }
     // The memory this database's indexes share for positions not yet written into their
     // position chains (pending_positions.h).
     PendingAllowance& PendingPositionAllowance() { return pending_allowance_; }
-    // Copies of this database's blocks outside the pool (block_copies.h).
-    const BlockCopies& EvictedCopies() const { return block_copies_; }
     // A block of this database was marked dirty: it holds a change not yet written.
     void NoteChange() { changed_ = true; }
-    // The memory those copies may take (BlockCopies::kBytes unless set); drops every copy, so
-    // it is set before any block is changed.
-    void LimitBlockCopies(int64_t bytes) { block_copies_.SetLimitBytes(bytes); }
-
 private:
     friend class NodePool;
+    // The test-support header (testing/block_cache_testing.h) reads the node table and the
+    // copies and limits these.
+    friend int32_t TableCapacity(const DatabaseCache& cache);
+    friend const CacheNode* CachedNode(const DatabaseCache& cache, int32_t position);
+    friend const BlockCopies& EvictedCopies(const DatabaseCache& cache);
+    friend void LimitBlockCopies(DatabaseCache& cache, int64_t bytes);
 
     bool GrowTable(int32_t index);
     // Writes the dirty node `victim` back together with the dirty nodes next to it in the file
@@ -357,9 +354,6 @@ void CacheNode::MarkDirty() {
 }
 
 // Block bytes from FetchCacheBlock; null is ignored by all of these.
-void PinBlock(uint8_t* block);
-// Entry point of this interface; so far only its tests call it.
-void UnpinBlock(uint8_t* block);
 void MarkBlockDirty(uint8_t* block);
 void KeepBlock(uint8_t* block);
 void ReleaseKeep(uint8_t* block);

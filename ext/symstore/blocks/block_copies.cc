@@ -221,4 +221,10 @@ bool BlockCopies::CheckInvariants(std::string* why) const {
     return true;
 }
 
+// The test-support function (testing/block_copies_testing.h).
+
+int32_t CopyCount(const BlockCopies& copies) {
+    return copies.count_;
+}
+
 }  // namespace symstore

@@ -91,11 +91,13 @@ public:
     // Notes that the dirty copy of block number `block` has reached the file.
     void MarkClean(int32_t block);
 
-    int32_t CopyCount() const { return count_; }
     int32_t DirtyCount() const { return dirty_count_; }
     bool CheckInvariants(std::string* why = nullptr) const;
 
 private:
+    // The test-support header (testing/block_copies_testing.h) counts the copies.
+    friend int32_t CopyCount(const BlockCopies& copies);
+
     static constexpr int32_t kNone = -1;
     bool Allocate(int32_t block_size);
     // The slot the next copy goes to: a free one, else the oldest (its copy dropped, written

@@ -32,12 +32,6 @@ const uint8_t* RecordImageCache::FindLeading(int32_t position, int32_t* held, bo
     return copy + kHeaderBytes;
 }
 
-uint64_t RecordImageCache::FindHead(int32_t position) const {
-    if (count_ == 0 || position <= 0) return 0;
-    const Slot& slot = slots_[Probe(position)];
-    return slot.position == position ? slot.head : 0;
-}
-
 void RecordImageCache::SetHead(int32_t position, uint64_t head) {
     if (count_ == 0 || position <= 0) return;
     Slot& slot = slots_[Probe(position)];
@@ -197,6 +191,18 @@ void RecordImageCache::Release() {
     digests_.reset();
     capacity_ = 0;
     slot_shift_ = 32;
+}
+
+// The test-support functions (testing/record_image_cache_testing.h).
+
+int32_t CopyCount(const RecordImageCache& copies) {
+    return copies.count_;
+}
+
+uint64_t FindHead(const RecordImageCache& copies, int32_t position) {
+    if (copies.count_ == 0 || position <= 0) return 0;
+    const RecordImageCache::Slot& slot = copies.slots_[copies.Probe(position)];
+    return slot.position == position ? slot.head : 0;
 }
 
 }  // namespace symstore

@@ -57,8 +57,6 @@ public:
     // *held (and whether that is the whole record in *whole, when given); or null. Valid as
     // Find's.
     const uint8_t* FindLeading(int32_t position, int32_t* held, bool* whole = nullptr) const;
-    // The key head kept beside the copy of `position`: 0 when there is no copy or no head.
-    uint64_t FindHead(int32_t position) const;
     // FindHead and FindLeading in one look at the table: the key head in *head (0 when none)
     // and a handle of the copy of `position` (null when none) that LeadingBytes opens. The
     // copy's bytes are not touched here: a comparison that its head decides never reads them.
@@ -142,10 +140,12 @@ public:
     // Frees the ring and the table (a closed database).
     void Release();
 
-    // Copies found by Find (for tests and invariants).
-    int32_t CopyCount() const { return count_; }
-
 private:
+    // The test-support header (testing/record_image_cache_testing.h) counts the copies and
+    // reads the key heads.
+    friend int32_t CopyCount(const RecordImageCache& copies);
+    friend uint64_t FindHead(const RecordImageCache& copies, int32_t position);
+
   // A table slot: position 0 is an empty slot; `offset` is where the copy's header lies;
   // `head` its key head (0 none).
   struct Slot {

@@ -203,7 +203,6 @@ private:
     // Holds `position` for the chain of entry `entry` of `leaf` instead of adding it now: 1
     // when held, 0 when the caller adds it (no room in the allowance), or an error.
     int HoldPosition(Database db, btree_node::Node& leaf, int32_t entry, int32_t position);
-    const RecordLayout* Layout(const RecordBuffer& key) const { return key.Layout(); }
 
     int32_t cursor_node_ = -1;
     int32_t cursor_entry_ = 0;

@@ -53,7 +53,6 @@ HeaderBlock::HeaderBlock(std::string_view application_type, int32_t block_size,
 
 HeaderBlock::HeaderBlock(uint8_t* image) {
     AttachImage(image, kSize);
-    attach_result_ = Validate();
 }
 
 int32_t HeaderBlock::GetField32(int32_t offset) const { return GetI32(ConstData() + offset); }

@@ -91,14 +91,12 @@ public:
     // creation parameters, magic and version 1000.
     HeaderBlock(std::string_view application_type, int32_t block_size, int parameter_a,
                 int parameter_b);
-    // A header over an existing 512-byte image that it does not own; see ValidateResult().
+    // A header over an existing 512-byte image that it does not own (Validate checks it).
     explicit HeaderBlock(uint8_t* image);
 
     bool IsSlotted() const override { return false; }
     int32_t Size() const override { return header::kSize; }
     int Validate() const override;
-    // The result of the Validate that ran when the image was attached by the constructor.
-    int ValidateResult() const { return attach_result_; }
 
     bool HasMagic() const;
     void SetMagic();
@@ -166,7 +164,6 @@ private:
 
     // Rebuilt by Validate, which runs whenever the header image is attached or loaded.
     mutable std::vector<std::unique_ptr<TableObject>> tables_;
-    int attach_result_ = 0;
 };
 
 // Writes the image of block 0 of a new database into `block` (block_size bytes): the header of

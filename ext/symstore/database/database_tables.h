@@ -22,12 +22,6 @@ int CreateTable(DatabaseFile& db, TableObject& definition);
 // The table, its definition block kept in the cache from then on; null when there is none.
 TableObject* OpenTable(DatabaseFile& db, std::string_view name);
 
-// Removes every record, every index's storage (position sets included), the table's place in
-// the table chain and its directory entry. The definition's catalog item stays where it is, so
-// that the byte positions of the other definitions stay valid.
-// Entry point of this interface; so far only its tests call it.
-int DropTable(DatabaseFile& db, std::string_view name);
-
 int InsertRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int UpdateCurrentRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record,
                         bool check_keys);
@@ -50,9 +44,6 @@ enum class IndexMove {
 // -3919), moves, and reads the record at the new place (-3939 when there is none).
 int IndexNavigate(DatabaseFile& db, TableObject* table, IndexDefinition* index, IndexMove move,
                   const RecordBuffer* key, RecordBuffer& record);
-// Entry point of this interface; so far only its tests call it.
-int IndexCurrentRecord(DatabaseFile& db, TableObject* table, IndexDefinition* index,
-                       RecordBuffer& record);
 int IndexFindRecord(DatabaseFile& db, TableObject* table, IndexDefinition* index,
                     const RecordBuffer& key, RecordBuffer& record);
 int FindIndexKey(DatabaseFile& db, TableObject* table, IndexDefinition* index,

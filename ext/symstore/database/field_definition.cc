@@ -144,26 +144,9 @@ int32_t FieldDefinition::FixedSize() const {
     return info->variable ? 0 : info->fixed_size;
 }
 
-std::string_view FieldDefinition::TypeName() const {
-    const FieldTypeInfo* info = FieldTypeOf(TypeCode());
-    return info ? info->name : std::string_view();
-}
-
 int FieldDefinition::Searchable() const {
     const FieldTypeInfo* info = FieldTypeOf(TypeCode());
     return info ? (info->searchable ? 1 : 0) : kErrDbFieldInvalid;
-}
-
-int FieldDefinition::ValidateField() const {
-    if (Name().empty()) return kErrDbFieldUnnamed;
-    const FieldTypeInfo* info = FieldTypeOf(TypeCode());
-    if (!info) return kErrDbFieldInvalid;
-    // A negative length would make a negative share of the fixed part.
-    if (Length() < 0 || (info->length_limit != 0 && info->length_limit < Length()))
-        return kErrDbFieldInvalid;
-    if (!info->searchable && (Flags() & (field_flags::kIndexFlag2 | field_flags::kIndexFlag4)))
-        return kErrDbFieldInvalid;
-    return kOk;
 }
 
 int FieldDefinition::CompareFieldValues(const uint8_t* a, const uint8_t* b, int mode) const {
@@ -215,6 +198,17 @@ int FieldDefinition::CompareFieldValues(const uint8_t* a, const uint8_t* b, int 
     }
     }
     return 0;
+}
+
+// The test-support functions (testing/field_definition_testing.h).
+
+const uint8_t* FieldImage(const FieldDefinition& field) {
+    return field.image_;
+}
+
+std::string_view FieldTypeName(const FieldDefinition& field) {
+    const FieldTypeInfo* info = FieldTypeOf(field.TypeCode());
+    return info ? info->name : std::string_view();
 }
 
 }  // namespace symstore

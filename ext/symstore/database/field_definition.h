@@ -53,8 +53,6 @@ public:
     FieldDefinition(const FieldDefinition&) = delete;
     FieldDefinition& operator=(const FieldDefinition&) = delete;
 
-    const uint8_t* Image() const { return image_; }
-
     int32_t Length() const;
     void SetLength(int32_t length);
     int32_t FixedOffset() const;
@@ -72,18 +70,15 @@ public:
     int StoredVariable() const { return stored_variable_; }
     // The field's share of the fixed part, or -3934.
     int32_t FixedSize() const;
-    // The type's name; empty for a bad type.
-    std::string_view TypeName() const;
     // 1 or 0, or -3934.
     int Searchable() const;
-    // 0, -3930 for an empty name, -3934 for a bad type, a length past the type's limit or an
-    // index flag on a type that cannot be a key.
-    // Entry point of this interface; so far only its tests call it.
-    int ValidateField() const;
     // -1, 0 or 1 for two stored values of this field (prefixes included; null = absent).
     int CompareFieldValues(const uint8_t* a, const uint8_t* b, int mode) const;
 
 private:
+    // The test-support header (testing/field_definition_testing.h) reads the image.
+    friend const uint8_t* FieldImage(const FieldDefinition& field);
+
     void DeriveStoredVariable();
 
     uint8_t own_[field_image::kSize] = {};

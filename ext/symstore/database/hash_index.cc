@@ -280,4 +280,14 @@ int HashIndex::NeighbourPositions(Database, int32_t* out, int32_t max) {
     return n;
 }
 
+// The test-support functions (testing/hash_index_testing.h).
+
+int32_t Buckets(const HashIndex& index) {
+    return index.buckets_;
+}
+
+int32_t Entries(const HashIndex& index) {
+    return index.entries_;
+}
+
 }  // namespace symstore

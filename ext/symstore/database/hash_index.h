@@ -38,10 +38,11 @@ public:
     int NextSameKey(Database db, TableObject& table) override;
     int PrevSameKey(Database db, TableObject& table) override;
 
-    int32_t Buckets() const { return buckets_; }
-    int32_t Entries() const { return entries_; }
-
 private:
+    // The test-support header (testing/hash_index_testing.h) reads the bucket and entry counts.
+    friend int32_t Buckets(const HashIndex& index);
+    friend int32_t Entries(const HashIndex& index);
+
   // `hash` is the KeyHash of the record's first key field, taken when the entry went in: a
   // record whose hash differs from a key's cannot hold that key, so searches and same-key
   // steps pass over it without reading the record. An entry stays while its record's key

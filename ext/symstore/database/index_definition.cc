@@ -122,23 +122,6 @@ int IndexDefinition::SetIndexKey(int32_t k, int32_t field, int mode) {
     return kOk;
 }
 
-int IndexDefinition::RemoveIndexKey(int32_t k) {
-    int32_t count = std::min(KeyCount(), kMaxKeys);
-    if (k < 0 || k >= count) return kErrDbKeyNotFound;
-    std::memmove(image_ + kKeys + 2 * k, image_ + kKeys + 2 * (k + 1),
-                 static_cast<size_t>(2 * (count - k - 1)));
-    PutU16(image_ + kKeys + 2 * (count - 1), 0);
-    PutU16(image_ + kKeyCount, static_cast<uint16_t>(count - 1));
-    DerivePrefixDecides();
-    return kOk;
-}
-
-int IndexDefinition::FindIndexKeyField(int32_t field) const {
-    for (int32_t k = std::min(KeyCount(), kMaxKeys) - 1; k >= 0; --k)
-        if (KeyFieldAt(k) == field) return k;
-    return kErrDbKeyNotFound;
-}
-
 int32_t IndexDefinition::SizeValue() const { return GetU16(image_ + kSizeField); }
 void IndexDefinition::SetSizeValue(int32_t size) {
     PutU16(image_ + kSizeField, static_cast<uint16_t>(std::clamp(size, 0, 0xFFFF)));
@@ -159,15 +142,6 @@ void IndexDefinition::SetName(std::string_view name) {
     size_t n = std::min(name.size(), static_cast<size_t>(kNameLength));
     std::memset(image_ + kName, 0, kNameLength + 1);
     if (n > 0) std::memcpy(image_ + kName, name.data(), n);
-}
-
-std::string_view IndexDefinition::IndexKindName() const {
-    return KindCode() < static_cast<int32_t>(kIndexKinds.size()) ? kIndexKinds[KindCode()].name
-                                                                 : std::string_view();
-}
-
-bool IndexDefinition::IsOrderedKind() const {
-    return KindCode() < static_cast<int32_t>(kIndexKinds.size()) && kIndexKinds[KindCode()].ordered;
 }
 
 void IndexDefinition::DerivePrefixDecides() {

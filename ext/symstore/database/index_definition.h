@@ -44,26 +44,6 @@ enum class IndexKind : uint8_t {
     kBTreeHash = 8,
 };
 
-struct IndexKindInfo {
-    IndexKind kind;
-    std::string_view name;
-    bool ordered;
-    bool built;  // whether an index of the kind can be opened
-};
-
-inline constexpr std::array<IndexKindInfo, 9> kIndexKinds = {{
-    {IndexKind::kBTree, "B-tree", true, true},
-    {IndexKind::kSortedArray, "sorted array", true, false},
-    {IndexKind::kHashTable, "hash table", false, true},
-    {IndexKind::kDiskHashTable, "disk hash table", false, false},
-    {IndexKind::kPersistentHash, "persistent hash", false, false},
-    {IndexKind::kTrie, "trie", true, false},
-    {IndexKind::kSuffixTree, "suffix tree", true, false},
-    {IndexKind::kHeap, "heap", false, false},
-    {IndexKind::kBTreeHash, "B-tree hash", true, true},
-}};
-static_assert(kIndexKinds.size() == 9);
-
 namespace index_flags {
 inline constexpr uint8_t kDuplicates = 0x01;  // without it an existing key is refused (-3900)
 inline constexpr uint8_t kMarkFlag2 = 0x02;   // key fields get field flag 0x02
@@ -115,10 +95,6 @@ public:
     int AddIndexKey(int32_t field, int mode);
     // -3922 for a key number that is not in the index.
     int SetIndexKey(int32_t k, int32_t field, int mode);
-    int RemoveIndexKey(int32_t k);
-    // The last key on `field`, or -3922.
-    // Entry point of this interface; so far only its tests call it.
-    int FindIndexKeyField(int32_t field) const;
 
     int32_t KindCode() const { return image_[index_image::kKind]; }
     void SetKind(IndexKind kind) { image_[index_image::kKind] = static_cast<uint8_t>(kind); }
@@ -134,10 +110,6 @@ public:
     std::string_view Name() const;
     void SetName(std::string_view name);
 
-    // Entry point of this interface; so far only its tests call it.
-    std::string_view IndexKindName() const;
-    // Entry point of this interface; so far only its tests call it.
-    bool IsOrderedKind() const;
     // True when the B-tree may take equal prefixes for equal keys (one key whose prefix holds
     // the whole value).
     bool PrefixDecides() const { return prefix_decides_; }

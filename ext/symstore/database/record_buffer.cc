@@ -369,13 +369,6 @@ const uint8_t* RecordBuffer::GetStringField(int32_t field) const {
     }
 }
 
-int32_t RecordBuffer::FieldValueSize(int32_t field) const {
-    if (!layout_ || field < 0 || field >= layout_->FieldCount()) return 0;
-    if (!FieldTypeOf(layout_->Field(field).TypeCode())) return kErrDbFieldInvalid;
-    const uint8_t* value = LocateFieldValue(field);
-    return value ? StoredSize(field, value) : 0;
-}
-
 bool RecordBuffer::IsNullValue(int32_t field) const {
     const uint8_t* value = LocateFieldValue(field);
     if (!value) return true;
@@ -491,22 +484,6 @@ int RecordBuffer::SetStringField(int32_t field, const uint8_t* data, int32_t len
     }
 }
 
-int RecordBuffer::SetUcharField(int32_t field, const uint8_t* data, int32_t length) {
-    int rc = TypedField(field, FieldType::kUChar);
-    return rc < 0 ? rc : SetStringField(field, data, length);
-}
-
-int RecordBuffer::SetImageField(int32_t field, const uint8_t* data, int32_t length) {
-    int rc = TypedField(field, FieldType::kImage);
-    if (rc < 0) return rc;
-    if (length < 0 || length > kMaxRecordLength) return kErrDbRecordTooLarge;
-    uint8_t* out = nullptr;
-    if ((rc = ReserveFieldSpace(field, length + 4, &out)) < 0) return rc;
-    PutI32(out, length);
-    if (length > 0) std::memcpy(out + 4, data, static_cast<size_t>(length));
-    return kOk;
-}
-
 int RecordBuffer::StoreNumber(int32_t field, FieldType type, const uint8_t* bytes, int32_t n) {
     int rc = TypedField(field, type);
     if (rc < 0) return rc;
@@ -521,40 +498,6 @@ int RecordBuffer::StoreNumber(int32_t field, FieldType type, const uint8_t* byte
 
 int RecordBuffer::SetDateField(int32_t field, const uint8_t value[8]) {
     return StoreNumber(field, FieldType::kDate, value, 8);
-}
-
-int RecordBuffer::SetBooleanField(int32_t field, bool value) {
-    uint8_t byte = value ? 2 : 1;
-    return StoreNumber(field, FieldType::kBoolean, &byte, 1);
-}
-
-int RecordBuffer::SetFloatField(int32_t field, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    uint8_t bytes[4];
-    PutU32(bytes, bits);
-    return StoreNumber(field, FieldType::kFloat, bytes, 4);
-}
-
-int RecordBuffer::SetDoubleField(int32_t field, double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    uint8_t bytes[8];
-    PutU32(bytes, static_cast<uint32_t>(bits));
-    PutU32(bytes + 4, static_cast<uint32_t>(bits >> 32));
-    return StoreNumber(field, FieldType::kDouble, bytes, 8);
-}
-
-int RecordBuffer::SetLongField(int32_t field, int32_t value) {
-    uint8_t bytes[4];
-    PutI32(bytes, value);
-    return StoreNumber(field, FieldType::kLong, bytes, 4);
-}
-
-int RecordBuffer::SetULongField(int32_t field, uint32_t value) {
-    uint8_t bytes[4];
-    PutU32(bytes, value);
-    return StoreNumber(field, FieldType::kULong, bytes, 4);
 }
 
 int RecordBuffer::SetIntField(int32_t field, int32_t value) {
@@ -579,10 +522,6 @@ int RecordBuffer::SetUcharByteField(int32_t field, uint8_t value) {
     return StoreNumber(field, FieldType::kUChar, &value, 1);
 }
 
-int RecordBuffer::SetCharByteField(int32_t field, uint8_t value) {
-    return StoreNumber(field, FieldType::kChar, &value, 1);
-}
-
 // ---- comparisons and keys --------------------------------------------------------------------
 
 int RecordBuffer::CompareRecordKey(const std::vector<KeyField>& keys,
@@ -598,16 +537,6 @@ int RecordBuffer::CompareRecordKey(const std::vector<KeyField>& keys,
 
 int RecordBuffer::KeysDiffer(const std::vector<KeyField>& keys, const uint8_t* other) const {
     return CompareRecordKey(keys, other);
-}
-
-int RecordBuffer::CompareRecords(const uint8_t* other) const {
-    for (int32_t i = 0; i < layout_->FieldCount(); ++i) {
-        const FieldDefinition& f = layout_->Field(i);
-        int d = f.CompareFieldValues(LocateFieldValue(i), LocateFieldValue(i, other),
-                                     f.CaseMode());
-        if (d != 0) return d;
-    }
-    return 0;
 }
 
 uint32_t RecordBuffer::KeyHash(const KeyField& key) const {

@@ -66,31 +66,13 @@ public:
 
     int32_t GetFieldLength(int32_t field) const;
     const uint8_t* GetStringField(int32_t field) const;
-    // Entry point of this interface; nothing in the editor calls it yet.
-    int32_t FieldValueSize(int32_t field) const;
 
     int SetStringField(int32_t field, const uint8_t* data, int32_t length);
-    // Entry point of this interface; nothing in the editor calls it yet.
-    int SetUcharField(int32_t field, const uint8_t* data, int32_t length);
-    // Entry point of this interface; so far only its tests call it.
-    int SetImageField(int32_t field, const uint8_t* data, int32_t length);
     int SetDateField(int32_t field, const uint8_t value[8]);
-    // Entry point of this interface; so far only its tests call it.
-    int SetBooleanField(int32_t field, bool value);
-    // Entry point of this interface; so far only its tests call it.
-    int SetFloatField(int32_t field, float value);
-    // Entry point of this interface; so far only its tests call it.
-    int SetDoubleField(int32_t field, double value);
-    // Entry point of this interface; so far only its tests call it.
-    int SetLongField(int32_t field, int32_t value);
-    // Entry point of this interface; nothing in the editor calls it yet.
-    int SetULongField(int32_t field, uint32_t value);
     int SetIntField(int32_t field, int32_t value);
     int SetUIntField(int32_t field, uint32_t value);
     int SetUShortField(int32_t field, uint16_t value);
     int SetUcharByteField(int32_t field, uint8_t value);
-    // Entry point of this interface; nothing in the editor calls it yet.
-    int SetCharByteField(int32_t field, uint8_t value);
 
     bool IsFieldEmpty(int32_t field) const;
     bool IsNullValue(int32_t field) const;
@@ -100,8 +82,6 @@ public:
     // Key comparisons against another image of the same table.
     int CompareRecordKey(const std::vector<KeyField>& keys, const uint8_t* other) const;
     int KeysDiffer(const std::vector<KeyField>& keys, const uint8_t* other) const;
-    // Entry point of this interface; nothing in the editor calls it yet.
-    int CompareRecords(const uint8_t* other) const;
     // How many leading bytes of `image`, a record of this layout of which only the first
     // `available` bytes are at hand, a comparison of `keys` against it reads: the links, offset
     // words and fixed part, and every present variable key field. More than `available` when

@@ -27,7 +27,6 @@ public:
     // The type code of the field with variable index k (as it was when the layout was built).
     uint8_t VariableType(int32_t k) const { return variable_types_[static_cast<size_t>(k)]; }
     // F: the size of the fixed part.
-    int32_t FixedPartSize() const { return fixed_size_; }
     // S = 8 + 2V + F: where the variable part starts.
     int32_t VariableStart() const { return 8 + 2 * variable_count_ + fixed_size_; }
 

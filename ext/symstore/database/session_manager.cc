@@ -191,4 +191,18 @@ int SessionManager::CloseAllDatabaseSessions(SessionFilter filter, bool force) {
     return result;
 }
 
+// The test-support functions (testing/session_manager_testing.h).
+
+int CurrentSlot(const SessionManager& sessions) {
+    return sessions.current_;
+}
+
+uint32_t Flags(const SessionManager& sessions) {
+    return sessions.flags_;
+}
+
+int32_t CacheSize(const SessionManager& sessions) {
+    return sessions.cache_size_;
+}
+
 }  // namespace symstore

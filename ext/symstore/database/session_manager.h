@@ -63,18 +63,20 @@ public:
     int OpenSessionCount() const;
     DatabaseFile* SessionAt(int slot) const;
     DatabaseFile* CurrentSession() const { return SessionAt(current_); }
-    int CurrentSlot() const { return current_; }
 
     void SetFlags(uint32_t flags) { flags_ = flags; }
-    uint32_t Flags() const { return flags_; }
     void SetCacheSize(int32_t bytes) { cache_size_ = bytes; }
-    int32_t CacheSize() const { return cache_size_; }
     void SetBlockSize(int32_t bytes) { block_size_ = bytes; }
     void SetAfterCreate(Callback callback) { after_create_ = std::move(callback); }
     void SetAfterOpen(Callback callback) { after_open_ = std::move(callback); }
     void SetBeforeClose(Callback callback) { before_close_ = std::move(callback); }
 
 private:
+    // The test-support header (testing/session_manager_testing.h) reads the settings back.
+    friend int CurrentSlot(const SessionManager& sessions);
+    friend uint32_t Flags(const SessionManager& sessions);
+    friend int32_t CacheSize(const SessionManager& sessions);
+
     int AllocateSession();
     void FreeSession(int slot);
     // The closes the flags ask for before another database is opened or created.

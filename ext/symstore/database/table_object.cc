@@ -181,32 +181,6 @@ int TableObject::AddFieldDefinition(std::string_view name, FieldType type, int32
     return AddFieldFromDefinition(image);
 }
 
-int TableObject::DeleteFieldDefinition(int32_t k) {
-    if (!ConstData()) return kErrDbInternal;
-    int32_t fields = FieldCount();
-    if (k < 0 || k >= fields) return kErrDbFieldNotFound;
-    uint8_t* image = Data();
-    int32_t at = FieldOffset(k);
-    int32_t end = SizeFor(fields, IndexCount());
-    std::memmove(image + at, image + at + field_image::kSize,
-                 static_cast<size_t>(end - at - field_image::kSize));
-    std::memset(image + end - field_image::kSize, 0, field_image::kSize);
-    PutU16(image + kFieldCount, static_cast<uint16_t>(fields - 1));
-    ComputeFixedLayout();
-    int rc = ValidateTable();
-    if (rc < 0) return rc;
-    for (auto& index : indexes_) {
-        for (int32_t key = index->KeyCount() - 1; key >= 0; --key) {
-            int32_t field = index->KeyFieldAt(key);
-            if (field == k)
-                index->RemoveIndexKey(key);
-            else if (field > k)
-                index->SetIndexKey(key, field - 1, index->KeyModeAt(key));
-        }
-    }
-    return kOk;
-}
-
 int TableObject::AddIndexFromDefinition(const uint8_t* definition) {
     if (!ConstData()) return kErrDbInternal;
     IndexDefinition copy(const_cast<uint8_t*>(definition));
@@ -238,20 +212,6 @@ int TableObject::AddIndexDefinition(std::string_view name, IndexKind kind, uint8
         f.SetFlags(f.Flags() | mark);
     }
     return AddIndexFromDefinition(index.Image());
-}
-
-int TableObject::DeleteIndexDefinition(int32_t k) {
-    if (!ConstData()) return kErrDbInternal;
-    int32_t indexes = IndexCount();
-    if (k < 0 || k >= indexes) return kErrDbIndexNotFound;
-    uint8_t* image = Data();
-    int32_t at = IndexOffset(k);
-    int32_t end = SizeFor(FieldCount(), indexes);
-    std::memmove(image + at, image + at + index_image::kSize,
-                 static_cast<size_t>(end - at - index_image::kSize));
-    std::memset(image + end - index_image::kSize, 0, index_image::kSize);
-    PutU16(image + kIndexCount, static_cast<uint16_t>(indexes - 1));
-    return ValidateTable();
 }
 
 }  // namespace symstore

@@ -83,14 +83,10 @@ public:
 
     int AddFieldDefinition(std::string_view name, FieldType type, int32_t length, uint8_t flags);
     int AddFieldFromDefinition(const uint8_t* definition);
-    // Entry point of this interface; so far only its tests call it.
-    int DeleteFieldDefinition(int32_t field);
     // Up to six key field names.
     int AddIndexDefinition(std::string_view name, IndexKind kind, uint8_t flags, int32_t size,
                            const std::vector<std::string_view>& key_names);
     int AddIndexFromDefinition(const uint8_t* definition);
-    // Entry point of this interface; so far only its tests call it.
-    int DeleteIndexDefinition(int32_t index);
 
     int32_t FieldCount() const;
     int32_t IndexCount() const;

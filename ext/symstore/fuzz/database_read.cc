@@ -144,7 +144,7 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     uint8_t first[header::kSize];
     if (NXFILEREAD(handle, first, header::kSize) == header::kSize) {
         HeaderBlock probe(first);
-        if (probe.ValidateResult() == 0) {
+        if (probe.Validate() == 0) {
             NodePool pool;
             DatabaseCache cache(pool);
             int32_t block_size = probe.BlockSize();

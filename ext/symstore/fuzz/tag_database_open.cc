@@ -13,6 +13,7 @@
 #include "ext/symstore/database/database_tables.h"
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
 #include "fuzz/replay.h"
 
 using namespace ::common;
@@ -74,8 +75,8 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     NXFILECLOSE(out);
 
     TagDatabases databases;
-    if (databases.Open(path.c_str(), true) == 0 && databases.CurrentState()) {
-        volatile uint32_t sink = WalkDatabase(*databases.CurrentState());
+    if (databases.Open(path.c_str(), true) == 0 && CurrentState(databases)) {
+        volatile uint32_t sink = WalkDatabase(*CurrentState(databases));
         (void)sink;
     }
     databases.CloseAll();

@@ -62,8 +62,6 @@ class TreeExpansion {
     int AddMembersInSection(std::string_view prefix, int type_id, uint32_t mask, bool nzero,
                             std::string_view category, int* count);
 
-    const ExpansionSettings& Settings() const { return settings_; }
-
   private:
     // Global tags follow: no class, no file, tag file id 0.
     void ExpandGlobals();

@@ -261,12 +261,6 @@ int CompareArgLists(const char* a, int32_t length_a, const char* b, int32_t leng
     return EqualFolded(form_a, form_b) ? 0 : 1;
 }
 
-int CompareSignatureArgs(const char* a, int32_t length_a, const char* b, int32_t length_b) {
-    return EqualFolded(NormalizeArgList(a, length_a, true), NormalizeArgList(b, length_b, true))
-               ? 0
-               : 1;
-}
-
 int ArgCountMismatch(const char* a, int32_t length_a, const char* b, int32_t length_b) {
     const std::string_view list_a = TextOf(a, length_a);
     const std::string_view list_b = TextOf(b, length_b);

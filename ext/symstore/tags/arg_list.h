@@ -31,10 +31,6 @@ std::string NormalizeArgList(const char* text, int32_t length, bool skip_return_
 int CompareArgLists(const char* a, int32_t length_a, const char* b, int32_t length_b,
                     bool unqualify);
 
-// The same for the argument parts of two signatures (no unqualifying).
-// Entry point of this interface; so far only its tests call it.
-int CompareSignatureArgs(const char* a, int32_t length_a, const char* b, int32_t length_b);
-
 // 1 when the two lists plainly have a different number of parameters: one empty (missing,
 // "" or exactly "void") and the other not, or different counts of the ',' or of the ';' met
 // outside brackets. Else 0.

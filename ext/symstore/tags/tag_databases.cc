@@ -180,4 +180,14 @@ TagDatabases& TheTagDatabases() {
     return databases;
 }
 
+// The test-support functions (testing/tag_databases_testing.h).
+
+TagDatabaseState* CurrentState(const TagDatabases& databases) {
+    return StateOf(databases.current_);
+}
+
+SessionManager& Sessions(TagDatabases& databases) {
+    return databases.sessions_;
+}
+
 }  // namespace symstore

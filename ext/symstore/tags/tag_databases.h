@@ -58,7 +58,6 @@ class TagDatabases {
     // The common checks of the tag and reference functions: -3962 without a current database,
     // -3963 when it is not of `kind`, -3935 without its state; else 0 and *state set.
     int RequireKind(TagDatabaseKind kind, TagDatabaseState** state) const;
-    TagDatabaseState* CurrentState() const { return StateOf(current_); }
     // The current database's application version, or -3962.
     int CurrentVersion() const;
     // 0, -3962 without a current database, -3942 when it is read-only (the comment could not
@@ -66,9 +65,12 @@ class TagDatabases {
     int SetComment(std::string_view comment);
     std::string_view Comment() const;
 
-    SessionManager& Sessions() { return sessions_; }
-
   private:
+    // The test-support header (testing/tag_databases_testing.h) reaches the current state and
+    // the sessions.
+    friend TagDatabaseState* CurrentState(const TagDatabases& databases);
+    friend SessionManager& Sessions(TagDatabases& databases);
+
     int AfterOpen(DatabaseFile& db);
     int CreateDispatcher(DatabaseFile& db);
     int BeforeClose(DatabaseFile& db);

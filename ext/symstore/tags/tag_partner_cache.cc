@@ -6,21 +6,6 @@
 
 namespace symstore {
 
-void PartnerCache::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    if (enabled) return;
-    ForgetAll();
-    filter_state_ = FilterState::kUnused;
-    std::vector<FilterLine>().swap(filter_);
-}
-
-void PartnerCache::SetSlots(int32_t slots) {
-    ForgetAll();
-    std::vector<PartnerGroup>().swap(slots_);
-    std::vector<uint32_t>().swap(marks_);
-    slot_count_ = slots;
-}
-
 PartnerKey PartnerCache::KeyOf(std::string_view name, uint16_t class_id, uint8_t type) {
     size_t hash = std::hash<std::string_view>()(name) ^
                   ((size_t(class_id) << 8 | type) * 0x9E3779B97F4A7C15ull);
@@ -204,6 +189,27 @@ void PartnerCache::ForgetAll() {
     }
     named_.clear();
     held_bytes_ = 0;
+}
+
+// The test-support functions (testing/tag_partner_cache_testing.h).
+
+void SetPartnerCacheEnabled(PartnerCache& cache, bool enabled) {
+    cache.enabled_ = enabled;
+    if (enabled) return;
+    cache.ForgetAll();
+    cache.filter_state_ = PartnerCache::FilterState::kUnused;
+    std::vector<PartnerCache::FilterLine>().swap(cache.filter_);
+}
+
+void SetPartnerCacheSlots(PartnerCache& cache, int32_t slots) {
+    cache.ForgetAll();
+    std::vector<PartnerGroup>().swap(cache.slots_);
+    std::vector<uint32_t>().swap(cache.marks_);
+    cache.slot_count_ = slots;
+}
+
+int64_t PartnerCacheHits(const PartnerCache& cache) {
+    return cache.hits_;
 }
 
 }  // namespace symstore

@@ -76,13 +76,6 @@ class PartnerCache {
     static constexpr size_t kMaxBytes = size_t(2) << 20;
     static constexpr size_t kFilterBits = size_t(1) << 23;
 
-    // An off cache holds nothing and filters nothing (every pairing walks the index).
-    void SetEnabled(bool enabled);
-    bool Enabled() const { return enabled_; }
-    // The number of slots (a power of two, at least kWays; kSlots unless a test asks for few,
-    // to see groups pass through); forgets every group.
-    void SetSlots(int32_t slots);
-
     static PartnerKey KeyOf(std::string_view name, uint16_t class_id, uint8_t type);
 
     // The group of the key (marked used), or null when the cache does not hold it.
@@ -113,10 +106,13 @@ class PartnerCache {
     // does not wait for memory (the filter is too large to stay in the processor's caches).
     void Prefetch(const PartnerKey& key) const;
 
-    // How many times Find found its key's group.
-    int64_t Hits() const { return hits_; }
-
   private:
+    // The test-support header (testing/tag_partner_cache_testing.h) turns the cache off, sets
+    // the number of slots and reads the hits.
+    friend void SetPartnerCacheEnabled(PartnerCache& cache, bool enabled);
+    friend void SetPartnerCacheSlots(PartnerCache& cache, int32_t slots);
+    friend int64_t PartnerCacheHits(const PartnerCache& cache);
+
     // The first slot of the key's set.
     size_t SetOf(const PartnerKey& key) const;
     static uint32_t MarkOf(const PartnerKey& key) { return uint32_t(key.hash >> 32) | 1; }

@@ -48,8 +48,6 @@ TEST(ArgList, ReturnTypeIsSkippedUpToTheFirstMark) {
     EXPECT_EQ(NormalizeArgList("int", -1, true), "");  // no 0x01: no argument part
     EXPECT_EQ(NormalizeArgList(nullptr, -1, true), "");
     EXPECT_EQ(NormalizeArgList("int\x01" "char *p", 3, true), "");  // the length counts
-    EXPECT_EQ(CompareSignatureArgs("int\x01" "int a", -1, "void\x01" "int b", -1), 0);
-    EXPECT_EQ(CompareSignatureArgs("int\x01" "int a", -1, "int\x01" "long a", -1), 1);
 }
 
 struct CompareCase {

@@ -19,6 +19,8 @@
 #include "ext/symstore/blocks/block_kind.h"
 #include "ext/symstore/blocks/database_handle.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/testing/block_cache_testing.h"
+#include "ext/symstore/testing/block_copies_testing.h"
 #include "test_database.h"
 
 using namespace ::common;
@@ -58,10 +60,10 @@ TEST(BlockCache, EveryNodePinnedOrKeptFailsWithoutEvicting) {
     int error = 0;
     EXPECT_EQ(Fetch(db, 4, false, &error), nullptr);
     EXPECT_EQ(error, kErrInsufficientMemory);
-    for (int32_t k = 0; k <= 3; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
+    for (int32_t k = 0; k <= 3; ++k) EXPECT_NE(CachedNode(db.Cache(), k * 512), nullptr) << k;
     UnpinBlock(Fetch(db, 2));
     EXPECT_NE(Fetch(db, 4), nullptr);
-    EXPECT_EQ(db.Cache().CachedNode(2 * 512), nullptr);  // the only unpinned one went
+    EXPECT_EQ(CachedNode(db.Cache(), 2 * 512), nullptr);  // the only unpinned one went
     for (int32_t k : {1, 3}) UnpinBlock(Fetch(db, k));
     std::string why;
     EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
@@ -74,13 +76,13 @@ TEST(BlockCache, LeastRecentlyUsedGoesFirstAndTouchingTheHeadRenewsIt) {
     for (int32_t k = 1; k <= 3; ++k) Fetch(db, k);
     Fetch(db, 1);
     Fetch(db, 4);  // evicts 2
-    EXPECT_EQ(db.Cache().CachedNode(2 * 512), nullptr);
-    EXPECT_NE(db.Cache().CachedNode(1 * 512), nullptr);
+    EXPECT_EQ(CachedNode(db.Cache(), 2 * 512), nullptr);
+    EXPECT_NE(CachedNode(db.Cache(), 1 * 512), nullptr);
     // Now 3 is the head (0 is kept and skipped): touching it turns the ring by one.
     Fetch(db, 3);
     Fetch(db, 5);  // evicts 1, the oldest unkept after 3 moved
-    EXPECT_EQ(db.Cache().CachedNode(1 * 512), nullptr);
-    EXPECT_NE(db.Cache().CachedNode(3 * 512), nullptr);
+    EXPECT_EQ(CachedNode(db.Cache(), 1 * 512), nullptr);
+    EXPECT_NE(CachedNode(db.Cache(), 3 * 512), nullptr);
     std::string why;
     EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
 }
@@ -94,7 +96,7 @@ TEST(BlockCache, NodesOfAnOddBlockSizeKeepApart) {
         std::memset(block, k, 1001);
     }
     for (int32_t k = 1; k <= 5; ++k) {
-        const CacheNode* node = db.Cache().CachedNode(k * 1001);
+        const CacheNode* node = CachedNode(db.Cache(), k * 1001);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->dirty, 1);
         const uint8_t* bytes = const_cast<CacheNode*>(node)->Bytes();
@@ -111,7 +113,7 @@ TEST(BlockCache, BlockMadeWithoutReadingIsZeroAndDirtyAndReachesTheFile) {
     uint8_t* block = Fetch(db, 2);
     ASSERT_NE(block, nullptr);
     for (int i = 0; i < 512; ++i) ASSERT_EQ(block[i], 0);
-    EXPECT_EQ(db.Cache().CachedNode(1024)->dirty, 1);
+    EXPECT_EQ(CachedNode(db.Cache(), 1024)->dirty, 1);
     EXPECT_EQ(db.Cache().FlushCache(true, false), 0);
     EXPECT_EQ(db.FileBytes().size(), 3u * 512);  // written at its place, nobody wrote into it
 }
@@ -120,7 +122,7 @@ TEST(BlockCache, BlockMadeWithoutReadingIsZeroAndDirtyAndReachesTheFile) {
 TEST(BlockCache, EvictionWritesBackAndAFailedWriteKeepsTheVictim) {
     TestDatabase db(512, 3 * 512);
     ASSERT_EQ(db.InitResult(), 0);
-    db.Cache().LimitBlockCopies(0);
+    LimitBlockCopies(db.Cache(), 0);
     uint8_t* one = Fetch(db, 1);
     std::memset(one, 0xAB, 512);
     Fetch(db, 2);
@@ -128,11 +130,11 @@ TEST(BlockCache, EvictionWritesBackAndAFailedWriteKeepsTheVictim) {
     int error = 0;
     EXPECT_EQ(Fetch(db, 3, false, &error), nullptr);
     EXPECT_EQ(error, -34);
-    ASSERT_NE(db.Cache().CachedNode(512), nullptr);
-    EXPECT_EQ(db.Cache().CachedNode(512)->dirty, 1);
+    ASSERT_NE(CachedNode(db.Cache(), 512), nullptr);
+    EXPECT_EQ(CachedNode(db.Cache(), 512)->dirty, 1);
     db.FailFromWrite(1000);
     EXPECT_NE(Fetch(db, 3), nullptr);
-    EXPECT_EQ(db.Cache().CachedNode(512), nullptr);
+    EXPECT_EQ(CachedNode(db.Cache(), 512), nullptr);
     std::vector<uint8_t> file = db.FileBytes();
     ASSERT_GE(file.size(), 1024u);
     EXPECT_EQ(file[512], 0xAB);
@@ -146,19 +148,19 @@ TEST(BlockCache, EvictionWritesBackAndAFailedWriteKeepsTheVictim) {
 TEST(BlockCache, EvictionWritesOldDirtyNeighboursInOneRun) {
     TestDatabase db(512, 8 * 512);  // N = 8: blocks 0 (kept) to 7 fill the cache
     ASSERT_EQ(db.InitResult(), 0);
-    db.Cache().LimitBlockCopies(0);
+    LimitBlockCopies(db.Cache(), 0);
     for (int32_t k = 1; k <= 7; ++k) std::memset(Fetch(db, k), 0x10 + k, 512);
     PinBlock(Fetch(db, 4));  // fetched again: young now, and pinned
     db.FailFromWrite(2);     // the run's second block fails: nothing counts as written
     int error = 0;
     EXPECT_EQ(Fetch(db, 8, false, &error), nullptr);
     EXPECT_EQ(error, -34);
-    for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(db.Cache().CachedNode(k * 512)->dirty, 1) << k;
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(CachedNode(db.Cache(), k * 512)->dirty, 1) << k;
     db.FailFromWrite(1000);
     ASSERT_NE(Fetch(db, 8), nullptr);
-    EXPECT_EQ(db.Cache().CachedNode(512), nullptr);  // the victim
-    for (int32_t k = 2; k <= 3; ++k) EXPECT_EQ(db.Cache().CachedNode(k * 512)->dirty, 0) << k;
-    for (int32_t k = 4; k <= 7; ++k) EXPECT_EQ(db.Cache().CachedNode(k * 512)->dirty, 1) << k;
+    EXPECT_EQ(CachedNode(db.Cache(), 512), nullptr);  // the victim
+    for (int32_t k = 2; k <= 3; ++k) EXPECT_EQ(CachedNode(db.Cache(), k * 512)->dirty, 0) << k;
+    for (int32_t k = 4; k <= 7; ++k) EXPECT_EQ(CachedNode(db.Cache(), k * 512)->dirty, 1) << k;
     std::vector<uint8_t> file = db.FileBytes();
     ASSERT_EQ(file.size(), 4u * 512);
     for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(file[static_cast<size_t>(k * 512 + 511)], 0x10 + k);
@@ -181,8 +183,8 @@ TEST(BlockCache, IndexNodesAreSparedButNeverBlockEviction) {
     Fetch(db, 2);
     Fetch(db, 3);
     Fetch(db, 4);  // the oldest is node 1: passed over, record-kind block 2 goes
-    EXPECT_NE(db.Cache().CachedNode(512), nullptr);
-    EXPECT_EQ(db.Cache().CachedNode(2 * 512), nullptr);
+    EXPECT_NE(CachedNode(db.Cache(), 512), nullptr);
+    EXPECT_EQ(CachedNode(db.Cache(), 2 * 512), nullptr);
     // Only index nodes from here on: every fetch still finds a node, and the file keeps them.
     for (int32_t k = 5; k <= 40; ++k) {
         SCOPED_TRACE(k);
@@ -274,7 +276,7 @@ TEST(BlockCache, EvictionSparesAsAModelOfTheRingDoes) {
         std::set<int32_t> model_blocks, cached;
         for (const Entry& e : ring) model_blocks.insert(e.block);
         for (int32_t b = 0; b < kBlocks; ++b)
-            if (db.Cache().CachedNode(b * 512)) cached.insert(b);
+            if (CachedNode(db.Cache(), b * 512)) cached.insert(b);
         ASSERT_EQ(cached, model_blocks);
     }
     for (int32_t k : pinned) UnpinBlock(db.Cache().FetchCacheBlock(k * 512, false));
@@ -290,9 +292,9 @@ TEST(BlockCache, FlushStopsWritingAtTheFirstErrorButStillDrops) {
     int before = db.Writes();
     EXPECT_EQ(db.Cache().FlushCache(true, false), -34);
     EXPECT_EQ(db.Writes() - before, 2);
-    EXPECT_EQ(db.Cache().CachedNode(512)->dirty, 0);
-    EXPECT_EQ(db.Cache().CachedNode(1024)->dirty, 1);
-    EXPECT_EQ(db.Cache().CachedNode(2048)->dirty, 1);
+    EXPECT_EQ(CachedNode(db.Cache(), 512)->dirty, 0);
+    EXPECT_EQ(CachedNode(db.Cache(), 1024)->dirty, 1);
+    EXPECT_EQ(CachedNode(db.Cache(), 2048)->dirty, 1);
     db.Header().AttachImage(nullptr, 0);
     EXPECT_EQ(db.Cache().CloseCache(true), -34);
     EXPECT_EQ(db.Pool().NodeCount(), 0);
@@ -301,9 +303,9 @@ TEST(BlockCache, FlushStopsWritingAtTheFirstErrorButStillDrops) {
 TEST(BlockCache, NodeTableStartsAt256AndGrowsByHalf) {
     TestDatabase db(512, 64 * 512);
     ASSERT_EQ(db.InitResult(), 0);
-    EXPECT_EQ(db.Cache().TableCapacity(), 256);
+    EXPECT_EQ(TableCapacity(db.Cache()), 256);
     ASSERT_NE(Fetch(db, 300), nullptr);
-    EXPECT_EQ(db.Cache().TableCapacity(), 450);
+    EXPECT_EQ(TableCapacity(db.Cache()), 450);
 }
 
 TEST(BlockCache, ReadingPastTheFileGivesNullAndKeepsNothing) {
@@ -311,7 +313,7 @@ TEST(BlockCache, ReadingPastTheFileGivesNullAndKeepsNothing) {
     ASSERT_EQ(db.InitResult(), 0);
     int32_t before = db.Pool().NodeCount();
     EXPECT_EQ(Fetch(db, 7, true), nullptr);
-    EXPECT_EQ(db.Cache().CachedNode(7 * 512), nullptr);
+    EXPECT_EQ(CachedNode(db.Cache(), 7 * 512), nullptr);
     EXPECT_EQ(db.Pool().NodeCount(), before);
     int error = 0;
     EXPECT_EQ(db.Cache().FetchCacheBlock(kBlockPositionLimit, false, &error), nullptr);
@@ -331,17 +333,17 @@ TEST(BlockCache, PeekingAnUncachedBlockLeavesThePoolAlone) {
     const uint8_t* peeked = db.Cache().PeekCacheBlock(2 * 512);
     ASSERT_NE(peeked, nullptr);
     EXPECT_EQ(peeked[7], 2);
-    EXPECT_EQ(db.Cache().CachedNode(2 * 512), nullptr);
-    for (int32_t k = 4; k <= 6; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);  // peeked once: not kept as a copy
+    EXPECT_EQ(CachedNode(db.Cache(), 2 * 512), nullptr);
+    for (int32_t k = 4; k <= 6; ++k) EXPECT_NE(CachedNode(db.Cache(), k * 512), nullptr) << k;
+    EXPECT_EQ(CopyCount(EvictedCopies(db.Cache())), 0);  // peeked once: not kept as a copy
     // A cached block is peeked in the pool; a fetch takes the peeked block into the pool.
-    EXPECT_EQ(db.Cache().PeekCacheBlock(5 * 512), db.Cache().CachedNode(5 * 512)->Bytes());
+    EXPECT_EQ(db.Cache().PeekCacheBlock(5 * 512), CachedNode(db.Cache(), 5 * 512)->Bytes());
     EXPECT_EQ(Fetch(db, 2, true)[7], 2);
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);
+    EXPECT_EQ(CopyCount(EvictedCopies(db.Cache())), 0);
     int error = 0;
     EXPECT_EQ(db.Cache().PeekCacheBlock(40 * 512, &error), nullptr);  // past the file's end
     EXPECT_NE(error, 0);
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);
+    EXPECT_EQ(CopyCount(EvictedCopies(db.Cache())), 0);
 }
 
 // Makes blocks 1..count as record data blocks holding their number at byte 7, and writes them.
@@ -381,7 +383,7 @@ TEST(BlockCache, EvictedBlocksStayInMemoryAsCopies) {
     ASSERT_EQ(db.InitResult(), 0);
     MakeDataBlocks(db, 8);
     // 1-5 were written back and evicted, and are kept as copies; 6-8 are in the pool.
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 5);
+    EXPECT_EQ(CopyCount(EvictedCopies(db.Cache())), 5);
     for (int32_t k = 1; k <= 5; ++k) ScribbleOnFile(db, k);
     const uint8_t* peeked = db.Cache().PeekCacheBlock(3 * 512);
     ASSERT_NE(peeked, nullptr);
@@ -389,12 +391,12 @@ TEST(BlockCache, EvictedBlocksStayInMemoryAsCopies) {
     uint8_t* fetched = Fetch(db, 2, true);
     ASSERT_NE(fetched, nullptr);
     EXPECT_EQ(fetched[7], 2);  // taken from its copy into the pool, which evicted 6
-    EXPECT_EQ(db.Cache().CachedNode(6 * 512), nullptr);
-    EXPECT_NE(db.Cache().EvictedCopies().Find(6 * 512, 512), nullptr);
-    EXPECT_EQ(db.Cache().EvictedCopies().Find(2 * 512, 512), nullptr);
+    EXPECT_EQ(CachedNode(db.Cache(), 6 * 512), nullptr);
+    EXPECT_NE(EvictedCopies(db.Cache()).Find(6 * 512, 512), nullptr);
+    EXPECT_EQ(EvictedCopies(db.Cache()).Find(2 * 512, 512), nullptr);
     // A block made anew drops the copy of what the file held there.
     ASSERT_NE(Fetch(db, 4, false), nullptr);
-    EXPECT_EQ(db.Cache().EvictedCopies().Find(4 * 512, 512), nullptr);
+    EXPECT_EQ(EvictedCopies(db.Cache()).Find(4 * 512, 512), nullptr);
     std::string why;
     EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
 }
@@ -412,13 +414,13 @@ TEST(BlockCache, BlocksPeekedOnceGoToTheRingAndPeekedAgainSoonToTheCopies) {
     EXPECT_EQ(peek(10), 10);
     ScribbleOnFile(db, 10);
     EXPECT_EQ(peek(10), 10);  // from the ring
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 0);
+    EXPECT_EQ(CopyCount(EvictedCopies(db.Cache())), 0);
     // A turn of the ring pushes 10 out; peeked again soon after, it is kept as a copy.
     for (int32_t k = 11; k < 11 + kRing; ++k) EXPECT_EQ(peek(k), k);
     EXPECT_EQ(peek(10), 0xAB);  // read again (from the scribbled file)
-    EXPECT_NE(db.Cache().EvictedCopies().Find(10 * 512, 512), nullptr);
-    EXPECT_EQ(db.Cache().EvictedCopies().CopyCount(), 1);
-    for (int32_t k = 1; k <= 3; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
+    EXPECT_NE(EvictedCopies(db.Cache()).Find(10 * 512, 512), nullptr);
+    EXPECT_EQ(CopyCount(EvictedCopies(db.Cache())), 1);
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_NE(CachedNode(db.Cache(), k * 512), nullptr) << k;
 }
 
 TEST(BlockCache, BlocksReadAheadServeThePeeksThatFollow) {
@@ -441,7 +443,7 @@ TEST(BlockCache, BlocksReadAheadServeThePeeksThatFollow) {
     int error = 0;
     EXPECT_EQ(db.Cache().PeekCacheBlock(40 * 512, &error), nullptr);
     EXPECT_NE(error, 0);
-    for (int32_t k = 1; k <= 3; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_NE(CachedNode(db.Cache(), k * 512), nullptr) << k;
     // A fetch takes a block read ahead into the pool as it stands.
     uint8_t* fetched = Fetch(db, 12, true);
     ASSERT_NE(fetched, nullptr);
@@ -620,7 +622,7 @@ TEST(BlockCache, PeeksAlwaysShowTheLatestBytes) {
             break;
         }
         case 2: {  // the block made anew, without reading (a cached block is only fetched)
-            if (db.Cache().CachedNode(k * 512)) break;
+            if (CachedNode(db.Cache(), k * 512)) break;
             uint8_t* block = Fetch(db, k, false);
             ASSERT_NE(block, nullptr);
             std::fill(bytes.begin(), bytes.end(), 0);
@@ -660,7 +662,7 @@ TEST(BlockCache, DirtyBlocksSurviveEvictionCopiesFailedWritesAndAClose) {
     for (uint32_t seed : {5u, 55u, 555u}) {
         TestDatabase db(kSize, 5 * kSize);  // N = 5: block 0 (kept) and four more
         ASSERT_EQ(db.InitResult(), 0);
-        db.Cache().LimitBlockCopies(6 * kSize);
+        LimitBlockCopies(db.Cache(), 6 * kSize);
         std::mt19937 random(seed);
         std::vector<std::vector<uint8_t>> model(kBlocks, std::vector<uint8_t>(kSize, 0));
         // Block k: a record data block, or (every fifth) a free one.
@@ -694,7 +696,7 @@ TEST(BlockCache, DirtyBlocksSurviveEvictionCopiesFailedWritesAndAClose) {
                 break;
             }
             case 3: {  // made anew without reading (a cached block is only fetched)
-                if (db.Cache().CachedNode(k * kSize)) break;
+                if (CachedNode(db.Cache(), k * kSize)) break;
                 uint8_t* block = Fetch(db, k, false);
                 if (!block) {
                     ASSERT_TRUE(failing) << "step " << step;
@@ -721,7 +723,7 @@ TEST(BlockCache, DirtyBlocksSurviveEvictionCopiesFailedWritesAndAClose) {
             case 5: {  // a flush, which may fail while writes fail
                 const int rc = db.Cache().FlushCache(true, false);
                 if (!failing) ASSERT_EQ(rc, 0) << "step " << step;
-                if (!failing) ASSERT_EQ(db.Cache().EvictedCopies().DirtyCount(), 0);
+                if (!failing) ASSERT_EQ(EvictedCopies(db.Cache()).DirtyCount(), 0);
                 break;
             }
             case 6: {  // writes start or stop failing

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ext/symstore/blocks/block_buffer.h"
+#include "ext/symstore/testing/block_copies_testing.h"
 
 namespace symstore {
 namespace {
@@ -39,7 +40,7 @@ TEST(BlockCopies, CopiesAreFoundUntilTakenForgottenOrCleared) {
     BlockCopies copies;
     EXPECT_EQ(copies.Slot(0, kBlock), nullptr);  // the header block is never copied
     for (int32_t b = 1; b <= 3; ++b) FillSlot(copies, b, uint8_t(b));
-    EXPECT_EQ(copies.CopyCount(), 3);
+    EXPECT_EQ(CopyCount(copies), 3);
     const uint8_t* two = copies.Find(2 * kBlock, kBlock);
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two[kBlock - 1], 2);
@@ -56,7 +57,7 @@ TEST(BlockCopies, CopiesAreFoundUntilTakenForgottenOrCleared) {
     EXPECT_EQ(copies.Find(3 * kBlock, kBlock), nullptr);
     EXPECT_NE(copies.Find(1 * kBlock, kBlock), nullptr);
     copies.Clear();
-    EXPECT_EQ(copies.CopyCount(), 0);
+    EXPECT_EQ(CopyCount(copies), 0);
     EXPECT_EQ(copies.Find(1 * kBlock, kBlock), nullptr);
     FillSlot(copies, 1, 9);  // usable again after Clear and Release
     copies.Release();
@@ -69,7 +70,7 @@ TEST(BlockCopies, OldestCopiesMakeRoomAndFreedSlotsAreUsedFirst) {
     BlockCopies copies;
     ASSERT_GT(kSlots, 4);
     for (int32_t b = 1; b <= kSlots; ++b) FillSlot(copies, b, uint8_t(b));
-    EXPECT_EQ(copies.CopyCount(), kSlots);
+    EXPECT_EQ(CopyCount(copies), kSlots);
     // A slot given back is used before any copy goes.
     copies.Forget(5 * kBlock, kBlock);
     FillSlot(copies, kSlots + 1, 0xEE);
@@ -80,7 +81,7 @@ TEST(BlockCopies, OldestCopiesMakeRoomAndFreedSlotsAreUsedFirst) {
     EXPECT_EQ(copies.Find(1 * kBlock, kBlock), nullptr);
     EXPECT_EQ(copies.Find(2 * kBlock, kBlock), nullptr);
     EXPECT_NE(copies.Find(3 * kBlock, kBlock), nullptr);
-    EXPECT_EQ(copies.CopyCount(), kSlots);
+    EXPECT_EQ(CopyCount(copies), kSlots);
     // Every copy still holds its own block's bytes.
     for (int32_t b = 3; b <= kSlots + 3; ++b) {
         const uint8_t* copy = copies.Find(b * kBlock, kBlock);
@@ -126,7 +127,7 @@ TEST(BlockCopies, DirtyOldestCopyIsWrittenWithItsDirtyNeighboursBeforeItsSlotIsR
         ASSERT_NE(slot, nullptr);
         std::memset(slot, b, kBlock);
     }
-    for (int32_t b = 100; copies.CopyCount() < kSlots; ++b) FillSlot(copies, b, 1);
+    for (int32_t b = 100; CopyCount(copies) < kSlots; ++b) FillSlot(copies, b, 1);
     EXPECT_EQ(copies.DirtyCount(), 4);
 
     // The oldest (10) must make room but the write fails: no slot, every copy as it was.

@@ -22,6 +22,8 @@
 #include "ext/symstore/database/database_tables.h"
 #include "ext/symstore/database/table_records.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/testing/block_cache_testing.h"
+#include "ext/symstore/testing/database_tables_testing.h"
 
 using namespace ::common;
 using namespace ::platform;

@@ -57,7 +57,7 @@ TEST(DatabaseHeader, NewFileBytesAreExact) {
         FormatNewDatabase(block.data(), "TAG_DATABASE_2.0", size, 2, 3);
         EXPECT_EQ(block, Golden(size, runs));
         HeaderBlock header(block.data());
-        EXPECT_EQ(header.ValidateResult(), 0);
+        EXPECT_EQ(header.Validate(), 0);
     }
 }
 
@@ -98,7 +98,7 @@ TEST(DatabaseHeader, DamagedHeadersAreRefused) {
         if (c.width == 2) PutU16(block.data() + c.offset, static_cast<uint16_t>(c.value));
         if (c.width == 4) PutI32(block.data() + c.offset, c.value);
         HeaderBlock header(block.data());
-        EXPECT_EQ(header.ValidateResult(), c.expected);
+        EXPECT_EQ(header.Validate(), c.expected);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ext/symstore/blocks/block_kind.h"
 #include "ext/symstore/database/btree_node.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/testing/database_tables_testing.h"
 
 using namespace ::common;
 using namespace ::platform;

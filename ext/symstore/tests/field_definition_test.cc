@@ -10,6 +10,7 @@
 
 #include "common/error_codes.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/testing/field_definition_testing.h"
 
 using namespace ::common;
 using namespace ::platform;
@@ -111,22 +112,15 @@ TEST(FieldDefinition, StorageAndValidation) {
 
     FieldDefinition long_name(std::string(40, 'n'), FieldType::kInt, 1, 0);
     EXPECT_EQ(long_name.Name(), std::string(32, 'n'));
-    EXPECT_EQ(long_name.Image()[field_image::kNameEnd], 0);
-    EXPECT_EQ(long_name.ValidateField(), 0);
-    EXPECT_EQ(FieldDefinition("", FieldType::kInt, 1, 0).ValidateField(), kErrDbFieldUnnamed);
-    EXPECT_EQ(FieldDefinition("b", FieldType::kBString, 257, 0).ValidateField(),
-              kErrDbFieldInvalid);
-    EXPECT_EQ(FieldDefinition("i", FieldType::kImage, 10, field_flags::kIndexFlag2).ValidateField(),
-              kErrDbFieldInvalid);
+    EXPECT_EQ(FieldImage(long_name)[field_image::kNameEnd], 0);
     uint8_t image[field_image::kSize] = {};
     image[field_image::kType] = 17;
     image[field_image::kName] = 'x';
     FieldDefinition bad(image);
-    EXPECT_EQ(bad.ValidateField(), kErrDbFieldInvalid);
     EXPECT_EQ(bad.StoredVariable(), kErrDbFieldInvalid);
     EXPECT_EQ(bad.FixedSize(), kErrDbFieldInvalid);
-    EXPECT_EQ(bad.TypeName(), "");
-    EXPECT_EQ(FieldDefinition("z", FieldType::kZString, 5, 0).TypeName(), "zstring");
+    EXPECT_EQ(FieldTypeName(bad), "");
+    EXPECT_EQ(FieldTypeName(FieldDefinition("z", FieldType::kZString, 5, 0)), "zstring");
 }
 
 }  // namespace

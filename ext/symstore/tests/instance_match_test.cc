@@ -11,6 +11,7 @@
 #include "common/tests/temp_dir.h"
 #include "ext/symstore/tags/reference_database.h"
 #include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
 
 using namespace ::common;
 using namespace ::platform;
@@ -21,7 +22,7 @@ namespace {
 class InstanceMatch : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(databases.Create(dir.File("m.vtr").c_str(), 1), 0); }
-    TagDatabaseState& State() { return *databases.CurrentState(); }
+    TagDatabaseState& State() { return *CurrentState(databases); }
     int Add(const char* name, const char* klass, const char* args, const std::string& file,
             int line, int flags = 0) {
         InstanceInput in;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -166,9 +167,10 @@ TEST(RecordBuffer, RecordsPast65535BytesAreRefused) {
     table.Build();
     RecordBuffer record;
     ASSERT_EQ(record.BindRecordBuffer(&table.layout), 0);
-    std::vector<uint8_t> bytes(40000, 7);
-    ASSERT_EQ(record.SetImageField(0, bytes.data(), 40000), 0);
-    EXPECT_EQ(record.SetImageField(1, bytes.data(), 30000), kErrDbRecordTooLarge);
+    // An image value is its 32-bit length and then the bytes.
+    uint8_t* out = nullptr;
+    ASSERT_EQ(record.ReserveFieldSpace(0, 4 + 40000, &out), 0);
+    EXPECT_EQ(record.ReserveFieldSpace(1, 4 + 30000, &out), kErrDbRecordTooLarge);
     EXPECT_EQ(record.LocateFieldValue(1), nullptr);
     EXPECT_EQ(record.RecordLength(), 8 + 4 + 40004);
 }
@@ -243,7 +245,8 @@ TEST(RecordBuffer, RandomChangesAgreeWithAMapOfValues) {
     }
 }
 
-// Random stored values of one field, as bytes of a record built through the setters.
+// Random stored values of one field, as bytes of a record built through the setters or, for
+// types without one, written into the space reserved for the value.
 class KeyOracle {
 public:
     KeyOracle(FieldType type, int32_t length, uint8_t flags) {
@@ -270,14 +273,32 @@ public:
             std::memcpy(out, b, 4);
             break;
         }
-        case FieldType::kLong: record.SetLongField(0, static_cast<int32_t>(bits)); break;
-        case FieldType::kFloat:
-            record.SetFloatField(0, static_cast<float>(static_cast<int32_t>(bits)) * 1e3f);
+        case FieldType::kLong: {
+            uint8_t b[4];
+            PutI32(b, static_cast<int32_t>(bits));
+            Store(record, b, 4);
             break;
-        case FieldType::kDouble:
-            record.SetDoubleField(0, std::ldexp(static_cast<double>(static_cast<int32_t>(bits)),
-                                                static_cast<int>(random() % 40) - 20));
+        }
+        case FieldType::kFloat: {
+            const float value = static_cast<float>(static_cast<int32_t>(bits)) * 1e3f;
+            uint32_t raw;
+            std::memcpy(&raw, &value, sizeof raw);
+            uint8_t b[4];
+            PutU32(b, raw);
+            Store(record, b, 4);
             break;
+        }
+        case FieldType::kDouble: {
+            const double value = std::ldexp(static_cast<double>(static_cast<int32_t>(bits)),
+                                            static_cast<int>(random() % 40) - 20);
+            uint64_t raw;
+            std::memcpy(&raw, &value, sizeof raw);
+            uint8_t b[8];
+            PutU32(b, static_cast<uint32_t>(raw));
+            PutU32(b + 4, static_cast<uint32_t>(raw >> 32));
+            Store(record, b, 8);
+            break;
+        }
         case FieldType::kDate: {
             DateTimeParts parts{static_cast<int32_t>(random() % 3000),
                                 static_cast<int32_t>(1 + random() % 12),
@@ -289,7 +310,11 @@ public:
             record.SetDateField(0, PackDateTime(parts).bytes);
             break;
         }
-        case FieldType::kBoolean: record.SetBooleanField(0, bits & 1); break;
+        case FieldType::kBoolean: {
+            const uint8_t b = (bits & 1) ? 2 : 1;  // 2 true, 1 false
+            Store(record, &b, 1);
+            break;
+        }
         default:
             record.SetStringField(0, reinterpret_cast<const uint8_t*>(text.data()),
                                   static_cast<int32_t>(text.size()));
@@ -300,6 +325,15 @@ public:
     const RecordLayout& Layout() const { return table_.layout; }
 
 private:
+    // The field's fixed-size value: the bytes, zero-filled to the field's size.
+    void Store(RecordBuffer& record, const uint8_t* bytes, int32_t n) {
+        const int32_t size = table_.layout.Field(0).FixedSize();
+        uint8_t* out = nullptr;
+        ASSERT_EQ(record.ReserveFieldSpace(0, size, &out), 0);
+        std::memset(out, 0, static_cast<size_t>(size));
+        std::memcpy(out, bytes, static_cast<size_t>(std::min(n, size)));
+    }
+
     Table table_;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/testing/record_image_cache_testing.h"
 
 namespace symstore {
 namespace {
@@ -264,7 +265,7 @@ TEST(RecordImageCache, AgreesWithAModelThroughLapsAndTheTableLimit) {
                 copies.Clear();
                 kept.clear();
                 recent.clear();
-                ASSERT_EQ(copies.CopyCount(), 0);
+                ASSERT_EQ(CopyCount(copies), 0);
             }
             if (step % 100'000 == 0) {
                 // Copies that were pushed out leave the model too.
@@ -273,7 +274,7 @@ TEST(RecordImageCache, AgreesWithAModelThroughLapsAndTheTableLimit) {
                     ASSERT_NE(result, 2);
                     it = result == 1 ? kept.erase(it) : std::next(it);
                 }
-                EXPECT_EQ(copies.CopyCount(), int32_t(kept.size()));
+                EXPECT_EQ(CopyCount(copies), int32_t(kept.size()));
                 for (int32_t at : recent)
                     if (kept.count(at)) ASSERT_EQ(check(at), 0) << "a recent copy went";
             }
@@ -339,7 +340,7 @@ TEST(RecordImageCache, HeadsGoWithTheirCopies) {
         // One look at the table gives the same head and the same bytes.
         uint64_t head = 1;
         const uint8_t* handle = copies.FindCopyAndHead(position, &head);
-        EXPECT_EQ(head, copies.FindHead(position)) << position;
+        EXPECT_EQ(head, FindHead(copies, position)) << position;
         EXPECT_EQ(handle != nullptr, found) << position;
         if (handle) {
             int32_t handle_held = -1;
@@ -351,13 +352,13 @@ TEST(RecordImageCache, HeadsGoWithTheirCopies) {
         }
         auto it = kept.find(position);
         if (!found) {
-            EXPECT_EQ(copies.FindHead(position), 0u) << position;
+            EXPECT_EQ(FindHead(copies, position), 0u) << position;
             if (it != kept.end()) kept.erase(it);  // pushed out
             return;
         }
         ASSERT_NE(it, kept.end()) << position;
         EXPECT_EQ(size_t(held), it->second.first) << position;
-        EXPECT_EQ(copies.FindHead(position), it->second.second) << position;
+        EXPECT_EQ(FindHead(copies, position), it->second.second) << position;
     };
     const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     for (int step = 0; step < 800'000; ++step) {

@@ -14,6 +14,7 @@
 #include "ext/symstore/database/database_tables.h"
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
 
 using namespace ::common;
 using namespace ::platform;
@@ -26,7 +27,7 @@ class ReferenceRemoval : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(databases.Create(dir.File("refs.vtr").c_str(), 1), 0);
     }
-    TagDatabaseState& State() { return *databases.CurrentState(); }
+    TagDatabaseState& State() { return *CurrentState(databases); }
 
     void AddInstance(int32_t id, const std::string& name) {
         BoundTable& t = State().Instances();

@@ -10,6 +10,7 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
+#include "ext/symstore/testing/session_manager_testing.h"
 
 using namespace ::common;
 using namespace ::platform;
@@ -38,7 +39,7 @@ TEST_F(SessionTest, DefaultPolicyKeepsTheCurrentSessionReadOnly) {
     EXPECT_FALSE(sessions_.SessionAt(1)->IsReadOnly());
     // Opening A read-write finds it and switches it back; B, now not current, turns read-only.
     ASSERT_EQ(sessions_.OpenDatabaseSession(File("a.db").c_str(), false), 0);
-    EXPECT_EQ(sessions_.CurrentSlot(), 0);
+    EXPECT_EQ(CurrentSlot(sessions_), 0);
     EXPECT_FALSE(a->IsReadOnly());
     EXPECT_TRUE(sessions_.SessionAt(1)->IsReadOnly());
     EXPECT_EQ(sessions_.OpenSessionCount(), 2);
@@ -67,7 +68,7 @@ TEST_F(SessionTest, SixtyFifthDatabaseFindsNoSlot) {
 }
 
 TEST_F(SessionTest, ClosingAnotherSlotLeavesNoCurrentSession) {
-    sessions_.SetFlags(sessions_.Flags() | session_flags::kCloseForGood);
+    sessions_.SetFlags(Flags(sessions_) | session_flags::kCloseForGood);
     for (const char* name : {"a", "b", "c"})
         ASSERT_EQ(sessions_.CreateDatabaseSession(File(name).c_str(), "T", 0, 0), 0);
     // With flag 32 the current one was closed for good each time.
@@ -75,11 +76,11 @@ TEST_F(SessionTest, ClosingAnotherSlotLeavesNoCurrentSession) {
     sessions_.SetFlags(session_flags::kKeepOthersOpen);
     ASSERT_EQ(sessions_.OpenDatabaseSession(File("a").c_str(), true), 0);
     ASSERT_EQ(sessions_.OpenDatabaseSession(File("b").c_str(), true), 0);
-    int b = sessions_.CurrentSlot();
+    int b = CurrentSlot(sessions_);
     int c = sessions_.FindSession(File("c").c_str());
     ASSERT_EQ(sessions_.FindSession(File("b").c_str()), b);
     EXPECT_EQ(sessions_.CloseSession(c, true), 0);
-    EXPECT_EQ(sessions_.CurrentSlot(), -1);
+    EXPECT_EQ(CurrentSlot(sessions_), -1);
     EXPECT_EQ(sessions_.FlushSession(-1), kErrDbInvalidSession);
     EXPECT_EQ(sessions_.CloseSession(-1, false), 0);
 }
@@ -104,7 +105,7 @@ TEST_F(SessionTest, CreatingAnOpenDatabaseRecreatesItInItsSlot) {
     ASSERT_EQ(sessions_.CreateDatabaseSession(File("a.db").c_str(), "T", 0, 0), 0);
     ASSERT_EQ(sessions_.CreateDatabaseSession(File("b.db").c_str(), "T", 0, 0), 0);
     ASSERT_EQ(sessions_.CreateDatabaseSession(File("a.db").c_str(), "U", 0, 0), 0);
-    EXPECT_EQ(sessions_.CurrentSlot(), 0);
+    EXPECT_EQ(CurrentSlot(sessions_), 0);
     DatabaseFile* a = sessions_.SessionAt(0);
     EXPECT_FALSE(a->IsReadOnly());
     EXPECT_EQ(a->ApplicationType(), "U");

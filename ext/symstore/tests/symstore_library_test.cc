@@ -15,6 +15,8 @@
 #include "common/tests/temp_dir.h"
 #include "ext/symstore/exports/tag_prototypes.h"
 #include "ext/symstore/tags/tag_databases.h"
+#include "ext/symstore/testing/session_manager_testing.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
 
 using namespace ::common;
 using namespace ::platform;
@@ -158,7 +160,7 @@ TEST_F(SymstoreLibrary, TheMacrosCacheSizeIsReadAtStart) {
         editor.has_cache_variable = c.defined;
         editor.cache_kilobytes = c.kilobytes;
         ASSERT_EQ(init(), 1);
-        EXPECT_EQ(Front().Sessions().CacheSize(), c.cache) << c.kilobytes;
+        EXPECT_EQ(CacheSize(Sessions(Front())), c.cache) << c.kilobytes;
         ASSERT_EQ(exit(), 1);
     }
 }
@@ -199,7 +201,7 @@ TEST_F(SymstoreLibrary, DatabaseFunctionsReadTheirOptionalArguments) {
     // The end closes every database.
     EXPECT_EQ(exit(), 1);
     EXPECT_EQ(std::string(current()), "");
-    EXPECT_EQ(Front().Sessions().OpenSessionCount(), 0);
+    EXPECT_EQ(Sessions(Front()).OpenSessionCount(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Table definitions: adding and removing fields and indexes with their limits and name rules,
-// the fixed layout, key renumbering, damaged stored definitions, and a table's own block lists
-// used by the allocator.
+// Table definitions: adding fields and indexes with their limits and name rules, the fixed
+// layout, index keys, damaged stored definitions, and a table's own block lists used by the
+// allocator.
 #include "ext/symstore/database/table_object.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST(TableObject, FieldAndIndexLimits) {
     EXPECT_EQ(table.AddIndexDefinition("I0", IndexKind::kBTree, 0, 0, {"f1"}), kErrDbIndexExists);
 }
 
-TEST(TableObject, IndexKeysAreMarkedCheckedAndRenumbered) {
+TEST(TableObject, IndexKeysAreMarkedAndChecked) {
     TableObject table;
     ASSERT_EQ(table.InitTableObject("t", 0), 0);
     ASSERT_EQ(table.AddFieldDefinition("a", FieldType::kString, 50, field_flags::kExact), 0);
@@ -75,28 +75,14 @@ TEST(TableObject, IndexKeysAreMarkedCheckedAndRenumbered) {
     EXPECT_EQ(index.KeyModeAt(0), 1);
     EXPECT_EQ(index.KeyModeAt(2), -1);
     EXPECT_EQ(index.SizeValue(), 64);
-    EXPECT_EQ(index.IndexKindName(), "B-tree");
-    ASSERT_EQ(table.DeleteFieldDefinition(1), 0);
-    IndexDefinition& after = table.Index(0);
-    EXPECT_EQ(after.KeyCount(), 2);
-    EXPECT_EQ(after.KeyFieldAt(0), 0);
-    EXPECT_EQ(after.KeyFieldAt(1), 1);  // c moved down from 2
-    EXPECT_EQ(after.KeyModeAt(1), -1);
-    EXPECT_EQ(table.Field(1).Name(), "c");
-    ASSERT_EQ(table.DeleteIndexDefinition(0), 0);
-    EXPECT_EQ(table.IndexCount(), 0);
-    EXPECT_EQ(table.Size(), 96 + 3 * 48);
+    EXPECT_EQ(index.KeyFieldAt(2), 2);
 }
 
 TEST(TableObject, KeyWordsAndPrefixDecision) {
     IndexDefinition index("k", IndexKind::kHashTable, 0, 61);
     for (int i = 0; i < 8; ++i) ASSERT_EQ(index.AddIndexKey(i, 0), 0);
     EXPECT_EQ(index.AddIndexKey(9, 0), kErrDbTooManyKeys);
-    EXPECT_EQ(index.RemoveIndexKey(8), kErrDbKeyNotFound);
-    EXPECT_EQ(index.FindIndexKeyField(3), 3);
-    EXPECT_FALSE(index.IsOrderedKind());
-    IndexDefinition odd("odd", static_cast<IndexKind>(9), 0, 0);
-    EXPECT_EQ(odd.IndexKindName(), "");
+    EXPECT_EQ(index.SetIndexKey(8, 0, 0), kErrDbKeyNotFound);
 
     TableObject table;
     ASSERT_EQ(table.InitTableObject("t", 0), 0);

@@ -13,6 +13,7 @@
 #include "common/error_codes.h"
 #include "ext/symstore/database/hash_index.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/testing/hash_index_testing.h"
 #include "test_database.h"
 
 using namespace ::common;
@@ -139,7 +140,7 @@ TEST_F(RecordsTest, HashChainsShareABucket) {
         byid.SetSizeValue(1);
         index = static_cast<HashIndex*>(byid.GetIndexAccess(Db(), table_));
         ASSERT_NE(index, nullptr);
-        EXPECT_EQ(index->Buckets(), 1);
+        EXPECT_EQ(Buckets(*index), 1);
     }
     ASSERT_EQ(Insert("a", -5), 0);
     ASSERT_EQ(Insert("b", 6), 0);
@@ -150,7 +151,7 @@ TEST_F(RecordsTest, HashChainsShareABucket) {
     int32_t head = index->CurrentPosition();
     ASSERT_EQ(index->RemoveCurrent(Db(), table_), 0);
     EXPECT_NE(index->CurrentPosition(), head);  // the successor moved into the head
-    EXPECT_EQ(index->Entries(), 2);
+    EXPECT_EQ(Entries(*index), 2);
     RecordBuffer key;
     key.BindRecordBuffer(&table_.Layout());
     EXPECT_EQ(index->SeekLess(Db(), table_, key), kErrDbNotAllowedHere);
@@ -162,9 +163,9 @@ TEST_F(RecordsTest, HashIndexGrowsToTheRecordCountWhenOpened) {
     table_.Index(0).SetSizeValue(61);
     auto* index = static_cast<HashIndex*>(table_.Index(0).GetIndexAccess(Db(), table_));
     ASSERT_NE(index, nullptr);
-    EXPECT_EQ(index->Buckets(), 100);
+    EXPECT_EQ(Buckets(*index), 100);
     EXPECT_EQ(table_.Index(0).SizeValue(), 100);
-    EXPECT_EQ(index->Entries(), 100);
+    EXPECT_EQ(Entries(*index), 100);
 }
 
 TEST_F(RecordsTest, NextSameKeySkipsOtherKeysInTheBucket) {

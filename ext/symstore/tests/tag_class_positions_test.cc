@@ -18,6 +18,7 @@
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tags/tag_insertion.h"
 #include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
 
 using namespace ::common;
 using namespace ::platform;
@@ -31,7 +32,7 @@ class ClassPositionsRun : public ::testing::Test {
         path = dir.File("classes.vtg");
         ASSERT_EQ(databases.Create(path.c_str(), 0), 0);
     }
-    TagDatabaseState& State() { return *databases.CurrentState(); }
+    TagDatabaseState& State() { return *CurrentState(databases); }
 
     // The class id of every tag record against the model's ids by tag name (each tag's name
     // says its class, see below).

@@ -20,6 +20,9 @@
 #include "ext/symstore/le_bytes.h"
 #include "ext/symstore/tags/tag_queries.h"
 #include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/testing/database_tables_testing.h"
+#include "ext/symstore/testing/session_manager_testing.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
 
 using namespace ::common;
 using namespace ::platform;
@@ -78,7 +81,7 @@ TEST_F(TagDatabasesTest, ANewTagDatabaseHasItsHeaderTablesAndBuiltinTypes) {
     ASSERT_EQ(databases.Create(path.c_str(), 0), 0);
     ASSERT_NE(databases.Current(), nullptr);
     EXPECT_EQ(databases.CurrentVersion(), 4100);
-    TagDatabaseState* state = databases.CurrentState();
+    TagDatabaseState* state = CurrentState(databases);
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->kind, TagDatabaseKind::kTag);
     EXPECT_EQ(state->References().table, nullptr);
@@ -106,7 +109,7 @@ TEST_F(TagDatabasesTest, AReferenceDatabaseHasItsOwnTablesAndVersion) {
     const std::string path = Path("refs.vtr");
     ASSERT_EQ(databases.Create(path.c_str(), 1), 0);
     EXPECT_EQ(databases.CurrentVersion(), 4000);
-    TagDatabaseState* state = databases.CurrentState();
+    TagDatabaseState* state = CurrentState(databases);
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->kind, TagDatabaseKind::kReference);
     EXPECT_EQ(state->Tags().table, nullptr);
@@ -137,14 +140,14 @@ TEST_F(TagDatabasesTest, UnsupportedKindsAndMissingNamesCreateNothing) {
     EXPECT_EQ(databases.Create(nullptr, 0), kErrInvalidPointerArgument);
     EXPECT_EQ(databases.Create("", 0), kErrInvalidPointerArgument);
     EXPECT_EQ(databases.Open("", false), kErrInvalidPointerArgument);
-    EXPECT_EQ(databases.Sessions().OpenSessionCount(), 0);
+    EXPECT_EQ(Sessions(databases).OpenSessionCount(), 0);
     EXPECT_EQ(databases.Current(), nullptr);
 }
 
 TEST_F(TagDatabasesTest, AddedTypesStartAt128AndAreRefusedPast255) {
     const std::string path = Path("types.vtg");
     ASSERT_EQ(databases.Create(path.c_str(), 0), 0);
-    TagDatabaseState& state = *databases.CurrentState();
+    TagDatabaseState& state = *CurrentState(databases);
     EXPECT_EQ(TypeIdByName(nullptr, "proc"), 1);  // built-in: no database needed
     EXPECT_EQ(TypeIdByName(nullptr, ""), 0);
     EXPECT_EQ(TypeIdByName(nullptr, "widget"), kErrDbRecordNotFound);
@@ -159,7 +162,7 @@ TEST_F(TagDatabasesTest, AddedTypesStartAt128AndAreRefusedPast255) {
     // They outlive the session: the hash indexes are rebuilt from the records.
     ASSERT_EQ(databases.CloseAll(), 0);
     ASSERT_EQ(databases.Open(path.c_str(), false), 0);
-    TagDatabaseState& reopened = *databases.CurrentState();
+    TagDatabaseState& reopened = *CurrentState(databases);
     EXPECT_EQ(TypeIdByName(&reopened, "widget"), 130);
     int id = 0;
     for (int n = 2; n < 64; ++n) {
@@ -175,7 +178,7 @@ TEST_F(TagDatabasesTest, AddedTypesStartAt128AndAreRefusedPast255) {
 TEST_F(TagDatabasesTest, FilesAndClassesGetIdsAndAreFoundAgain) {
     const std::string source = dir.Write("Main.c", "int main;\n");
     ASSERT_EQ(databases.Create(Path("files.vtg").c_str(), 0), 0);
-    TagDatabaseState& state = *databases.CurrentState();
+    TagDatabaseState& state = *CurrentState(databases);
     EXPECT_EQ(FileIdByName(state, ""), 0);
     EXPECT_EQ(FileIdByName(state, source), kErrDbRecordNotFound);
     ASSERT_EQ(AddFileRecord(state, source, 0), 1);
@@ -253,7 +256,7 @@ TEST_F(TagDatabasesTest, ADatabaseWhoseFileNamesIgnoredCaseReadsByteForByte) {
     };
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_EQ(databases.Open(path.c_str(), false), 0) << pass;
-        TagDatabaseState& state = *databases.CurrentState();
+        TagDatabaseState& state = *CurrentState(databases);
         for (size_t i = 0; i < stored.size(); ++i) {
             ASSERT_EQ(FileIdByName(state, stored[i]), int(i + 1)) << stored[i];
             if (pass == 0)
@@ -302,7 +305,7 @@ TEST_F(TagDatabasesTest, FilesOutsideTheAcceptedVersionsAreRefusedAndLeaveNoSess
         });
         EXPECT_EQ(databases.Open(path.c_str(), false), c.result) << path;
         EXPECT_EQ(databases.Current() != nullptr, c.result == 0) << path;
-        EXPECT_EQ(databases.Sessions().OpenSessionCount(), c.result == 0 ? 1 : 0) << path;
+        EXPECT_EQ(Sessions(databases).OpenSessionCount(), c.result == 0 ? 1 : 0) << path;
         databases.CloseAll();
     }
 }
@@ -316,7 +319,7 @@ TEST_F(TagDatabasesTest, RepeatedFailedOpensDoNotUseUpTheSessions) {
     });
     for (int i = 0; i < 2 * kMaxSessions; ++i) {
         ASSERT_EQ(databases.Open(bad.c_str(), i % 2 == 0), kErrDbVersion) << i;
-        ASSERT_EQ(databases.Sessions().OpenSessionCount(), 0);
+        ASSERT_EQ(Sessions(databases).OpenSessionCount(), 0);
     }
     const std::string good = Path("good.vtg");
     MakeDatabase(good);
@@ -381,7 +384,7 @@ TEST_F(TagDatabasesTest, DamagedForeignAndUnsupportedFilesAreRefused) {
     EXPECT_EQ(databases.Open(crossed.c_str(), false), kErrDbCorrupt);
 
     EXPECT_EQ(databases.Current(), nullptr);
-    EXPECT_EQ(databases.Sessions().OpenSessionCount(), 0);
+    EXPECT_EQ(Sessions(databases).OpenSessionCount(), 0);
 }
 
 TEST_F(TagDatabasesTest, FilesWithoutAFileTypeFieldOpen) {
@@ -397,7 +400,7 @@ TEST_F(TagDatabasesTest, FilesWithoutAFileTypeFieldOpen) {
                                        {"nxFileName"}), 0);
     });
     ASSERT_EQ(databases.Open(path.c_str(), false), 0);
-    TagDatabaseState& state = *databases.CurrentState();
+    TagDatabaseState& state = *CurrentState(databases);
     EXPECT_FALSE(state.Files().HasField(file_field::kType));
     EXPECT_EQ(AddFileRecord(state, "a.c", 1), 1);
     EXPECT_EQ(FileIdByName(state, "a.c"), 1);
@@ -416,7 +419,7 @@ TEST_F(TagDatabasesTest, OpenFlushCloseAndCloseAllWithSeveralDatabases) {
 
     ASSERT_EQ(databases.Open(a.c_str(), false), 0);
     DatabaseFile* first = databases.Current();
-    TagDatabaseState* first_state = databases.CurrentState();
+    TagDatabaseState* first_state = CurrentState(databases);
     ASSERT_EQ(databases.SetComment("the first"), 0);
     ASSERT_EQ(databases.Flush(), 0);
     // Opening another keeps the first open, switched to read-only.
@@ -425,18 +428,18 @@ TEST_F(TagDatabasesTest, OpenFlushCloseAndCloseAllWithSeveralDatabases) {
     EXPECT_TRUE(first->IsReadOnly());
     ASSERT_EQ(databases.Open(c.c_str(), true), 0);
     EXPECT_EQ(databases.CurrentVersion(), 4000);
-    EXPECT_EQ(databases.Sessions().OpenSessionCount(), 3);
+    EXPECT_EQ(Sessions(databases).OpenSessionCount(), 3);
     // A file open already is reused with its state.
     ASSERT_EQ(databases.Open(a.c_str(), true), 0);
     EXPECT_EQ(databases.Current(), first);
-    EXPECT_EQ(databases.CurrentState(), first_state);
+    EXPECT_EQ(CurrentState(databases), first_state);
     EXPECT_EQ(databases.Comment(), "the first");
     EXPECT_EQ(databases.SetComment("lost"), kErrDbReadOnly);
 
     // Closing another session by name clears the current database too.
     ASSERT_EQ(databases.Close(b.c_str(), false), 0);
     EXPECT_EQ(databases.Current(), nullptr);
-    EXPECT_EQ(databases.Sessions().OpenSessionCount(), 2);
+    EXPECT_EQ(Sessions(databases).OpenSessionCount(), 2);
     // A name that is not open.
     ASSERT_EQ(databases.Open(a.c_str(), false), 0);
     EXPECT_EQ(databases.Close(b.c_str(), false), kErrDbSessionNotFound);
@@ -449,12 +452,12 @@ TEST_F(TagDatabasesTest, OpenFlushCloseAndCloseAllWithSeveralDatabases) {
     // Without a name: the session manager's current session, for good.
     ASSERT_EQ(databases.Close(nullptr, false), 0);
     EXPECT_EQ(databases.Current(), nullptr);
-    EXPECT_EQ(databases.Sessions().OpenSessionCount(), 1);
+    EXPECT_EQ(Sessions(databases).OpenSessionCount(), 1);
 
     ASSERT_EQ(databases.Open(b.c_str(), false), 0);
     EXPECT_EQ(databases.CloseAll(), 0);
     EXPECT_EQ(databases.Current(), nullptr);
-    EXPECT_EQ(databases.Sessions().OpenSessionCount(), 0);
+    EXPECT_EQ(Sessions(databases).OpenSessionCount(), 0);
     ASSERT_EQ(databases.Open(a.c_str(), true), 0);
     EXPECT_EQ(databases.Comment(), "the first");
 }
@@ -462,28 +465,28 @@ TEST_F(TagDatabasesTest, OpenFlushCloseAndCloseAllWithSeveralDatabases) {
 TEST_F(TagDatabasesTest, CreatingOverAnOpenDatabaseStartsItAfresh) {
     const std::string path = Path("again.vtg");
     ASSERT_EQ(databases.Create(path.c_str(), 0), 0);
-    ASSERT_EQ(AddTypeRecord(*databases.CurrentState(), "widget"), 128);
+    ASSERT_EQ(AddTypeRecord(*CurrentState(databases), "widget"), 128);
     ASSERT_EQ(databases.Create(path.c_str(), 0), 0);
-    EXPECT_EQ(databases.Sessions().OpenSessionCount(), 1);
-    EXPECT_EQ(TypeIdByName(databases.CurrentState(), "widget"), kErrDbRecordNotFound);
+    EXPECT_EQ(Sessions(databases).OpenSessionCount(), 1);
+    EXPECT_EQ(TypeIdByName(CurrentState(databases), "widget"), kErrDbRecordNotFound);
     EXPECT_EQ(databases.Create(path.c_str(), 1), 0);
     EXPECT_EQ(databases.CurrentVersion(), 4000);
 }
 
 TEST_F(TagDatabasesTest, CacheSizeIsTakenOnlyWhileNoDatabaseIsOpen) {
-    EXPECT_EQ(databases.Sessions().CacheSize(), 4 << 20);
+    EXPECT_EQ(CacheSize(Sessions(databases)), 4 << 20);
     EXPECT_EQ(databases.SetCacheSize(1 << 20), kErrDbCacheTooSmall);
-    EXPECT_EQ(databases.Sessions().CacheSize(), 4 << 20);
+    EXPECT_EQ(CacheSize(Sessions(databases)), 4 << 20);
     EXPECT_EQ(databases.SetCacheSize(8 << 20), 0);
-    EXPECT_EQ(databases.Sessions().CacheSize(), 8 << 20);
+    EXPECT_EQ(CacheSize(Sessions(databases)), 8 << 20);
     EXPECT_EQ(databases.SetCacheSize(0), 0);
-    EXPECT_EQ(databases.Sessions().CacheSize(), 4 << 20);
+    EXPECT_EQ(CacheSize(Sessions(databases)), 4 << 20);
     EXPECT_EQ(databases.SetCacheSize(int64_t(1) << 40), kErrInvalidArgumentValue);
-    EXPECT_EQ(databases.Sessions().CacheSize(), 4 << 20);
+    EXPECT_EQ(CacheSize(Sessions(databases)), 4 << 20);
 
     ASSERT_EQ(databases.Create(Path("cache.vtg").c_str(), 0), 0);
     EXPECT_EQ(databases.SetCacheSize(16 << 20), 0);
-    EXPECT_EQ(databases.Sessions().CacheSize(), 4 << 20);
+    EXPECT_EQ(CacheSize(Sessions(databases)), 4 << 20);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ext/symstore/tags/tag_insertion.h"
 #include "ext/symstore/tags/tag_queries.h"
 #include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
 
 using namespace ::common;
 using namespace ::platform;
@@ -24,7 +25,7 @@ namespace {
 class TagDetailsTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(databases.Create(dir.File("d.vtg").c_str(), 0), 0); }
-    TagDatabaseState& State() { return *databases.CurrentState(); }
+    TagDatabaseState& State() { return *CurrentState(databases); }
     void Insert(const std::string& name, int type, const std::string& file, int line,
                 const std::string& klass, uint32_t flags, const char* signature) {
         TagInput tag;

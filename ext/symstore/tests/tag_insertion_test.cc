@@ -21,6 +21,7 @@
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tags/tag_queries.h"
 #include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
 
 using namespace ::common;
 using namespace ::platform;
@@ -65,7 +66,7 @@ class TagInsertion : public ::testing::Test {
         path = dir.File("tags.vtg");
         ASSERT_EQ(databases.Create(path.c_str(), 0), 0);
     }
-    TagDatabaseState& State() { return *databases.CurrentState(); }
+    TagDatabaseState& State() { return *CurrentState(databases); }
 
     // Every tag in record order, with its seek position.
     std::vector<StoredTag> Tags() {

@@ -24,6 +24,8 @@
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tags/tag_insertion.h"
 #include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
+#include "ext/symstore/testing/tag_partner_cache_testing.h"
 
 using namespace ::common;
 using namespace ::platform;
@@ -57,12 +59,12 @@ struct Side {
     std::string path;
     bool cached;
 
-    TagDatabaseState& State() { return *databases.CurrentState(); }
+    TagDatabaseState& State() { return *CurrentState(databases); }
     void Configure() {
         if (cached)
-            State().partners.SetSlots(32);
+            SetPartnerCacheSlots(State().partners, 32);
         else
-            State().partners.SetEnabled(false);
+            SetPartnerCacheEnabled(State().partners, false);
     }
     std::vector<StoredTag> Records() {
         std::vector<StoredTag> tags;
@@ -216,7 +218,7 @@ TEST_F(PartnerCacheRun, RandomTagsPairAsTheIndexWalkPairsThem) {
             } else if (what < 995) {
                 Both([&](Side& s) { return RemoveFileTags(s.State(), file, false); });
             } else {
-                hits += cached.State().partners.Hits();
+                hits += PartnerCacheHits(cached.State().partners);
                 Both([&](Side& s) {
                     int rc = s.databases.CloseAll();
                     if (rc == 0) rc = s.databases.Open(s.path.c_str(), false);
@@ -231,7 +233,7 @@ TEST_F(PartnerCacheRun, RandomTagsPairAsTheIndexWalkPairsThem) {
         // A new database now and then: the key filter answers only in a database that was
         // empty at its first store, and only until it is opened again.
         if (round % 10 == 9) {
-            hits += cached.State().partners.Hits();
+            hits += PartnerCacheHits(cached.State().partners);
             given.clear();
             Both([&](Side& s) {
                 int rc = s.databases.CloseAll();
@@ -244,7 +246,7 @@ TEST_F(PartnerCacheRun, RandomTagsPairAsTheIndexWalkPairsThem) {
         }
     }
     // The cache answered often enough for the comparison to mean something.
-    EXPECT_GT(hits + cached.State().partners.Hits(), 300);
+    EXPECT_GT(hits + PartnerCacheHits(cached.State().partners), 300);
 }
 
 TEST_F(PartnerCacheRun, AKeyWithMoreRecordsThanAGroupHoldsIsWalked) {

@@ -19,6 +19,7 @@
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tags/tag_insertion.h"
 #include "ext/symstore/tags/tag_records.h"
+#include "ext/symstore/testing/tag_databases_testing.h"
 
 using namespace ::common;
 using namespace ::platform;
@@ -40,7 +41,7 @@ TagInput Tag(const std::string& name, int type, const std::string& file, int lin
 class TagQueries : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(databases.Create(dir.File("q.vtg").c_str(), 0), 0); }
-    TagDatabaseState& State() { return *databases.CurrentState(); }
+    TagDatabaseState& State() { return *CurrentState(databases); }
     void Insert(const std::vector<TagInput>& tags) {
         for (const TagInput& tag : tags) ASSERT_EQ(InsertTag(State(), tag), 0) << tag.name;
     }

@@ -193,6 +193,8 @@ class Formatter {
     int TopIndent() const { return ps.indents[size_t(ps.tos)]; }
     int IndentBelowTop() const { return ps.indents[size_t(ps.tos > 0 ? ps.tos - 1 : 0)]; }
     void Push(int kind, int indent);
+    // The trace line of a push, kept out of Push itself.
+    [[gnu::cold, gnu::noinline]] void TracePush(int kind, int indent) const;
     void Pop();
     void WriteCurIndent() { IndentTo(TopIndent()); }
     // Indentation up to an output width (at most kMaxIndentColumns) on a line holding only
@@ -234,6 +236,10 @@ class Formatter {
     bool IsLabelAtStart() const;
     void ParseStmtOrDecl();
     bool Prologue();
+    // Whether a stack top is a construct that the prologue closes or continues.
+    static bool PrologueWatches(int top);
+    // The prologue's last step, the start of a statement (statement_parser.cc only).
+    [[gnu::always_inline]] inline void StatementStart(bool eat_blank_lines);
     void Dispatch();
     void IdentifierCase();
     void LineEndCase();

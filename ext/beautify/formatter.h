@@ -202,7 +202,10 @@ class Formatter {
     void IndentTo(int width);
     void MaybeStartIndent();
     // Writes the counted blank lines (breaking a line that holds text first); their count.
-    int OutputBlankLinesSkipped();
+    // Asked before most tokens, and mostly there are none: that answer is given inline.
+    int OutputBlankLinesSkipped() {
+        return ps.blank_lines_skipped > 0 ? WriteBlankLinesSkipped() : 0;
+    }
     void SkipBlankRun();  // drops a blank run at the current token
     bool WritingSuspended() const { return directive == 1; }
 
@@ -220,6 +223,7 @@ class Formatter {
 
   private:
     void UpdateReadlineParams();
+    int WriteBlankLinesSkipped();
     // Brings the readline measure up to the current token: from where it was last measured,
     // on to the token when both lie on one line, else from the start of the token's line.
     // The measure of a stretch of a line is the measure of its pieces one after the other,

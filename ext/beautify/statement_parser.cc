@@ -88,9 +88,8 @@ void Formatter::MaybeStartIndent() {
     }
 }
 
-int Formatter::OutputBlankLinesSkipped() {
+int Formatter::WriteBlankLinesSkipped() {
     const int count = ps.blank_lines_skipped;
-    if (count <= 0) return 0;
     if (out.HoldsText()) out.WriteNewline();
     for (int i = 0; i < count; ++i) out.WriteNewline();
     ps.blank_lines_skipped = 0;

@@ -367,12 +367,12 @@ int Scanner::ScanToken() {
         const uint8_t c = At();
         ++position_;
         const ScannerKind handler = state_->handlers[c];
-        if (handler == ScannerKind::kIdentifier) return ScanIdentifierToken(begin);
         if (handler == ScannerKind::kBlank) {
             position_ = BlanksEnd(position_);
             if (copying_ && blank_tokens_) return kBlankToken;
             continue;
         }
+        if (handler == ScannerKind::kIdentifier) return ScanIdentifierToken(begin);
         // A line feed ends a line in the copying build: the next scan starts at the line start.
         if (handler == ScannerKind::kLineFeed && copying_) {
             ++line_number_;

@@ -150,9 +150,23 @@ class Formatter {
     void WriteToToken();
     // Moves the mark to the current token, dropping what lies before it.
     void SkipToToken();
+    // The copy mark to the current token (WriteToToken, SkipToToken): nothing passed yet.
+    void MoveMarkTo(int64_t offset);
     // Text was dropped since the last copy: the next copy gets a blank when it would otherwise
     // run into the text before it (WouldJoin).
     bool text_dropped = false;
+    // The copy from the mark holds only tokens that hold no line end and no tab (words,
+    // numbers, symbols, single characters) while `plain_copy` is set and the mark is still
+    // `plain_mark`, where WriteToToken or SkipToToken last put it: Advance clears it when it
+    // passes any other token, and the text the scanner passes between tokens is never a line
+    // end or tab except after a line end token. WriteToToken then writes the copy without
+    // looking for either.
+    bool plain_copy = false;
+    int64_t plain_mark = -1;
+    static bool HoldsNoLineEndOrTab(int kind) {
+        return kind != STRING_TLTK && kind != NEWLINE_TLTK && kind != COMMENT_TLTK &&
+               kind != BLANK_TLTK && kind != EOF_TLTK;
+    }
     // The blanks that followed a held-back comment in the input. They are not written where
     // the comment stood (they would trail that line, or go before the comment), but behind the
     // comment once it is written: the copy that follows on the same output line gets them

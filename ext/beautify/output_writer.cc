@@ -143,6 +143,12 @@ int OutputWriter::WriteBuf(const char* text, int32_t length) {
     return WriteShaped(text, length, shape);
 }
 
+int OutputWriter::WritePlain(const char* text, int32_t length) {
+    if (length <= 0) return 0;
+    CloseLineCommentBefore(text[0]);
+    return WriteShaped(text, length, PieceShape{});
+}
+
 int OutputWriter::WriteShaped(const char* text, int32_t length, const PieceShape& shape) {
     const int tab = (*options_)[kTabSize];
     const int32_t last_end = shape.last_end;

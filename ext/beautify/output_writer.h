@@ -60,6 +60,9 @@ class OutputWriter {
     // when the piece made the writer hand it a block.
     int WriteBuf(const char* text, int32_t length);
     int WriteBuf(std::string_view text) { return WriteBuf(text.data(), int32_t(text.size())); }
+    // WriteBuf for text that the caller knows to hold no line end and no tab: its shape is
+    // known without looking at it.
+    int WritePlain(const char* text, int32_t length);
     void WriteNewline();
     // n columns of indentation from column 1 (nothing when n <= 0).
     void WriteIndent(int n) { WriteBlanks(1, n); }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "common/file_replace.h"
@@ -32,6 +33,9 @@ struct BeautifyLibrary {
     Formatter formatter;
     std::array<LanguageSlot, 3> languages;
     std::string result;  // the text of the last NXPSZ result
+    // The input file's read block, kept between runs: a large input then reads into memory
+    // that is already there instead of fresh pages for every run.
+    std::vector<char> input_block;
 };
 
 BeautifyLibrary*& Library() {
@@ -129,7 +133,7 @@ int FormatRun(Language language, const char* input_file, int input_view, const c
         input_handle = OpenInputFile(input_file);
         if (input_handle < 0) return input_handle;
     }
-    BlockedFileInput file_input(input_handle);
+    BlockedFileInput file_input(input_handle, &library.input_block);
     FileOutput file_output;
     BufferOutput buffer_output;
     const bool to_file = !Text(output_file).empty();

@@ -150,9 +150,23 @@ class Formatter {
     void WriteToToken();
     // Moves the mark to the current token, dropping what lies before it.
     void SkipToToken();
+    // The copy mark to the current token (WriteToToken, SkipToToken): nothing passed yet.
+    void MoveMarkTo(int64_t offset);
     // Text was dropped since the last copy: the next copy gets a blank when it would otherwise
     // run into the text before it (WouldJoin).
     bool text_dropped = false;
+    // The copy from the mark holds only tokens that hold no line end and no tab (words,
+    // numbers, symbols, single characters) while `plain_copy` is set and the mark is still
+    // `plain_mark`, where WriteToToken or SkipToToken last put it: Advance clears it when it
+    // passes any other token, and the text the scanner passes between tokens is never a line
+    // end or tab except after a line end token. WriteToToken then writes the copy without
+    // looking for either.
+    bool plain_copy = false;
+    int64_t plain_mark = -1;
+    static bool HoldsNoLineEndOrTab(int kind) {
+        return kind != STRING_TLTK && kind != NEWLINE_TLTK && kind != COMMENT_TLTK &&
+               kind != BLANK_TLTK && kind != EOF_TLTK;
+    }
     // The blanks that followed a held-back comment in the input. They are not written where
     // the comment stood (they would trail that line, or go before the comment), but behind the
     // comment once it is written: the copy that follows on the same output line gets them
@@ -193,6 +207,8 @@ class Formatter {
     int TopIndent() const { return ps.indents[size_t(ps.tos)]; }
     int IndentBelowTop() const { return ps.indents[size_t(ps.tos > 0 ? ps.tos - 1 : 0)]; }
     void Push(int kind, int indent);
+    // The trace line of a push, kept out of Push itself.
+    [[gnu::cold, gnu::noinline]] void TracePush(int kind, int indent) const;
     void Pop();
     void WriteCurIndent() { IndentTo(TopIndent()); }
     // Indentation up to an output width (at most kMaxIndentColumns) on a line holding only
@@ -200,7 +216,10 @@ class Formatter {
     void IndentTo(int width);
     void MaybeStartIndent();
     // Writes the counted blank lines (breaking a line that holds text first); their count.
-    int OutputBlankLinesSkipped();
+    // Asked before most tokens, and mostly there are none: that answer is given inline.
+    int OutputBlankLinesSkipped() {
+        return ps.blank_lines_skipped > 0 ? WriteBlankLinesSkipped() : 0;
+    }
     void SkipBlankRun();  // drops a blank run at the current token
     bool WritingSuspended() const { return directive == 1; }
 
@@ -218,6 +237,7 @@ class Formatter {
 
   private:
     void UpdateReadlineParams();
+    int WriteBlankLinesSkipped();
     // Brings the readline measure up to the current token: from where it was last measured,
     // on to the token when both lie on one line, else from the start of the token's line.
     // The measure of a stretch of a line is the measure of its pieces one after the other,
@@ -234,6 +254,10 @@ class Formatter {
     bool IsLabelAtStart() const;
     void ParseStmtOrDecl();
     bool Prologue();
+    // Whether a stack top is a construct that the prologue closes or continues.
+    static bool PrologueWatches(int top);
+    // The prologue's last step, the start of a statement (statement_parser.cc only).
+    [[gnu::always_inline]] inline void StatementStart(bool eat_blank_lines);
     void Dispatch();
     void IdentifierCase();
     void LineEndCase();

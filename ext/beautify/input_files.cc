@@ -30,7 +30,7 @@ int32_t BlockedFileInput::Read(void* source, char* destination, int32_t maximum)
     auto* self = static_cast<BlockedFileInput*>(source);
     if (maximum <= 0) return 0;
     if (self->at_ == self->end_) {
-        if (self->block_.empty()) self->block_.resize(size_t(kBlockBytes));
+        if (self->block_.size() < size_t(kBlockBytes)) self->block_.resize(size_t(kBlockBytes));
         self->at_ = 0;
         self->end_ = ReadInputFile(reinterpret_cast<void*>(intptr_t(self->handle_)),
                                    self->block_.data(), kBlockBytes);

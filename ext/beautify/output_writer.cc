@@ -143,6 +143,12 @@ int OutputWriter::WriteBuf(const char* text, int32_t length) {
     return WriteShaped(text, length, shape);
 }
 
+int OutputWriter::WritePlain(const char* text, int32_t length) {
+    if (length <= 0) return 0;
+    CloseLineCommentBefore(text[0]);
+    return WriteShaped(text, length, PieceShape{});
+}
+
 int OutputWriter::WriteShaped(const char* text, int32_t length, const PieceShape& shape) {
     const int tab = (*options_)[kTabSize];
     const int32_t last_end = shape.last_end;
@@ -158,7 +164,7 @@ int OutputWriter::WriteShaped(const char* text, int32_t length, const PieceShape
     line_bytes_ += part_length;
     width_ += has_tab ? ImaginaryLength(part, part_length, start + 1, tab) : part_length;
     if (line_was_indentation) {
-        int32_t blanks = shape.all_blanks ? part_length : 0;
+        int32_t blanks = 0;
         while (blanks < part_length && IsBlank(part[blanks])) ++blanks;
         indent_ += has_tab ? ImaginaryLength(part, blanks, indent_ + 1, tab) : blanks;
     }
@@ -186,18 +192,28 @@ void OutputWriter::ResolveTranslation(const char* text, int32_t length) {
     }
 }
 
-// The line end holds no tab and ends with its line-end character.
+// The line end holds no tab and ends with its line-end character: what WriteShaped makes of
+// it is known without looking at it (a new line, empty).
 void OutputWriter::WriteNewline() {
     Say("###write_newline");
     CloseLineCommentBefore(line_end_[0]);
-    PieceShape shape;
-    shape.last_end = int32_t(line_end_.size()) - 1;
-    WriteShaped(line_end_.data(), int32_t(line_end_.size()), shape);
+    width_ = indent_ = 0;
+    line_bytes_ = 0;
+    ends_blank_ = IsBlank(line_end_.back());
+    last_char_ = 0;
+    if (suspended_) {
+        Say("!!!write_buf: suspended");
+        return;
+    }
+    const auto length = int32_t(line_end_.size());
+    if (translation_armed_) ResolveTranslation(line_end_.data(), length);
+    ++output_line_;
+    Gather(line_end_.data(), length);
 }
 
 void OutputWriter::WriteBlanks(int start_col, int n) {
     if (n <= 0) return;
-    if (Tracing()) Say("***write_indent  indent=" + std::to_string(n));
+    if (Tracing()) SayIndent(n);
     const int tab = (*options_)[kTabSize];
     if ((*options_)[kIndentWithTabs] == 0 || tab <= 0) {
         WriteSpaces(n);  // what IndentText gives without tabs
@@ -214,16 +230,26 @@ void OutputWriter::WriteSpaces(int n) {
         return;
     }
     CloseLineCommentBefore(' ');
-    PieceShape shape;
-    shape.all_blanks = true;
-    WriteShaped(kBlankRun, n, shape);
+    // What WriteShaped makes of blanks: the line goes on, as indentation when it held only that.
+    if (width_ == indent_) indent_ += n;
+    width_ += n;
+    line_bytes_ += n;
+    ends_blank_ = true;
+    last_char_ = ' ';
+    if (suspended_) {
+        Say("!!!write_buf: suspended");
+        return;
+    }
+    if (translation_armed_) ResolveTranslation(kBlankRun, n);
+    Gather(kBlankRun, n);
 }
 
-void OutputWriter::Say(std::string_view text) const {
-    if (!trace_.line) return;
+void OutputWriter::SayLine(std::string_view text) const {
     std::string line = "say ";
     line.append(text.substr(0, kMaxTraceChars));
     trace_.line(trace_.context, line);
 }
+
+void OutputWriter::SayIndent(int n) const { SayLine("***write_indent  indent=" + std::to_string(n)); }
 
 }  // namespace beautify

@@ -60,6 +60,9 @@ class OutputWriter {
     // when the piece made the writer hand it a block.
     int WriteBuf(const char* text, int32_t length);
     int WriteBuf(std::string_view text) { return WriteBuf(text.data(), int32_t(text.size())); }
+    // WriteBuf for text that the caller knows to hold no line end and no tab: its shape is
+    // known without looking at it.
+    int WritePlain(const char* text, int32_t length);
     void WriteNewline();
     // n columns of indentation from column 1 (nothing when n <= 0).
     void WriteIndent(int n) { WriteBlanks(1, n); }
@@ -105,7 +108,9 @@ class OutputWriter {
     void SetTrace(TraceSink trace) { trace_ = trace; }
     bool Tracing() const { return trace_.line != nullptr; }
     // Writes a trace line ("say " and the text, cut to 3995 characters) when tracing.
-    void Say(std::string_view text) const;
+    void Say(std::string_view text) const {
+        if (Tracing()) SayLine(text);
+    }
 
     // The indentation text of n columns starting at column start_col (1-based) with tab width
     // `tab`: blanks, or with tabs a tab to the first tab stop after start_col, a tab per
@@ -116,11 +121,10 @@ class OutputWriter {
 
   private:
     // What the line state needs to know of a piece: where its last line end is (-1: none),
-    // whether a tab follows that, and whether the piece is blanks only.
+    // and whether a tab follows that.
     struct PieceShape {
         int32_t last_end = -1;
         bool has_tab = false;
-        bool all_blanks = false;
     };
     int WriteShaped(const char* text, int32_t length, const PieceShape& shape);
     // Adds written text to the block, handing the block to the sink first when the text would
@@ -156,6 +160,9 @@ class OutputWriter {
     // Fills piece_bytes_ for the current line-end character.
     void ClassifyPieceBytes();
     void ResolveTranslation(const char* text, int32_t length);
+    // The trace lines, kept out of the writing paths they are called from.
+    [[gnu::cold, gnu::noinline]] void SayLine(std::string_view text) const;
+    [[gnu::cold, gnu::noinline]] void SayIndent(int n) const;
 
     static constexpr int32_t kBlockBytes = 1 << 16;
     std::unique_ptr<char[]> block_;  // kBlockBytes; the first block_used_ wait for the sink

@@ -41,11 +41,14 @@ bool IsHeadKind(int tk) { return tk == IFHEAD_TLTK || tk == TRYHEAD_TLTK || tk =
 
 // ---- Stack and output helpers ---------------------------------------------------------------
 
+void Formatter::TracePush(int kind, int indent) const {
+    out.Say("###increment_stack:  before:  tos=" + std::to_string(ps.tos) +
+            "  s=" + std::to_string(kind) + "  il=" + std::to_string(indent) +
+            "  ss=" + std::to_string(ps.tokens.size()));
+}
+
 void Formatter::Push(int kind, int indent) {
-    if (out.Tracing())
-        out.Say("###increment_stack:  before:  tos=" + std::to_string(ps.tos) +
-                "  s=" + std::to_string(kind) + "  il=" + std::to_string(indent) +
-                "  ss=" + std::to_string(ps.tokens.size()));
+    if (out.Tracing()) TracePush(kind, indent);
     const size_t need = size_t(ps.tos) + 2;
     try {
         if (ps.tokens.size() < need) {
@@ -85,9 +88,8 @@ void Formatter::MaybeStartIndent() {
     }
 }
 
-int Formatter::OutputBlankLinesSkipped() {
+int Formatter::WriteBlankLinesSkipped() {
     const int count = ps.blank_lines_skipped;
-    if (count <= 0) return 0;
     if (out.HoldsText()) out.WriteNewline();
     for (int i = 0; i < count; ++i) out.WriteNewline();
     ps.blank_lines_skipped = 0;
@@ -226,9 +228,44 @@ void Formatter::ParseStmtOrDecl() {
     }
 }
 
+// The stack tops that the prologue closes or continues (P4 to P9, P11).
+bool Formatter::PrologueWatches(int top) {
+    return top == ELSE_TLTK || top == TEMPLATE_TLTK || top == TRY_TLTK ||
+           (top >= IFHEAD_TLTK && top <= CATCHHEAD_TLTK);
+}
+
+// P12: the start of a statement.
+inline void Formatter::StatementStart(bool eat_blank_lines) {
+    if (last_noncomment == LEFTBRACE_TLTK && Top() == LEFTBRACE_TLTK &&
+        IsBraceStyleKind(Prev()) && tk != RIGHTBRACE_TLTK && !IsLabelAtStart()) {
+        if (out.HoldsText()) {
+            out.WriteNewline();
+            WriteCurIndent();
+        }
+    } else if (ps.in_stmt && lastnonblanktk == NEWLINE_TLTK &&
+               last_noncomment == RIGHTPAREN_TLTK && ps.p_depth == 0 &&
+               ps.bracket_depth == 0 && out.Empty()) {
+        IndentTo(TopIndent() + options[kContinuationIndent]);
+    } else {
+        if (!eat_blank_lines) OutputBlankLinesSkipped();
+        if (!ps.in_stmt && tk != ID_TLTK) {
+            ps.in_stmt = 1;
+            ps.stmt_line = token_line;
+        }
+    }
+}
+
 // The prologue of a token; true when the dispatch follows.
 bool Formatter::Prologue() {
     const bool eat_blank_lines = options[kEatBlankLines] != 0;
+    // Most tokens meet nothing that P1 to P11 act on (no held comments, no parenthesis owed
+    // after return, no statement owed after a condition, no construct on the stack that waits
+    // for its follower): they go straight to P12.
+    if (error == 0 && comment_count == 0 && !ps.return_parens &&
+        ps.parenc_condition != SAW_CONDITION && !PrologueWatches(Top())) {
+        StatementStart(eat_blank_lines);
+        return true;
+    }
     for (int restarts = 0; error == 0; ++restarts) {
         // P1: comments held back after a statement go out before the next one.
         if (!ps.in_stmt &&
@@ -314,24 +351,7 @@ bool Formatter::Prologue() {
                 continue;
             }
         }
-        // P12: the start of a statement.
-        if (last_noncomment == LEFTBRACE_TLTK && Top() == LEFTBRACE_TLTK &&
-            IsBraceStyleKind(Prev()) && tk != RIGHTBRACE_TLTK && !IsLabelAtStart()) {
-            if (out.HoldsText()) {
-                out.WriteNewline();
-                WriteCurIndent();
-            }
-        } else if (ps.in_stmt && lastnonblanktk == NEWLINE_TLTK &&
-                   last_noncomment == RIGHTPAREN_TLTK && ps.p_depth == 0 &&
-                   ps.bracket_depth == 0 && out.Empty()) {
-            IndentTo(TopIndent() + options[kContinuationIndent]);
-        } else {
-            if (!eat_blank_lines) OutputBlankLinesSkipped();
-            if (!ps.in_stmt && tk != ID_TLTK) {
-                ps.in_stmt = 1;
-                ps.stmt_line = token_line;
-            }
-        }
+        StatementStart(eat_blank_lines);  // P12
         (void)restarts;
         return true;
     }
@@ -339,6 +359,19 @@ bool Formatter::Prologue() {
 }
 
 void Formatter::Dispatch() {
+    // The commonest kinds, each by a test of its own before the jump for the others.
+    if (tk == BLANK_TLTK) {
+        BlankCase();
+        return;
+    }
+    if (tk == ID_TLTK) {
+        IdentifierCase();
+        return;
+    }
+    if (tk == NEWLINE_TLTK) {
+        LineEndCase();
+        return;
+    }
     switch (tk) {
     case ID_TLTK: IdentifierCase(); return;
     case EOF_TLTK: return;

@@ -86,6 +86,8 @@ void Formatter::BeginInput(const tokenizer::LexerState* state, tokenizer::ReadCa
     blank_run_column = 0;
     translation_done = false;
     text_dropped = false;
+    plain_copy = false;
+    plain_mark = -1;
     last_comment_held = false;
     held_comment_gap = gap_after_comments = gap_line = 0;
 }
@@ -98,6 +100,7 @@ void Formatter::Advance() {
     }
     if (tk != BLANK_TLTK) lastnonblanktk = tk;
     if (tk != BLANK_TLTK && tk != NEWLINE_TLTK) lastrealtk = tk;
+    if (!HoldsNoLineEndOrTab(tk)) plain_copy = false;
     prev_tk = tk;
     tk = scanner.ScanToken();
     if (tk == OTHER_TLTK) character = char(scanner.Character());
@@ -184,16 +187,25 @@ void Formatter::WriteToToken() {
             out.WriteSpaces(gap_after_comments);
         gap_after_comments = 0;
         if (text_dropped && WouldJoin(out.LastChar(), text[0])) out.WriteBuf(" ");
-        out.WriteBuf(text, int32_t(begin - mark));
+        if (plain_copy && plain_mark == mark)
+            out.WritePlain(text, int32_t(begin - mark));
+        else
+            out.WriteBuf(text, int32_t(begin - mark));
         text_dropped = false;
     }
-    scanner.SetCopyMark(begin);
+    MoveMarkTo(begin);
 }
 
 void Formatter::SkipToToken() {
     if (WritingSuspended()) return;
     if (scanner.CopyMark() < scanner.TokenBegin()) text_dropped = true;
-    scanner.SetCopyMark(scanner.TokenBegin());
+    MoveMarkTo(scanner.TokenBegin());
+}
+
+void Formatter::MoveMarkTo(int64_t offset) {
+    scanner.SetCopyMark(offset);
+    plain_mark = offset;
+    plain_copy = true;
 }
 
 // Whether two characters written next to each other would read as one token where the input

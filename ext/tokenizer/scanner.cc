@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tokenizer {
 namespace {
 
@@ -15,20 +19,32 @@ bool IsHexDigit(uint8_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+#if !defined(__SSE2__)
 // The high bit of each byte of a word that is not zero, and no other bit.
 uint64_t NonZeroBytes(uint64_t word) {
     constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
     return (((word & kLows) + kLows) | word) & ~kLows;
 }
+#endif
 
 }  // namespace
 
-// Blank runs (indentation above all) are looked at 8 bytes at a time while 8 bytes can be read
-// inside the buffer: the zero behind the valid text ends a run at the latest, and the bytes
-// behind it are read but never used.
+// Blank runs (indentation above all) are looked at 16 bytes at a time (8 without SSE2) while
+// that many bytes can be read inside the buffer: the zero behind the valid text ends a run at
+// the latest, and the bytes behind it are read but never used.
 int32_t Scanner::BlanksEnd(int32_t from) const {
-    constexpr uint64_t kOnes = 0x0101010101010101;
     int32_t at = from;
+#if defined(__SSE2__)
+    const __m128i spaces = _mm_set1_epi8(' ');
+    const __m128i tabs = _mm_set1_epi8('\t');
+    for (; at + 16 <= capacity_; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer_ + at));
+        const auto blanks = uint32_t(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, spaces), _mm_cmpeq_epi8(bytes, tabs))));
+        if (blanks != 0xFFFF) return at + std::countr_one(blanks);
+    }
+#else
+    constexpr uint64_t kOnes = 0x0101010101010101;
     if constexpr (std::endian::native == std::endian::little) {
         for (; at + 8 <= capacity_; at += 8) {
             uint64_t word;
@@ -38,6 +54,7 @@ int32_t Scanner::BlanksEnd(int32_t from) const {
             if (others != 0) return at + std::countr_zero(others) / 8;
         }
     }
+#endif
     while (buffer_[at] == ' ' || buffer_[at] == '\t') ++at;
     return at;
 }
@@ -350,10 +367,18 @@ int Scanner::ScanToken() {
         const uint8_t c = At();
         ++position_;
         const ScannerKind handler = state_->handlers[c];
-        if (handler == ScannerKind::kIdentifier) return ScanIdentifierToken(begin);
         if (handler == ScannerKind::kBlank) {
             position_ = BlanksEnd(position_);
             if (copying_ && blank_tokens_) return kBlankToken;
+            continue;
+        }
+        if (handler == ScannerKind::kIdentifier) return ScanIdentifierToken(begin);
+        // A line feed ends a line in the copying build: the next scan starts at the line start.
+        if (handler == ScannerKind::kLineFeed && copying_) {
+            ++line_number_;
+            line_start_ = position_;
+            at_line_start_ = true;
+            if (line_end_tokens_) return kLineEndToken;
             continue;
         }
         // Most symbols are one character whatever follows: answered without their chain.

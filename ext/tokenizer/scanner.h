@@ -144,8 +144,9 @@ private:
     // Skips to behind the next line end (counted, line start behind it).
     LineCommentEnd SkipToLineEnd();
     int ScanIdentifier(int32_t begin);
-    // An identifier, or the raw string it prefixes.
-    int ScanIdentifierToken(int32_t begin);
+    // An identifier, or the raw string it prefixes. Out of line: the registers it needs are
+    // then saved only for identifiers, not for every token ScanToken answers.
+    [[gnu::noinline]] int ScanIdentifierToken(int32_t begin);
     // The tokens ScanToken does not answer itself: true with the token's kind, false when the
     // scan goes on behind what was passed over.
     [[gnu::noinline]] bool ScanOtherToken(int32_t begin, uint8_t c, ScannerKind handler,

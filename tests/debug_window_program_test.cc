@@ -1,5 +1,6 @@
 // The debug window in the running editor: a macro's debug print opens the window on its first
-// line and every later print adds a line below it.
+// line and every later print adds a line below it. The window opening on its own leaves the
+// keyboard focus where it was, so keys typed meanwhile are not lost to it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_calls.h"
 #include "tests/control_program_fixture.h"
+#include "winsys/core/input.h"
 #include "winsys/core/window.h"
 
 namespace {
@@ -51,7 +53,11 @@ class DebugWindowProgram : public ControlProgramTest {
 
 TEST_F(DebugWindowProgram, AMacrosDebugPrintOpensTheWindowAndAddsItsLines) {
     ASSERT_EQ(DebugWindow().frame, 0u) << "closed until something is written";
+    winsys::SetFocus(session.frame);
+    const winsys::Hwnd focus = winsys::QueryFocus();
+    ASSERT_NE(focus, 0u);
     Print("loaded the module");
+    EXPECT_EQ(winsys::QueryFocus(), focus);
     const winsys::Hwnd frame = DebugWindow().frame;
     ASSERT_NE(frame, 0u);
     EXPECT_TRUE(winsys::IsWindowVisible(frame));

@@ -101,7 +101,8 @@ winsys::MResult CommonControlWindowProc(winsys::WindowProc next, winsys::Hwnd hw
 // The window procedure of the focus window when it is an editor view's (the MDI child's or a
 // list's), else null. Keystroke macros play back only while it answers one.
 winsys::WindowProc IsFocusOnEditorView();
-// Entry point of this interface; nothing in the editor calls it yet.
+// The key dispatch hides the pointer while typing through the front end's HidePointerOverWindow;
+// this is the plain hide.
 void HideMousePointer();
 // F1 on a highlighted item of the main menu: the item's help command runs in the MDI frame's
 // first child. An id with bit 15 set is answered unchanged and nothing runs; else 0. The

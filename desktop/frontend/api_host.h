@@ -42,7 +42,8 @@ int NXQUERYENDSESSION();
 void UpdateHostCommandLine();
 // From the command line back to the window its host names (nothing when it names none): that
 // window gets the focus and becomes the current window.
-// Entry point of this interface; nothing in the editor calls it yet.
+// Built-in 132 returns from the command line itself (ReturnFocusFromCommandLine); this is the same
+// step for the host.
 void ReturnFromCommandLine(Interpreter& in);
 // Hands the command line to a running instance through the host; when one took it the program
 // leaves with code 0. Returns only when none took it.

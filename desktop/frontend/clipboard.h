@@ -44,7 +44,7 @@ int32_t ReadClipboardData(const void** address, uint32_t* second, int64_t* lengt
                           uint32_t format, int kind, bool privateText);
 void EndClipboardRead(const void* address, uint32_t second);
 // 1 when the clipboard holds neither CF_TEXT nor "Norvex Controls".
-// Entry point of this interface; so far only its tests call it.
+// Built-in 381 asks the same through the clipboard port (ClipboardEmptyForPaste).
 int IsClipboardEmpty();
 // Whether the clipboard holds the format chosen by `kind` (0 `format`, 1 "Norvex Text",
 // other "Norvex Controls"). With `description` and kind 1 the description text is read into it

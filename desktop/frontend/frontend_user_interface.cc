@@ -13,6 +13,7 @@
 #include "desktop/frontend/input/input_hook.h"
 #include "desktop/frontend/input/input_loop.h"
 #include "desktop/frontend/status/host_message_line.h"
+#include "desktop/frontend/windows/debug_window.h"
 #include "desktop/frontend/windows/editor_screens.h"
 #include "desktop/frontend/windows/message_box_api.h"
 #include "desktop/frontend/windows/message_boxes.h"
@@ -152,6 +153,12 @@ void FrontEndUserInterface::KeepScreenAlive() {
         winsys::DispatchMsg(m);
     }
     winsys::PresentNow();
+}
+
+void FrontEndUserInterface::DebugWindowPrint(const lstr* text) {
+    if (text == nullptr || !winsys::IsInitialized()) return;
+    const std::string_view line = text->view();
+    DebugWriteLine(line.data(), int32_t(line.size()));
 }
 
 void FrontEndUserInterface::HidePointerWhileTyping(WindowRecord* window) {

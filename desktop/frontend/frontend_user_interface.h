@@ -32,7 +32,8 @@ class FrontEndUserInterface final : public UserInterface {
     // Posted to the utility window (deferred_commands.h).
     void RunCommandLater(std::string_view command) override;
     bool DelayWithInput(int32_t hundredths, bool watch_input) override;
-    void DebugWindowPrint(const lstr*) override {}
+    // A line of the debug window, which opens itself on the first one (none without a display).
+    void DebugWindowPrint(const lstr* text) override;
     void SetBreakPollCountdown(int32_t n) override;
     void RefreshAllViews(WindowRecord* object, int32_t mode) override;
     void RepaintObject(WindowRecord* object) override;

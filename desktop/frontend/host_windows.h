@@ -68,10 +68,12 @@ int NXQBUTTONBAR(int window_id, int side);
 // CreateMdiChildFrame; else its answer (0 created).
 int32_t CreateHostMdiChild(WindowRecord* object, const lstr* title, int32_t x, int32_t y,
                            int32_t width, int32_t height, char state);
-// Entry point of this interface; nothing in the editor calls it yet.
+// Object destruction forgets the window's references and calls DestroyHostMdiChild; this is the
+// same step in one call.
 void ReleaseHostMdiChild(WindowRecord* object);
 void DestroyHostMdiChild(WindowRecord* object);
-// Entry point of this interface; nothing in the editor calls it yet.
+// Window stepping goes to the window host's ActivateAdjacentMdiChild; this asks the host's
+// callbacks instead.
 int32_t ActivateHostMdiChild(int32_t window_id, bool forward);
 int32_t IsHostActiveChild(const WindowRecord* object);
 // True while CreateHostMdiChild lets the host make a frame: the new window does not paint.

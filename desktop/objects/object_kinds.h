@@ -45,7 +45,8 @@ uint32_t ObjectKindTypeBits(int32_t kind);
 int32_t NameTypeToKind(uint32_t type_word);
 // The inverse: 0x400 | kind << 11 for kinds up to 24; else the kind's bits (0x80 cleared), plus
 // 0x10000 when 0x80 was set.
-// Entry point of this interface; so far only its tests call it.
+// Saving a form template builds the kind word itself (kNameForm with the type); this is the same
+// for any kind.
 uint32_t KindToNameType(int32_t kind);
 
 }  // namespace desktop

@@ -60,7 +60,7 @@ TreeNode* FirstTreeLineNode(const TreeState* s, const WindowRecord* object);
 // The node of 0-based shown line k from the first line; null past the end.
 TreeNode* ShownTreeLine(const TreeState* s, const WindowRecord* object, int32_t k);
 TreeNode* LastShownTreeNode(const TreeState* s, const WindowRecord* object);
-// Entry point of this interface; nothing in the editor calls it yet.
+// The tree finds its lines by 0-based index (ShownTreeLine); this is the same walk counted from 1.
 TreeNode* TreeNodeAtLine(const TreeState* s, int32_t n, const WindowRecord* object);
 int32_t TreeLineNumber(const TreeState* s, const TreeNode* node, const WindowRecord* object);
 int32_t TreeLinesFromTop(const TreeState* s, const TreeNode* node, const WindowRecord* object);

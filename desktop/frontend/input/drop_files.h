@@ -28,11 +28,11 @@ struct DropVector {
 DropVector* CollectDroppedFiles(winsys::Hwnd window, winsys::Hdraginfo drag);
 void FreeDropVector(DropVector* vector);
 // The number of names (0 for none).
-// Entry point of this interface; so far only its tests call it.
+// The object model's drop handler (HandDroppedFiles) reads the vector's names itself; these read
+// them one by one.
 int32_t DropVectorCount(const DropVector* vector);
 // Copies name `index` with its zero into `out` (size bytes); the name's length, or 0 when
 // the index is out of range or the name does not fit whole.
-// Entry point of this interface; so far only its tests call it.
 int32_t DropVectorItem(const DropVector* vector, int32_t index, char* out, int32_t size);
 
 // Who takes a drop's names (the object model hands them to the macros); returns the previous.

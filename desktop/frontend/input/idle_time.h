@@ -30,7 +30,8 @@ int NXQIDLE();
 // Runs pending messages until `stop` (when given) answers true, no message is left, or the
 // break key is reported while break checking is on. With `stop_at_input` a key press or a
 // mouse-button message ends the pump and stays in the queue.
-// Entry point of this interface; so far only its tests call it.
+// Built-in 446 lets messages through with the window system's RunMessageLoopStep; this is the same
+// pump with a stop test.
 void PumpMessages(Interpreter* in, const std::function<bool()>& stop, bool stop_at_input);
 
 }  // namespace desktop

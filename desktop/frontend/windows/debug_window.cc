@@ -183,6 +183,7 @@ bool OpenDebugWindow() {
         if (!RegisterWindowClass(d.class_name, DebugWindowProc, 0, 0)) return false;
         d.class_registered = true;
     }
+    const winsys::Hwnd focus = winsys::QueryFocus();
     const winsys::Hwnd frame = CreateStdWindow(
         kCreateFrame, kDebugFrameControls, d.class_name, kDebugWindowTitle, winsys::WS_VISIBLE,
         kDebugX, kDebugY, kDebugWidth, kDebugHeight, 0, 0, nullptr, nullptr);
@@ -192,6 +193,10 @@ bool OpenDebugWindow() {
     if (d.client) MeasurePage(d.client);
     winsys::SetWindowPos(frame, winsys::HWND_TOP, 0, 0, 0, 0,
                          winsys::SWP_ZORDER | winsys::SWP_SHOW);
+    // The window opens on its own, often while the user types: the keys stay where they went.
+    if (focus != 0 && winsys::QueryFocus() != focus && winsys::IsWindow(focus)) {
+        winsys::SetFocus(focus);
+    }
     return true;
 }
 

@@ -58,12 +58,11 @@ void SetDebugClassName(std::string_view name);
 // above; the line's index. -1 when memory runs out (the text is dropped).
 int32_t AddDebugLine(const char* text, int32_t length, bool complete);
 // Opens the window when it is closed, then adds the text as a complete line (kept also when
-// the window cannot be opened).
-// Entry point of this interface; so far only its tests call it.
+// the window cannot be opened). The trace echo and the debug-print built-in write here.
 void DebugWriteLine(const char* text, int32_t length);
 // Opens the window when needed; formats as printf does (at most 4000 bytes) and adds the
 // result as a complete line, unless the window could not be opened or is painting.
-// Entry point of this interface; so far only its tests call it.
+// The editor's own output goes through DebugWriteLine; this is its formatted form.
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DebugPrintfV(const char* format, va_list arguments);
 

@@ -123,7 +123,8 @@ void DestroyPostedMenu(int32_t menu);
 // Positions on the main frame's menu bar move up by one while a maximised child's system menu
 // sits in front of its items. WinsysMenuPosition is that position (a negative one, the end, stays).
 int32_t WinsysMenuPosition(winsys::Hwnd menu_window, int32_t position);
-// Entry point of this interface; so far only its tests call it.
+// The menu records insert their items themselves (AddMenuItem at WinsysMenuPosition); this is the
+// same step.
 uint16_t InsertMenuItemAt(winsys::Hwnd menu_window, int32_t position, const char* text,
                           uint32_t* out_word, uint32_t flags);
 winsys::Hwnd InsertSubmenuAt(winsys::Hwnd menu_window, int32_t position, uint16_t id,
@@ -135,11 +136,12 @@ bool ModifyMenuItem(winsys::Hwnd menu_window, int32_t position, uint16_t id, win
 // Entry point of this interface; so far only its tests call it.
 void RunSystemCommand(WindowRecord* window, int32_t code);
 void SetSysMenuItemText(WindowRecord* window, int32_t code, std::string_view text);
-// Entry point of this interface; nothing in the editor calls it yet.
+// Built-in 497 shows its tip through the window system's ShowBubbleHelp; this is the same step
+// through the menu host.
 int32_t ShowWindowBubbleHelp(char option, WindowRecord* window, int32_t x, int32_t y,
                              std::string_view text, std::string_view face, int32_t size,
                              int32_t style, uint32_t text_color, uint32_t back_color);
-// Entry point of this interface; nothing in the editor calls it yet.
+// The view windows post their own button-1 press to pass a click on; this is the same post.
 bool PostButton1Down(winsys::Hwnd window, int32_t x, int32_t y);
 void ShowMenuHelp(std::string_view text);
 

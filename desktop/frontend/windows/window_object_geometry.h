@@ -75,9 +75,8 @@ int32_t GetObjectScrollMax(WindowRecord* object, char letter);
 // Entry point of this interface; nothing in the editor calls it yet.
 void InvalidateChildWindows(WindowRecord* object);
 // The default-font hooks: no face, size 80, style 0; setting does nothing.
-// Entry point of this interface; nothing in the editor calls it yet.
+// The default-font built-ins keep their stored fonts themselves; these hooks change nothing there.
 void QuerySystemFontHook(int32_t font_id, std::string* face, int32_t* size, int32_t* style);
-// Entry point of this interface; nothing in the editor calls it yet.
 int32_t SetSystemFontHook(int32_t font_id, std::string_view face, int32_t size, int32_t style);
 
 }  // namespace desktop

@@ -136,6 +136,21 @@ int SetValue(Interpreter&) {
     return 0;
 }
 
+// Rows 77 and 78: a scroll bar's window takes the new range at once (its position kept inside
+// it); other objects only store the value.
+int SetRangeLimit(Interpreter&) {
+    const PropertyAccess access = g_property_access;
+    SetPropertyField(access.target_block, access.property, uint32_t(access.integer_value));
+    WindowRecord* object = access.target_object;
+    if (object == nullptr ||
+        (object->object_type != kTypeHScroll && object->object_type != kTypeVScroll)) {
+        return 0;
+    }
+    return SetScrollBarRange(object, int32_t(GetPropertyField(access.target_block, kPropMinimum)),
+                             int32_t(GetPropertyField(access.target_block, kPropMaximum)), 'S',
+                             0, false);
+}
+
 int GetRedraw(Interpreter& in) {
     const WindowRecord* object = g_property_access.target_object;
     const bool on = object == nullptr || !ComboOrSelf(const_cast<WindowRecord*>(object))->redraw_off;
@@ -233,6 +248,8 @@ constexpr PropertyHandlerRow kRows[] = {
     {kPropLeft, GetStoredProperty, SetGeometry},
     {kPropTop, GetStoredProperty, SetGeometry},
     {kPropValue, GetStoredProperty, SetValue},
+    {kPropMinimum, GetStoredProperty, SetRangeLimit},
+    {kPropMaximum, GetStoredProperty, SetRangeLimit},
     {kPropRedraw, GetRedraw, SetRedraw},
     {kPropMouseActivation, GetMouseActivation, SetMouseActivation},
 };

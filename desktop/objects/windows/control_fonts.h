@@ -28,7 +28,8 @@ const winsys::FontAttrs* GetObjectFont(const WindowRecord* object);
 // The bold variant of the object's font for an editor-style view (property 19 = 3) while some
 // editor color is drawn in a font style; -1 (null) otherwise.
 int32_t GetEditorControlBoldFontIndex(const WindowRecord* object);
-// Entry point of this interface; nothing in the editor calls it yet.
+// A view window's screen takes this font by its index (GetEditorControlBoldFontIndex); these are
+// its attributes.
 const winsys::FontAttrs* GetEditorControlBoldFont(const WindowRecord* object);
 
 // What a line of the object's font takes, in pixels.

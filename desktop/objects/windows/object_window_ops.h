@@ -89,7 +89,8 @@ void HandleButtonClick(WindowRecord* object, int32_t code);
 
 // An editor window's frame was activated (or deactivated): its view is marked for refresh and,
 // unless windows are being destroyed, it becomes current and the host's active child.
-// Entry point of this interface; nothing in the editor calls it yet.
+// The MDI child's focus handlers do this for the editor (ActivateWindowView, UpdateFocusState); the
+// same step by frame.
 void ActivateEditorWindow(winsys::Hwnd frame, bool activated);
 
 }  // namespace desktop

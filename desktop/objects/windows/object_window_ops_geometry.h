@@ -31,17 +31,18 @@ void SetWindowStateLetter(WindowRecord* object, char letter);
 // letter) of the object's own window, a scroll-bar control. A maximum below the minimum
 // becomes the minimum; an unchanged range is not sent again and the bar's position is kept.
 // With `set_page` the page (thumb) size too. Nothing when the bar does not exist. Answers 0.
-// Entry point of this interface; so far only its tests call it.
 int32_t SetScrollBarRange(WindowRecord* object, int32_t minimum, int32_t maximum, char which,
                           int32_t page, bool set_page);
 
 // The whole frame window invalidated (children not included) for editor windows, forms, text
 // boxes, list boxes, help viewers, pictures, spins, trees and editor controls; others nothing.
-// Entry point of this interface; nothing in the editor calls it yet.
+// NXREFRESH 'R' invalidates through the refresh host's InvalidateWindow; this is the frame-only
+// form.
 void InvalidateObjectWindow(WindowRecord* object);
 // Takes the object's area, grown by the margins on every side, out of the space's clip
 // region (the space of the object's parent's client).
-// Entry point of this interface; nothing in the editor calls it yet.
+// A painted image takes its own rectangle out of the clip region (PaintImage); this is the same for
+// any object.
 void ExcludeObjectRect(winsys::Hps hps, WindowRecord* object, int32_t margin_x, int32_t margin_y);
 
 // The message number of a system-menu command's help text; 0 when the menu is neither the

@@ -114,4 +114,24 @@ TEST_F(FormWindowRecreation, ATextBoxWhoseBorderStyleChangesGetsANewWindowWithIt
     EXPECT_EQ(winsys::Hwnd(box->client_handle), second) << "an unchanged value keeps the window";
 }
 
+TEST_F(FormWindowRecreation, AlignmentAndTheMacroFlagOfAControlMakeItsWindowAgain) {
+    struct Case {
+        int32_t type;
+        int32_t property;
+        int32_t value;
+    };
+    for (const Case& c : {Case{kTypeCheckBox, kPropAlignment, 1}, Case{kTypeLabel, kPropAlignment, 2},
+                          Case{kTypePicture, kPropMacroFlag, 1}}) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " property " << c.property);
+        WindowRecord* control = NewObject(c.type, form, 10, 10, 120, 30);
+        ASSERT_EQ(CreateObjectWindow(*in, control, form, kWindowChild), 0);
+        DrainMessages();
+        const winsys::Hwnd before = winsys::Hwnd(control->frame_handle);
+        Set(control, c.property, c.value);
+        EXPECT_FALSE(winsys::IsWindow(before));
+        EXPECT_TRUE(ShownInside(control, form));
+        EXPECT_EQ(GetPropertyField(control->property_words, c.property), uint32_t(c.value));
+    }
+}
+
 }  // namespace

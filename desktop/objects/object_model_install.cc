@@ -23,6 +23,7 @@
 #include "desktop/objects/forms/modal_forms.h"
 #include "desktop/objects/forms/object_creation.h"
 #include "desktop/objects/forms/object_destruction.h"
+#include "desktop/objects/forms/window_style_properties.h"
 #include "desktop/objects/menus/menu_builtins.h"
 #include "desktop/objects/menus/menu_dispatch_host.h"
 #include "desktop/objects/menus/menu_windows.h"
@@ -111,6 +112,7 @@ void InstallObjectModel() {
     InstallMiscBuiltins();  // the macro timers among them
     InstallObjectWindowPropertyHandlers();
     InstallObjectColorPropertyHandlers();
+    InstallWindowStylePropertyHandlers();
     InstallFormFocus();
     InstallDroppedFiles();
     InstallDroppedFileBuiltin();

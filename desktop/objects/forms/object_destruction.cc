@@ -301,6 +301,10 @@ void DestroyTopLevelFormWindows() {
     }
 }
 
+void DestroyObjectWindowsOnly(WindowRecord* object) {
+    DestroyWindowsOnly(object);
+}
+
 void DestroyObjectTree(WindowRecord* object) {
     // Every pass frees the first child (a child that cannot be freed any other way is freed
     // below), so the loop ends.

@@ -37,6 +37,9 @@ int32_t DestroyCurrentWindow();
 // Shut-down: takes down the PM windows of every form whose window stands on the desktop, with
 // its subtree; the records stay for the engine to free. No destroy events.
 void DestroyTopLevelFormWindows();
+// Takes down the PM windows of the object's subtree, children first, and keeps every record,
+// property and view; the live text of text and combo boxes is stored in their properties first.
+void DestroyObjectWindowsOnly(WindowRecord* object);
 // The recursive part: frees the children (the current first child again and again), then the
 // object's window and record.
 void DestroyObjectTree(WindowRecord* object);

@@ -22,7 +22,7 @@ namespace desktop {
 // it alone). Nothing for a combo box that lacks its text or list part.
 void LayoutComboParts(WindowRecord* combo);
 // The button is visible unless the style is 1, the list only for style 1; then the layout.
-// Entry point of this interface; so far only its tests call it.
+// Called when a combo box switches between a fixed list and a drop-down one.
 void ApplyComboStyle(WindowRecord* combo);
 // Drops the list part down (below the text part, or above it when it would leave the screen)
 // or hides it; nothing when property 11 already says so.

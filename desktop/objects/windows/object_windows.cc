@@ -10,6 +10,7 @@
 #include "common/property_numbers.h"
 #include "desktop/frontend/host_windows.h"
 #include "desktop/frontend/input/focus_events.h"
+#include "desktop/frontend/windows/input_field.h"
 #include "desktop/frontend/windows/window_classes.h"
 #include "desktop/frontend/windows/window_object_geometry.h"
 #include "desktop/objects/object_defaults.h"
@@ -30,6 +31,7 @@
 #include "engine/editing/windows/window_close.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
+#include "winsys/core/message_loop.h"
 #include "winsys/core/window.h"
 
 namespace desktop {
@@ -230,7 +232,14 @@ winsys::Hwnd OwnerWindow(const WindowRecord* parent) {
 
 void ApplyTypeSetUp(WindowRecord* object) {
     if (object->object_type == kTypeTextBox) {
-        winsys::SetWindowText(object->client_handle, GetPropertyString(object, kPropText));
+        const std::string_view text = GetPropertyString(object, kPropText);
+        winsys::SetWindowText(object->client_handle, text);
+        // The field edits a text of its own: it starts with the stored one (the change event
+        // this raises is held back while the window is made).
+        if (!text.empty() && InputFieldOf(winsys::Hwnd(object->client_handle)) != nullptr) {
+            winsys::SendMsg(winsys::Hwnd(object->client_handle), WM_FIELD_SET_TEXT,
+                            winsys::MParam(text.size()), winsys::MParam(text.data()));
+        }
     }
     if (g_hooks.window_created != nullptr) g_hooks.window_created(object);
 }
@@ -506,6 +515,23 @@ int32_t CreateObjectWindow(Interpreter& in, WindowRecord* object, WindowRecord* 
     const bool held_before = hold != nullptr && hold(true);
     DeferFocusEvents(true);
     const int32_t rc = CreateWindowsOfType(in, object, parent, flags);
+    DeferFocusEvents(false);
+    if (hold != nullptr) hold(held_before);
+    return rc;
+}
+
+int32_t RecreateObjectWindow(WindowRecord* object, WindowRecord* parent, uint32_t flags) {
+    if (object->object_type == kTypeImage) {
+        object->frame_handle = object->client_handle = 0;
+        return 0;
+    }
+    const auto hold = g_hooks.hold_creation_events;
+    const bool held_before = hold != nullptr && hold(true);
+    DeferFocusEvents(true);
+    if (object->object_type == kTypeCombo && g_hooks.layout_combo_parts != nullptr) {
+        g_hooks.layout_combo_parts(object);
+    }
+    const int32_t rc = CreatePMWindowForObject(object, parent, flags);
     DeferFocusEvents(false);
     if (hold != nullptr) hold(held_before);
     return rc;

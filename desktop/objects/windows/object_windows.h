@@ -54,6 +54,12 @@ int32_t CreatePMWindowForObject(WindowRecord* object, WindowRecord* parent, uint
 int32_t CreateObjectWindow(Interpreter& in, WindowRecord* object, WindowRecord* parent,
                            uint32_t flags);
 
+// Makes the window of an object whose windows were taken down with its record kept: the parts of
+// a combo box and the hidden buffer of a list box or editor control exist already and are kept;
+// a combo box lays its parts out again first, an image stays windowless. 0, or -2029 (the
+// object's handles are then 0).
+int32_t RecreateObjectWindow(WindowRecord* object, WindowRecord* parent, uint32_t flags);
+
 // The hidden buffer behind a list box or editor control (owned by the control): its view leaves
 // the object and the buffer is freed. Nothing for other objects.
 void ReleaseObjectBuffer(WindowRecord* object);

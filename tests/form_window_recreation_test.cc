@@ -20,6 +20,7 @@
 #include "tests/control_program_fixture.h"
 #include "winsys/core/input.h"
 #include "winsys/testing/input_testing.h"
+#include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 
 namespace {
@@ -72,8 +73,12 @@ TEST_F(FormWindowRecreation, AComboBoxTurnedIntoAFixedListShowsItsListAndKeepsIt
     ASSERT_TRUE(ShownInside(button, combo)) << "a drop-down combo box shows its button";
     ASSERT_FALSE(winsys::IsWindowVisible(winsys::Hwnd(list->frame_handle)));
     const BufferRecord* rows = list->current_view->buffer;
+    // As a person sees it, before and after: a text field with its button, then the text field
+    // above its list of rows.
+    winsys::WritePng(::testing::TempDir() + "combo_style_0.png", winsys::CaptureDesktop());
 
     Set(combo, kPropStyle, 1);
+    winsys::WritePng(::testing::TempDir() + "combo_style_1.png", winsys::CaptureDesktop());
     EXPECT_TRUE(ShownInside(list, combo)) << "the fixed list stands inside the combo box";
     EXPECT_EQ(GetPropertyField(list->property_words, kPropVisible), 1u);
     EXPECT_FALSE(winsys::IsWindowVisible(winsys::Hwnd(button->frame_handle)));

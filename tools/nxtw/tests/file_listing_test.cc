@@ -113,4 +113,16 @@ TEST_F(FileListing, NamesTooLongAreRefusedNotCut) {
     EXPECT_EQ(List("", 0), (std::pair<std::string, int32_t>{"", kErrFileNotFound}));
 }
 
+// The long line holds the whole path after its 39 columns of details, however long the path,
+// as long as the line fits the result.
+TEST_F(FileListing, ALongLineHoldsAPathLongerThanAFileName) {
+    const std::string deep = root_ + "deep/" + std::string(200, 'q') + "/" + std::string(200, 'r');
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
+    std::ofstream(deep + "/end") << "x";
+    const auto [line, rc] = List("+V " + deep + "/e*", 1);
+    EXPECT_EQ(rc, 0);
+    ASSERT_GT(line.size(), 39u);
+    EXPECT_EQ(line.substr(39), deep + "/end");
+}
+
 }  // namespace

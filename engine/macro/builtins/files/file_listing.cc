@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "common/date_time.h"
 #include "common/dir_paths.h"
@@ -228,16 +227,17 @@ class Listing {
     int32_t Format(const FileSearchRecord& level, const FileInfoRecord& info,
                    std::string* result) {
         std::string path = level.dir + info.name;
-        if (info.attributes & kAttrDirectory) path += '/';
+        if (path.size() > kResultMax) return kErrInvalidArgumentValue;
         if (level.options & kListVerbose) {
-            // The long line of the listing into a buffer, with the whole path for the name.
-            FileInfoRecord whole = info;
-            if (path.size() >= sizeof whole.name) return kErrInvalidArgumentValue;
-            std::memcpy(whole.name, path.c_str(), path.size() + 1);
+            // The long line of the listing into a buffer, with the level's directory in front.
+            LstrBuf<kResultMax> directory;
+            directory.assign(level.dir);
             LstrBuf<kResultMax * 2> line;
-            FormatListingLine(whole, nullptr, kWalkLongForm, line.get(), line.capacity());
+            FormatListingLine(info, directory.get(), kWalkLongForm | kWalkWithDirectory,
+                              line.get(), line.capacity());
             path.assign(line.view());
         }
+        if (info.attributes & kAttrDirectory) path += '/';
         if (path.size() > kResultMax) return kErrInvalidArgumentValue;
         *result = std::move(path);
         return 0;

@@ -86,6 +86,7 @@ inline constexpr int32_t kPropCommand = 92;           // command run by a menu i
 inline constexpr int32_t kPropMessage = 93;           // message shown for a menu item
 inline constexpr int32_t kPropCategories = 94;        // categories of a menu item
 inline constexpr int32_t kPropMenuChecked = 95;       // menu item checked
+inline constexpr int32_t kPropFormMacroFlag = 97;     // form flag kept for macros
 inline constexpr int32_t kPropWindowFlags = 101;      // window flags word
 inline constexpr int32_t kPropViewZero = 102;         // a view row that always reads 0
 inline constexpr int32_t kPropWindowId = 103;         // window id (set: makes that window current)

@@ -19,14 +19,11 @@ namespace desktop {
 
 namespace {
 
-constexpr int32_t kPropFormStyleFlag = 97;  // a form's flag kept for macros
 constexpr int32_t kComboStyleFixedList = 1;   // the list always shown, no drop-down button
 
-// The objects these rows refuse: the editor windows (children of the MDI frame object) and the
-// command line.
-bool IsEditorOrCommandLine(const WindowRecord* object) {
-    return (object->parent != nullptr && object->parent == MdiFrameObject()) ||
-           IsCommandLineObject(object);
+// The editor windows: the children of the MDI frame object.
+bool IsEditorWindow(const WindowRecord* object) {
+    return object->parent != nullptr && object->parent == MdiFrameObject();
 }
 
 bool IsEmbeddedForm(const WindowRecord* object) {
@@ -75,8 +72,8 @@ int SetLayoutStyle(Interpreter& in) {
     const PropertyAccess access = g_property_access;
     WindowRecord* object = access.target_object;
     if (object == nullptr) return SetStoredProperty(in);
-    if (IsEditorOrCommandLine(object) ||
-        (access.property == kPropFormStyleFlag && IsEmbeddedForm(object))) {
+    if (IsEditorWindow(object) || IsCommandLineObject(object) ||
+        (access.property == kPropFormMacroFlag && IsEmbeddedForm(object))) {
         return ReportPropertyError(in, kErrNotAllowedOnObject);
     }
     const bool changed = StoreChanged(access);
@@ -99,8 +96,7 @@ int SetMacroFlag(Interpreter& in) {
     const PropertyAccess access = g_property_access;
     WindowRecord* object = access.target_object;
     if (object == nullptr || object->design_mode) return SetStoredProperty(in);
-    if ((object->parent != nullptr && object->parent == MdiFrameObject()) ||
-        IsEmbeddedForm(object)) {
+    if (IsEditorWindow(object) || IsEmbeddedForm(object)) {
         return ReportPropertyError(in, kErrNotAllowedOnObject);
     }
     if (StoreChanged(access)) RecreateWindowsOf(object);
@@ -112,7 +108,7 @@ int SetMacroFlag(Interpreter& in) {
 void InstallWindowStylePropertyHandlers() {
     SetPropertyHandlers(kPropStyle, GetStoredProperty, SetStyle);
     SetPropertyHandlers(kPropBorderStyle, GetStoredProperty, SetLayoutStyle);
-    SetPropertyHandlers(kPropFormStyleFlag, GetStoredProperty, SetLayoutStyle);
+    SetPropertyHandlers(kPropFormMacroFlag, GetStoredProperty, SetLayoutStyle);
     SetPropertyHandlers(kPropAlignment, GetStoredProperty, SetAlignment);
     SetPropertyHandlers(kPropMacroFlag, GetStoredProperty, SetMacroFlag);
 }

@@ -66,8 +66,10 @@ constexpr int kExitRan = 0;
 constexpr int kExitIllegalOpcode = 14;
 constexpr int kExitNoCall = 15;
 // A child still running after this long is waiting inside the built-in's body (a modal loop, a
-// key, the clock): the dispatch is long behind it.
-constexpr unsigned kBusySeconds = 20;
+// key, the clock): the dispatch, a matter of milliseconds, is long behind it. Not longer: the test
+// window system's clock does not sleep, so a child that waits runs through its timers on a full
+// core until the alarm.
+constexpr unsigned kBusySeconds = 5;
 constexpr size_t kChildrenAtOnce = 6;
 
 bool IsBuiltin(const OpcodeCell& cell) {

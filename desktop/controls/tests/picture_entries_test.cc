@@ -21,6 +21,7 @@
 #include "engine/macro/modules/form_template.h"
 #include "tools/nxtw/tests/machine.h"
 #include "winsys/core/window.h"
+#include "winsys/session_start.h"
 
 namespace desktop {
 

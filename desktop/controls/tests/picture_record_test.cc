@@ -15,6 +15,7 @@
 #include "winsys/core/input.h"
 #include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
+#include "winsys/session_start.h"
 #include "winsys/testing/input_testing.h"
 
 namespace desktop {

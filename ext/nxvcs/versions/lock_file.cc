@@ -38,7 +38,7 @@ std::string JoinWith(const std::vector<std::string>& fields, char separator) {
 }
 
 // The version line's text after "\tCV:" ("" when the line is not one).
-std::string VersionText(const std::vector<std::string>& lines, int entry) {
+std::string EntryVersionText(const std::vector<std::string>& lines, int entry) {
     const size_t at = static_cast<size_t>(entry) + 1;
     if (at >= lines.size() || !IsVersionLine(lines[at])) return "";
     std::string text = lines[at].substr(kVersionPrefix.size());
@@ -145,7 +145,7 @@ int GetCurrentVersionNumber(const std::string& server_path, std::string* text, i
     if (status != 0) return status;
     const int entry = FindArchiveEntry(lock.lines, NameOf(server_path));
     if (entry < 0) return kVcNoEntry;
-    *text = VersionText(lock.lines, entry);
+    *text = EntryVersionText(lock.lines, entry);
     *version = std::atoi(text->c_str());
     return 0;
 }
@@ -158,7 +158,7 @@ int GetFileLockStatus(const std::string& server_path, int flags, std::string* lo
     if (status != 0) return status;
     const int entry = FindArchiveEntry(lock.lines, NameOf(server_path));
     if (entry < 0) return kVcNotLocked;
-    const int current = std::atoi(VersionText(lock.lines, entry).c_str());
+    const int current = std::atoi(EntryVersionText(lock.lines, entry).c_str());
     const std::string user = GetUserId(true).value_or("");
     const size_t first = FirstLockLine(lock.lines, entry);
     if (first >= lock.lines.size() || !IsTabLine(lock.lines[first])) return kVcNotLocked;
@@ -183,7 +183,7 @@ int IncrementVersionNumber(const std::string& work_path, const std::string& proj
     status = ChangeListFile(GetLockFileName(server_path), [&](TextLines& lock) {
         const int entry = FindArchiveEntry(lock.lines, name);
         if (entry < 0) return kVcNotLocked;
-        SetVersionLine(&lock, entry, std::atoi(VersionText(lock.lines, entry).c_str()) + 1);
+        SetVersionLine(&lock, entry, std::atoi(EntryVersionText(lock.lines, entry).c_str()) + 1);
         return 0;
     });
     if (status != 0 && status != kVcNotLocked) {
@@ -197,7 +197,7 @@ int SetCurrentVersionNumber(const std::string& server_path, int32_t version) {
     return ChangeListFile(GetLockFileName(server_path), [&](TextLines& lock) {
         const int entry = FindArchiveEntry(lock.lines, name);
         if (entry < 0) return kVcNotLocked;
-        if (VersionText(lock.lines, entry) == std::to_string(version)) return kListUnchanged;
+        if (EntryVersionText(lock.lines, entry) == std::to_string(version)) return kListUnchanged;
         SetVersionLine(&lock, entry, version);
         return 0;
     });
@@ -242,7 +242,7 @@ int MyLockFile(const LockRequest& request) {
             return kVcNotLocked;
         }
         if (request.set_version > 0) SetVersionLine(&lock, entry, request.set_version);
-        if (version_text.empty()) version_text = VersionText(lock.lines, entry);
+        if (version_text.empty()) version_text = EntryVersionText(lock.lines, entry);
         lock.lines[static_cast<size_t>(entry)] = UpdatedNameLine(lock.lines[static_cast<size_t>(entry)], request, when);
         const int mine = FindUserLockLine(lock.lines, entry, request.user);
         if (request.unlock) {

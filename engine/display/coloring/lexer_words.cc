@@ -150,10 +150,7 @@ int32_t AddKeyword(LexerDefinition* d, std::string_view word, int32_t kind, int3
         int32_t sum = 0;
         for (char c : copy) sum += KeywordHashChar(d, uint8_t(c));
         bucket = sum % kIdentifierBuckets;
-        const uint32_t bit =
-            IdentifierWordBit(uint8_t(KeywordHashChar(d, uint8_t(copy.front()))),
-                              uint8_t(KeywordHashChar(d, uint8_t(copy.back()))),
-                              int32_t(copy.size()));
+        const uint32_t bit = IdentifierWordBit(uint32_t(sum), int32_t(copy.size()));
         w->identifier_word_bits[bit / 64] |= uint64_t(1) << (bit % 64);
     } else {
         const uint8_t key = IsIdentifierChar(d, first) ? d->id_map[first] : first;

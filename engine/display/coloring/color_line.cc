@@ -188,9 +188,7 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colors, int32_t start
     }
     const EmbeddedLine embedded_line =
         x.host != nullptr ? ColorEmbeddedLine(x) : EmbeddedLine::kScan;
-    if (embedded_line == EmbeddedLine::kResume) {
-        MainLoop(x);
-    } else if (embedded_line == EmbeddedLine::kScan) {
+    if (embedded_line == EmbeddedLine::kScan) {
         if (low != 0) {
             ContinueFromState(x, low);
         } else {
@@ -199,8 +197,8 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colors, int32_t start
             }
             if (!ScanLineStart(x)) x.stop = true;
         }
-        MainLoop(x);
     }
+    if (embedded_line != EmbeddedLine::kDone) MainLoop(x);
     const int32_t embedded = x.next_line_bits >= 0 ? x.next_line_bits : x.embedded_bits;
     return embedded | x.result;
 }

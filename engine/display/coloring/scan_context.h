@@ -174,7 +174,20 @@ inline char* QuickIdentifier(ColorScanContext& x, char* p) {
     char* start = p - 1;
     const uint8_t* id_map = d->id_map;
     uint32_t hash = id_map[uint8_t(*start)];
-    for (uint8_t v = id_map[uint8_t(*p)]; v != 0; v = id_map[uint8_t(*++p)]) hash += v;
+    // Two characters a step, which halves the loop's own work on long words. The second may
+    // lie past the zero byte that ends every identifier at the latest: in the padding.
+    for (;;) {
+        const uint8_t v = id_map[uint8_t(p[0])];
+        const uint8_t w = id_map[uint8_t(p[1])];
+        if (v == 0) break;
+        hash += v;
+        if (w == 0) {
+            ++p;
+            break;
+        }
+        hash += w;
+        p += 2;
+    }
     const int32_t length = int32_t(p - start);
     const KeywordEntry* e = d->words != nullptr && MayBeIdentifierWord(d, hash, length)
                                 ? d->words->buckets[hash % uint32_t(kIdentifierBuckets)]

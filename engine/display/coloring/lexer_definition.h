@@ -166,6 +166,7 @@ struct KeywordEntry {
     int32_t first_column;
     int32_t last_column;
     const char* text;  // as stored: upper-cased unless case-sensitive or exact-case
+    uint64_t head;     // text's first eight bytes (zeros after a shorter text), in memory order
     int32_t length;
     bool exact_case;
     bool preceded_by_blank;

@@ -136,18 +136,17 @@ inline bool IsBlank(char c) {
 void RunScanner(ColorScanContext& x, ScannerKind kind);
 void ScanIdentifier(ColorScanContext& x);
 
-// Whether the `length` bytes at a and b are the same, where eight bytes may be read at both
-// (a keyword text, kKeywordTextSlack; a place in the line's work copy, kLinePadding): short
-// words are compared in one step instead of a loop whose end the processor cannot foresee.
-inline bool SameWordBytes(const char* a, const char* b, int32_t length) {
-    static_assert(kLinePadding >= 8 && kKeywordTextSlack >= 8);
+// Whether the keyword's text is the `length` bytes at `word`, a place in the line's work copy
+// where eight bytes may be read (kLinePadding): short words are compared in one step with the
+// entry's head, instead of a loop whose end the processor cannot foresee and a load of the text.
+inline bool SameWordBytes(const KeywordEntry* e, const char* word, int32_t length) {
+    static_assert(kLinePadding >= 8);
     if (std::endian::native != std::endian::little || length > 8)
-        return std::memcmp(a, b, size_t(length)) == 0;
-    uint64_t x = 0, y = 0;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
+        return std::memcmp(e->text, word, size_t(length)) == 0;
+    uint64_t y = 0;
+    std::memcpy(&y, word, 8);
     const uint64_t mask = length == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * length)) - 1;
-    return ((x ^ y) & mask) == 0;
+    return ((e->head ^ y) & mask) == 0;
 }
 
 // False when no word of the identifier buckets can be a scanned identifier of `length`
@@ -194,7 +193,7 @@ inline char* QuickIdentifier(ColorScanContext& x, char* p) {
                                 : nullptr;
     for (; e != nullptr; e = e->next) {
         if (e->length != length) continue;
-        const bool same = d->case_sensitive || e->exact_case ? SameWordBytes(e->text, start, length)
+        const bool same = d->case_sensitive || e->exact_case ? SameWordBytes(e, start, length)
                                                              : MatchKeywordText(d, e, start);
         if (!same) continue;
         // The first entry that matches decides; only a plain keyword is painted here.

@@ -40,7 +40,7 @@ bool PassesCommentTest(ColorScanContext& x, const KeywordEntry* e, const char* p
 const KeywordEntry* FindIdentifierEntry(ColorScanContext& x, const char* start, int32_t length,
                                         uint32_t hash) {
     const LexerDefinition* d = x.def;
-    if (d->words == nullptr || !MayBeIdentifierWord(d, start, length)) return nullptr;
+    if (d->words == nullptr || !MayBeIdentifierWord(d, hash, length)) return nullptr;
     for (const KeywordEntry* e = d->words->buckets[hash % uint32_t(kIdentifierBuckets)];
          e != nullptr; e = e->next) {
         if (e->length != length || !MatchKeywordText(d, e, start)) continue;

@@ -29,12 +29,32 @@ bool LinesAreIndependent(const LexerDefinition* d) {
            (d->style_b & (kMultilineStringsB | kStyleHtml | kStyleHereDocument)) == 0;
 }
 
-// Copies the line into the context's work buffer with its zero byte and padding.
+// Copies the line into the context's work buffer with its zero byte and padding. Most lines
+// are short, and are copied here in four 16-byte pieces at most that may overlap rather than
+// by a library call; the pieces are read inside the line only.
 void LoadLine(ColorScanContext& x, const char* text, int32_t length) {
-    const size_t need = size_t(length) + kLinePadding;
-    if (x.work.size() < need) x.work.resize(need);
-    if (length > 0) std::memcpy(x.work.data(), text, size_t(length));
-    std::memset(x.work.data() + length, 0, kLinePadding);
+    const size_t n = size_t(length);
+    if (x.work.size() < n + kLinePadding) x.work.resize(n + kLinePadding);
+    char* out = x.work.data();
+    if (n > 64) {
+        std::memcpy(out, text, n);
+    } else if (n >= 16) {
+        const size_t second = std::min<size_t>(16, n - 16);
+        const size_t third = std::min<size_t>(32, n - 16);
+        std::memcpy(out, text, 16);
+        std::memcpy(out + second, text + second, 16);
+        std::memcpy(out + third, text + third, 16);
+        std::memcpy(out + n - 16, text + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(out, text, 8);
+        std::memcpy(out + n - 8, text + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, text, 4);
+        std::memcpy(out + n - 4, text + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) out[i] = text[i];
+    }
+    std::memset(out + n, 0, kLinePadding);
     x.line_start = x.work.data();
     x.line_end = x.line_start + length;
     x.cur = x.line_start;
@@ -168,9 +188,7 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colors, int32_t start
     }
     const EmbeddedLine embedded_line =
         x.host != nullptr ? ColorEmbeddedLine(x) : EmbeddedLine::kScan;
-    if (embedded_line == EmbeddedLine::kResume) {
-        MainLoop(x);
-    } else if (embedded_line == EmbeddedLine::kScan) {
+    if (embedded_line == EmbeddedLine::kScan) {
         if (low != 0) {
             ContinueFromState(x, low);
         } else {
@@ -179,8 +197,8 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colors, int32_t start
             }
             if (!ScanLineStart(x)) x.stop = true;
         }
-        MainLoop(x);
     }
+    if (embedded_line != EmbeddedLine::kDone) MainLoop(x);
     const int32_t embedded = x.next_line_bits >= 0 ? x.next_line_bits : x.embedded_bits;
     return embedded | x.result;
 }

@@ -131,12 +131,12 @@ inline constexpr int32_t kIdentifierBuckets = 1500;  // buckets 0-1499; the rest
 inline constexpr int32_t kMaxKeywordLength = 49;
 inline constexpr uint32_t kIdentifierWordBits = 4096;
 
-// The bit of LexerWords::identifier_word_bits for a word of `length` characters whose first and
-// last characters have the hash values `first` and `last` (KeywordHashChar; for a scanned
-// identifier its identifier-map values, which are the same for every spelling that matches).
-inline uint32_t IdentifierWordBit(uint8_t first, uint8_t last, int32_t length) {
-    return (uint32_t(first) * 67u ^ uint32_t(last) * 5u ^ uint32_t(length) * 1021u) &
-           (kIdentifierWordBits - 1);
+// The bit of LexerWords::identifier_word_bits for a word of `length` characters whose
+// characters' hash values (KeywordHashChar; for a scanned identifier its identifier-map values,
+// which are the same for every spelling that matches) add up to `sum`: the sum the scanners
+// have at hand when a word ends, so the test waits on no further load of the word.
+inline uint32_t IdentifierWordBit(uint32_t sum, int32_t length) {
+    return (sum * 67u ^ uint32_t(length) * 1021u) & (kIdentifierWordBits - 1);
 }
 inline constexpr int32_t kLexerNameSize = 40;
 inline constexpr int32_t kDelimiterSize = 10;  // 9 characters and the terminator
@@ -166,6 +166,7 @@ struct KeywordEntry {
     int32_t first_column;
     int32_t last_column;
     const char* text;  // as stored: upper-cased unless case-sensitive or exact-case
+    uint64_t head;     // text's first eight bytes (zeros after a shorter text), in memory order
     int32_t length;
     bool exact_case;
     bool preceded_by_blank;

@@ -18,12 +18,11 @@ bool IsAlnum(uint8_t c) {
 }
 
 // A copy of the text from the definition's text chunks (a request that does not fit in the
-// rest of the current chunk starts a new one); null when memory is short. Every chunk has
-// kKeywordTextSlack readable bytes past its end, so a word may be compared eight bytes at a time.
+// rest of the current chunk starts a new one); null when memory is short.
 const char* AllocKeywordText(LexerWords* w, std::string_view text) {
     const int32_t need = int32_t(text.size()) + 1;
     if (w->text_chunks.empty() || w->chunk_used + need > kTextChunkSize) {
-        const int32_t size = std::max(need, kTextChunkSize) + kKeywordTextSlack;
+        const int32_t size = std::max(need, kTextChunkSize);
         char* chunk = new (std::nothrow) char[size]();
         if (chunk == nullptr) return nullptr;
         w->text_chunks.emplace_back(chunk);
@@ -150,10 +149,7 @@ int32_t AddKeyword(LexerDefinition* d, std::string_view word, int32_t kind, int3
         int32_t sum = 0;
         for (char c : copy) sum += KeywordHashChar(d, uint8_t(c));
         bucket = sum % kIdentifierBuckets;
-        const uint32_t bit =
-            IdentifierWordBit(uint8_t(KeywordHashChar(d, uint8_t(copy.front()))),
-                              uint8_t(KeywordHashChar(d, uint8_t(copy.back()))),
-                              int32_t(copy.size()));
+        const uint32_t bit = IdentifierWordBit(uint32_t(sum), int32_t(copy.size()));
         w->identifier_word_bits[bit / 64] |= uint64_t(1) << (bit % 64);
     } else {
         const uint8_t key = IsIdentifierChar(d, first) ? d->id_map[first] : first;
@@ -197,6 +193,8 @@ int32_t AddKeyword(LexerDefinition* d, std::string_view word, int32_t kind, int3
     e->first_column = first_column;
     e->last_column = last_column;
     e->text = text;
+    e->head = 0;
+    std::memcpy(&e->head, text, std::min<size_t>(copy.size(), sizeof e->head));
     e->length = int32_t(copy.size());
     e->exact_case = exact_case;
     e->preceded_by_blank = preceded_by_blank;

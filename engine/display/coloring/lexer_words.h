@@ -19,9 +19,6 @@
 
 namespace engine {
 
-// Bytes that may be read past the end of any keyword text (see MatchKeywordText).
-inline constexpr int32_t kKeywordTextSlack = 8;
-
 // What a character adds to a keyword's hash: its identifier-map value, or its own code when
 // it is no identifier character.
 inline int32_t KeywordHashChar(const LexerDefinition* d, uint8_t c) {

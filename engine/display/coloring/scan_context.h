@@ -69,24 +69,46 @@ inline ColorScanContext& ScanContext() {
 // nothing: every character is painted at most once, in order, and what is not painted
 // otherwise stays plain.
 
+// Sets the `n` colors at `out`, writing nothing outside them. Runs are mostly a word or a line
+// long: up to four 16-byte stores that may overlap cover them without a loop or a library call.
+inline void FillColors(uint8_t* out, uint8_t color, size_t n) {
+    if (n > 64) {
+        std::memset(out, color, n);
+    } else if (n >= 16) {
+        uint8_t piece[16];
+        std::memset(piece, color, 16);
+        const size_t second = n - 16 < 16 ? n - 16 : 16;
+        const size_t third = n - 16 < 32 ? n - 16 : 32;
+        std::memcpy(out, piece, 16);
+        std::memcpy(out + second, piece, 16);
+        std::memcpy(out + third, piece, 16);
+        std::memcpy(out + n - 16, piece, 16);
+    } else if (n >= 8) {
+        const uint64_t piece = 0x0101010101010101ull * color;
+        std::memcpy(out, &piece, 8);
+        std::memcpy(out + n - 8, &piece, 8);
+    } else if (n >= 4) {
+        const uint32_t piece = 0x01010101u * color;
+        std::memcpy(out, &piece, 4);
+        std::memcpy(out + n - 4, &piece, 4);
+    } else if (n > 0) {
+        out[0] = color;
+        out[n / 2] = color;
+        out[n - 1] = color;
+    }
+}
+
 inline void RefillPlain(ColorScanContext& x) {
     if (x.colors != nullptr && x.cur < x.line_end) {
-        std::memset(x.colors + (x.cur - x.line_start), x.color_map[kSlotPlain],
-                    size_t(x.line_end - x.cur));
+        FillColors(x.colors + (x.cur - x.line_start), x.color_map[kSlotPlain],
+                   size_t(x.line_end - x.cur));
     }
 }
 
 inline void Paint(ColorScanContext& x, const char* from, const char* to, int32_t slot) {
     if (slot == kSlotPlain) return;
     if (x.colors != nullptr && to > from) {
-        uint8_t* out = x.colors + (from - x.line_start);
-        const uint8_t color = x.color_map[slot];
-        const size_t n = size_t(to - from);
-        if (n > 16) {
-            std::memset(out, color, n);
-        } else {
-            for (size_t i = 0; i < n; ++i) out[i] = color;
-        }
+        FillColors(x.colors + (from - x.line_start), x.color_map[slot], size_t(to - from));
     }
 }
 inline int32_t ColumnOf(const ColorScanContext& x, const char* at) {
@@ -114,26 +136,24 @@ inline bool IsBlank(char c) {
 void RunScanner(ColorScanContext& x, ScannerKind kind);
 void ScanIdentifier(ColorScanContext& x);
 
-// Whether the `length` bytes at a and b are the same, where eight bytes may be read at both
-// (a keyword text, kKeywordTextSlack; a place in the line's work copy, kLinePadding): short
-// words are compared in one step instead of a loop whose end the processor cannot foresee.
-inline bool SameWordBytes(const char* a, const char* b, int32_t length) {
-    static_assert(kLinePadding >= 8 && kKeywordTextSlack >= 8);
+// Whether the keyword's text is the `length` bytes at `word`, a place in the line's work copy
+// where eight bytes may be read (kLinePadding): short words are compared in one step with the
+// entry's head, instead of a loop whose end the processor cannot foresee and a load of the text.
+inline bool SameWordBytes(const KeywordEntry* e, const char* word, int32_t length) {
+    static_assert(kLinePadding >= 8);
     if (std::endian::native != std::endian::little || length > 8)
-        return std::memcmp(a, b, size_t(length)) == 0;
-    uint64_t x = 0, y = 0;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
+        return std::memcmp(e->text, word, size_t(length)) == 0;
+    uint64_t y = 0;
+    std::memcpy(&y, word, 8);
     const uint64_t mask = length == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * length)) - 1;
-    return ((x ^ y) & mask) == 0;
+    return ((e->head ^ y) & mask) == 0;
 }
 
-// False when no word of the identifier buckets can be the `length` identifier characters at
-// `start` (the definition has a keyword table): most identifiers are no keyword, and are known
-// as such without the hash chain.
-inline bool MayBeIdentifierWord(const LexerDefinition* d, const char* start, int32_t length) {
-    const uint32_t bit = IdentifierWordBit(d->id_map[uint8_t(start[0])],
-                                           d->id_map[uint8_t(start[length - 1])], length);
+// False when no word of the identifier buckets can be a scanned identifier of `length`
+// characters whose identifier-map values add up to `hash` (the definition has a keyword table):
+// most identifiers are no keyword, and are known as such without the hash chain.
+inline bool MayBeIdentifierWord(const LexerDefinition* d, uint32_t hash, int32_t length) {
+    const uint32_t bit = IdentifierWordBit(hash, length);
     return (d->words->identifier_word_bits[bit / 64] >> (bit % 64)) & 1;
 }
 
@@ -153,14 +173,27 @@ inline char* QuickIdentifier(ColorScanContext& x, char* p) {
     char* start = p - 1;
     const uint8_t* id_map = d->id_map;
     uint32_t hash = id_map[uint8_t(*start)];
-    for (uint8_t v = id_map[uint8_t(*p)]; v != 0; v = id_map[uint8_t(*++p)]) hash += v;
+    // Two characters a step, which halves the loop's own work on long words. The second may
+    // lie past the zero byte that ends every identifier at the latest: in the padding.
+    for (;;) {
+        const uint8_t v = id_map[uint8_t(p[0])];
+        const uint8_t w = id_map[uint8_t(p[1])];
+        if (v == 0) break;
+        hash += v;
+        if (w == 0) {
+            ++p;
+            break;
+        }
+        hash += w;
+        p += 2;
+    }
     const int32_t length = int32_t(p - start);
-    const KeywordEntry* e = d->words != nullptr && MayBeIdentifierWord(d, start, length)
+    const KeywordEntry* e = d->words != nullptr && MayBeIdentifierWord(d, hash, length)
                                 ? d->words->buckets[hash % uint32_t(kIdentifierBuckets)]
                                 : nullptr;
     for (; e != nullptr; e = e->next) {
         if (e->length != length) continue;
-        const bool same = d->case_sensitive || e->exact_case ? SameWordBytes(e->text, start, length)
+        const bool same = d->case_sensitive || e->exact_case ? SameWordBytes(e, start, length)
                                                              : MatchKeywordText(d, e, start);
         if (!same) continue;
         // The first entry that matches decides; only a plain keyword is painted here.

@@ -1,6 +1,7 @@
 // The debug window in the running editor: a macro's debug print opens the window on its first
 // line and every later print adds a line below it. The window opening on its own leaves the
-// keyboard focus where it was, so keys typed meanwhile are not lost to it.
+// keyboard focus where it was, so keys typed meanwhile are not lost to it, and is still shown on
+// top of the editor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "tests/control_program_fixture.h"
 #include "winsys/core/input.h"
 #include "winsys/core/window.h"
+#include "winsys/testing/png_io.h"
 
 namespace {
 
@@ -61,9 +63,14 @@ TEST_F(DebugWindowProgram, AMacrosDebugPrintOpensTheWindowAndAddsItsLines) {
     const winsys::Hwnd frame = DebugWindow().frame;
     ASSERT_NE(frame, 0u);
     EXPECT_TRUE(winsys::IsWindowVisible(frame));
+    // Where the two overlap, the debug window is seen, not the editor it opened over.
+    EXPECT_EQ(winsys::WindowFromPoint(winsys::kDesktop, winsys::Point{300, 200}, false), frame)
+        << "the debug window is shown on top";
     Print("rc=-3022");
     EXPECT_EQ(DebugWindow().frame, frame) << "one window for every line";
     EXPECT_EQ(Lines(), (std::vector<std::string>{"loaded the module", "rc=-3022"}));
+    // As a person sees it: the window on top of the editor, both lines in it.
+    winsys::WritePng(::testing::TempDir() + "debug_window.png", winsys::CaptureDesktop());
 }
 
 }  // namespace

@@ -191,12 +191,14 @@ bool OpenDebugWindow() {
     d.frame = frame;
     d.client = winsys::WindowFromId(frame, winsys::FID_CLIENT);
     if (d.client) MeasurePage(d.client);
-    winsys::SetWindowPos(frame, winsys::HWND_TOP, 0, 0, 0, 0,
-                         winsys::SWP_ZORDER | winsys::SWP_SHOW);
     // The window opens on its own, often while the user types: the keys stay where they went.
+    // Giving the focus back raises the window that takes it, so the debug window is put on top
+    // after that, where it shows its lines over the editor without taking the keyboard.
     if (focus != 0 && winsys::QueryFocus() != focus && winsys::IsWindow(focus)) {
         winsys::SetFocus(focus);
     }
+    winsys::SetWindowPos(frame, winsys::HWND_TOP, 0, 0, 0, 0,
+                         winsys::SWP_ZORDER | winsys::SWP_SHOW);
     return true;
 }
 

@@ -174,11 +174,4 @@ int FindFirstFile(int* slot, char* path, int size, int32_t mask) {
     return ReplaceName(path, size, DirPartLength(path), info);
 }
 
-int FindNextFile(int slot, char* path, int size) {
-    FileInfoRecord info;
-    int rc = NextDirSearch(slot, &info);
-    if (rc != 0) return rc;
-    return ReplaceName(path, size, DirPartLength(path), info);
-}
-
 }  // namespace common

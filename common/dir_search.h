@@ -42,7 +42,4 @@ void CloseDirSearch(int slot);
 // does not fit (the path is then unchanged).
 int FindFirstFile(int* slot, char* path, int size, int32_t mask);
 
-// The same for the next match, replacing the name left in `path` by FindFirstFile.
-int FindNextFile(int slot, char* path, int size);
-
 }  // namespace common

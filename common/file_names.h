@@ -12,11 +12,6 @@
 
 namespace common {
 
-// Bytes before the path proper: there are no drive or share prefixes, so always 0.
-inline int PathRootLength(std::string_view path) {
-    return 0;
-}
-
 // Length of the directory part, up to and including the last "/" (0 when there is none).
 int PathPartLength(std::string_view name);
 

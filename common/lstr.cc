@@ -100,10 +100,6 @@ bool LstrEqual(const lstr* a, const lstr* b) {
     return LstrEqualsBytes(a, b->text(), b->len);
 }
 
-bool LstrEqualNoCase(const lstr* a, const lstr* b) {
-    return LstrEqualsBytesNoCase(a, b->text(), b->len);
-}
-
 bool LstrEqualsBytes(const lstr* s, const char* bytes, int32_t count) {
     return s->len == count && std::memcmp(s->text(), bytes, size_t(count)) == 0;
 }

@@ -93,7 +93,6 @@ void DeleteFromLstr(lstr* s, int32_t start, int32_t count);
 
 // Equality: lengths and bytes equal (the NoCase forms compare upper-cased bytes).
 bool LstrEqual(const lstr* a, const lstr* b);
-bool LstrEqualNoCase(const lstr* a, const lstr* b);
 bool LstrEqualsBytes(const lstr* s, const char* bytes, int32_t count);
 bool LstrEqualsBytesNoCase(const lstr* s, const char* bytes, int32_t count);
 // At the first differing byte: a's byte minus b's (unsigned); else 0 for equal lengths, 1

@@ -32,7 +32,6 @@ TEST(FileNames, PartsOfNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name));
-        EXPECT_EQ(PathRootLength(c.name), 0);
         EXPECT_EQ(PathPartLength(c.name), c.path_len);
         EXPECT_EQ(NamePart(c.name), c.name_part);
         EXPECT_EQ(GetExtension(c.name), c.ext);

@@ -116,8 +116,8 @@ TEST(LstrCompare, EqualityAndOrdering) {
     EXPECT_EQ(CompareLstr(Make("\xff"), Make("a")), 0xff - 'a');
     EXPECT_TRUE(LstrEqual(Make("a\0b"), Make("a\0b")));
     EXPECT_FALSE(LstrEqual(Make("ab"), Make("abc")));
-    EXPECT_TRUE(LstrEqualNoCase(Make("HeLLo"), Make("hello")));
-    EXPECT_FALSE(LstrEqualNoCase(Make("\xe9"), Make("\xc9")));
+    EXPECT_TRUE(LstrEqualsBytesNoCase(Make("HeLLo"), "hello", 5));
+    EXPECT_FALSE(LstrEqualsBytesNoCase(Make("\xe9"), "\xc9", 1));
     EXPECT_TRUE(LstrEqualsBytes(Make("xy"), "xy", 2));
     EXPECT_TRUE(LstrEqualsBytesNoCase(Make("xy"), "XY", 2));
 }

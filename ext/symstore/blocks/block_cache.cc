@@ -183,49 +183,49 @@ CacheNode* NodePool::GetFreeNode(int* error) {
     return victim;
 }
 
-bool NodePool::CheckInvariants(std::string* why) const {
+bool CheckNodePoolInvariants(const NodePool& pool, std::string* why) {
     auto fail = [&](const char* text) {
         if (why) *why = text;
         return false;
     };
-    if (count_ > max_nodes_) return fail("more nodes than the pool allows");
+    if (pool.count_ > pool.max_nodes_) return fail("more nodes than the pool allows");
     int32_t seen = 0;
-    if (head_ != kNoSlot) {
-        int32_t slot = head_;
+    if (pool.head_ != NodePool::kNoSlot) {
+        int32_t slot = pool.head_;
         do {
-            if (slot < 0 || slot >= carved_) return fail("a ring link leads outside the slabs");
-            if (Links(Links(slot).next).prev != slot) return fail("ring links disagree");
-            const CacheNode* node = NodeAt(slot);
+            if (slot < 0 || slot >= pool.carved_) return fail("a ring link leads outside the slabs");
+            if (pool.Links(pool.Links(slot).next).prev != slot) return fail("ring links disagree");
+            const CacheNode* node = pool.NodeAt(slot);
             if (node->slot != slot) return fail("a node is not at its own slot");
             if (!node->bytes || CacheNode::OfBytes(node->bytes) != node)
                 return fail("a node's buffer does not lead back to it");
             if (node->owner) {
                 const DatabaseCache* owner = node->owner;
-                int32_t index = node->position / block_size_;
-                if (node->position % block_size_ != 0 || index >= owner->capacity_ ||
+                int32_t index = node->position / pool.block_size_;
+                if (node->position % pool.block_size_ != 0 || index >= owner->capacity_ ||
                     owner->table_[index] != node)
                     return fail("a node is missing from its owner's table");
             }
             ++seen;
-            slot = Links(slot).next;
-        } while (slot != head_ && seen <= count_);
+            slot = pool.Links(slot).next;
+        } while (slot != pool.head_ && seen <= pool.count_);
     }
-    if (seen != count_) return fail("the ring does not hold every node");
+    if (seen != pool.count_) return fail("the ring does not hold every node");
     // A block lies in one place only: a node in the pool has no copy and no peek slot, so a
     // dirty block's bytes are nowhere else to be taken for its latest. Each database's copies
     // are checked once.
     std::vector<const DatabaseCache*> owners;
-    for (int32_t slot = head_, i = 0; i < count_; ++i, slot = Links(slot).next) {
-        const CacheNode* node = NodeAt(slot);
+    for (int32_t slot = pool.head_, i = 0; i < pool.count_; ++i, slot = pool.Links(slot).next) {
+        const CacheNode* node = pool.NodeAt(slot);
         const DatabaseCache* owner = node->owner;
         if (!owner) continue;
-        if (owner->block_copies_.Find(node->position, block_size_))
+        if (owner->block_copies_.Find(node->position, pool.block_size_))
             return fail("a block is both in the pool and among the copies");
         if (owner->FindPeekSlot(node->position) >= 0)
             return fail("a block is both in the pool and in the peek ring");
         if (std::find(owners.begin(), owners.end(), owner) != owners.end()) continue;
         owners.push_back(owner);
-        if (!owner->block_copies_.CheckInvariants(why)) return false;
+        if (!CheckBlockCopiesInvariants(owner->block_copies_, why)) return false;
     }
     return true;
 }

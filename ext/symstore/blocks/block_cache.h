@@ -26,7 +26,7 @@
 // list for the next node; when no node is in use any more every slab and buffer goes back to
 // the heap.
 //
-// Invariants (CheckInvariants):
+// Invariants (CheckNodePoolInvariants, testing/block_cache_testing.h):
 //   - the ring holds exactly `count` nodes and every node in it is in its owner's table at
 //     index position / S;
 //   - a pinned (pins > 0) or kept node is never evicted;
@@ -127,10 +127,10 @@ public:
     int32_t MaxNodes() const { return max_nodes_; }
     int32_t NodeCount() const { return count_; }
 
-    bool CheckInvariants(std::string* why = nullptr) const;
-
 private:
     friend class DatabaseCache;
+    // The test-support header (testing/block_cache_testing.h) checks the pool's invariants.
+    friend bool CheckNodePoolInvariants(const NodePool& pool, std::string* why);
 
     // The ring's links of one slot: the slots of its neighbours.
     struct RingLinks {
@@ -283,6 +283,7 @@ public:
     void NoteChange() { changed_ = true; }
 private:
     friend class NodePool;
+    friend bool CheckNodePoolInvariants(const NodePool& pool, std::string* why);
     // The test-support header (testing/block_cache_testing.h) reads the node table and the
     // copies and limits these.
     friend int32_t TableCapacity(const DatabaseCache& cache);

@@ -192,36 +192,36 @@ void BlockCopies::Release() {
     slots_ = 0;
 }
 
-bool BlockCopies::CheckInvariants(std::string* why) const {
+// The test-support functions (testing/block_copies_testing.h).
+
+bool CheckBlockCopiesInvariants(const BlockCopies& copies, std::string* why) {
     auto fail = [&](const char* text) {
         if (why) *why = text;
         return false;
     };
     int32_t used = 0, dirty = 0;
-    for (int32_t slot = 0; slot < slots_; ++slot) {
-        const int32_t block = block_of_slot_[static_cast<size_t>(slot)];
-        const bool is_dirty = dirty_of_slot_[static_cast<size_t>(slot)] != 0;
-        if (block == kNone) {
+    for (int32_t slot = 0; slot < copies.slots_; ++slot) {
+        const int32_t block = copies.block_of_slot_[static_cast<size_t>(slot)];
+        const bool is_dirty = copies.dirty_of_slot_[static_cast<size_t>(slot)] != 0;
+        if (block == BlockCopies::kNone) {
             if (is_dirty) return fail("a free copy slot is marked dirty");
             continue;
         }
-        if (block <= 0 || block >= BlockSpan() ||
-            slot_of_block_[static_cast<size_t>(block)] != slot)
+        if (block <= 0 || block >= copies.BlockSpan() ||
+            copies.slot_of_block_[static_cast<size_t>(block)] != slot)
             return fail("a copy's slot and block disagree");
-        if (!buffer_of_slot_[static_cast<size_t>(slot)]) return fail("a copy has no buffer");
+        if (!copies.buffer_of_slot_[static_cast<size_t>(slot)]) return fail("a copy has no buffer");
         ++used;
         dirty += is_dirty;
     }
-    if (used != count_) return fail("the copy count is wrong");
-    if (dirty != dirty_count_) return fail("the dirty copy count is wrong");
-    if (dirty > 0 && !writer_) return fail("a dirty copy has nowhere to go");
-    for (int32_t slot : free_slots_)
-        if (block_of_slot_[static_cast<size_t>(slot)] != kNone)
+    if (used != copies.count_) return fail("the copy count is wrong");
+    if (dirty != copies.dirty_count_) return fail("the dirty copy count is wrong");
+    if (dirty > 0 && !copies.writer_) return fail("a dirty copy has nowhere to go");
+    for (int32_t slot : copies.free_slots_)
+        if (copies.block_of_slot_[static_cast<size_t>(slot)] != BlockCopies::kNone)
             return fail("a slot given back still holds a copy");
     return true;
 }
-
-// The test-support function (testing/block_copies_testing.h).
 
 int32_t CopyCount(const BlockCopies& copies) {
     return copies.count_;

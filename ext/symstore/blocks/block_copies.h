@@ -92,11 +92,12 @@ public:
     void MarkClean(int32_t block);
 
     int32_t DirtyCount() const { return dirty_count_; }
-    bool CheckInvariants(std::string* why = nullptr) const;
 
 private:
     // The test-support header (testing/block_copies_testing.h) counts the copies.
     friend int32_t CopyCount(const BlockCopies& copies);
+    // ... and checks their invariants (also for the node pool's check).
+    friend bool CheckBlockCopiesInvariants(const BlockCopies& copies, std::string* why);
 
     static constexpr int32_t kNone = -1;
     bool Allocate(int32_t block_size);

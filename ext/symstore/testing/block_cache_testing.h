@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ext/symstore/blocks/block_cache.h"
 
@@ -22,5 +23,7 @@ const BlockCopies& EvictedCopies(const DatabaseCache& cache);
 // The memory those copies may take (BlockCopies::kBytes unless set); drops every copy, so it
 // is set before any block is changed.
 void LimitBlockCopies(DatabaseCache& cache, int64_t bytes);
+// The node pool's invariants; false with the first broken one in `why` (when given).
+bool CheckNodePoolInvariants(const NodePool& pool, std::string* why = nullptr);
 
 }  // namespace symstore

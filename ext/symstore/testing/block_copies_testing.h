@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ext/symstore/blocks/block_copies.h"
 
@@ -10,5 +11,7 @@ namespace symstore {
 
 // Copies held.
 int32_t CopyCount(const BlockCopies& copies);
+// The copies' invariants; false with the first broken one in `why` (when given).
+bool CheckBlockCopiesInvariants(const BlockCopies& copies, std::string* why = nullptr);
 
 }  // namespace symstore

@@ -66,7 +66,7 @@ TEST(BlockCache, EveryNodePinnedOrKeptFailsWithoutEvicting) {
     EXPECT_EQ(CachedNode(db.Cache(), 2 * 512), nullptr);  // the only unpinned one went
     for (int32_t k : {1, 3}) UnpinBlock(Fetch(db, k));
     std::string why;
-    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+    EXPECT_TRUE(CheckNodePoolInvariants(db.Pool(), &why)) << why;
 }
 
 TEST(BlockCache, LeastRecentlyUsedGoesFirstAndTouchingTheHeadRenewsIt) {
@@ -84,7 +84,7 @@ TEST(BlockCache, LeastRecentlyUsedGoesFirstAndTouchingTheHeadRenewsIt) {
     EXPECT_EQ(CachedNode(db.Cache(), 1 * 512), nullptr);
     EXPECT_NE(CachedNode(db.Cache(), 3 * 512), nullptr);
     std::string why;
-    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+    EXPECT_TRUE(CheckNodePoolInvariants(db.Pool(), &why)) << why;
 }
 
 TEST(BlockCache, NodesOfAnOddBlockSizeKeepApart) {
@@ -104,7 +104,7 @@ TEST(BlockCache, NodesOfAnOddBlockSizeKeepApart) {
         EXPECT_EQ(bytes[1000], k);
     }
     std::string why;
-    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+    EXPECT_TRUE(CheckNodePoolInvariants(db.Pool(), &why)) << why;
 }
 
 TEST(BlockCache, BlockMadeWithoutReadingIsZeroAndDirtyAndReachesTheFile) {
@@ -166,7 +166,7 @@ TEST(BlockCache, EvictionWritesOldDirtyNeighboursInOneRun) {
     for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(file[static_cast<size_t>(k * 512 + 511)], 0x10 + k);
     UnpinBlock(Fetch(db, 4));
     std::string why;
-    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+    EXPECT_TRUE(CheckNodePoolInvariants(db.Pool(), &why)) << why;
 }
 
 // Index nodes are passed over by eviction a few times before they go (their blocks are read
@@ -190,7 +190,7 @@ TEST(BlockCache, IndexNodesAreSparedButNeverBlockEviction) {
         SCOPED_TRACE(k);
         make_node(k);
         std::string why;
-        ASSERT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+        ASSERT_TRUE(CheckNodePoolInvariants(db.Pool(), &why)) << why;
     }
     EXPECT_EQ(db.Cache().FlushCache(true, false), 0);
     std::vector<uint8_t> file = db.FileBytes();
@@ -281,7 +281,7 @@ TEST(BlockCache, EvictionSparesAsAModelOfTheRingDoes) {
     }
     for (int32_t k : pinned) UnpinBlock(db.Cache().FetchCacheBlock(k * 512, false));
     std::string why;
-    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+    EXPECT_TRUE(CheckNodePoolInvariants(db.Pool(), &why)) << why;
 }
 
 TEST(BlockCache, FlushStopsWritingAtTheFirstErrorButStillDrops) {
@@ -398,7 +398,7 @@ TEST(BlockCache, EvictedBlocksStayInMemoryAsCopies) {
     ASSERT_NE(Fetch(db, 4, false), nullptr);
     EXPECT_EQ(EvictedCopies(db.Cache()).Find(4 * 512, 512), nullptr);
     std::string why;
-    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+    EXPECT_TRUE(CheckNodePoolInvariants(db.Pool(), &why)) << why;
 }
 
 TEST(BlockCache, BlocksPeekedOnceGoToTheRingAndPeekedAgainSoonToTheCopies) {
@@ -647,7 +647,7 @@ TEST(BlockCache, PeeksAlwaysShowTheLatestBytes) {
             << "step " << step << " block " << peek;
     }
     std::string why;
-    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+    EXPECT_TRUE(CheckNodePoolInvariants(db.Pool(), &why)) << why;
 }
 
 // Against a model of every block's latest bytes, with room for only a few copies so that dirty
@@ -752,7 +752,7 @@ TEST(BlockCache, DirtyBlocksSurviveEvictionCopiesFailedWritesAndAClose) {
                 ASSERT_EQ(std::memcmp(block, model[size_t(number)].data(), kSize), 0)
                     << "seed " << seed << " step " << step << " pinned block " << number;
             std::string why;
-            ASSERT_TRUE(db.Pool().CheckInvariants(&why)) << "step " << step << ": " << why;
+            ASSERT_TRUE(CheckNodePoolInvariants(db.Pool(), &why)) << "step " << step << ": " << why;
         }
         for (const auto& [block, number] : pinned) UnpinBlock(block);
         db.FailFromWrite(1 << 30);

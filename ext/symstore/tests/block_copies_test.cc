@@ -139,7 +139,7 @@ TEST(BlockCopies, DirtyOldestCopyIsWrittenWithItsDirtyNeighboursBeforeItsSlotIsR
     ASSERT_NE(copies.Find(10 * kBlock, kBlock), nullptr);
     EXPECT_EQ(copies.Find(10 * kBlock, kBlock)[0], 10);
     std::string why;
-    EXPECT_TRUE(copies.CheckInvariants(&why)) << why;
+    EXPECT_TRUE(CheckBlockCopiesInvariants(copies, &why)) << why;
 
     // Written now: 10 with 9 before it (11 is clean and ends the run), all staying as clean
     // copies but 10, whose slot goes to 500.
@@ -162,7 +162,7 @@ TEST(BlockCopies, DirtyOldestCopyIsWrittenWithItsDirtyNeighboursBeforeItsSlotIsR
     EXPECT_EQ(copies.DirtyCopy(11), nullptr);
     copies.MarkClean(13);
     EXPECT_EQ(copies.DirtyCount(), 0);
-    EXPECT_TRUE(copies.CheckInvariants(&why)) << why;
+    EXPECT_TRUE(CheckBlockCopiesInvariants(copies, &why)) << why;
 }
 
 // Buffers handed back and forth between "nodes" (buffers the test holds, as the block cache's
@@ -277,7 +277,7 @@ TEST(BlockCopies, BuffersHandedOverKeepEveryBlocksLatestBytesAgainstAModel) {
             break;
         }
         std::string why;
-        ASSERT_TRUE(copies.CheckInvariants(&why)) << why;
+        ASSERT_TRUE(CheckBlockCopiesInvariants(copies, &why)) << why;
         std::set<const uint8_t*> owned(node.begin(), node.end());
         ASSERT_EQ(owned.size(), size_t(kNodes));
         for (int32_t block = 1; block < kBlocks; ++block) {

@@ -15,6 +15,7 @@
 #include "ext/symstore/database/position_chain.h"
 #include "ext/symstore/database/storage_allocation.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/testing/block_cache_testing.h"
 #include "test_database.h"
 
 using namespace ::common;
@@ -213,7 +214,7 @@ TEST(PositionSet, RandomChainOperationsAgreeWithASetOfPositions) {
                     ASSERT_EQ(run[i], PositionAtOrdinal(db.Header(), db.Cache(), head, from + i));
             }
             std::string why;
-            ASSERT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+            ASSERT_TRUE(CheckNodePoolInvariants(db.Pool(), &why)) << why;
         }
     }
 }

@@ -82,7 +82,6 @@ class UndoLineBuffer : public UndoBuffer {
     // in step with every edit), so that lines near the cursor are found at once. By default the
     // top of the buffer and no lines.
     virtual int32_t SearchStart(LinePosition* start);
-    EditBuffer& edit() { return edit_; }
 
   private:
     int RestoreFlags(const LinePosition& line, uint32_t recorded);

@@ -78,7 +78,6 @@ class OutputWriter {
     char LastChar() const { return last_char_; }
 
     int Width() const { return width_; }
-    int Indentation() const { return indent_; }
     bool EndsWithBlank() const { return ends_blank_; }
     bool Empty() const { return width_ == 0; }
     // More than indentation on the line.
@@ -120,6 +119,8 @@ class OutputWriter {
     static int ImaginaryLength(const char* text, int32_t length, int start_col, int tab);
 
   private:
+    // The test-support header (testing/output_writer_testing.h) reads the indentation.
+    friend int WrittenIndentation(const OutputWriter& writer);
     // What the line state needs to know of a piece: where its last line end is (-1: none),
     // and whether a tab follows that.
     struct PieceShape {

@@ -115,10 +115,10 @@ public:
     int SkipComment(int pair_index) { return SkipBlockComment(pair_index); }
     // The absolute offset where the valid text of the buffer ends.
     int64_t ValidEnd() const { return buffer_offset_ + valid_; }
-    // Capacity of the input buffer (grows in the copying build).
-    int32_t BufferCapacity() const { return capacity_; }
 
 private:
+    // The test-support header (testing/scanner_testing.h) reads the buffer's capacity.
+    friend int32_t ScannerBufferCapacity(const Scanner& scanner);
     enum class LineCommentEnd { kLineEnd, kEndOfInput };
 
     int Begin(const LexerState* state, ReadCallback read, void* source);

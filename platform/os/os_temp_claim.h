@@ -38,9 +38,10 @@ class OsTempFileClaim {
     void Claim(int fd, const std::string& path);
     // Ends the claim; the file itself is left as it is.
     void Release();
-    bool held() const { return !claim_path_.empty(); }
 
   private:
+    // The test-support header (testing/os_temp_claim_testing.h) asks whether a claim is held.
+    friend bool ClaimHeld(const OsTempFileClaim& claim);
     std::string claim_path_;
 };
 

@@ -14,12 +14,6 @@ Rect Region::Bounds() const {
     return b;
 }
 
-bool Region::Contains(Point p) const {
-    for (const Rect& r : rects_)
-        if (r.Contains(p)) return true;
-    return false;
-}
-
 void Region::Subtract(const Rect& cut) {
     if (cut.Empty()) return;
     std::vector<Rect> out;

@@ -20,7 +20,6 @@ class Region {
     bool Empty() const { return rects_.empty(); }
     const std::vector<Rect>& Rects() const { return rects_; }
     Rect Bounds() const;
-    bool Contains(Point p) const;
 
     void Clear() { rects_.clear(); }
     void Add(const Rect& r);  // union

@@ -1,7 +1,7 @@
 // The clock behind message times and timers.
 //
-// The real clock is the monotonic one; tests install a manual clock and move it forward
-// themselves, so that timers fire exactly when a test says time has passed.
+// The real clock is the monotonic one; tests install a manual clock (testing/manual_clock.h)
+// and move it forward themselves, so that timers fire exactly when a test says time has passed.
 #pragma once
 
 #include <cstdint>
@@ -24,18 +24,6 @@ class MonotonicClock final : public TickClock {
     uint64_t NowMs() override;
     void Sleep(uint64_t ms) override;
     bool Runs() const override { return true; }
-};
-
-class ManualClock final : public TickClock {
-  public:
-    explicit ManualClock(uint64_t start = 1000) : now_(start) {}
-    uint64_t NowMs() override { return now_; }
-    void Sleep(uint64_t ms) override { now_ += ms; }
-    bool Runs() const override { return false; }
-    void Advance(uint64_t ms) { now_ += ms; }
-
-  private:
-    uint64_t now_;
 };
 
 }  // namespace winsys

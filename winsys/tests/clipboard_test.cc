@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "winsys_fixture.h"
+#include "winsys/testing/manual_clock.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
 #include "winsys/testing/input_testing.h"
+#include "winsys/testing/manual_clock.h"
 
 namespace {
 

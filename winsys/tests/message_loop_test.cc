@@ -5,6 +5,7 @@
 #include "winsys/testing/input_testing.h"
 #include "winsys/testing/message_loop_testing.h"
 #include "winsys_fixture.h"
+#include "winsys/testing/manual_clock.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Regions against a plain pixel grid: random unions, subtractions and intersections must
 // cover exactly the pixels the grid says, with disjoint rectangles.
 #include "winsys/base/region.h"
+#include "winsys/testing/region_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ void ExpectSame(const Region& r, const Grid& g) {
     int64_t count = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            ASSERT_EQ(r.Contains({x, y}), g.px[y][x]) << x << "," << y;
+            ASSERT_EQ(RegionContains(r, {x, y}), g.px[y][x]) << x << "," << y;
             count += g.px[y][x];
         }
     EXPECT_EQ(RectangleArea(r), count);  // equal only when no two rectangles overlap
@@ -77,8 +78,8 @@ TEST(RegionTest, RegionOperandsAndOffsets) {
     d.Subtract(b);
     EXPECT_EQ(RectangleArea(d), 75);
     d.Offset(100, 0);
-    EXPECT_TRUE(d.Contains({100, 0}));
-    EXPECT_FALSE(d.Contains({107, 7}));
+    EXPECT_TRUE(RegionContains(d, {100, 0}));
+    EXPECT_FALSE(RegionContains(d, {107, 7}));
     EXPECT_TRUE(Region(Rect{3, 3, 3, 9}).Empty());
 }
 

@@ -16,6 +16,7 @@
 #include "winsys/core/session.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
+#include "winsys/testing/manual_clock.h"
 
 namespace {
 

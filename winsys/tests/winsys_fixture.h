@@ -12,6 +12,7 @@
 #include "winsys/core/pres_space.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
+#include "winsys/testing/manual_clock.h"
 
 class WinsysTest : public ::testing::Test {
   protected:

@@ -16,6 +16,7 @@
 #include "winsys/testing/png_io.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
+#include "winsys/testing/manual_clock.h"
 
 namespace desktop {
 

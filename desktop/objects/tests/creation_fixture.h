@@ -36,6 +36,7 @@
 #include "tools/nxtw/tests/machine.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
+#include "winsys/testing/manual_clock.h"
 
 namespace desktop {
 

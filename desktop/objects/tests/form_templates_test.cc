@@ -26,6 +26,7 @@
 #include "engine/macro/testing/eval_stack_testing.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
+#include "winsys/testing/manual_clock.h"
 
 namespace desktop {
 

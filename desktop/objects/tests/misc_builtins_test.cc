@@ -35,6 +35,7 @@
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
 #include "winsys/tests/winsys_fixture.h"
+#include "winsys/testing/manual_clock.h"
 
 namespace desktop {
 

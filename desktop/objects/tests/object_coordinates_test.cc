@@ -21,6 +21,7 @@
 #include "engine/macro/testing/null_command_environment.h"
 #include "winsys/core/window.h"
 #include "winsys/session_start.h"
+#include "winsys/testing/manual_clock.h"
 
 namespace desktop {
 

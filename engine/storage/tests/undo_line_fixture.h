@@ -31,7 +31,7 @@ class ModifiedHooks : public LineEditHooks {
 class Replayer : public UndoLineBuffer {
   public:
     Replayer(EditBuffer& edit, UndoLog& log, ModifiedHooks& hooks)
-        : UndoLineBuffer(edit, log), hooks_(hooks) {}
+        : UndoLineBuffer(edit, log), edit_(edit), hooks_(hooks) {}
     bool Modified() override { return hooks_.modified; }
     void SetModified(bool modified) override { hooks_.modified = modified; }
 
@@ -40,13 +40,14 @@ class Replayer : public UndoLineBuffer {
 
   protected:
     int32_t SearchStart(LinePosition* start) override {
-        InitPositionAtBufferStart(start, edit().store);
+        InitPositionAtBufferStart(start, edit_.store);
         if (search_from_line == 0) return 0;
-        GotoLine(edit().cache, search_from_line, start, edit().store);
+        GotoLine(edit_.cache, search_from_line, start, edit_.store);
         return 40;
     }
 
   private:
+    EditBuffer& edit_;
     ModifiedHooks& hooks_;
 };
 

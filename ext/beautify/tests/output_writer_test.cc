@@ -1,4 +1,5 @@
 #include "ext/beautify/output_writer.h"
+#include "ext/beautify/testing/output_writer_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST_F(Writer, LineStateFollowsThePieces) {
     EXPECT_TRUE(out.EndsWithBlank());
     out.WriteBuf("x\ty");  // with tab size 3: x in column 7, the tab to column 10
     EXPECT_EQ(out.Width(), 10);
-    EXPECT_EQ(out.Indentation(), 6);
+    EXPECT_EQ(WrittenIndentation(out), 6);
     EXPECT_FALSE(out.EndsWithBlank());
     out.Flush();
     EXPECT_EQ(sink.text, "hello worldx\nab\n      x\ty");
@@ -85,7 +86,7 @@ TEST_F(Writer, IndentationWithTabs) {
     out.Flush();
     EXPECT_EQ(sink.text, "\t\t  ");
     EXPECT_EQ(out.Width(), 10);
-    EXPECT_EQ(out.Indentation(), 10);
+    EXPECT_EQ(WrittenIndentation(out), 10);
     out.WriteSpaces(3);  // never tabs
     out.Flush();
     EXPECT_EQ(sink.text, "\t\t     ");

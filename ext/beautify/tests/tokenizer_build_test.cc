@@ -9,6 +9,7 @@
 #include "ext/beautify/formatter.h"
 #include "ext/beautify/languages.h"
 #include "ext/beautify/tests/format_text.h"
+#include "ext/tokenizer/testing/scanner_testing.h"
 #include "ext/tokenizer/tests/lexer_fixtures.h"
 
 namespace beautify {
@@ -52,7 +53,7 @@ Scan ScanAll(Language language, const std::string& text, size_t chunk = 0) {
     }
     const int64_t mark = f.scanner.CopyMark();
     scan.kept.assign(f.scanner.TextAt(mark), size_t(f.TokenBegin() - mark));
-    scan.capacity = f.scanner.BufferCapacity();
+    scan.capacity = ScannerBufferCapacity(f.scanner);
     return scan;
 }
 

@@ -15,6 +15,7 @@
 #include "common/tests/temp_dir.h"
 #include "platform/os/os_private_file.h"
 #include "platform/os/tests/scoped_tmpdir.h"
+#include "platform/os/testing/os_temp_claim_testing.h"
 
 namespace platform {
 using namespace ::common;
@@ -78,7 +79,7 @@ TEST_F(TempClaims, OnlyTheFilesOfGoneProcessesAreRemoved) {
         OsTempFileClaim claim;
         const int fd = open(kept.c_str(), O_RDWR);
         claim.Claim(fd, kept);
-        EXPECT_TRUE(claim.held());
+        EXPECT_TRUE(ClaimHeld(claim));
         close(fd);
     }
 

@@ -16,14 +16,8 @@ namespace engine {
 
 namespace {
 
-bool IsHexDigit(uint8_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool IsDigit(uint8_t c) {
-    return c >= '0' && c <= '9';
-}
 bool IsNameChar(uint8_t c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return IsDigitByte(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
 bool InHtmlHost(const ColorScanContext& x) {
@@ -54,7 +48,7 @@ const KeywordEntry* FindIdentifierEntry(ColorScanContext& x, const char* start, 
 // A Z or z directly followed by "'": a hex literal to its closing quote.
 void ScanZqHex(ColorScanContext& x, const char* start) {
     ++x.cur;  // the quote
-    while (IsBlank(*x.cur) || IsHexDigit(uint8_t(*x.cur))) ++x.cur;
+    while (IsBlank(*x.cur) || IsHexDigitByte(uint8_t(*x.cur))) ++x.cur;
     if (*x.cur == '\'') ++x.cur;
     Paint(x, start, x.cur, kSlotNumber);
 }
@@ -118,34 +112,7 @@ bool MatchSymbolEntry(ColorScanContext& x, const KeywordEntry* e, const char* st
 }
 
 void ScanNumberFrom(ColorScanContext& x, const char* start) {
-    const uint32_t a = x.def->style_a;
-    bool exponent_sign_allowed = true;
-    if (start[0] == '0' && (a & kStyleXHex) && (*x.cur == 'x' || *x.cur == 'X')) {
-        ++x.cur;
-        exponent_sign_allowed = false;
-    }
-    for (;;) {
-        const uint8_t c = uint8_t(*x.cur);
-        if (IsHexDigit(c) || c == '.' || (c == '_' && (a & kStyleUnderlineInt)) ||
-            (c == '#' && (a & kStylePoundBase))) {
-            ++x.cur;
-            if ((c == 'e' || c == 'E') && exponent_sign_allowed &&
-                (*x.cur == '+' || *x.cur == '-')) {
-                ++x.cur;
-                exponent_sign_allowed = false;
-            }
-            continue;
-        }
-        break;
-    }
-    const uint8_t c = uint8_t(*x.cur);
-    if ((a & kStyleHexH) && (c == 'H' || c == 'h')) {
-        ++x.cur;
-    } else if ((a & kStyleOctQ) && (c == 'Q' || c == 'q')) {
-        ++x.cur;
-    } else if ((a & kStyleOctO) && (c == 'O' || c == 'o')) {
-        ++x.cur;
-    }
+    x.cur = NumberEnd(x.def->style_a, start, x.cur);
     Paint(x, start, x.cur, kSlotNumber);
 }
 
@@ -280,7 +247,7 @@ void ScanAmpersand(ColorScanContext& x) {
         while (*x.cur >= '0' && *x.cur <= '7') ++x.cur;
     } else if ((a & kStyleAmpHex) && (c == 'H' || c == 'h')) {
         ++x.cur;
-        while (IsHexDigit(uint8_t(*x.cur))) ++x.cur;
+        while (IsHexDigitByte(uint8_t(*x.cur))) ++x.cur;
     } else {
         ScanSymbol(x);
         return;
@@ -289,6 +256,26 @@ void ScanAmpersand(ColorScanContext& x) {
 }
 
 }  // namespace
+
+char* ChainedIdentifier(const ColorScanContext& x, const LinePaint& paint, char* start, char* p,
+                        uint32_t hash) {
+    const LexerDefinition* d = x.def;
+    const int32_t length = int32_t(p - start);
+    const KeywordEntry* e = MayBeIdentifierWord(d, hash, length)
+                                ? d->words->buckets[hash % uint32_t(kIdentifierBuckets)]
+                                : nullptr;
+    for (; e != nullptr; e = e->next) {
+        if (e->length != length) continue;
+        const bool same = d->case_sensitive || e->exact_case ? SameWordBytes(e, start, length)
+                                                             : MatchKeywordText(d, e, start);
+        if (!same) continue;
+        // The first entry that matches decides; only a plain keyword is painted here.
+        if (e->kind == kKindCommentDelimiter || e->flags != 0) return nullptr;
+        PaintAhead(paint, start, p, e->kind);
+        return p;
+    }
+    return FunctionNameEnd(x, paint, start, p);
+}
 
 void ScanIdentifier(ColorScanContext& x) {
     char* start = x.cur - 1;
@@ -417,7 +404,7 @@ void RunScanner(ColorScanContext& x, ScannerKind kind) {
             ScanNumberFrom(x, x.cur - 1);
             return;
         case ScannerKind::kDot:
-            if (IsDigit(uint8_t(*x.cur))) {
+            if (IsDigitByte(uint8_t(*x.cur))) {
                 ScanNumberFrom(x, x.cur - 1);
             } else {
                 ScanSymbol(x);
@@ -428,7 +415,7 @@ void RunScanner(ColorScanContext& x, ScannerKind kind) {
             return;
         case ScannerKind::kDollarHex: {
             const char* start = x.cur - 1;
-            while (IsHexDigit(uint8_t(*x.cur))) ++x.cur;
+            while (IsHexDigitByte(uint8_t(*x.cur))) ++x.cur;
             Paint(x, start, x.cur, kSlotNumber);
             return;
         }

@@ -96,30 +96,46 @@ bool ScanLineStart(ColorScanContext& x) {
     return true;
 }
 
-void MainLoop(ColorScanContext& x) {
+// `paint` is the line's, made from values RunLine holds in registers: the context's fields
+// were just stored one by one, and loading several of them at once would wait for the stores.
+void MainLoop(ColorScanContext& x, LinePaint paint) {
     if (x.stop) return;
-    // The place is kept in a register between scanners; a scanner may change the definition
-    // (entering or leaving embedded text), so its table is read again after each one.
+    // The place and what painting needs are kept in registers between scanners; a scanner may
+    // change the definition and the color map (entering or leaving embedded text), so they are
+    // read again after each one that is called.
     char* p = x.cur;
-    const ScannerKind* scanners = x.def->scanners;
-    bool quick = QuickIdentifiersAllowed(x);
+    const LexerDefinition* d = x.def;
+    paint.color_map = x.color_map;
+    bool quick = QuickIdentifiersAllowed(x, paint);
     for (;;) {
-        const ScannerKind kind = scanners[uint8_t(*p++)];
-        if (kind == ScannerKind::kCopyChar) {
-            // Plain characters are already painted; the zero byte (kZero) ends every run.
-            while (scanners[uint8_t(*p)] == ScannerKind::kCopyChar) ++p;
-            continue;
-        }
-        if (kind == ScannerKind::kZero) {
-            if (p > x.line_end) break;  // the zero byte after the line
-            continue;                   // a zero byte inside the line is plain
+        // Plain characters are already painted; the zero byte (kZero) ends every run.
+        ScannerKind kind = d->scanners[uint8_t(*p++)];
+        while (kind == ScannerKind::kCopyChar) {
+            // Two characters a step; the second may lie in the padding after the zero byte.
+            const ScannerKind next = d->scanners[uint8_t(p[0])];
+            const ScannerKind after = d->scanners[uint8_t(p[1])];
+            if (next != ScannerKind::kCopyChar) {
+                kind = next;
+                ++p;
+                break;
+            }
+            kind = after;
+            p += 2;
         }
         if (kind == ScannerKind::kIdentifier && quick) {
             // Most words end here without leaving registers.
-            if (char* after = QuickIdentifier(x, p)) {
+            if (char* after = QuickIdentifier(x, paint, p)) {
                 p = after;
                 continue;
             }
+        } else if (kind == ScannerKind::kNumber) {
+            char* start = p - 1;
+            p = NumberEnd(d->style_a, start, p);
+            PaintAhead(paint, start, p, kSlotNumber);
+            continue;
+        } else if (kind == ScannerKind::kZero) {
+            if (p > x.line_end) break;  // the zero byte after the line
+            continue;                   // a zero byte inside the line is plain
         }
         x.cur = p;
         if (kind == ScannerKind::kIdentifier) {
@@ -129,8 +145,9 @@ void MainLoop(ColorScanContext& x) {
         }
         if (x.stop) return;
         p = x.cur;
-        scanners = x.def->scanners;
-        quick = QuickIdentifiersAllowed(x);
+        d = x.def;
+        paint.color_map = x.color_map;
+        quick = QuickIdentifiersAllowed(x, paint);
     }
     x.cur = p;
 }
@@ -158,6 +175,8 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colors, int32_t start
     ColorScanContext& x = ScanContext();
     length = std::max(length, 0);
     LoadLine(x, text, length);
+    char* const line_start = x.line_start;
+    char* line_end = x.line_end;
     x.colors = colors;
     x.result = 0;
     x.stop = false;
@@ -179,6 +198,7 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colors, int32_t start
         char* cut = x.line_start + d->column_comment_start - 1;
         Paint(x, cut, x.line_end, kSlotComment);
         x.line_end = cut;
+        line_end = cut;
         *cut = 0;
     }
     int32_t low = start_state & kStateLowMask;
@@ -198,7 +218,7 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colors, int32_t start
             if (!ScanLineStart(x)) x.stop = true;
         }
     }
-    if (embedded_line != EmbeddedLine::kDone) MainLoop(x);
+    if (embedded_line != EmbeddedLine::kDone) MainLoop(x, {colors, line_start, line_end});
     const int32_t embedded = x.next_line_bits >= 0 ? x.next_line_bits : x.embedded_bits;
     return embedded | x.result;
 }

@@ -138,6 +138,11 @@ inline constexpr uint32_t kIdentifierWordBits = 4096;
 inline uint32_t IdentifierWordBit(uint32_t sum, int32_t length) {
     return (sum * 67u ^ uint32_t(length) * 1021u) & (kIdentifierWordBits - 1);
 }
+// Entries of LexerWords::quick_words; a power of two.
+inline constexpr uint32_t kQuickWords = 1024;
+inline uint32_t QuickWordIndex(uint32_t sum, int32_t length) {
+    return IdentifierWordBit(sum, length) & (kQuickWords - 1);
+}
 inline constexpr int32_t kLexerNameSize = 40;
 inline constexpr int32_t kDelimiterSize = 10;  // 9 characters and the terminator
 inline constexpr int32_t kMaxMlComments = 4;
@@ -167,6 +172,7 @@ struct KeywordEntry {
     int32_t last_column;
     const char* text;  // as stored: upper-cased unless case-sensitive or exact-case
     uint64_t head;     // text's first eight bytes (zeros after a shorter text), in memory order
+    uint32_t sum;      // identifier buckets: the hash sum IdentifierWordBit was given
     int32_t length;
     bool exact_case;
     bool preceded_by_blank;
@@ -188,6 +194,20 @@ struct TagEntry {
     TagAttribute* attributes;
 };
 
+// What the identifier words of one QuickWordIndex decide about a scanned identifier there.
+// Empty (length 0): no word, so the identifier is no keyword. Undecided (kQuickWordUndecided):
+// the words are walked in their chain. Otherwise one word alone has this index, and no other
+// word of its chain has its length; it is short (up to eight bytes), compared exactly, and
+// painted with its kind and nothing else (no comment delimiter, no word flag). A scanned
+// identifier with this sum, length and head is that word; any other is no keyword.
+struct QuickWord {
+    uint64_t head;  // the word's first bytes, zeros after it
+    uint32_t sum;
+    uint8_t length;
+    uint8_t slot;  // the word's kind
+};
+inline constexpr uint8_t kQuickWordUndecided = 0xFF;
+
 // The owned part of a definition: keyword buckets, the tag tables of its multi-line comments,
 // and the texts of all of them (taken from 1000-byte chunks). Freed whole by a re-parse.
 struct LexerWords {
@@ -195,6 +215,7 @@ struct LexerWords {
     // Every word of buckets 0-1499 sets its bit (IdentifierWordBit); a scanned identifier whose
     // bit is clear is no word of them, known without walking a chain.
     uint64_t identifier_word_bits[kIdentifierWordBits / 64] = {};
+    QuickWord quick_words[kQuickWords] = {};
     std::unique_ptr<TagEntry*[]> tag_tables[kMaxMlComments];
     std::vector<std::unique_ptr<KeywordEntry>> entries;
     std::vector<std::unique_ptr<TagEntry>> tags;

@@ -71,6 +71,34 @@ uint8_t WordFlags(const LexerDefinition* d, std::string_view text, int32_t kind)
     return flags;
 }
 
+// Keeps LexerWords::quick_words true when `e` is put first in identifier bucket `bucket`: a
+// word whose index is already taken, that is not one the table can decide, or that has words
+// of its length behind it in the chain leaves its index undecided; so do those words, which
+// it may now hide.
+void NoteQuickWord(const LexerDefinition* d, LexerWords* w, const KeywordEntry* e, int32_t bucket) {
+    bool same_length_behind = false;
+    for (const KeywordEntry* behind = w->buckets[bucket]; behind != nullptr;
+         behind = behind->next) {
+        if (behind->length == e->length) {
+            same_length_behind = true;
+            w->quick_words[QuickWordIndex(behind->sum, behind->length)].length =
+                kQuickWordUndecided;
+        }
+    }
+    QuickWord& q = w->quick_words[QuickWordIndex(e->sum, e->length)];
+    const bool decidable = !same_length_behind && e->length <= 8 &&
+                           (d->case_sensitive || e->exact_case) &&
+                           e->kind != kKindCommentDelimiter && e->flags == 0;
+    if (q.length != 0 || !decidable) {
+        q.length = kQuickWordUndecided;
+        return;
+    }
+    q.head = e->head;
+    q.sum = e->sum;
+    q.length = uint8_t(e->length);
+    q.slot = uint8_t(e->kind);
+}
+
 KeywordEntry* NewEntry(LexerWords* w) {
     auto* e = new (std::nothrow) KeywordEntry{};
     if (e != nullptr) w->entries.emplace_back(e);
@@ -143,12 +171,15 @@ int32_t AddKeyword(LexerDefinition* d, std::string_view word, int32_t kind, int3
         identifier_like = IsIdentifierChar(d, uint8_t(word[i]));
     }
     int32_t bucket;
-    if (identifier_like || kind == kKindPreprocessor) {
+    uint32_t identifier_sum = 0;
+    const bool in_identifier_bucket = identifier_like || kind == kKindPreprocessor;
+    if (in_identifier_bucket) {
         // Hashed as the scanners hash what they read: through the identifier map, so an
         // exact-case word of a definition that ignores case is found under its own spelling.
         int32_t sum = 0;
         for (char c : copy) sum += KeywordHashChar(d, uint8_t(c));
         bucket = sum % kIdentifierBuckets;
+        identifier_sum = uint32_t(sum);
         const uint32_t bit = IdentifierWordBit(uint32_t(sum), int32_t(copy.size()));
         w->identifier_word_bits[bit / 64] |= uint64_t(1) << (bit % 64);
     } else {
@@ -199,6 +230,8 @@ int32_t AddKeyword(LexerDefinition* d, std::string_view word, int32_t kind, int3
     e->exact_case = exact_case;
     e->preceded_by_blank = preceded_by_blank;
     e->flags = WordFlags(d, copy, kind);
+    e->sum = identifier_sum;
+    if (in_identifier_bucket) NoteQuickWord(d, w, e, bucket);
     e->next = w->buckets[bucket];
     w->buckets[bucket] = e;
     return 0;

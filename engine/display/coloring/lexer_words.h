@@ -6,7 +6,9 @@
 // bucket = sum of the stored bytes modulo 1500. Buckets 1500-1627 hold every other word by its
 // first character (through the identifier map when it is one) AND 127; such a first character
 // switches to the symbol scanner, and its bucket gets copies of the identifier words that
-// begin with it, so both are still found from there.
+// begin with it, so both are still found from there. The identifier buckets' short plain
+// words are also kept in LexerWords::quick_words, where most identifiers are decided in one
+// look.
 #pragma once
 
 #include <cstdint>

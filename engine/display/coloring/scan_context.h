@@ -111,6 +111,38 @@ inline void Paint(ColorScanContext& x, const char* from, const char* to, int32_t
         FillColors(x.colors + (from - x.line_start), x.color_map[slot], size_t(to - from));
     }
 }
+
+// What painting reads from the context, held in registers by the main loop: a store to the
+// color buffer may alias the context, whose fields would otherwise be loaded again after it.
+// The buffer and the line stay for the whole line; the color map is read again after each
+// scanner the main loop calls (entering or leaving embedded text changes it).
+struct LinePaint {
+    uint8_t* colors;  // null in the state pass
+    const char* line_start;
+    const char* line_end;
+    const uint8_t* color_map = nullptr;
+};
+
+// Paint for the main loop, where nothing from `from` to the line's end is painted yet (the
+// line is painted in order). A run of up to 16 characters with 16 more of the line after it
+// is one 16-byte store of its color and one of the plain color after it, which restores what
+// the first covered beyond the run: the same stores whatever the run's length, so the
+// processor has no length to guess.
+inline void PaintAhead(const LinePaint& l, const char* from, const char* to, int32_t slot) {
+    if (slot == kSlotPlain || l.colors == nullptr) return;
+    uint8_t* out = l.colors + (from - l.line_start);
+    const size_t n = size_t(to - from);
+    if (n <= 16 && l.line_end - to >= 16) {
+        uint8_t piece[16];
+        std::memset(piece, l.color_map[slot], 16);
+        std::memcpy(out, piece, 16);
+        std::memset(piece, l.color_map[kSlotPlain], 16);
+        std::memcpy(out + n, piece, 16);
+        return;
+    }
+    if (to > from) FillColors(out, l.color_map[slot], n);
+}
+
 inline int32_t ColumnOf(const ColorScanContext& x, const char* at) {
     return int32_t(at - x.line_start) + 1;
 }
@@ -128,6 +160,42 @@ inline bool MatchKeywordText(const LexerDefinition* d, const KeywordEntry* e, co
 }
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t';
+}
+inline bool IsDigitByte(uint8_t c) {
+    return c >= '0' && c <= '9';
+}
+inline bool IsHexDigitByte(uint8_t c) {
+    return IsDigitByte(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Where the number that begins at `start` ends, under the definition's style word A; `p` is just
+// after its first character. Inlined into the main loop, which keeps its place in a register.
+inline char* NumberEnd(uint32_t style_a, const char* start, char* p) {
+    bool exponent_sign_allowed = true;
+    if (start[0] == '0' && (style_a & kStyleXHex) && (*p == 'x' || *p == 'X')) {
+        ++p;
+        exponent_sign_allowed = false;
+    }
+    for (;;) {
+        const uint8_t c = uint8_t(*p);
+        if (IsHexDigitByte(c) || c == '.' || (c == '_' && (style_a & kStyleUnderlineInt)) ||
+            (c == '#' && (style_a & kStylePoundBase))) {
+            ++p;
+            if ((c == 'e' || c == 'E') && exponent_sign_allowed && (*p == '+' || *p == '-')) {
+                ++p;
+                exponent_sign_allowed = false;
+            }
+            continue;
+        }
+        break;
+    }
+    const uint8_t c = uint8_t(*p);
+    if (((style_a & kStyleHexH) && (c == 'H' || c == 'h')) ||
+        ((style_a & kStyleOctQ) && (c == 'Q' || c == 'q')) ||
+        ((style_a & kStyleOctO) && (c == 'O' || c == 'o'))) {
+        ++p;
+    }
+    return p;
 }
 
 // ---- Scanners (char_scanners.cc) -------------------------------------------------------------
@@ -160,55 +228,77 @@ inline bool MayBeIdentifierWord(const LexerDefinition* d, uint32_t hash, int32_t
 // Whether QuickIdentifier may stand in for ScanIdentifier: a coloring pass (the state pass
 // looks for comment delimiters only), outside embedded text (whose "%>" may end a word), and a
 // definition without Z'..' hex literals. Read again whenever a scanner may have changed them.
-inline bool QuickIdentifiersAllowed(const ColorScanContext& x) {
-    return x.colors != nullptr && x.host == nullptr && !(x.def->style_a & kStyleZqHex);
+inline bool QuickIdentifiersAllowed(const ColorScanContext& x, const LinePaint& paint) {
+    return paint.colors != nullptr && x.host == nullptr && !(x.def->style_a & kStyleZqHex);
+}
+
+// Whether the scanned identifier of `length` characters at `word` whose identifier-map values
+// add up to `sum` is the word of `q` (a decided entry, or empty). Eight bytes may be read at
+// `word` (kLinePadding); the head is compared under a mask of the word's length.
+inline bool IsQuickWord(const QuickWord& q, const char* word, int32_t length, uint32_t sum) {
+    static_assert(kLinePadding >= 8);
+    if constexpr (std::endian::native != std::endian::little) {
+        return q.length == length && q.sum == sum && std::memcmp(&q.head, word, q.length) == 0;
+    }
+    uint64_t y = 0;
+    std::memcpy(&y, word, 8);
+    const uint64_t differs = (q.head ^ y) << ((64 - 8 * q.length) & 63);
+    return q.length == length && q.sum == sum && differs == 0;
+}
+
+// The end of QuickIdentifier for an identifier from `start` to `p` that is no keyword: a
+// function name when "(" follows, with IDPARENFUNCTION.
+inline char* FunctionNameEnd(const ColorScanContext& x, const LinePaint& paint, const char* start,
+                             char* p) {
+    if (!(x.def->style_b & kStyleIdParenFunction)) return p;
+    char* q = p;
+    if (!x.after_define) {
+        while (IsBlank(*q)) ++q;
+    }
+    if (*q == '(') PaintAhead(paint, start, p, kSlotFunction);
+    return q;
+}
+
+// QuickIdentifier where the quick word table leaves the answer to the word's hash chain.
+char* ChainedIdentifier(const ColorScanContext& x, const LinePaint& paint, char* start, char* p,
+                        uint32_t hash);
+
+// Where the identifier ends, `p` being just after its first character; adds the identifier-map
+// values of its characters from `p` on to *sum. Two characters a step, which halves the loop's
+// own work on long words. The second may lie past the zero byte that ends every identifier at
+// the latest: in the padding.
+inline char* IdentifierEnd(const uint8_t* id_map, char* p, uint32_t* sum) {
+    for (;;) {
+        const uint8_t v = id_map[uint8_t(p[0])];
+        const uint8_t w = id_map[uint8_t(p[1])];
+        if (v == 0) return p;
+        *sum += v;
+        if (w == 0) return p + 1;
+        *sum += w;
+        p += 2;
+    }
 }
 
 // The identifier scanner's common cases, inlined into the main loop: `p` is just after the
 // identifier's first character. A word that is no keyword, or a keyword without a comment
 // delimiter's tests or a word flag, is painted as ScanIdentifier paints it; the answer is where
 // ScanIdentifier leaves x.cur. Anything else answers null and is left to ScanIdentifier.
-inline char* QuickIdentifier(ColorScanContext& x, char* p) {
+inline char* QuickIdentifier(const ColorScanContext& x, const LinePaint& paint, char* p) {
     const LexerDefinition* d = x.def;
     char* start = p - 1;
     const uint8_t* id_map = d->id_map;
     uint32_t hash = id_map[uint8_t(*start)];
-    // Two characters a step, which halves the loop's own work on long words. The second may
-    // lie past the zero byte that ends every identifier at the latest: in the padding.
-    for (;;) {
-        const uint8_t v = id_map[uint8_t(p[0])];
-        const uint8_t w = id_map[uint8_t(p[1])];
-        if (v == 0) break;
-        hash += v;
-        if (w == 0) {
-            ++p;
-            break;
-        }
-        hash += w;
-        p += 2;
-    }
+    p = IdentifierEnd(id_map, p, &hash);
     const int32_t length = int32_t(p - start);
-    const KeywordEntry* e = d->words != nullptr && MayBeIdentifierWord(d, hash, length)
-                                ? d->words->buckets[hash % uint32_t(kIdentifierBuckets)]
-                                : nullptr;
-    for (; e != nullptr; e = e->next) {
-        if (e->length != length) continue;
-        const bool same = d->case_sensitive || e->exact_case ? SameWordBytes(e, start, length)
-                                                             : MatchKeywordText(d, e, start);
-        if (!same) continue;
-        // The first entry that matches decides; only a plain keyword is painted here.
-        if (e->kind == kKindCommentDelimiter || e->flags != 0) return nullptr;
-        Paint(x, start, p, e->kind);
-        return p;
+    if (d->words != nullptr) {
+        const QuickWord& q = d->words->quick_words[QuickWordIndex(hash, length)];
+        if (q.length == kQuickWordUndecided) return ChainedIdentifier(x, paint, start, p, hash);
+        if (IsQuickWord(q, start, length, hash)) {
+            PaintAhead(paint, start, p, q.slot);
+            return p;
+        }
     }
-    // No keyword: a function name when "(" follows, with IDPARENFUNCTION.
-    if (!(d->style_b & kStyleIdParenFunction)) return p;
-    char* q = p;
-    if (!x.after_define) {
-        while (IsBlank(*q)) ++q;
-    }
-    if (*q == '(') Paint(x, start, p, kSlotFunction);
-    return q;
+    return FunctionNameEnd(x, paint, start, p);
 }
 void ScanSymbol(ColorScanContext& x);
 // Strings continued from the line before: from the line start.

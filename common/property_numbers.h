@@ -23,6 +23,7 @@ inline constexpr int32_t kPropMinButton = 10;         // minimize button
 inline constexpr int32_t kPropVisible = 11;           // visible
 inline constexpr int32_t kPropTabStop = 12;           // tab stop
 inline constexpr int32_t kPropSystemMenu = 13;        // system menu
+inline constexpr int32_t kPropMacroLookFlag = 14;     // flag kept for macros; a set repaints
 inline constexpr int32_t kPropStyle = 15;             // style, read by each control type
 inline constexpr int32_t kPropBorderStyle = 16;       // border style
 inline constexpr int32_t kPropPenStyle = 17;          // pen style for drawing on the object

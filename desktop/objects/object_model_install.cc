@@ -35,6 +35,7 @@
 #include "desktop/objects/properties/object_tree_properties.h"
 #include "desktop/objects/properties/object_window_ops_properties.h"
 #include "desktop/objects/properties/property_dispatch_install.h"
+#include "desktop/objects/properties/repaint_properties.h"
 #include "desktop/objects/properties/text_field_properties.h"
 #include "desktop/objects/string_properties.h"
 #include "desktop/objects/windows/auto_size.h"
@@ -112,6 +113,7 @@ void InstallObjectModel() {
     InstallMiscBuiltins();  // the macro timers among them
     InstallObjectWindowPropertyHandlers();
     InstallObjectColorPropertyHandlers();
+    InstallRepaintPropertyHandlers();
     InstallWindowStylePropertyHandlers();
     InstallFormFocus();
     InstallDroppedFiles();

@@ -12,6 +12,7 @@
 #include "desktop/objects/property_access.h"
 #include "desktop/objects/property_block.h"
 #include "desktop/objects/string_properties.h"
+#include "desktop/objects/windows/object_refresh.h"
 #include "desktop/objects/windows/object_window_ops.h"
 #include "desktop/objects/windows/object_window_ops_geometry.h"
 #include "desktop/objects/windows/object_window_state.h"
@@ -157,6 +158,9 @@ int GetRedraw(Interpreter& in) {
     return PushInt(in.vm, on ? 1 : 0);
 }
 
+// Turning redraw on with exactly 1 brings the object up to date with what changed while it was
+// off: its window enabled by row 2, a forced refresh, a tree's extent without a second
+// invalidation, a tab control's tabs laid out again.
 int SetRedraw(Interpreter&) {
     WindowRecord* object = g_property_access.target_object;
     const int32_t value = g_property_access.integer_value;
@@ -168,7 +172,13 @@ int SetRedraw(Interpreter&) {
     if (HasRealWindow(object)) {
         EnableObjectWindow(object, GetPropertyField(object->property_words, kPropEnabled) != 0);
     }
-    RepaintObject(object);
+    RefreshObject(object, true);
+    const ObjectRefreshHooks& hooks = InstalledObjectRefreshHooks();
+    if (object->object_type == kTypeTree && hooks.refresh_tree != nullptr) {
+        hooks.refresh_tree(object, true);
+    } else if (object->object_type == kTypeTabControl && hooks.relayout_tab_control != nullptr) {
+        hooks.relayout_tab_control(object);
+    }
     return 0;
 }
 

@@ -30,6 +30,7 @@
 #include "desktop/objects/object_name_table.h"
 #include "desktop/objects/properties/current_window_property.h"
 #include "desktop/objects/properties/design_properties.h"
+#include "desktop/objects/properties/event_table_properties.h"
 #include "desktop/objects/properties/name_property.h"
 #include "desktop/objects/properties/object_color_properties.h"
 #include "desktop/objects/properties/object_tree_properties.h"
@@ -114,6 +115,7 @@ void InstallObjectModel() {
     InstallObjectWindowPropertyHandlers();
     InstallObjectColorPropertyHandlers();
     InstallRepaintPropertyHandlers();
+    InstallEventTablePropertyHandlers();
     InstallWindowStylePropertyHandlers();
     InstallFormFocus();
     InstallDroppedFiles();

@@ -311,16 +311,17 @@ TEST_F(ObjectWindowOps, PropertiesShowInTheWindowAndRedrawOffRepaintsNothing) {
     EXPECT_FALSE(winsys::IsWindowEnabled(window));
     button->design_mode = 0;
 
-    // An image repaints in its parent, except while its redraw is off; redraw 1 repaints it.
+    // An image repaints in its parent, except while its redraw is off; redraw 1 refreshes it:
+    // the area it had and the area of its natural size.
     WindowRecord* image = Make(kTypeImage, form);
     EXPECT_EQ(Set(image, 165, 0), 0);
     EXPECT_EQ(Set(image, 42, 2), 0);
     EXPECT_EQ(Set(image, 2, 0), 0);
     EXPECT_TRUE(g_repaints.empty());
     EXPECT_EQ(Set(image, 165, 1), 0);
-    EXPECT_EQ(g_repaints, std::vector<int32_t>{image->id});
+    EXPECT_EQ(g_repaints, (std::vector<int32_t>{image->id, image->id}));
     EXPECT_EQ(Set(image, 42, 3), 0);
-    EXPECT_EQ(g_repaints.size(), 2u);
+    EXPECT_EQ(g_repaints.size(), 3u);
 }
 
 // Dropped files: what "-on-drop-files" can read while it runs.

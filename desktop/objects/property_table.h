@@ -453,7 +453,7 @@ inline constexpr PropertyEntry kRows[kPropertyCount] = {
     Computed(kPropShortText, kViewRW | kPropString, kAll),
     Computed(kPropLexerCase, kViewRO, kAll),
     Computed(235, kViewRW, kAll),
-    Computed(236, kRW, ObjectTypeBit(kTypeForm)),
+    Computed(kPropDecoration, kRW, ObjectTypeBit(kTypeForm)),
     Computed(kPropReadOnlyMode, kViewRW, kTypesEditorWindows),
     Bits(kPropTabGrip, 20, 22, 22, kStored, ObjectTypeBit(kTypeTabControl)),
 };

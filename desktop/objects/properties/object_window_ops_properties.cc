@@ -5,6 +5,7 @@
 #include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "desktop/frontend/host_windows.h"
+#include "desktop/frontend/input/mouse_pointer.h"
 #include "desktop/frontend/windows/window_object_geometry.h"
 #include "desktop/objects/object_roles.h"
 #include "desktop/objects/properties/editor_property_target.h"
@@ -24,6 +25,7 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
+#include "winsys/core/input.h"
 
 namespace desktop {
 
@@ -182,6 +184,26 @@ int SetRedraw(Interpreter&) {
     return 0;
 }
 
+// The system pointers and the program's own pointers (mouse_pointer.h).
+bool IsPointerShape(int32_t shape) {
+    return (shape >= 0 && shape <= 11) || (shape >= 243 && shape <= 255);
+}
+
+// Row 24. An object that holds the mouse capture shows the new pointer at once: the pointer is
+// put where it is again, so that the window hears of the mouse.
+int SetPointer(Interpreter& in) {
+    const PropertyAccess access = g_property_access;
+    if (!IsPointerShape(access.integer_value)) return ReportPropertyError(in, kErrInvalidArgument);
+    SetPropertyField(access.target_block, kPropPointer, uint32_t(access.integer_value));
+    const WindowRecord* object = access.target_object;
+    if (object == nullptr) return 0;
+    const winsys::Hwnd client = ObjectClientWindow(object);
+    if (client == 0 || winsys::QueryCapture() != client) return 0;
+    winsys::SetPointerPos(winsys::QueryPointerPos());
+    SelectPointerShape(access.integer_value);
+    return 0;
+}
+
 int GetMouseActivation(Interpreter& in) {
     const WindowRecord* object = g_property_access.target_object;
     return PushInt(in.vm, object != nullptr ? object->mouse_activation : 0);
@@ -191,6 +213,20 @@ int GetMouseActivation(Interpreter& in) {
 int SetMouseActivation(Interpreter&) {
     WindowRecord* object = g_property_access.target_object;
     if (object != nullptr) object->mouse_activation = uint8_t(g_property_access.integer_value);
+    return 0;
+}
+
+int GetDecoration(Interpreter& in) {
+    const WindowRecord* object = g_property_access.target_object;
+    return PushInt(in.vm, object != nullptr ? object->setting_byte_236 : 0);
+}
+
+// Row 236: the low byte is kept and the form drawn again with it.
+int SetDecoration(Interpreter&) {
+    WindowRecord* object = g_property_access.target_object;
+    if (object == nullptr) return 0;
+    object->setting_byte_236 = uint8_t(g_property_access.integer_value);
+    RepaintObject(object);
     return 0;
 }
 
@@ -262,6 +298,8 @@ constexpr PropertyHandlerRow kRows[] = {
     {kPropMaximum, GetStoredProperty, SetRangeLimit},
     {kPropRedraw, GetRedraw, SetRedraw},
     {kPropMouseActivation, GetMouseActivation, SetMouseActivation},
+    {kPropPointer, GetStoredProperty, SetPointer},
+    {kPropDecoration, GetDecoration, SetDecoration},
 };
 static_assert(HandlerRowsFitPropertyTable(kRows));
 

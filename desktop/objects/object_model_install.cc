@@ -15,6 +15,7 @@
 #include "desktop/objects/editor/fixed_record_objects.h"
 #include "desktop/objects/editor/insert_state.h"
 #include "desktop/objects/editor/temp_view_export.h"
+#include "desktop/objects/forms/default_button_property.h"
 #include "desktop/objects/forms/embedded_forms.h"
 #include "desktop/objects/forms/event_routing.h"
 #include "desktop/objects/forms/event_table_binding.h"
@@ -117,6 +118,7 @@ void InstallObjectModel() {
     InstallRepaintPropertyHandlers();
     InstallEventTablePropertyHandlers();
     InstallWindowStylePropertyHandlers();
+    InstallDefaultButtonProperty();
     InstallFormFocus();
     InstallDroppedFiles();
     InstallDroppedFileBuiltin();

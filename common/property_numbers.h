@@ -23,6 +23,7 @@ inline constexpr int32_t kPropMinButton = 10;         // minimize button
 inline constexpr int32_t kPropVisible = 11;           // visible
 inline constexpr int32_t kPropTabStop = 12;           // tab stop
 inline constexpr int32_t kPropSystemMenu = 13;        // system menu
+inline constexpr int32_t kPropMacroLookFlag = 14;     // flag kept for macros; a set repaints
 inline constexpr int32_t kPropStyle = 15;             // style, read by each control type
 inline constexpr int32_t kPropBorderStyle = 16;       // border style
 inline constexpr int32_t kPropPenStyle = 17;          // pen style for drawing on the object
@@ -198,6 +199,7 @@ inline constexpr int32_t kPropFreeWord = 231;         // free word of the buffer
 inline constexpr int32_t kPropDocumentName = 232;     // document name of the buffer
 inline constexpr int32_t kPropShortText = 233;        // the buffer's 30-byte text
 inline constexpr int32_t kPropLexerCase = 234;        // the lexer is case-sensitive
+inline constexpr int32_t kPropDecoration = 236;       // a form's 3-D border and grip when docked
 inline constexpr int32_t kPropReadOnlyMode = 237;     // read-only mode: follow the default, on, off
 inline constexpr int32_t kPropTabGrip = 238;          // grip at the right end of the tab area
 

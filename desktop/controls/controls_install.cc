@@ -25,6 +25,7 @@
 #include "desktop/controls/simple/input_field_look.h"
 #include "desktop/controls/tabs/tab_operations.h"
 #include "desktop/controls/tree/tree_builtins.h"
+#include "desktop/controls/tree/tree_view.h"
 #include "desktop/controls/view_window_proc.h"
 #include "desktop/frontend/input/drop_files.h"
 #include "desktop/frontend/input/input_loop.h"
@@ -38,6 +39,7 @@
 #include "desktop/objects/menus/menu_api.h"
 #include "desktop/objects/object_tree.h"
 #include "desktop/objects/windows/auto_size.h"
+#include "desktop/objects/windows/object_refresh.h"
 #include "desktop/objects/windows/object_window_ops.h"
 #include "desktop/objects/windows/object_windows.h"
 #include "desktop/objects/windows/windowless_objects.h"
@@ -113,7 +115,7 @@ void GreyImage(PaintContext* c, const TopDownRect& rect) {
 
 // The window procedures of the controls reach the object model's clicks and windowless
 // children; the object model reaches the drawing of pictures, bitmap buttons and selection
-// outlines.
+// outlines, and the refresh of trees and tab controls.
 void ConnectControlWindows() {
     ControlProcServices& hooks = ControlProcHooks();
     hooks.control_notification = &NotifyButtonClick;
@@ -133,6 +135,10 @@ void ConnectControlWindows() {
     ObjectDrawHooks drawing = SetObjectDrawHooks({});
     drawing.invalidate_selection_frame = &InvalidateSelectionOfObject;
     SetObjectDrawHooks(drawing);
+    ObjectRefreshHooks refresh;
+    refresh.refresh_tree = &RefreshTreeView;
+    refresh.relayout_tab_control = &RelayoutAndRepaintTabControl;
+    SetObjectRefreshHooks(refresh);
 }
 
 // The help command of an item of the menu the main frame shows: false when the item is not

@@ -95,7 +95,11 @@ winsys::MResult NativeControlWindowProc(winsys::WindowProc next, winsys::Hwnd hw
         return Activation(next, hwnd, object, mp1, mp2);
     case WM_OBJECT_LAYOUT: {
         LayoutGuard guard(object);
-        if (guard.entered()) ApplyObjectFont(object);
+        if (!guard.entered()) return 0;
+        ApplyObjectFont(object);
+        // A text box's field reads its font from the object itself: told too, it takes the new
+        // font and height.
+        if (object->object_type == kTypeTextBox) return PassOn(next, hwnd, msg, mp1, mp2);
         return 0;
     }
     default:

@@ -7,8 +7,8 @@
 // window-system procedure (`next`): a run-mode button's own clicks go straight to it, a combo
 // box's drop-down closes when one of its parts loses the focus, frames and labels are hit in
 // design mode (and a run-mode frame where a windowless child lies), a click activates the form
-// unless the control takes the focus, and a font change is applied under the guard. Everything
-// else goes through CommonControlWindowProc.
+// unless the control takes the focus, and a font change is applied under the guard (a text box's
+// field is told of it too). Everything else goes through CommonControlWindowProc.
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,7 @@
 #include "desktop/objects/editor/fixed_record_objects.h"
 #include "desktop/objects/editor/insert_state.h"
 #include "desktop/objects/editor/temp_view_export.h"
+#include "desktop/objects/forms/default_button_property.h"
 #include "desktop/objects/forms/embedded_forms.h"
 #include "desktop/objects/forms/event_routing.h"
 #include "desktop/objects/forms/event_table_binding.h"
@@ -30,11 +31,13 @@
 #include "desktop/objects/object_name_table.h"
 #include "desktop/objects/properties/current_window_property.h"
 #include "desktop/objects/properties/design_properties.h"
+#include "desktop/objects/properties/event_table_properties.h"
 #include "desktop/objects/properties/name_property.h"
 #include "desktop/objects/properties/object_color_properties.h"
 #include "desktop/objects/properties/object_tree_properties.h"
 #include "desktop/objects/properties/object_window_ops_properties.h"
 #include "desktop/objects/properties/property_dispatch_install.h"
+#include "desktop/objects/properties/repaint_properties.h"
 #include "desktop/objects/properties/text_field_properties.h"
 #include "desktop/objects/string_properties.h"
 #include "desktop/objects/windows/auto_size.h"
@@ -112,7 +115,10 @@ void InstallObjectModel() {
     InstallMiscBuiltins();  // the macro timers among them
     InstallObjectWindowPropertyHandlers();
     InstallObjectColorPropertyHandlers();
+    InstallRepaintPropertyHandlers();
+    InstallEventTablePropertyHandlers();
     InstallWindowStylePropertyHandlers();
+    InstallDefaultButtonProperty();
     InstallFormFocus();
     InstallDroppedFiles();
     InstallDroppedFileBuiltin();

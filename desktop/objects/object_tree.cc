@@ -109,6 +109,11 @@ void SetTreeModified(WindowRecord* object, uint8_t value) {
     FindInWindowTree(object, &value, set, false, false);
 }
 
+bool FindModifiedObject(WindowRecord* object) {
+    auto modified = [](WindowRecord* w, void*) -> intptr_t { return w->modified != 0 ? 1 : 0; };
+    return FindInWindowTree(object, nullptr, modified, false, false) != 0;
+}
+
 ModalForms FindModalForms() {
     ModalForms found;
     FindWindowInTableOrder([&found](WindowRecord* w) {

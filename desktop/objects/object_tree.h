@@ -33,6 +33,9 @@ intptr_t WalkObjectsInTabOrder(WindowRecord* object, void* data, WindowTreeTest 
 
 // The modified flag of every object of the subtree (child forms not entered).
 void SetTreeModified(WindowRecord* object, uint8_t value);
+// True when the object or an object below it has its modified flag set (child forms not
+// entered).
+bool FindModifiedObject(WindowRecord* object);
 
 // The highest modal level among the forms of the window table, the form at that level (the first
 // found) and the form with the highest level below it (null when none); level 0 and nulls when

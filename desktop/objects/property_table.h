@@ -230,7 +230,7 @@ inline constexpr PropertyEntry kRows[kPropertyCount] = {
     Bits(kPropVisible, 0, 10, 10, kStored, kAllBut22),
     Bits(kPropTabStop, 0, 11, 11, kStored, kAllBut22),
     Bits(kPropSystemMenu, 0, 12, 12, kStored, kTypesFrameWindows),
-    Bits(14, 0, 20, 20, kStored, kAll),
+    Bits(kPropMacroLookFlag, 0, 20, 20, kStored, kAll),
     Bits(kPropStyle, 1, 12, 15, kStored, kAll),
     Bits(kPropBorderStyle, 1, 4, 7, kStored, kTypesBordered),
     Bits(kPropPenStyle, 1, 0, 3, kStored, kAllBut15),
@@ -453,7 +453,7 @@ inline constexpr PropertyEntry kRows[kPropertyCount] = {
     Computed(kPropShortText, kViewRW | kPropString, kAll),
     Computed(kPropLexerCase, kViewRO, kAll),
     Computed(235, kViewRW, kAll),
-    Computed(236, kRW, ObjectTypeBit(kTypeForm)),
+    Computed(kPropDecoration, kRW, ObjectTypeBit(kTypeForm)),
     Computed(kPropReadOnlyMode, kViewRW, kTypesEditorWindows),
     Bits(kPropTabGrip, 20, 22, 22, kStored, ObjectTypeBit(kTypeTabControl)),
 };

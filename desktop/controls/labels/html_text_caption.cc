@@ -24,7 +24,6 @@ constexpr uint32_t kAlignRight = 1;
 constexpr uint32_t kAlignCentre = 2;
 constexpr uint32_t kAlignMiddle = 4;
 constexpr size_t kMaxFace = 31;
-constexpr int32_t kTenthsPerPoint = 10;
 constexpr int32_t kLabelFontId = 1;
 
 }  // namespace
@@ -47,7 +46,7 @@ bool SelectLabelFont(const WindowRecord* label, PaintContext* c) {
 LabelTextStyle GetLabelTextStyle(const WindowRecord* label) {
     LabelTextStyle s;
     s.face = std::string(GetPropertyString(label, kPropFontFace).substr(0, kMaxFace));
-    s.size = int32_t(Property(label, kPropFontSize)) * kTenthsPerPoint;
+    s.size = FontRequestSize(int32_t(Property(label, kPropFontSize)));
     if (Property(label, kPropFontBold)) s.style |= kTextBold;
     if (Property(label, kPropFontItalic)) s.style |= kTextItalic;
     if (Property(label, kPropFontStrikeOut)) s.style |= kTextStrikeOut;

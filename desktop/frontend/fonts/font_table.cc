@@ -39,8 +39,7 @@ bool SameKey(const FontKey& a, const FontKey& b) {
 bool Realise(const FontKey& key, winsys::FontAttrs* out) {
     char face[kFaceNameBytes] = {};
     std::strncpy(face, key.face, kFaceNameBytes - 1);
-    // Sizes in the table are points; requests are tenths (a cell size passes unchanged).
-    int32_t size = key.size < 0 ? key.size : key.size * 10;
+    int32_t size = FontRequestSize(key.size);
     TranslateFontName((key.style & kFontStylePrinter) ? 2 : 0, nullptr, face, &size, nullptr,
                       nullptr, nullptr, nullptr);
     LogFontRecord request;

@@ -25,6 +25,11 @@ struct FontKey {
 };
 static_assert(sizeof(FontKey) == 76);
 
+// A key's size as a font request takes it: points in tenths; a cell size passes unchanged.
+inline constexpr int32_t FontRequestSize(int32_t key_size) {
+    return key_size < 0 ? key_size : key_size * 10;
+}
+
 inline constexpr uint32_t kFontStyleBold = 0x1;
 inline constexpr uint32_t kFontStyleItalic = 0x2;
 inline constexpr uint32_t kFontStyleStrikeOut = 0x4;

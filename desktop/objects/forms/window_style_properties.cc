@@ -10,7 +10,9 @@
 #include "desktop/objects/properties/stored_property_handlers.h"
 #include "desktop/objects/property_access.h"
 #include "desktop/objects/property_block.h"
+#include "desktop/objects/windows/auto_size.h"
 #include "desktop/objects/windows/control_layout.h"
+#include "desktop/objects/windows/object_refresh.h"
 #include "desktop/objects/windows/object_window_ops.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -50,20 +52,54 @@ bool StoreChanged(const PropertyAccess& access) {
     return GetPropertyField(access.target_block, access.property) != old;
 }
 
-// Row 15: a combo box that turns into a fixed list or back shows the right part and is made
-// again; every other object only stores the style.
-int SetStyle(Interpreter&) {
+// True when the set stores another value than the one the field holds (the value cut to the
+// field's width).
+bool WouldChange(const PropertyAccess& access) {
+    const PropertyEntry& row = PropertyRow(access.property);
+    const uint32_t field = (uint32_t(access.integer_value) << row.shift & row.mask) >> row.shift;
+    return GetPropertyField(access.target_block, access.property) != field;
+}
+
+// Row 15. An editor window's style is fixed. A combo box that turns into a fixed list or back
+// shows the right part and is made again; pictures and images are refreshed (a picture of style
+// 1 is not scaled, an image's style chooses what it draws), gauges and spins drawn again.
+int SetStyle(Interpreter& in) {
     const PropertyAccess access = g_property_access;
     WindowRecord* object = access.target_object;
+    if (object == nullptr) return SetStoredProperty(in);
+    if (IsEditorWindow(object)) return HaltPropertyError(in, kErrNotAllowedOnObject);
     const bool fixed_list_before =
         GetPropertyField(access.target_block, kPropStyle) == kComboStyleFixedList;
     StoreChanged(access);
-    if (object == nullptr || object->object_type != kTypeCombo) return 0;
-    const bool fixed_list_now = Property(object, kPropStyle) == kComboStyleFixedList;
-    if (fixed_list_before == fixed_list_now) return 0;
-    ApplyComboStyle(object);
-    RecreateWindowsOf(object);
+    switch (object->object_type) {
+    case kTypeCombo:
+        if (fixed_list_before != (Property(object, kPropStyle) == kComboStyleFixedList)) {
+            ApplyComboStyle(object);
+            RecreateWindowsOf(object);
+        }
+        break;
+    case kTypePicture:
+    case kTypeImage:
+        RefreshObject(object, false);
+        break;
+    case kTypeGauge:
+    case kTypeSpin:
+        RepaintObject(object);
+        break;
+    default:
+        break;
+    }
     return 0;
+}
+
+// A windowless image draws its border itself: the area it leaves and the area of its natural
+// size with the new border are drawn again.
+void ChangeWindowlessBorder(const PropertyAccess& access) {
+    WindowRecord* object = access.target_object;
+    RepaintObject(object);
+    SetPropertyField(access.target_block, access.property, uint32_t(access.integer_value));
+    AutoSizeObject(object, false);
+    RepaintObject(object);
 }
 
 // Rows 16 and 97. A form in design mode keeps the value for its next window (the design window
@@ -75,6 +111,10 @@ int SetLayoutStyle(Interpreter& in) {
     if (IsEditorWindow(object) || IsCommandLineObject(object) ||
         (access.property == kPropFormMacroFlag && IsEmbeddedForm(object))) {
         return ReportPropertyError(in, kErrNotAllowedOnObject);
+    }
+    if (object->object_type == kTypeImage && WouldChange(access)) {
+        ChangeWindowlessBorder(access);
+        return 0;
     }
     const bool changed = StoreChanged(access);
     if (!changed || !HasRealWindow(object)) return 0;

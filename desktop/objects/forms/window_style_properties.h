@@ -1,8 +1,11 @@
-// The setters of the properties that a window takes only when it is made: the style of a combo
-// box (a fixed list or a drop-down one, row 15), the border style (16), the alignment (22) and
-// the two flags kept for macros that choose a window style (69, and 97 of forms). A running
-// object whose value changes gets its windows made again (form_window_recreation.h); a template
-// record only stores the value.
+// The setters of the window styles: the style read by each control type (row 15), the border
+// style (16), the alignment (22) and the two flags kept for macros that choose a window style
+// (69, and 97 of forms). A running object whose window takes the value only when it is made
+// gets its windows made again when the value changes (form_window_recreation.h): a combo box
+// switching to or from a fixed list, a new border, alignment or flag. A windowless image is
+// drawn again at its new size instead; pictures, images, gauges and spins show a new style at
+// once. The style and border of an editor window are fixed. A template record only stores the
+// value.
 #pragma once
 
 #include "desktop/frontend/desktop_namespace.h"

@@ -1,6 +1,7 @@
 #include "desktop/objects/properties/object_tree_properties.h"
 
 #include "common/error_codes.h"
+#include "common/property_numbers.h"
 #include "desktop/objects/object_tree.h"
 #include "desktop/objects/properties/editor_property_target.h"
 #include "desktop/objects/property_access.h"
@@ -39,6 +40,15 @@ int GetObjectType(Interpreter& in) {
     return PushInt(in.vm, BlockObjectType(g_property_access.target_block));
 }
 
+int GetTreeModified(Interpreter& in) {
+    return PushInt(in.vm, FindModifiedObject(TargetWindow()) ? 1 : 0);
+}
+
+int SetTreeModifiedRow(Interpreter&) {
+    SetTreeModified(TargetWindow(), IntegerValue() != 0 ? 1 : 0);
+    return 0;
+}
+
 constexpr PropertyHandlerRow kRows[] = {
     {kPropObjectType, GetObjectType, nullptr},
     {kPropFirstChild, GetRelativeId<FirstChild>, nullptr},
@@ -46,6 +56,7 @@ constexpr PropertyHandlerRow kRows[] = {
     {kPropForm, GetRelativeId<FindObjectForm>, nullptr},
     {kPropPreviousSibling, GetRelativeId<PreviousSibling>, nullptr},
     {kPropParent, GetRelativeId<Parent>, nullptr},
+    {kPropTreeModified, GetTreeModified, SetTreeModifiedRow},
 };
 static_assert(HandlerRowsFitPropertyTable(kRows));
 

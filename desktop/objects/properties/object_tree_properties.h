@@ -2,13 +2,15 @@
 // child (67), next sibling (68), the object's form (84), previous sibling (91) and parent (142),
 // each an object id, 0 when there is none. The sibling ring closes on itself: after the last
 // child comes the first. Template records (67 and 68 on a template) are not answered here.
+// Also the modified state of the object's subtree (74): read, whether the object or one below it
+// is modified; set, every object of the subtree marked or cleared. Child forms are not entered.
 #pragma once
 
 #include "desktop/frontend/desktop_namespace.h"
 
 namespace desktop {
 
-// Installs the getters of the five rows.
+// Installs the getters of the five rows and both handlers of row 74.
 void InstallObjectTreeProperties();
 
 }  // namespace desktop

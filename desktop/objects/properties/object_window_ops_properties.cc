@@ -5,6 +5,7 @@
 #include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "desktop/frontend/host_windows.h"
+#include "desktop/frontend/input/mouse_pointer.h"
 #include "desktop/frontend/windows/window_object_geometry.h"
 #include "desktop/objects/object_roles.h"
 #include "desktop/objects/properties/editor_property_target.h"
@@ -12,6 +13,7 @@
 #include "desktop/objects/property_access.h"
 #include "desktop/objects/property_block.h"
 #include "desktop/objects/string_properties.h"
+#include "desktop/objects/windows/object_refresh.h"
 #include "desktop/objects/windows/object_window_ops.h"
 #include "desktop/objects/windows/object_window_ops_geometry.h"
 #include "desktop/objects/windows/object_window_state.h"
@@ -23,6 +25,7 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
+#include "winsys/core/input.h"
 
 namespace desktop {
 
@@ -157,6 +160,9 @@ int GetRedraw(Interpreter& in) {
     return PushInt(in.vm, on ? 1 : 0);
 }
 
+// Turning redraw on with exactly 1 brings the object up to date with what changed while it was
+// off: its window enabled by row 2, a forced refresh, a tree's extent without a second
+// invalidation, a tab control's tabs laid out again.
 int SetRedraw(Interpreter&) {
     WindowRecord* object = g_property_access.target_object;
     const int32_t value = g_property_access.integer_value;
@@ -168,7 +174,33 @@ int SetRedraw(Interpreter&) {
     if (HasRealWindow(object)) {
         EnableObjectWindow(object, GetPropertyField(object->property_words, kPropEnabled) != 0);
     }
-    RepaintObject(object);
+    RefreshObject(object, true);
+    const ObjectRefreshHooks& hooks = InstalledObjectRefreshHooks();
+    if (object->object_type == kTypeTree && hooks.refresh_tree != nullptr) {
+        hooks.refresh_tree(object, true);
+    } else if (object->object_type == kTypeTabControl && hooks.relayout_tab_control != nullptr) {
+        hooks.relayout_tab_control(object);
+    }
+    return 0;
+}
+
+// The system pointers and the program's own pointers (mouse_pointer.h).
+bool IsPointerShape(int32_t shape) {
+    return (shape >= 0 && shape <= 11) || (shape >= 243 && shape <= 255);
+}
+
+// Row 24. An object that holds the mouse capture shows the new pointer at once: the pointer is
+// put where it is again, so that the window hears of the mouse.
+int SetPointer(Interpreter& in) {
+    const PropertyAccess access = g_property_access;
+    if (!IsPointerShape(access.integer_value)) return ReportPropertyError(in, kErrInvalidArgument);
+    SetPropertyField(access.target_block, kPropPointer, uint32_t(access.integer_value));
+    const WindowRecord* object = access.target_object;
+    if (object == nullptr) return 0;
+    const winsys::Hwnd client = ObjectClientWindow(object);
+    if (client == 0 || winsys::QueryCapture() != client) return 0;
+    winsys::SetPointerPos(winsys::QueryPointerPos());
+    SelectPointerShape(access.integer_value);
     return 0;
 }
 
@@ -181,6 +213,20 @@ int GetMouseActivation(Interpreter& in) {
 int SetMouseActivation(Interpreter&) {
     WindowRecord* object = g_property_access.target_object;
     if (object != nullptr) object->mouse_activation = uint8_t(g_property_access.integer_value);
+    return 0;
+}
+
+int GetDecoration(Interpreter& in) {
+    const WindowRecord* object = g_property_access.target_object;
+    return PushInt(in.vm, object != nullptr ? object->setting_byte_236 : 0);
+}
+
+// Row 236: the low byte is kept and the form drawn again with it.
+int SetDecoration(Interpreter&) {
+    WindowRecord* object = g_property_access.target_object;
+    if (object == nullptr) return 0;
+    object->setting_byte_236 = uint8_t(g_property_access.integer_value);
+    RepaintObject(object);
     return 0;
 }
 
@@ -252,6 +298,8 @@ constexpr PropertyHandlerRow kRows[] = {
     {kPropMaximum, GetStoredProperty, SetRangeLimit},
     {kPropRedraw, GetRedraw, SetRedraw},
     {kPropMouseActivation, GetMouseActivation, SetMouseActivation},
+    {kPropPointer, GetStoredProperty, SetPointer},
+    {kPropDecoration, GetDecoration, SetDecoration},
 };
 static_assert(HandlerRowsFitPropertyTable(kRows));
 

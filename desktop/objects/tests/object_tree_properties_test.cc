@@ -1,5 +1,6 @@
 // The object tree's relatives as properties: first child, next and previous sibling (a closed
-// ring), the form and the parent, each as an id and 0 when there is none; and the object type.
+// ring), the form and the parent, each as an id and 0 when there is none; the object type; and
+// the modified state of a subtree.
 #include "desktop/objects/properties/object_tree_properties.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "common/object_types.h"
 #include "common/property_numbers.h"
+#include "desktop/objects/property_access.h"
 #include "desktop/objects/object_defaults.h"
 #include "desktop/objects/property_block.h"
 #include "desktop/objects/tests/object_records.h"
@@ -90,6 +92,39 @@ TEST_F(ObjectTreeProperties, TheObjectTypeOfObjectsAndTemplateRecords) {
     int32_t value = -1;
     EXPECT_EQ(PopInt(&vm, &value), 0);
     EXPECT_EQ(value, kTypeLabel);
+}
+
+// Row 74 reads whether anything of the subtree is modified, passing over child forms and objects
+// hidden from the designer; a set marks or clears the subtree.
+TEST_F(ObjectTreeProperties, TheModifiedStateOfASubtree) {
+    WindowRecord* form = Make(kTypeForm, nullptr);
+    WindowRecord* frame = Make(kTypeFrame, form);
+    WindowRecord* inner = Make(kTypeCheckBox, frame);
+    WindowRecord* child_form = Make(kTypeForm, form);
+    WindowRecord* hidden = Make(kTypeLabel, form);
+    hidden->design_mode = 1;
+    hidden->design_visit = 0;
+    EXPECT_EQ(Of(form, kPropTreeModified), 0);
+    child_form->modified = 1;
+    hidden->modified = 1;
+    EXPECT_EQ(Of(form, kPropTreeModified), 0) << "a child form and a design-hidden object";
+    inner->modified = 1;
+    EXPECT_EQ(Of(form, kPropTreeModified), 1);
+    EXPECT_EQ(Of(frame, kPropTreeModified), 1);
+    EXPECT_EQ(Of(hidden, kPropTreeModified), 0) << "hidden from the designer, with its subtree";
+
+    g_property_access = PropertyAccess{};
+    g_property_access.target_object = form;
+    g_property_access.target_block = form->property_words;
+    g_property_access.integer_value = 0;
+    ASSERT_EQ(InstalledPropertySetter(kPropTreeModified)(in), 0);
+    EXPECT_EQ(Of(form, kPropTreeModified), 0);
+    EXPECT_EQ(inner->modified, 0);
+    EXPECT_EQ(child_form->modified, 1) << "a child form keeps its own state";
+    g_property_access.integer_value = 5;
+    ASSERT_EQ(InstalledPropertySetter(kPropTreeModified)(in), 0);
+    EXPECT_EQ(inner->modified, 1);
+    EXPECT_EQ(frame->modified, 1);
 }
 
 }  // namespace

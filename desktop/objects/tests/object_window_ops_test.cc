@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/error_codes.h"
 #include "common/object_types.h"
 #include "common/property_numbers.h"
 #include "common/tests/temp_dir.h"
@@ -311,16 +312,43 @@ TEST_F(ObjectWindowOps, PropertiesShowInTheWindowAndRedrawOffRepaintsNothing) {
     EXPECT_FALSE(winsys::IsWindowEnabled(window));
     button->design_mode = 0;
 
-    // An image repaints in its parent, except while its redraw is off; redraw 1 repaints it.
+    // An image repaints in its parent, except while its redraw is off; redraw 1 refreshes it:
+    // the area it had and the area of its natural size.
     WindowRecord* image = Make(kTypeImage, form);
     EXPECT_EQ(Set(image, 165, 0), 0);
     EXPECT_EQ(Set(image, 42, 2), 0);
     EXPECT_EQ(Set(image, 2, 0), 0);
     EXPECT_TRUE(g_repaints.empty());
     EXPECT_EQ(Set(image, 165, 1), 0);
-    EXPECT_EQ(g_repaints, std::vector<int32_t>{image->id});
+    EXPECT_EQ(g_repaints, (std::vector<int32_t>{image->id, image->id}));
     EXPECT_EQ(Set(image, 42, 3), 0);
-    EXPECT_EQ(g_repaints.size(), 2u);
+    EXPECT_EQ(g_repaints.size(), 3u);
+
+    // A form's decoration keeps the low byte and draws the form again.
+    EXPECT_EQ(Set(form, kPropDecoration, 0x102), 0);
+    EXPECT_EQ(form->setting_byte_236, 2);
+    EXPECT_EQ(g_repaints.back(), form->id);
+}
+
+// The mouse pointer takes the system pointers 0-11 and the program's own 243-255; any other
+// value is refused and the pointer stays.
+TEST_F(ObjectWindowOps, ThePointerTakesOnlyTheShapesThereAre) {
+    InstallObjectWindowPropertyHandlers();
+    WindowRecord* label = Make(kTypeLabel);
+    struct Case {
+        int32_t value;
+        int32_t status;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {0, 0, 0},   {11, 0, 11}, {12, kErrInvalidArgument, 11}, {242, kErrInvalidArgument, 11},
+        {243, 0, 243}, {255, 0, 255}, {256, kErrInvalidArgument, 255}, {-1, kErrInvalidArgument, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Set(label, kPropPointer, c.value), c.status);
+        EXPECT_EQ(GetPropertyField(label->property_words, kPropPointer), c.stored);
+    }
 }
 
 // Dropped files: what "-on-drop-files" can read while it runs.

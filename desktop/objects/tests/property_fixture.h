@@ -83,6 +83,7 @@ class PropertyTest : public TextViewTest {
         EXPECT_NE(setter, nullptr) << property;
         vm.last_status = 0;
         host.boxes.clear();
+        g_property_access.property = property;  // as the dispatcher names the row
         const int status = setter != nullptr ? setter(in) : -1;
         reported = vm.last_status;
         return status;

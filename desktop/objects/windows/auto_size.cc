@@ -300,7 +300,7 @@ void LabelAutoSize(WindowRecord* label) {
     request.alignment = Property(label, kPropAlignment);
     request.word_break = Flag(label, kPropWordBreak);
     request.face = face;
-    request.size_tenths = Property(label, kPropFontSize) * 10;
+    request.size_tenths = FontRequestSize(int32_t(Property(label, kPropFontSize)));
     request.style = key.style;
     request.width = std::max(0, w - border_x);
     int32_t text_width = 0, text_height = 0;

@@ -16,8 +16,6 @@ namespace desktop {
 
 namespace {
 
-constexpr int32_t kTenthsPerPoint = 10;
-
 bool Flag(const WindowRecord* object, int32_t property) {
     return GetPropertyField(object->property_words, property) != 0;
 }
@@ -58,7 +56,7 @@ int32_t ApplyObjectFont(WindowRecord* object) {
     const int32_t index = FindOrAddFont(key);
     const winsys::FontAttrs* attrs = index >= 0 ? GetFontAttrs(index) : nullptr;
     if (attrs == nullptr) return 0;
-    SetWindowFontPresParam(window, attrs, key.size * kTenthsPerPoint, 0, false);
+    SetWindowFontPresParam(window, attrs, FontRequestSize(key.size), 0, false);
     return 1;
 }
 

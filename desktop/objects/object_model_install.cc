@@ -34,6 +34,7 @@
 #include "desktop/objects/properties/event_table_properties.h"
 #include "desktop/objects/properties/name_property.h"
 #include "desktop/objects/properties/object_color_properties.h"
+#include "desktop/objects/properties/object_state_properties.h"
 #include "desktop/objects/properties/object_tree_properties.h"
 #include "desktop/objects/properties/object_window_ops_properties.h"
 #include "desktop/objects/properties/property_dispatch_install.h"
@@ -123,6 +124,7 @@ void InstallObjectModel() {
     InstallDroppedFiles();
     InstallDroppedFileBuiltin();
     InstallObjectTreeProperties();
+    InstallObjectStateProperties();
     InstallDesignPropertyHandlers();
     InstallMenus();
     InstallControlLayout();

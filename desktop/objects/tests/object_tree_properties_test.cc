@@ -74,9 +74,39 @@ TEST_F(ObjectTreeProperties, RelativesOfAFormAndItsControls) {
     }
 }
 
-TEST_F(ObjectTreeProperties, ATemplateRecordIsNotAnswered) {
+// On a template record the first child and next sibling are record handles (the form's names
+// index << 16 or the record index), read from the record's links; the last control's next
+// sibling is the form's record. The other relatives are not answered.
+TEST_F(ObjectTreeProperties, RelativesOfTemplateRecords) {
+    constexpr int32_t kForm = 5;
+    struct Case {
+        int next_sibling, first_child;  // the record's links
+        int property;
+        int32_t answer;
+    } cases[] = {
+        {3, 0, kPropNextSibling, kForm << 16 | 3},
+        {0, 0, kPropNextSibling, kForm << 16},
+        {0, 2, kPropFirstChild, kForm << 16 | 2},
+        {4, 0, kPropFirstChild, 0},
+        {0x102, 0x201, kPropFirstChild, kForm << 16 | 0x201},
+        {0x102, 0x201, kPropNextSibling, kForm << 16 | 0x102},
+    };
+    for (const Case& c : cases) {
+        alignas(uint32_t) uint8_t record[120] = {};
+        record[2] = uint8_t(c.next_sibling), record[3] = uint8_t(c.next_sibling >> 8);
+        record[4] = uint8_t(c.first_child), record[5] = uint8_t(c.first_child >> 8);
+        g_property_access = PropertyAccess{};
+        g_property_access.target_block = reinterpret_cast<uint32_t*>(record);
+        g_property_access.template_names_index = kForm;
+        ASSERT_EQ(InstalledPropertyGetter(c.property)(in), 0);
+        int32_t value = -1;
+        EXPECT_EQ(PopInt(&vm, &value), 0);
+        EXPECT_EQ(value, c.answer) << "property " << c.property << " links " << c.next_sibling
+                                   << "/" << c.first_child;
+    }
     g_property_access = PropertyAccess{};
-    EXPECT_NE(InstalledPropertyGetter(kPropNextSibling)(in), 0);
+    g_property_access.template_names_index = kForm;
+    EXPECT_NE(InstalledPropertyGetter(kPropPreviousSibling)(in), 0);
 }
 
 // Property 66 answers the object type, of an object and of a template record alike.

@@ -155,7 +155,7 @@ TEST_F(PropertyDispatch, RefusalsAnswerTheirCodesAndTheGetsZero) {
         {other_->id, 9, kErrNotAllowedOnObject},                      // not for a text box
         {0, 32, kErrNotAllowedOnObject},                              // no such property
         {0, 239, kErrNotAllowedOnObject},                             // beyond the table
-        {0, 65, kErrNotAllowedOnObject},                              // no getter installed
+        {0, 100, kErrNotAllowedOnObject},                             // no getter installed
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NXPROPGETI(c.handle, c.property), 0) << c.handle << " " << c.property;

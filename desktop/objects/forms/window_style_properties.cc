@@ -3,6 +3,7 @@
 #include "common/error_codes.h"
 #include "common/object_types.h"
 #include "common/property_numbers.h"
+#include "desktop/frontend/windows/frame_subclass.h"
 #include "desktop/objects/forms/form_window_recreation.h"
 #include "desktop/objects/object_property.h"
 #include "desktop/objects/object_roles.h"
@@ -14,8 +15,12 @@
 #include "desktop/objects/windows/control_layout.h"
 #include "desktop/objects/windows/object_refresh.h"
 #include "desktop/objects/windows/object_window_ops.h"
+#include "engine/display/screen/refresh_host.h"
+#include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "winsys/core/message_loop.h"
+#include "winsys/core/window.h"
 
 namespace desktop {
 
@@ -143,12 +148,45 @@ int SetMacroFlag(Interpreter& in) {
     return 0;
 }
 
+// The scroll bars that row 18 asks for, as the bits of the control frame's style.
+uint32_t ScrollBarStyleBits(uint32_t scroll_bars) {
+    return (scroll_bars & 1 ? kCtlFrameHorzScroll : 0) | (scroll_bars & 2 ? kCtlFrameVertScroll : 0);
+}
+
+// The control frame shows the scroll bars of the object's row 18 and places them at once.
+void ShowScrollBarStyle(const WindowRecord* object) {
+    const auto frame = winsys::Hwnd(object->frame_handle);
+    if (frame == 0 || !winsys::IsWindow(frame)) return;
+    winsys::SetWindowBits(frame, ScrollBarStyleBits(Property(object, kPropScrollBars)),
+                          kCtlFrameHorzScroll | kCtlFrameVertScroll);
+    winsys::SendMsg(frame, WM_CTLFRAME_LAYOUT, 0, 0);
+}
+
+// Row 18. An object showing a view gets its scroll bars at once and its view brought up to date
+// on the next refresh; a tree computes its scroll bars again without being drawn again. Others
+// read the value when their window is made.
+int SetScrollBars(Interpreter& in) {
+    const PropertyAccess access = g_property_access;
+    WindowRecord* object = access.target_object;
+    if (const int status = SetStoredProperty(in); status != 0 || object == nullptr) return status;
+    if (object->current_view != nullptr) {
+        object->current_view->refresh_flags |= kRefreshRowsMoved;
+        ShowScrollBarStyle(object);
+    } else if (object->object_type == kTypeTree) {
+        ShowScrollBarStyle(object);
+        if (const auto refresh_tree = InstalledObjectRefreshHooks().refresh_tree)
+            refresh_tree(object, true);
+    }
+    return 0;
+}
+
 }  // namespace
 
 void InstallWindowStylePropertyHandlers() {
     SetPropertyHandlers(kPropStyle, GetStoredProperty, SetStyle);
     SetPropertyHandlers(kPropBorderStyle, GetStoredProperty, SetLayoutStyle);
     SetPropertyHandlers(kPropFormMacroFlag, GetStoredProperty, SetLayoutStyle);
+    SetPropertyHandlers(kPropScrollBars, GetStoredProperty, SetScrollBars);
     SetPropertyHandlers(kPropAlignment, GetStoredProperty, SetAlignment);
     SetPropertyHandlers(kPropMacroFlag, GetStoredProperty, SetMacroFlag);
 }

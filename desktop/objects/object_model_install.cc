@@ -10,6 +10,7 @@
 #include "desktop/objects/builtins/window_tool_builtins.h"
 #include "desktop/objects/editor/delete_all_export.h"
 #include "desktop/objects/editor/editor_control_export.h"
+#include "desktop/objects/editor/editor_control_read_only.h"
 #include "desktop/objects/editor/editor_window_object.h"
 #include "desktop/objects/editor/editor_window_properties.h"
 #include "desktop/objects/editor/fixed_record_objects.h"
@@ -98,6 +99,7 @@ void InstallObjectModel() {
     InstallPropertyDispatch();
     InstallStringPropertyHandlers();
     InstallEditorWindowPropertyHandlers();
+    InstallEditorControlReadOnly();
     SetWindowObjectFreeHook(&FreeObjectRecordData);
     InstallEditorWindowObjects();
     InstallFixedRecordObjects();

@@ -40,6 +40,7 @@
 #include "desktop/objects/properties/object_window_ops_properties.h"
 #include "desktop/objects/properties/property_dispatch_install.h"
 #include "desktop/objects/properties/repaint_properties.h"
+#include "desktop/objects/properties/scale_mode_property.h"
 #include "desktop/objects/properties/text_field_properties.h"
 #include "desktop/objects/string_properties.h"
 #include "desktop/objects/windows/auto_size.h"
@@ -127,6 +128,7 @@ void InstallObjectModel() {
     InstallDroppedFileBuiltin();
     InstallObjectTreeProperties();
     InstallObjectStateProperties();
+    InstallScaleModeProperty();
     InstallDesignPropertyHandlers();
     InstallMenus();
     InstallControlLayout();

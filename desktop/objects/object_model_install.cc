@@ -42,6 +42,7 @@
 #include "desktop/objects/properties/repaint_properties.h"
 #include "desktop/objects/properties/scale_mode_property.h"
 #include "desktop/objects/properties/text_field_properties.h"
+#include "desktop/objects/properties/user_value_properties.h"
 #include "desktop/objects/string_properties.h"
 #include "desktop/objects/windows/auto_size.h"
 #include "desktop/objects/windows/control_layout.h"
@@ -51,6 +52,7 @@
 #include "desktop/objects/windows/object_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/core/names_table.h"
+#include "engine/macro/core/value_cell.h"
 
 namespace desktop {
 
@@ -61,9 +63,11 @@ void ApplyAutoSizeOnCreation(WindowRecord* object) {
     AutoSizeObject(object, false);
 }
 
-// A window object's record goes: the strings it owns and, for a form, its name table.
+// A window object's record goes: the strings it owns, its user values and, for a form, its
+// name table.
 void FreeObjectRecordData(WindowRecord* object) {
     FreeObjectStringProperties(object);
+    FreeObjectUserValues(EngineValues(), object);
     FreeObjectNameTable(object);
 }
 
@@ -129,6 +133,7 @@ void InstallObjectModel() {
     InstallObjectTreeProperties();
     InstallObjectStateProperties();
     InstallScaleModeProperty();
+    InstallUserValueProperties();
     InstallDesignPropertyHandlers();
     InstallMenus();
     InstallControlLayout();

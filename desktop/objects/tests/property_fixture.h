@@ -55,6 +55,7 @@ class PropertyTest : public TextViewTest {
         EXPECT_NE(getter, nullptr) << property;
         if (getter == nullptr) return "<none>";
         Target();
+        g_property_access.property = property;  // as the dispatcher names the row
         const int32_t depth = StackDepth(&vm);
         const int status = getter(in);
         if (status != 0 || StackDepth(&vm) != depth + 1) return "<" + std::to_string(status) + ">";

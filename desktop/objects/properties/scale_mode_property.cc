@@ -54,7 +54,8 @@ int SetScaleMode(Interpreter& in) {
     const auto old_mode = int32_t(GetPropertyField(access.target_block, kPropScaleMode));
     SetPropertyField(access.target_block, kPropScaleMode, uint32_t(access.integer_value));
     const auto new_mode = int32_t(GetPropertyField(access.target_block, kPropScaleMode));
-    ConvertChildren(object, old_mode, new_mode);
+    // The same mode again leaves the children alone: twips through pixels would round them.
+    if (new_mode != old_mode) ConvertChildren(object, old_mode, new_mode);
     return 0;
 }
 

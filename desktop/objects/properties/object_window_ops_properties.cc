@@ -6,6 +6,7 @@
 #include "common/property_numbers.h"
 #include "desktop/frontend/host_windows.h"
 #include "desktop/frontend/input/mouse_pointer.h"
+#include "desktop/frontend/windows/docked_windows.h"
 #include "desktop/frontend/windows/window_object_geometry.h"
 #include "desktop/objects/object_roles.h"
 #include "desktop/objects/properties/editor_property_target.h"
@@ -94,8 +95,22 @@ int SetCaption(Interpreter& in) {
     return 0;
 }
 
+// A form docked in a slot of the MDI frame makes the main frame fit its docked windows and the
+// MDI client around the new size; a tab control lays its tabs out again for it.
+void FollowNewSize(WindowRecord* object) {
+    const WindowRecord* mdi_frame = MdiFrameObject();
+    if (object->object_type == kTypeForm && object->embedded_slot != 0 && mdi_frame != nullptr &&
+        object->owner_id == mdi_frame->id) {
+        LayoutDockedWindows(mdi_frame->id, object->embedded_slot);
+    } else if (object->object_type == kTypeTabControl) {
+        if (const auto relayout = InstalledObjectRefreshHooks().relayout_tab_control)
+            relayout(object);
+    }
+}
+
 // Rows 40, 41, 39 and 36: the one value replaced in the object's rectangle, which is set again
-// (so that its window moves and its automatic size applies).
+// (so that its window moves and its automatic size applies); a new size is then followed by
+// what depends on it.
 int SetGeometry(Interpreter& in) {
     const PropertyAccess access = g_property_access;
     WindowRecord* object = access.target_object;
@@ -121,6 +136,7 @@ int SetGeometry(Interpreter& in) {
         break;
     }
     SetObjectRect(object, rect, 0);
+    if (access.property == kPropWidth || access.property == kPropHeight) FollowNewSize(object);
     return 0;
 }
 

@@ -150,7 +150,8 @@ int SetMacroFlag(Interpreter& in) {
 
 // The scroll bars that row 18 asks for, as the bits of the control frame's style.
 uint32_t ScrollBarStyleBits(uint32_t scroll_bars) {
-    return (scroll_bars & 1 ? kCtlFrameHorzScroll : 0) | (scroll_bars & 2 ? kCtlFrameVertScroll : 0);
+    return (scroll_bars & 1 ? kCtlFrameHorzScroll : 0) |
+           (scroll_bars & 2 ? kCtlFrameVertScroll : 0);
 }
 
 // The control frame shows the scroll bars of the object's row 18 and places them at once.

@@ -239,13 +239,6 @@ class SymstoreProgram : public ProgramTest {
     }
 };
 
-// The function name of a prototype: the word before its '('.
-std::string FunctionName(const std::string& prototype) {
-    const size_t open = prototype.find('(');
-    const size_t start = prototype.find_last_of(" :", open) + 1;
-    return prototype.substr(start, open - start);
-}
-
 TEST_F(SymstoreProgram, LoadingRegistersEveryFunctionInOrder) {
     // (The names the start module calls are in the names table from its start.)
     EXPECT_EQ(NXFINDINDEX("tag_find_prefix", kNameProcedure | kNameCommand), 0);

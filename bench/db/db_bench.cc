@@ -77,6 +77,7 @@
 #include "ext/symstore/database/record_buffer.h"
 #include "ext/symstore/database/table_object.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/testing/database_tables_testing.h"
 
 using namespace ::common;
 using namespace ::platform;

@@ -39,12 +39,9 @@ extern const ObjectKind kObjectKindTable[kObjectKindCount];
 // names-table kind bits for kinds 33 to 45.
 uint32_t ObjectKindTypeBits(int32_t kind);
 
-// A names-table type word as a kind number: the root's object type for a form template, else
-// the first kind 33 to 45 whose bits equal the word without its has-info bit (plus 0x80 when
-// that bit was set); 0 when none matches.
-int32_t NameTypeToKind(uint32_t type_word);
-// The inverse: 0x400 | kind << 11 for kinds up to 24; else the kind's bits (0x80 cleared), plus
-// 0x10000 when 0x80 was set.
+// A kind number as a names-table type word (read back by testing/object_kinds_testing.h):
+// 0x400 | kind << 11 for kinds up to 24; else the kind's bits (0x80 cleared), plus 0x10000 when
+// 0x80 was set.
 // Saving a form template builds the kind word itself (kNameForm with the type); this is the same
 // for any kind.
 uint32_t KindToNameType(int32_t kind);

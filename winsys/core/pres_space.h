@@ -187,7 +187,6 @@ Region* RegionOf(Hrgn hrgn);
 // The space takes the region (it must not be destroyed while selected); 0 removes the clip
 // region. `old` receives the previous one, which the caller owns again.
 bool SetClipRegion(Hps hps, Hrgn hrgn, Hrgn* old);
-bool IntersectClipRect(Hps hps, const Rect& r);
 bool ExcludeClipRect(Hps hps, const Rect& r);
 
 // ---- Bitmaps ------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "desktop/objects/object_name_hash.h"
 #include "desktop/objects/object_kinds.h"
 #include "desktop/objects/property_block.h"
+#include "desktop/objects/testing/object_kinds_testing.h"
 
 namespace desktop {
 

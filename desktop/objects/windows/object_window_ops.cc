@@ -56,10 +56,6 @@ bool IsEditorWindow(const WindowRecord* object) {
     return object->object_type == kTypeMdiEditor || (frame != nullptr && object->parent == frame);
 }
 
-bool IsHostedEditorControl(const WindowRecord* object) {
-    return object->object_type == kTypeEditorControl && object->api_host != nullptr;
-}
-
 // Windows whose geometry is read from the window rather than the properties.
 bool TakesGeometryFromWindow(const WindowRecord* object) {
     return object->api_host != nullptr || (object->object_flags & kObjectFlagHostOwned) != 0;

@@ -42,7 +42,7 @@ int32_t MemoryClipboard::QueryFormat(int32_t format) {
 }
 
 int MemoryClipboard::WriteText(std::string_view text, std::string_view header) {
-    if (fail_writes) return kErrNotEnoughMemory;
+    if (fail_writes_) return kErrNotEnoughMemory;
     data_.clear();
     data_[kClipboardTextFormat] = std::string(text);
     data_[PrivateFormat(kNorvexTextFormat)] = std::string(header);
@@ -51,7 +51,7 @@ int MemoryClipboard::WriteText(std::string_view text, std::string_view header) {
 
 int MemoryClipboard::Read(int32_t format, std::string* out) {
     auto found = data_.find(format);
-    if (fail_reads || found == data_.end()) return kErrUnableToGetClipboardData;
+    if (found == data_.end()) return kErrUnableToGetClipboardData;
     *out = found->second;
     return 0;
 }
@@ -64,6 +64,10 @@ void PutClipboardData(MemoryClipboard& clipboard, int32_t format, std::string_vi
 
 void EmptyClipboard(MemoryClipboard& clipboard) {
     clipboard.data_.clear();
+}
+
+void FailClipboardWrites(MemoryClipboard& clipboard, bool fail) {
+    clipboard.fail_writes_ = fail;
 }
 
 }  // namespace engine

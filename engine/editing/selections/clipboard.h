@@ -41,8 +41,7 @@ ClipboardPort& Clipboard();
 // Installs `port` (null: the in-memory one) and returns the one installed before.
 ClipboardPort* InstallClipboard(ClipboardPort* port);
 
-// A clipboard of one process's memory. `fail_writes` and `fail_reads` make the next writes
-// and reads fail as the system's clipboard can.
+// A clipboard of one process's memory.
 class MemoryClipboard final : public ClipboardPort {
   public:
     int32_t PrivateFormat(std::string_view name) override;
@@ -50,14 +49,14 @@ class MemoryClipboard final : public ClipboardPort {
     int WriteText(std::string_view text, std::string_view header) override;
     int Read(int32_t format, std::string* out) override;
 
-    bool fail_writes = false;
-    bool fail_reads = false;
-
   private:
     // The test-support header (testing/clipboard_testing.h) changes the data as another program
-    // can.
+    // can, and makes writes fail as the system's clipboard can.
     friend void PutClipboardData(MemoryClipboard& clipboard, int32_t format, std::string_view data);
     friend void EmptyClipboard(MemoryClipboard& clipboard);
+    friend void FailClipboardWrites(MemoryClipboard& clipboard, bool fail);
+
+    bool fail_writes_ = false;
 
     std::map<std::string, int32_t, std::less<>> formats_;
     std::map<int32_t, std::string> data_;

@@ -14,5 +14,7 @@ namespace engine {
 void PutClipboardData(MemoryClipboard& clipboard, int32_t format, std::string_view data);
 // Empties the clipboard (what another program can do).
 void EmptyClipboard(MemoryClipboard& clipboard);
+// Makes the writes that follow fail (or succeed again), as the system's clipboard can.
+void FailClipboardWrites(MemoryClipboard& clipboard, bool fail);
 
 }  // namespace engine

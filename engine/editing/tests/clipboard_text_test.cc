@@ -87,7 +87,7 @@ TEST_F(ClipboardText, CopiesEachSelectionTypeWithItsHeader) {
         EXPECT_EQ(Clip(kClipboardTextFormat), c.text) << c.l1 << ":" << c.c1;
         EXPECT_EQ(Header(), Pid() + c.header);
     }
-    clipboard_.fail_writes = true;
+    FailClipboardWrites(clipboard_, true);
     EXPECT_EQ(Copy(), kErrNotEnoughMemory);
 }
 

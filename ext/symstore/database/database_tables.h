@@ -27,12 +27,9 @@ int UpdateCurrentRecord(DatabaseFile& db, TableObject* table, RecordBuffer& reco
                         bool check_keys);
 int DeleteCurrentRecord(DatabaseFile& db, TableObject* table);
 
-// The record walks of a table: entry points of this interface; so far only its tests call the
-// first, next and previous walks.
-int ReadFirstTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
+// The record walks of a table the library uses (the first, next and previous walks are in
+// testing/database_tables_testing.h).
 int ReadLastTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
-int ReadNextTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
-int ReadPrevTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int ReadCurrentTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 
 // Index moves, in the order of the access interface.

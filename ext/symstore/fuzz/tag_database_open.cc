@@ -14,6 +14,7 @@
 #include "ext/symstore/tags/tag_databases.h"
 #include "ext/symstore/tags/tag_records.h"
 #include "ext/symstore/testing/tag_databases_testing.h"
+#include "ext/symstore/testing/database_tables_testing.h"
 #include "fuzz/replay.h"
 
 using namespace ::common;

@@ -17,4 +17,9 @@ int DropTable(DatabaseFile& db, std::string_view name);
 int IndexCurrentRecord(DatabaseFile& db, TableObject* table, IndexDefinition* index,
                        RecordBuffer& record);
 
+// A table's records in storage order: the first, then the next or previous of the current one.
+int ReadFirstTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
+int ReadNextTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
+int ReadPrevTableRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
+
 }  // namespace symstore

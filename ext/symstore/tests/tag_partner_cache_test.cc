@@ -26,6 +26,7 @@
 #include "ext/symstore/tags/tag_records.h"
 #include "ext/symstore/testing/tag_databases_testing.h"
 #include "ext/symstore/testing/tag_partner_cache_testing.h"
+#include "ext/symstore/testing/database_tables_testing.h"
 
 using namespace ::common;
 using namespace ::platform;

@@ -69,6 +69,22 @@ void NoteFocusGained(const WindowRecord* object);
 // Events suppressed (windows being destroyed, the program ending; the focus source is then
 // destruction) or normal again.
 void SuppressFocusEvents(bool on);
+// Focus events suppressed for a scope while windows go (and come again): the focus only passes
+// through them. Restores the state it found.
+class FocusEventsHeld {
+  public:
+    FocusEventsHeld() : was_suppressed_(FocusEvents().state == kFocusEventsSuppressed) {
+        SuppressFocusEvents(true);
+    }
+    ~FocusEventsHeld() {
+        if (!was_suppressed_) SuppressFocusEvents(false);
+    }
+    FocusEventsHeld(const FocusEventsHeld&) = delete;
+    FocusEventsHeld& operator=(const FocusEventsHeld&) = delete;
+
+  private:
+    bool was_suppressed_;
+};
 // Focus events deferred while object windows are created (nests); destruction suppresses them.
 void DeferFocusEvents(bool on);
 

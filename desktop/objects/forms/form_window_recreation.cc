@@ -109,22 +109,6 @@ void RecreateTree(WindowRecord* object, const WindowsBefore& before) {
     ForEachChild(object, [&before](WindowRecord* child) { RecreateTree(child, before); });
 }
 
-// Focus events wait while the windows go and come: the focus only passes through them.
-class FocusEventsHeld {
-  public:
-    FocusEventsHeld() : was_suppressed_(FocusEvents().state == kFocusEventsSuppressed) {
-        SuppressFocusEvents(true);
-    }
-    ~FocusEventsHeld() {
-        if (!was_suppressed_) SuppressFocusEvents(false);
-    }
-    FocusEventsHeld(const FocusEventsHeld&) = delete;
-    FocusEventsHeld& operator=(const FocusEventsHeld&) = delete;
-
-  private:
-    bool was_suppressed_;
-};
-
 }  // namespace
 
 int32_t RecreateFormWindows() {

@@ -72,22 +72,6 @@ class FlagScope {
     bool saved_;
 };
 
-// Focus events wait while windows go (the focus passes through windows that are going).
-class FocusEventsHeld {
-  public:
-    FocusEventsHeld() : was_suppressed_(FocusEvents().state == kFocusEventsSuppressed) {
-        SuppressFocusEvents(true);
-    }
-    ~FocusEventsHeld() {
-        if (!was_suppressed_) SuppressFocusEvents(false);
-    }
-    FocusEventsHeld(const FocusEventsHeld&) = delete;
-    FocusEventsHeld& operator=(const FocusEventsHeld&) = delete;
-
-  private:
-    bool was_suppressed_;
-};
-
 // The object whose window (or a window inside it) has the focus; null when none does.
 WindowRecord* ObjectOfFocus() {
     if (!winsys::IsInitialized()) return nullptr;

@@ -26,17 +26,6 @@ class ObjectStateProperties : public PropertyTest {
         PropertyTest::SetUp();
         InstallObjectStateProperties();
     }
-    void TearDown() override {
-        for (WindowRecord* w : made_) FreeWindowRecord(w);
-        PropertyTest::TearDown();
-    }
-    WindowRecord* Make(int32_t type, WindowRecord* parent) {
-        WindowRecord* w = AllocWindowRecord();
-        made_.push_back(w);
-        SetObjectType(w, w->property_words, type);
-        AppendChildObject(w, parent);
-        return w;
-    }
     // The row's answer for the object, as text.
     std::string Of(WindowRecord* object, int property) {
         PropertyHandler getter = InstalledPropertyGetter(property);
@@ -50,26 +39,25 @@ class ObjectStateProperties : public PropertyTest {
         EXPECT_EQ(PopString(&vm, &text), 0);
         return text != nullptr ? std::string(text->view()) : "";
     }
-    std::vector<WindowRecord*> made_;
 };
 
 TEST_F(ObjectStateProperties, EachRowAnswersTheObjectsState) {
-    WindowRecord* form = Make(kTypeForm, nullptr);
+    WindowRecord* form = MakeObject(kTypeForm, nullptr);
     SetPropertyField(form->property_words, kPropScaleMode, 3);
     form->template_index = 7;
     form->modal_level = 2;
     form->embedded_slot = 3;
     form->menu = 42;
     form->frame_handle = 0xF0000001u;  // above the signed range: text keeps every bit
-    WindowRecord* combo = Make(kTypeCombo, form);
-    WindowRecord* list = Make(kTypeList, form);
+    WindowRecord* combo = MakeObject(kTypeCombo, form);
+    WindowRecord* list = MakeObject(kTypeList, form);
     list->combo_parts[0] = combo->id;
     combo->combo_parts[0] = list->id;  // a combo box's first link is its button, not its owner
-    WindowRecord* button = Make(kTypeCommandButton, form);
+    WindowRecord* button = MakeObject(kTypeCommandButton, form);
     button->default_highlight = 1;
     button->client_handle = 123456;
-    WindowRecord* host = Make(kTypeMdiEditor, nullptr);
-    WindowRecord* hosted = Make(kTypeEditorControl, form);
+    WindowRecord* host = MakeObject(kTypeMdiEditor, nullptr);
+    WindowRecord* hosted = MakeObject(kTypeEditorControl, form);
     hosted->api_host = host;
     struct Case {
         WindowRecord* object;

@@ -26,17 +26,6 @@ class ObjectTreeProperties : public PropertyTest {
         PropertyTest::SetUp();
         InstallObjectTreeProperties();
     }
-    void TearDown() override {
-        for (WindowRecord* w : made_) FreeWindowRecord(w);
-        PropertyTest::TearDown();
-    }
-    WindowRecord* Make(int32_t type, WindowRecord* parent) {
-        WindowRecord* w = AllocWindowRecord();
-        made_.push_back(w);
-        SetObjectType(w, w->property_words, type);
-        AppendChildObject(w, parent);
-        return w;
-    }
     // The row's answer for the object.
     int32_t Of(WindowRecord* object, int property) {
         PropertyHandler getter = InstalledPropertyGetter(property);
@@ -49,14 +38,13 @@ class ObjectTreeProperties : public PropertyTest {
         EXPECT_EQ(PopInt(&vm, &value), 0);
         return value;
     }
-    std::vector<WindowRecord*> made_;
 };
 
 TEST_F(ObjectTreeProperties, RelativesOfAFormAndItsControls) {
-    WindowRecord* form = Make(kTypeForm, nullptr);
-    WindowRecord* a = Make(kTypeTextBox, form);
-    WindowRecord* frame = Make(kTypeFrame, form);
-    WindowRecord* inner = Make(kTypeCheckBox, frame);
+    WindowRecord* form = MakeObject(kTypeForm, nullptr);
+    WindowRecord* a = MakeObject(kTypeTextBox, form);
+    WindowRecord* frame = MakeObject(kTypeFrame, form);
+    WindowRecord* inner = MakeObject(kTypeCheckBox, frame);
     struct Case {
         WindowRecord* object;
         int property;
@@ -111,9 +99,9 @@ TEST_F(ObjectTreeProperties, RelativesOfTemplateRecords) {
 
 // Property 66 answers the object type, of an object and of a template record alike.
 TEST_F(ObjectTreeProperties, TheObjectTypeOfObjectsAndTemplateRecords) {
-    WindowRecord* form = Make(kTypeForm, nullptr);
+    WindowRecord* form = MakeObject(kTypeForm, nullptr);
     for (const int32_t type : {kTypeForm, kTypeTextBox, kTypeCommandButton, kTypeLabel})
-        EXPECT_EQ(Of(Make(type, form), 66), type);
+        EXPECT_EQ(Of(MakeObject(type, form), 66), type);
     uint32_t block[30] = {};
     SetBlockObjectType(block, kTypeLabel);
     g_property_access = PropertyAccess{};
@@ -127,11 +115,11 @@ TEST_F(ObjectTreeProperties, TheObjectTypeOfObjectsAndTemplateRecords) {
 // Row 74 reads whether anything of the subtree is modified, passing over child forms and objects
 // hidden from the designer; a set marks or clears the subtree.
 TEST_F(ObjectTreeProperties, TheModifiedStateOfASubtree) {
-    WindowRecord* form = Make(kTypeForm, nullptr);
-    WindowRecord* frame = Make(kTypeFrame, form);
-    WindowRecord* inner = Make(kTypeCheckBox, frame);
-    WindowRecord* child_form = Make(kTypeForm, form);
-    WindowRecord* hidden = Make(kTypeLabel, form);
+    WindowRecord* form = MakeObject(kTypeForm, nullptr);
+    WindowRecord* frame = MakeObject(kTypeFrame, form);
+    WindowRecord* inner = MakeObject(kTypeCheckBox, frame);
+    WindowRecord* child_form = MakeObject(kTypeForm, form);
+    WindowRecord* hidden = MakeObject(kTypeLabel, form);
     hidden->design_mode = 1;
     hidden->design_visit = 0;
     EXPECT_EQ(Of(form, kPropTreeModified), 0);

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "desktop/frontend/desktop_namespace.h"
+#include "desktop/objects/object_defaults.h"
 #include "desktop/objects/property_access.h"
+#include "desktop/objects/tests/object_records.h"
+#include "engine/editing/record_tables.h"
 #include "engine/editing/records/engine_block_heap.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/core/eval_stack.h"
@@ -32,11 +36,21 @@ class PropertyTest : public TextViewTest {
         ASSERT_EQ(in.Init(), 0);
     }
     void TearDown() override {
+        for (WindowRecord* w : made_objects_) FreeWindowRecord(w);
         g_property_access = PropertyAccess{};
         DestroyNamesTable(&names);
         DestroyNameHeap(&heap);
         DestroyValueMemory(&vm);
         TextViewTest::TearDown();
+    }
+
+    // A record of the type, the last child of `parent` (null: none); freed when the test ends.
+    WindowRecord* MakeObject(int32_t type, WindowRecord* parent) {
+        WindowRecord* w = AllocWindowRecord();
+        made_objects_.push_back(w);
+        SetObjectType(w, w->property_words, type);
+        AppendChildObject(w, parent);
+        return w;
     }
 
     // The access of a row on the fixture's window, as the dispatcher fills it.
@@ -97,6 +111,7 @@ class PropertyTest : public TextViewTest {
     Interpreter in{&host, &vm, &names};
     int32_t reported = 0;
     LstrBuf<4096> value_;
+    std::vector<WindowRecord*> made_objects_;
 };
 
 }  // namespace desktop

@@ -36,15 +36,7 @@ class ScaleModeProperty : public PropertyTest {
     void TearDown() override {
         g_screen_metrics = ScreenMetricsRecord{};
         SetMdiFrameObject(nullptr);
-        for (WindowRecord* w : made_) FreeWindowRecord(w);
         PropertyTest::TearDown();
-    }
-    WindowRecord* Make(int32_t type, WindowRecord* parent) {
-        WindowRecord* w = AllocWindowRecord();
-        made_.push_back(w);
-        SetObjectType(w, w->property_words, type);
-        AppendChildObject(w, parent);
-        return w;
     }
     void Place(WindowRecord* w, int32_t left, int32_t top, int32_t width, int32_t height) {
         SetPropertyField(w->property_words, kPropLeft, uint32_t(left));
@@ -66,16 +58,15 @@ class ScaleModeProperty : public PropertyTest {
         g_property_access.property = kPropScaleMode;
         return InstalledPropertySetter(kPropScaleMode)(in);
     }
-    std::vector<WindowRecord*> made_;
 };
 
 TEST_F(ScaleModeProperty, ChildrenKeepTheirPlaceInTheNewMode) {
     for (const int32_t type : {kTypeForm, kTypePicture}) {
-        WindowRecord* parent = Make(type, nullptr);
+        WindowRecord* parent = MakeObject(type, nullptr);
         SetPropertyField(parent->property_words, kPropScaleMode, kTwips);
-        WindowRecord* a = Make(kTypeTextBox, parent);
-        WindowRecord* b = Make(kTypeLabel, parent);
-        WindowRecord* grandchild = Make(kTypeLabel, b);
+        WindowRecord* a = MakeObject(kTypeTextBox, parent);
+        WindowRecord* b = MakeObject(kTypeLabel, parent);
+        WindowRecord* grandchild = MakeObject(kTypeLabel, b);
         Place(a, 150, 120, 300, 240);
         Place(b, 15, 12, 30, 24);
         Place(grandchild, 150, 120, 300, 240);
@@ -93,12 +84,12 @@ TEST_F(ScaleModeProperty, ChildrenKeepTheirPlaceInTheNewMode) {
 }
 
 TEST_F(ScaleModeProperty, ObjectsWithoutChildrenInItsScaleRefuse) {
-    WindowRecord* mdi_frame = Make(kTypeMdiEditor, nullptr);
+    WindowRecord* mdi_frame = MakeObject(kTypeMdiEditor, nullptr);
     SetMdiFrameObject(mdi_frame);
-    WindowRecord* editor = Make(kTypeMdiEditor, mdi_frame);
-    WindowRecord* form_in_frame = Make(kTypeForm, mdi_frame);
-    WindowRecord* form = Make(kTypeForm, nullptr);
-    WindowRecord* text_box = Make(kTypeTextBox, form);
+    WindowRecord* editor = MakeObject(kTypeMdiEditor, mdi_frame);
+    WindowRecord* form_in_frame = MakeObject(kTypeForm, mdi_frame);
+    WindowRecord* form = MakeObject(kTypeForm, nullptr);
+    WindowRecord* text_box = MakeObject(kTypeTextBox, form);
     Place(text_box, 150, 120, 300, 240);
     for (WindowRecord* object : {mdi_frame, editor, form_in_frame, text_box}) {
         const uint32_t before = GetPropertyField(object->property_words, kPropScaleMode);
